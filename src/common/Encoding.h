@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace fq {
+
+// Windows-1252, the code page of the generated forms and pages. Returns
+// nothing when a character has no Windows-1252 form.
+std::optional<QByteArray> toWindows1252(const QString& text);
+
+// The first character of text that Windows-1252 cannot hold, or nothing.
+std::optional<char32_t> firstNonWindows1252(const QString& text);
+
+// Throws fq::Error naming what (for example: the field name "x") when text
+// holds a character that Windows-1252 cannot hold.
+void requireWindows1252(const QString& text, const QString& what);
+
+// The locale's encoding, used for the error log, text export, SQL logs and scripts.
+QByteArray toLocal(const QString& text);
+QString fromLocal(const QByteArray& bytes);
+
+} // namespace fq

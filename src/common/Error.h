@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace fq {
+
+// The one exception type of the core. what() is the description a user sees:
+// the database's own message where there is one.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& description)
+        : std::runtime_error(description.toStdString()) {}
+    explicit Error(const std::string& description) : std::runtime_error(description) {}
+    explicit Error(const char* description) : std::runtime_error(description) {}
+
+    QString description() const { return QString::fromUtf8(what()); }
+};
+
+} // namespace fq

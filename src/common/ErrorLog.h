@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/Clock.h"
+
+#include <QString>
+
+namespace fq {
+
+// The program's folder: the folder of the running executable.
+QString programFolder();
+// Tests point the program folder elsewhere; an empty text restores the real one.
+void setProgramFolderForTesting(const QString& folder);
+
+// The program's folder, a "/" unless the folder already ends with one, then fileName.
+QString GetAppFilePath(const QString& fileName);
+
+// Where error records go: GetAppFilePath("error.log") when the program's
+// folder is writable, otherwise $XDG_STATE_HOME/formquill/error.log.
+QString errorLogPath();
+
+// Opens path for appending (creating it), writes text, CR LF, and one empty
+// line, in the locale's encoding. False on any failure, having written what it could.
+bool AppendToFile(const QString& path, const QString& text);
+
+// Appends text to the error log; any failure is ignored.
+void WriteErrorLog(const QString& text);
+
+// Writes one record (date, time, form, routine, error information) to the
+// error log. Never raises: a record that cannot be written is lost silently.
+void LogError(const QString& formName, const QString& routineName, const QString& errorInfo);
+void LogError(const QString& formName, const QString& routineName, const QString& errorInfo,
+              const Clock& clock, const RegionalSettings& regional);
+
+} // namespace fq

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace fq {
+
+// Creates or replaces the file at path with text, in the locale's encoding,
+// adding no line end. The old file is replaced only once the new one is
+// complete. True on success, false on any failure; raises nothing.
+bool WriteTextFile(const QString& path, const QString& text);
+
+} // namespace fq

@@ -1,0 +1,40 @@
+#include "data/Connection.h"
+
+#include "common/Error.h"
+#include "data/ConnectionString.h"
+#include "data/OdbcBackend.h"
+#include "data/SqliteBackend.h"
+
+namespace fq {
+
+std::shared_ptr<Connection> Connection::open(const QString& connectionString)
+{
+    const ConnectionString parsed(connectionString);
+    switch (parsed.backend()) {
+    case ConnectionString::Backend::Sqlite:
+        return openSqlite(connectionString, parsed.value("Data Source"));
+    case ConnectionString::Backend::Jet: {
+        // Access files are read through the MDBTools ODBC driver, if installed.
+        const QString file = parsed.value("Data Source");
+        try {
+            return openOdbc("Driver={MDBTools};DBQ=" + file + ";");
+        } catch (const Error& e) {
+            throw Error("Access databases are read through the MDBTools ODBC driver, which could not be used: "
+                        + e.description());
+        }
+    }
+    case ConnectionString::Backend::Odbc:
+        return openOdbc(parsed.withoutProvider());
+    }
+    throw Error("Unknown backend.");
+}
+
+QString recordSourceForTable(const QString& connectionString, const QString& table)
+{
+    auto connection = Connection::open(connectionString);
+    const QString source = connection->recordSourceForTable(table);
+    connection->close();
+    return source;
+}
+
+} // namespace fq

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/Recordset.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace fq {
+
+// One row of the schema query for tables.
+struct TableInfo {
+    QString name;
+    QString type;  // "TABLE", "VIEW", "SYSTEM TABLE", or what the driver says
+};
+
+// An open connection to a database, opened from a connection string (see
+// ConnectionString.h for the backends). Every failure raises fq::Error with
+// the database's own message.
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // Opens the backend that the connection string names.
+    static std::shared_ptr<Connection> open(const QString& connectionString);
+
+    // The complete connection string of the open connection.
+    virtual QString connectionString() const = 0;
+
+    // Runs a statement; returns the records it affected (-1 when unknown).
+    virtual qint64 execute(const QString& statement) = 0;
+
+    // The tables of the database, in the order the database gives them.
+    virtual std::vector<TableInfo> tables() = 0;
+
+    // Opens a recordset on a record source. A statement that returns no
+    // columns is run, and gives a closed recordset.
+    virtual Recordset openRecordset(const QString& recordSource,
+                                    Recordset::FetchListener listener = {}) = 0;
+
+    // The record source that selects every row of a table, quoted as this
+    // database wants it.
+    virtual QString recordSourceForTable(const QString& table) = 0;
+
+    virtual void close() = 0;
+};
+
+// The record source for a table on the connection string's database; opens
+// a connection to learn the quoting rule.
+QString recordSourceForTable(const QString& connectionString, const QString& table);
+
+} // namespace fq

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace fq {
+
+// A connection string: key=value pairs separated by ";". Keys ignore case;
+// a value in double quotes or braces may hold ";". Raises fq::Error on an
+// unbalanced quote or brace.
+class ConnectionString {
+public:
+    enum class Backend { Sqlite, Odbc, Jet };
+
+    explicit ConnectionString(const QString& text);
+
+    // The value of key, without its quotes; empty when absent.
+    QString value(const QString& key) const;
+    bool has(const QString& key) const;
+
+    // Which backend the Provider key chooses; raises fq::Error for a provider
+    // this program does not support.
+    Backend backend() const;
+
+    // The string as given, less its Provider pair: what ODBC is handed.
+    QString withoutProvider() const;
+
+    const QString& text() const { return text_; }
+
+private:
+    struct Pair {
+        QString key;
+        QString value;
+        QString raw;  // the pair as written
+    };
+    QString text_;
+    std::vector<Pair> pairs_;
+};
+
+} // namespace fq

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/Field.h"
+
+#include <QByteArray>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fq {
+
+// Packs one row's cells into a byte string: per cell a tag byte, then the
+// value. No heap object per cell, so a million rows cost about their data.
+class RowWriter {
+public:
+    enum Tag : char { Null = 0, Integer = 1, Real = 2, Text = 3, Blob = 4 };
+
+    explicit RowWriter(std::string& bytes) : bytes_(bytes) {}
+    void null() { bytes_.push_back(Null); }
+    void integer(qint64 v);
+    void real(double v);
+    void text(std::string_view utf8);
+    void blob(std::string_view bytes);
+    void value(const Value& v);
+
+private:
+    void withLength(Tag tag, std::string_view data);
+    std::string& bytes_;
+};
+
+// Reads the cell at ordinal from a packed row.
+Value readCell(const char* row, const char* end, int ordinal);
+
+// A database's open result: its fields, then its rows one at a time.
+// Used from one thread at a time.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual const std::vector<Field>& fields() const = 0;
+    // Writes the next row's cells; false at the end. Raises fq::Error.
+    virtual bool fetch(RowWriter& row) = 0;
+};
+
+} // namespace fq

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace fq {
+
+// ADO's type codes, by ADO's own names.
+enum AdoType : int {
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adCurrency = 6,
+    adBoolean = 11,
+    adUnsignedTinyInt = 17,
+    adBigInt = 20,
+    adGUID = 72,
+    adBinary = 128,
+    adChar = 129,
+    adWChar = 130,
+    adNumeric = 131,
+    adDBDate = 133,
+    adDBTime = 134,
+    adDBTimeStamp = 135,
+    adVarChar = 200,
+    adLongVarChar = 201,
+    adVarWChar = 202,
+    adLongVarWChar = 203,
+    adVarBinary = 204,
+    adLongVarBinary = 205,
+};
+
+// What the program reads of a recordset field.
+struct Field {
+    QString name;
+    int type = adVarWChar;
+    qint64 definedSize = 255;
+};
+
+// A cell value: a null QVariant, qint64, double, QString or QByteArray.
+// Null is distinct from empty text.
+using Value = QVariant;
+
+} // namespace fq

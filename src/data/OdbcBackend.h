@@ -1,0 +1,19 @@
+#pragma once
+
+#include "data/Connection.h"
+
+namespace fq {
+
+// Any other database, through unixODBC: the connection string less its
+// Provider pair goes to SQLDriverConnect.
+std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString);
+
+// Whether the database accepts [name] for identifiers, by its SQL_DBMS_NAME.
+bool dbmsTakesBrackets(const QString& dbmsName);
+
+// The record source for a table: "select * from [" + table + "]" where the
+// database accepts brackets; otherwise a plain identifier bare and any other
+// name in the database's quote character (doubled inside the name).
+QString odbcRecordSource(const QString& table, const QString& dbmsName, const QString& quote);
+
+} // namespace fq

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "data/Field.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fq {
+
+class RowStore;
+class Cursor;
+
+// A recordset with the ADO semantics the program relies on: fields by
+// ordinal, a current record with BOF/EOF, bookmarks, Find, Sort and Clone.
+//
+// Rows arrive from the database in the background. What needs every row
+// (RecordCount, Sort, Find, MoveLast, a clone walking past the rows fetched
+// so far) waits for the fetch to end; the first rows are there at once.
+//
+// A Recordset is a cursor: copying one is cheap and gives a cursor of its own
+// over the same rows (Clone). Every cursor is used from one thread.
+class Recordset {
+public:
+    using Bookmark = qint64;
+    // Called from the fetching thread with the rows fetched so far and
+    // whether the fetch has ended.
+    using FetchListener = std::function<void(qint64 rowsFetched, bool finished)>;
+
+    // A closed recordset: every operation but isOpen() raises.
+    Recordset();
+    // Rows held in memory, for generators' callers and tests.
+    Recordset(std::vector<Field> fields, std::vector<std::vector<Value>> rows,
+              QString source = {});
+    // Takes over a database cursor; its rows are fetched on a thread of their own.
+    Recordset(std::unique_ptr<Cursor> cursor, QString source, FetchListener listener = {});
+
+    bool isOpen() const;
+    void close();
+
+    int fieldCount() const;
+    const Field& field(int ordinal) const;
+    const std::vector<Field>& fields() const;
+    // The ordinal of the field called name, ignoring case; -1 if none.
+    int fieldIndex(const QString& name) const;
+
+    QString source() const;
+
+    // The exact row count; waits for the fetch to end.
+    qint64 recordCount() const;
+    // Rows fetched so far, and whether that is all of them; never waits.
+    qint64 rowsFetched() const;
+    bool fetchFinished() const;
+    // Waits for the fetch to end. Raises the fetch's error, if it failed.
+    void waitForFetch() const;
+    // The error that ended the fetch early, if any (rows before it stay).
+    QString fetchError() const;
+
+    bool bof() const;
+    bool eof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // 1-based position in the current order; -1 on BOF or EOF.
+    qint64 absolutePosition() const;
+    void setAbsolutePosition(qint64 position);
+    Bookmark bookmark() const;
+    void setBookmark(Bookmark bookmark);
+
+    Value value(int ordinal) const;
+    // The value at a row of the current order (0-based), without moving.
+    Value valueAt(qint64 row, int ordinal) const;
+
+    // A second cursor over the same rows, on the same record as this one.
+    Recordset clone() const;
+
+    // "name ASC" or "name DESC"; empty text restores the fetched order.
+    // Stable; numbers compare as numbers, dates as dates, text by collation.
+    void sort(const QString& criterion);
+    QString sortCriterion() const;
+
+    // ADO Find: skips skipRecords from the current record, then searches
+    // forward for the first row matching criterion; EOF when none does.
+    void find(const QString& criterion, qint64 skipRecords = 0);
+
+private:
+    void requireOpen() const;
+    void requireCurrent() const;
+    qint64 orderedRow(qint64 position) const;
+    qint64 availableRows() const;
+
+    std::shared_ptr<RowStore> store_;
+    std::shared_ptr<const std::vector<qint64>> order_;  // null: fetched order
+    QString sortCriterion_;
+    qint64 position_ = 0;  // 0-based; -1 is BOF, count is EOF
+};
+
+} // namespace fq

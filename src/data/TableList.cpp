@@ -1,0 +1,25 @@
+#include "data/TableList.h"
+
+#include "data/Connection.h"
+
+namespace fq {
+
+QStringList listTables(const QString& connectionString, const std::function<void(const QString&)>& onName)
+{
+    auto connection = Connection::open(connectionString);
+    const std::vector<TableInfo> tables = connection->tables();
+    const QString complete = connection->connectionString().toLower();
+    connection->close();
+    const bool excel = complete.contains("excel") || complete.contains(".xls");
+    QStringList names;
+    for (const TableInfo& table : tables) {
+        if (excel || table.type == "TABLE") {
+            names << table.name;
+            if (onName)
+                onName(table.name);
+        }
+    }
+    return names;
+}
+
+} // namespace fq
