@@ -1,0 +1,640 @@
+#include "codegen/AspLibraries.h"
+#include "codegen/AspSpreadsheet.h"
+#include "common/Error.h"
+#include "common/ErrorLog.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using fq::Field;
+using namespace fqtest;
+
+namespace {
+
+const QString Stamp = "<!-- Formquill 1.1.2 2026/03/04 05:06:07-->";
+const QString Customers = "select * from [Customers]";
+const QString ShopConnection = "Provider=SQLite;Data Source=/srv/shop.db;User ID=admin;Password=s3cret";
+
+const std::vector<Field> CustomerFields = {
+    {"ID", fq::adInteger, 4}, {"Name", fq::adVarWChar, 50}, {"Notes", fq::adLongVarWChar, 1073741823},
+    {"Active", fq::adBoolean, 2}};
+
+const QStringList ElevenFiles = {"addnew.asp", "ado.asp", "database.asp", "default.asp", "delete.asp",
+                                 "edit.asp", "find.asp", "general.asp", "refresh.asp", "sort.asp",
+                                 "update.asp"};
+const QStringList NinePages = {"addnew.asp", "database.asp", "default.asp", "delete.asp", "edit.asp",
+                               "find.asp", "refresh.asp", "sort.asp", "update.asp"};
+
+std::vector<QString> addnewPage(const QString& stamp)
+{
+    return {
+        stamp,
+        R"(<!-- #include File="database.asp" -->)",
+        "<%",
+        "    Dim idx",
+        "    Dim ErrDesc",
+        "    Dim Page ",
+        "    ",
+        R"(    Set Rs = server.CreateObject("adodb.recordset"))",
+        R"(    Set Rs = Session("Rs"))",
+        "    ",
+        "   On Error Resume Next",
+        "         ",
+        "   Rs.AddNew ",
+        "     ",
+        "   For idx = 0 to Rs.Fields.count -1 ",
+        R"(        Rs(idx) = Request("txtfield" & idx))",
+        "   next ",
+        "   ",
+        "   Rs.Update",
+        "   ",
+        "    if err.number <> 0 then",
+        "        ",
+        "        ErrDesc  = err.Description ",
+        "        ",
+        "        Rs.CancelUpdate ",
+        "        ",
+        "        Response.Write ErrDesc",
+        "        ",
+        "        Response.End ",
+        "                        ",
+        "    end if",
+        "    ",
+        R"(    Set Session("Rs") = Rs)",
+        "    ",
+        R"(    Response.Redirect "edit.asp?mode=1")",
+        "    ",
+        "%>",
+    };
+}
+
+std::vector<QString> defaultPage(const QString& stamp)
+{
+    return {
+        stamp,
+        R"(<!-- #include File="database.asp" -->)",
+        "<%",
+        "",
+        "    Call GetCN",
+        "    Call OpenRs",
+        "    ",
+        R"(    Response.Redirect "edit.asp")",
+        "",
+        "%>",
+        "",
+    };
+}
+
+std::vector<QString> deletePage(const QString& stamp)
+{
+    return {
+        stamp,
+        R"(<!-- #include File="database.asp" -->)",
+        "<%",
+        "    Dim idx",
+        "    Dim Page",
+        "    ",
+        R"(   Set Rs = server.CreateObject("adodb.recordset"))",
+        R"(   Set Rs = Session("Rs"))",
+        "   ",
+        "   Page = Rs.AbsolutePage ",
+        "   ",
+        "   Rs.MoveFirst ",
+        R"(   Rs.Move Request("Record") - 1)",
+        "   ",
+        "   On Error Resume Next  ",
+        "   ",
+        "   Rs.Delete",
+        "   Rs.Update ",
+        "   ",
+        "   If err.number <> 0 then",
+        "        ",
+        "        Rs.CancelUpdate ",
+        "        ",
+        "        Response.Write Err.Description",
+        "        Response.End ",
+        "   ",
+        "   end if",
+        "   ",
+        "   Rs.MoveNext",
+        "   ",
+        "   if Rs.EOF then",
+        "        Rs.MovePrevious ",
+        "   end if",
+        "    ",
+        R"(   Set Session("Rs") = Rs)",
+        "    ",
+        R"(    Response.Redirect "edit.asp")",
+        "    ",
+        "    ",
+        "%>",
+    };
+}
+
+std::vector<QString> findPage(const QString& stamp)
+{
+    return {
+        stamp,
+        R"(<!-- #include File ="ado.asp" -->)",
+        R"(<!-- #include File="database.asp" -->)",
+        "<%",
+        "    ",
+        "    Dim Fieldidx",
+        "    Dim Delimiter",
+        "    Dim Criteria",
+        "    Dim bmark",
+        "",
+        R"(    Set Rs = server.CreateObject("adodb.recordset"))",
+        "",
+        R"(    Set Rs = Session("Rs"))",
+        "    ",
+        "    Rs.Requery ",
+        "",
+        R"(    Fieldidx= Cint(Request("Fieldidx")))",
+        "    ",
+        "    On Error Resume Next",
+        "    ",
+        R"(    if len(Request("FindString")) > 0 then)",
+        "    ",
+        "        ",
+        R"(            Delimiter = "'")",
+        "            ",
+        R"(            Criteria = Rs.Fields(fieldidx).Name & " like ")",
+        "    ",
+        R"(            Criteria = Criteria  & Delimiter & Trim(Request("FindString"))  & Delimiter )",
+        "            ",
+        "             if not Rs.filter = 0 then",
+        R"(                 criteria = rs.filter & " and " & criteria)",
+        "             end if",
+        "        Rs.Filter = Criteria",
+        "    ",
+        "    end if",
+        "    ",
+        "    if err.number <> 0 then",
+        "        ",
+        R"(        Rs.Filter = "")",
+        "        Rs.MoveFirst ",
+        R"(        Response.Write Err.Description & "<br>")",
+        "        Response.Write Server.HTMLEncode(Criteria)",
+        "        Response.End ",
+        "            ",
+        "    end if",
+        "    ",
+        "    Rs.MoveFirst ",
+        "    ",
+        R"(    Set Session("Rs") = Rs)",
+        "    ",
+        R"(    Response.Redirect "edit.asp?fieldidx=" & fieldidx & "&findstring=" & Server.URLEncode(Request("findstring")))",
+        "    ",
+        "    ",
+        "%>",
+    };
+}
+
+std::vector<QString> sortPage(const QString& stamp)
+{
+    return {
+        stamp,
+        R"(<!-- #include File="database.asp" -->)",
+        "<%    ",
+        "    On Error Resume Next",
+        "    ",
+        R"(    Set Rs = server.CreateObject("adodb.recordset"))",
+        "",
+        R"(    Set Rs = Session("Rs"))",
+        "    ",
+        "   Rs.Requery ",
+        "    ",
+        "    ",
+        R"(    if len(Request("Sort")) > 0 then)",
+        "        ",
+        "    ",
+        R"(        if Rs.Sort=Request("Sort") & " ASC"  then)",
+        "            ",
+        R"(            Rs.Sort = Request("Sort") & " DESC")",
+        "            ",
+        "        else",
+        "            ",
+        R"(            Rs.Sort = Request("Sort")  & " ASC")",
+        "            ",
+        "        end if",
+        "        ",
+        "    end if",
+        "    ",
+        "    Rs.AbsolutePage = 1",
+        "    Rs.MoveFirst",
+        "    ",
+        R"(    Response.Redirect "edit.asp")",
+        "    ",
+        "    ",
+        "%>",
+    };
+}
+
+std::vector<QString> databasePage(const QString& stamp, const QString& source, const QString& connectionString)
+{
+    return {
+        stamp,
+        "<%",
+        "",
+        "Dim Rs",
+        "Dim SQL",
+        "Dim CN",
+        "",
+        "'Keep alive",
+        R"(If IsObject(Session("Rs")) = False then)",
+        "    ",
+        "        Call GetCN",
+        "        Call OpenRs",
+        "        ",
+        "end if",
+        "",
+        "",
+        "Sub OpenRs()",
+        "    ",
+        R"(    SQL = ")" + source + R"(")",
+        "    ",
+        R"(    Set Rs = server.CreateObject("adodb.recordset"))",
+        "    Set Rs.ActiveConnection = Cn",
+        "    Rs.CursorLocation = 3",
+        "    Rs.CursorType = 1",
+        "    Rs.LockType = 3",
+        "    Rs.Open SQL",
+        "",
+        R"(    Set Session("Rs") = Rs)",
+        "    ",
+        "End Sub",
+        "",
+        "Sub GetCN()",
+        "    ",
+        R"(        if IsObject(Session("CN")) = False  then)",
+        "",
+        R"(Connstr = ")" + connectionString + R"(")",
+        "",
+        R"(            Set Cn = server.CreateObject("adodb.connection"))",
+        "            Cn.Open Connstr",
+        "    ",
+        R"(            Set Session("CN") = CN)",
+        "",
+        "        else",
+        "",
+        R"(            Set CN = Session("CN"))",
+        "    ",
+        "        end if",
+        "    ",
+        "end sub",
+        "",
+        "%>",
+    };
+}
+
+std::vector<QString> refreshPage(const QString& stamp)
+{
+    return {
+        stamp,
+        R"(<!-- #include File="database.asp" -->)",
+        "<%",
+        "",
+        R"(    Set Rs = Session("Rs"))",
+        R"(    Rs.Filter = "")",
+        "    Rs.Requery ",
+        "    ",
+        R"(    Response.Redirect "edit.asp")",
+        "    ",
+        "    ",
+        "%>",
+    };
+}
+
+std::vector<QString> updatePage(const QString& stamp)
+{
+    return {
+        stamp,
+        R"(<!-- #include File="database.asp" -->)",
+        "<%",
+        "    Dim idx",
+        "    Dim AbsolutePage",
+        "    Dim bmark",
+        "    ",
+        R"(    Set Rs = server.CreateObject("adodb.recordset"))",
+        R"(    Set Rs = Session("Rs"))",
+        "   ",
+        "   AbsolutePage = Rs.AbsolutePage",
+        "   AbsolutePosition = Rs.AbsolutePosition ",
+        "      ",
+        "   Rs.MoveFirst ",
+        R"(   Rs.Move Request("Record") - 1)",
+        "   ",
+        "   For idx = 0 to Rs.Fields.count -1 ",
+        R"(        Rs(idx) = Request("txtfield" & idx))",
+        "   next ",
+        "      ",
+        "   On Error Resume Next",
+        "   ",
+        "   Rs.Update",
+        "   ",
+        "   if Err.number <> 0 then",
+        "    ",
+        "        Rs.CancelUpdate ",
+        "        Response.Write Err.Description ",
+        "        Response.End ",
+        "    ",
+        "   end if",
+        "   ",
+        R"(    Set Session("Rs") = Rs)",
+        "    ",
+        R"(    Response.Redirect "edit.asp")",
+        "    ",
+        "    ",
+        "%>",
+    };
+}
+
+// The pages whose text is the same for every table, by file name.
+std::vector<std::pair<QString, std::vector<QString>>> pagesWithoutTableText(const QString& stamp)
+{
+    return {{"addnew.asp", addnewPage(stamp)}, {"default.asp", defaultPage(stamp)},
+            {"delete.asp", deletePage(stamp)}, {"find.asp", findPage(stamp)},
+            {"sort.asp", sortPage(stamp)},     {"refresh.asp", refreshPage(stamp)},
+            {"update.asp", updatePage(stamp)}};
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A library folder of the test's own, so the copy can be told from the pages.
+void writeLibrary(const QString& folder, bool withGeneral = true, bool withAdo = true)
+{
+    QDir().mkpath(folder);
+    if (withGeneral)
+        writeBytes(folder + "/general.asp", "<%\r\n' general for the test\r\n%>\r\n");
+    if (withAdo)
+        writeBytes(folder + "/ado.asp", "<%\r\nConst adOpenKeyset = 1\r\n%>\r\n");
+}
+
+class AspSpreadsheetTest : public ::testing::Test {
+protected:
+    QTemporaryDir site;
+    QTemporaryDir scratch;
+    fq::GenerationContext context = fixedContext();
+
+    void build(const std::vector<Field>& fields = CustomerFields, const QString& source = Customers,
+               const QString& connectionString = ShopConnection)
+    {
+        fq::BuildASPSpreadsheet(connectionString, fieldsRecordset(fields, source), site.path(), context);
+    }
+    QByteArray page(const QString& name) const { return readBytes(site.filePath(name)); }
+};
+
+TEST_F(AspSpreadsheetTest, WritesTheActionPagesAsTheTemplatesGiveThem)
+{
+    build();
+    for (const auto& [name, lines] : pagesWithoutTableText(Stamp))
+        EXPECT_TRUE(sameBytes(crlfLines(lines), page(name))) << name.toStdString();
+}
+
+TEST_F(AspSpreadsheetTest, DatabasePageHoldsTheRecordSourceAndTheWholeConnectionString)
+{
+    build();
+    EXPECT_TRUE(sameBytes(crlfLines(databasePage(Stamp, Customers, ShopConnection)), page("database.asp")));
+    for (const QString& name : NinePages) {
+        if (name != "database.asp") {
+            EXPECT_FALSE(page(name).contains("s3cret")) << name.toStdString();
+        }
+    }
+}
+
+TEST_F(AspSpreadsheetTest, OnlyTheDatabasePageDependsOnTheTable)
+{
+    build({{"Code", fq::adWChar, 3}}, "select * from [Orders]", "DSN=orders");
+    for (const auto& [name, lines] : pagesWithoutTableText(Stamp))
+        EXPECT_TRUE(sameBytes(crlfLines(lines), page(name))) << name.toStdString();
+    EXPECT_TRUE(sameBytes(crlfLines(databasePage(Stamp, "select * from [Orders]", "DSN=orders")),
+                          page("database.asp")));
+}
+
+TEST_F(AspSpreadsheetTest, WritesElevenFilesWithLowerCaseNames)
+{
+    build();
+    EXPECT_EQ(filesIn(site.path()), ElevenFiles);
+}
+
+TEST_F(AspSpreadsheetTest, CopiesTheLibraryFilesAsTheyAre)
+{
+    const QString library = scratch.filePath("ASP Libraries");
+    writeLibrary(library);
+    context.aspLibrariesFolder = library;
+    build();
+    EXPECT_TRUE(sameBytes(readBytes(library + "/general.asp"), page("general.asp")));
+    EXPECT_TRUE(sameBytes(readBytes(library + "/ado.asp"), page("ado.asp")));
+}
+
+TEST_F(AspSpreadsheetTest, CopiesTheShippedLibraryFiles)
+{
+    build();
+    const QString shipped = fixedContext().aspLibrariesFolder;
+    EXPECT_FALSE(readBytes(shipped + "/general.asp").isEmpty());
+    EXPECT_TRUE(sameBytes(readBytes(shipped + "/general.asp"), page("general.asp")));
+    EXPECT_TRUE(sameBytes(readBytes(shipped + "/ado.asp"), page("ado.asp")));
+}
+
+TEST_F(AspSpreadsheetTest, MissingLibraryFolderFailsAfterTheNinePages)
+{
+    context.aspLibrariesFolder = scratch.filePath("no such folder");
+    try {
+        build();
+        FAIL() << "no error raised";
+    } catch (const fq::Error& error) {
+        EXPECT_TRUE(error.description().startsWith("File not found")) << error.what();
+        EXPECT_TRUE(error.description().contains("general.asp")) << error.what();
+    }
+    EXPECT_EQ(filesIn(site.path()), NinePages);
+}
+
+TEST_F(AspSpreadsheetTest, MissingAdoLibraryFailsAfterCopyingGeneral)
+{
+    const QString library = scratch.filePath("ASP Libraries");
+    writeLibrary(library, true, false);
+    context.aspLibrariesFolder = library;
+    try {
+        build();
+        FAIL() << "no error raised";
+    } catch (const fq::Error& error) {
+        EXPECT_TRUE(error.description().startsWith("File not found")) << error.what();
+        EXPECT_TRUE(error.description().contains("ado.asp")) << error.what();
+    }
+    QStringList expected = NinePages;
+    expected << "general.asp";
+    expected.sort();
+    EXPECT_EQ(filesIn(site.path()), expected);
+}
+
+TEST_F(AspSpreadsheetTest, SecondRunOverwritesAllElevenFiles)
+{
+    build();
+    const QByteArray firstEditPage = page("edit.asp");
+    for (const QString& name : ElevenFiles)
+        writeBytes(site.filePath(name), QByteArray("changed by the user\r\n").repeated(500));
+    writeBytes(site.filePath("notes.txt"), "mine\r\n");
+
+    const fq::FixedClock later({2026, 3, 4, 5, 7, 8});
+    context.clock = &later;
+    build();
+
+    const QString laterStamp = "<!-- Formquill 1.1.2 2026/03/04 05:07:08-->";
+    for (const auto& [name, lines] : pagesWithoutTableText(laterStamp))
+        EXPECT_TRUE(sameBytes(crlfLines(lines), page(name))) << name.toStdString();
+    EXPECT_TRUE(sameBytes(crlfLines(databasePage(laterStamp, Customers, ShopConnection)), page("database.asp")));
+    EXPECT_TRUE(sameBytes(QByteArray(firstEditPage).replace("Version 1.1.2 2026/03/04 05:06:07-->",
+                                                            "Version 1.1.2 2026/03/04 05:07:08-->"),
+                          page("edit.asp")));
+    const QString shipped = context.aspLibrariesFolder;
+    EXPECT_TRUE(sameBytes(readBytes(shipped + "/general.asp"), page("general.asp")));
+    EXPECT_TRUE(sameBytes(readBytes(shipped + "/ado.asp"), page("ado.asp")));
+    EXPECT_EQ(page("notes.txt"), QByteArray("mine\r\n"));
+}
+
+TEST_F(AspSpreadsheetTest, ReadOnlyLibraryFilesCanBeReplacedOnTheNextRun)
+{
+    const QString library = scratch.filePath("ASP Libraries");
+    writeLibrary(library);
+    QFile::setPermissions(library + "/general.asp", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    context.aspLibrariesFolder = library;
+    build();
+    EXPECT_NO_THROW(build());
+    EXPECT_TRUE(sameBytes(readBytes(library + "/general.asp"), page("general.asp")));
+}
+
+TEST_F(AspSpreadsheetTest, WritesThePagesInOrder)
+{
+    // A folder named edit.asp stops the fourth writer: the three before it
+    // have written their pages, the rest have not.
+    ASSERT_TRUE(QDir(site.path()).mkdir("edit.asp"));
+    EXPECT_THROW(build(), fq::Error);
+    EXPECT_EQ(filesIn(site.path()), (QStringList{"addnew.asp", "default.asp", "delete.asp", "edit.asp"}));
+    EXPECT_TRUE(QFileInfo(site.filePath("delete.asp")).isFile());
+}
+
+TEST_F(AspSpreadsheetTest, MissingTargetFolderWritesNothing)
+{
+    const QString missing = site.filePath("missing");
+    EXPECT_THROW(fq::BuildASPSpreadsheet(ShopConnection, fieldsRecordset(CustomerFields, Customers), missing, context),
+                 fq::Error);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(filesIn(site.path()).isEmpty());
+}
+
+TEST_F(AspSpreadsheetTest, FieldNameOutsideWindows1252FailsBeforeWriting)
+{
+    EXPECT_THROW(build({{QString::fromUtf8("\xe5\x90\x8d"), fq::adVarWChar, 10}}), fq::Error);
+    EXPECT_TRUE(filesIn(site.path()).isEmpty());
+}
+
+// Where "ASP Libraries" is looked up.
+class AspLibrariesFolderTest : public ::testing::Test {
+protected:
+    QTemporaryDir program;
+    void TearDown() override { fq::setProgramFolderForTesting({}); }
+};
+
+TEST_F(AspLibrariesFolderTest, TheContextsFolderComesFirst)
+{
+    QDir(program.path()).mkdir("ASP Libraries");
+    fq::setProgramFolderForTesting(program.path());
+    fq::GenerationContext context;
+    context.aspLibrariesFolder = "/somewhere/else";
+    EXPECT_EQ(fq::aspLibrariesFolder(context), "/somewhere/else");
+}
+
+TEST_F(AspLibrariesFolderTest, ThenTheFolderBesideTheProgram)
+{
+    QDir(program.path()).mkdir("ASP Libraries");
+    fq::setProgramFolderForTesting(program.path());
+    EXPECT_EQ(fq::aspLibrariesFolder({}), program.filePath("ASP Libraries"));
+}
+
+TEST_F(AspLibrariesFolderTest, ThenTheInstalledDataFolder)
+{
+    fq::setProgramFolderForTesting(program.path());
+    EXPECT_EQ(fq::aspLibrariesFolder({}), QString(FORMQUILL_DATA_DIR "/ASP Libraries"));
+}
+
+// The shipped library files: what the generated pages require of them.
+QString shippedLibrary(const QString& name)
+{
+    return QString::fromLatin1(readBytes(fixedContext().aspLibrariesFolder + "/" + name));
+}
+
+TEST(AspLibraryFiles, AreServerScriptWithCrLfLineEnds)
+{
+    for (const QString name : {"general.asp", "ado.asp"}) {
+        const QByteArray bytes = readBytes(fixedContext().aspLibrariesFolder + "/" + name);
+        ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
+        EXPECT_TRUE(bytes.startsWith("<%\r\n")) << name.toStdString();
+        EXPECT_TRUE(bytes.endsWith("%>\r\n")) << name.toStdString();
+        EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << name.toStdString();
+    }
+}
+
+TEST(AspLibraryFiles, GeneralDefinesCeiling)
+{
+    const QRegularExpression ceiling(R"(^Function ceiling\(\w+\)\r$)",
+                                     QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    EXPECT_TRUE(ceiling.match(shippedLibrary("general.asp")).hasMatch());
+}
+
+TEST(AspLibraryFiles, DeclareNoNameThePagesDeclare)
+{
+    // database.asp declares these after the includes; the edit page and the
+    // action pages declare the rest. A second declaration is a VBScript error.
+    const QStringList pageNames = {"Rs", "SQL", "CN", "GetCN", "OpenRs", "Connstr", "bmark", "PageIdx",
+                                   "AbsolutePage", "DefaultPosition", "StartPosition", "EndPosition",
+                                   "mode", "size", "MaxLength", "ColumnName", "PageSize", "idx",
+                                   "ErrDesc", "Page", "Fieldidx", "Delimiter", "Criteria",
+                                   "AbsolutePosition", "AbsolutionPosition"};
+    const QRegularExpression declaration(R"(^\s*(?:Public\s+|Private\s+)?(?:Dim|Const|Sub|Function)\s+(\w+))",
+                                         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    for (const QString name : {"general.asp", "ado.asp"}) {
+        auto matches = declaration.globalMatch(shippedLibrary(name));
+        int declarations = 0;
+        while (matches.hasNext()) {
+            const QString declared = matches.next().captured(1);
+            ++declarations;
+            EXPECT_FALSE(pageNames.contains(declared, Qt::CaseInsensitive))
+                << name.toStdString() << " declares " << declared.toStdString();
+        }
+        EXPECT_GT(declarations, 0) << name.toStdString();
+        // The pages use undeclared variables.
+        const QRegularExpression optionExplicit(R"(^\s*Option\s+Explicit)",
+                                                QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+        EXPECT_FALSE(optionExplicit.match(shippedLibrary(name)).hasMatch()) << name.toStdString();
+    }
+}
+
+TEST(AspLibraryFiles, AdoDefinesTheConstantsWithAdosValues)
+{
+    const std::vector<std::pair<QString, int>> constants = {
+        {"adOpenForwardOnly", 0}, {"adOpenKeyset", 1}, {"adOpenDynamic", 2}, {"adOpenStatic", 3},
+        {"adLockReadOnly", 1}, {"adLockPessimistic", 2}, {"adLockOptimistic", 3}, {"adLockBatchOptimistic", 4},
+        {"adCmdText", 1}, {"adCmdTable", 2}, {"adCmdStoredProc", 4}, {"adUseServer", 2}, {"adUseClient", 3},
+        {"adSearchForward", 1}, {"adSearchBackward", -1}, {"adFilterNone", 0},
+        {"adSmallInt", 2}, {"adInteger", 3}, {"adDouble", 5}, {"adCurrency", 6}, {"adBoolean", 11},
+        {"adBigInt", 20}, {"adGUID", 72}, {"adNumeric", 131}, {"adDBTimeStamp", 135}, {"adVarChar", 200},
+        {"adVarWChar", 202}, {"adLongVarWChar", 203}, {"adLongVarBinary", 205}};
+    const QString ado = shippedLibrary("ado.asp");
+    for (const auto& [name, value] : constants) {
+        const QRegularExpression line("^Const " + name + " = (-?\\d+)\r$", QRegularExpression::MultilineOption);
+        const auto match = line.match(ado);
+        ASSERT_TRUE(match.hasMatch()) << name.toStdString();
+        EXPECT_EQ(match.captured(1).toInt(), value) << name.toStdString();
+    }
+}
+
+} // namespace
