@@ -1,31 +1,80 @@
 #include "cli/Commands.h"
 
+#include "codegen/Generators.h"
+#include "common/Compact.h"
 #include "common/Encoding.h"
 #include "common/Error.h"
+#include "common/ErrorLog.h"
+#include "data/Connection.h"
+#include "data/DataControl.h"
 #include "data/TableList.h"
+#include "data/TextExport.h"
+#include "sql/ScriptRunner.h"
 
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
-#include <iostream>
+#include <unistd.h>
 
 namespace fq::cli {
 
 namespace {
 
-void printLine(std::FILE* stream, const QString& text)
+void print(std::FILE* stream, const QString& text)
 {
-    const QByteArray bytes = toLocal(text) + "\n";
+    const QByteArray bytes = toLocal(text);
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
 }
+
+void printLine(std::FILE* stream, const QString& text) { print(stream, text + "\n"); }
 
 int fail(const QString& description)
 {
     printLine(stderr, description);
     return 1;
 }
+
+bool onTerminal(int fd) { return ::isatty(fd) == 1; }
+
+// Where a command reads its rows: --table NAME or --source SQL.
+struct RecordSourceOptions {
+    std::string connection;
+    std::string table;
+    std::string source;
+
+    void add(CLI::App* command, bool sourceRequired)
+    {
+        command->add_option("--connection", connection, "Connection string")->required();
+        auto* tableOption = command->add_option("--table", table, "Table whose rows to read");
+        auto* sourceOption = command->add_option("--source", source, "Record source (SQL) to read");
+        tableOption->excludes(sourceOption);
+        if (sourceRequired) {
+            auto* group = command->add_option_group("record source");
+            group->add_option(tableOption);
+            group->add_option(sourceOption);
+            group->require_option(1);
+        }
+    }
+
+    // Opens the record source the way the table picker or the grid would.
+    DataControl open() const
+    {
+        DataControl control;
+        control.connectionString = QString::fromStdString(connection);
+        control.recordSource = table.empty() ? QString::fromStdString(source)
+                                             : recordSourceForTable(control.connectionString,
+                                                                    QString::fromStdString(table));
+        control.refresh();
+        if (!control.recordset().isOpen())
+            throw Error("The record source returned no records: " + control.recordSource);
+        return control;
+    }
+};
 
 int tables(const std::string& connection)
 {
@@ -38,26 +87,184 @@ int tables(const std::string& connection)
     }
 }
 
+int generate(const GeneratorKind& kind, const RecordSourceOptions& options, const QString& target)
+{
+    try {
+        if (kind.folderTarget && !QFileInfo(target).isDir())
+            return fail("Path not found");
+        DataControl control = options.open();
+        const Recordset clone = control.recordset().clone();
+        kind.generate(control.connectionString, clone, target, GenerationContext{});
+        printLine(stdout, kind.folderTarget ? QString("Completed") : "Exported as " + target);
+        return 0;
+    } catch (const std::exception& e) {
+        const QString description = QString::fromUtf8(e.what());
+        LogError("FrmGrid", kind.routineName, description);
+        return fail(description);
+    }
+}
+
+int exportText(const RecordSourceOptions& options, const QString& path)
+{
+    DataControl control;
+    try {
+        control = options.open();
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    Recordset clone = control.recordset().clone();
+    TextExportCallbacks callbacks;
+    callbacks.reportError = [](const QString& description) { printLine(stderr, description); };
+    if (onTerminal(2))
+        callbacks.progress = [](qint64 rows) { print(stderr, "\r" + QString::number(rows) + " rows written"); };
+    const bool written = RsToText(clone, path, callbacks);
+    if (onTerminal(2))
+        print(stderr, "\n");
+    if (!written)
+        return 1;
+    printLine(stdout, "Exported as " + path);
+    return 0;
+}
+
+// Runs a script's queries through a data control, and asks the one question
+// on the terminal, or answers it from --keep-going without one.
+class CommandLineScriptHost : public ScriptHost {
+public:
+    CommandLineScriptHost(QString connectionString, bool keepGoing)
+        : keepGoing_(keepGoing)
+    {
+        control_.connectionString = std::move(connectionString);
+    }
+
+    void runQuery(const QString& line) override
+    {
+        control_.recordSource = line;
+        control_.refresh();
+        if (control_.recordset().isOpen())
+            control_.recordset().waitForFetch();
+    }
+
+    bool askToContinue(const QString& description) override
+    {
+        failed = true;
+        if (!onTerminal(0) || !onTerminal(2))
+            return keepGoing_;
+        print(stderr, description + "\nDo you want to continue? [y/N] ");
+        char answer[16] = {};
+        if (std::fgets(answer, sizeof answer, stdin) == nullptr)
+            return false;
+        return answer[0] == 'y' || answer[0] == 'Y';
+    }
+
+    void resultChanged(const QString& piece, bool) override
+    {
+        if (piece.startsWith("Failed "))
+            failed = true;
+        if (piece.startsWith("Success - ") || piece.startsWith("Failed ")) {
+            ++lines_;
+            if (onTerminal(2) && lines_ % 500 == 0)
+                print(stderr, "\r" + QString::number(lines_) + " lines run");
+        }
+    }
+
+    bool failed = false;
+
+private:
+    DataControl control_;
+    bool keepGoing_;
+    qint64 lines_ = 0;
+};
+
+int runScriptCommand(const std::string& connection, const std::string& source, const std::string& file,
+                     bool keepGoing)
+{
+    CommandLineScriptHost host(QString::fromStdString(connection), keepGoing);
+    if (!source.empty()) {
+        try {
+            host.runQuery(QString::fromStdString(source));
+        } catch (const std::exception& e) {
+            return fail(QString::fromUtf8(e.what()));
+        }
+    }
+    const QString result = runScript(QString::fromStdString(file), QString::fromStdString(connection), host);
+    if (onTerminal(2))
+        print(stderr, "\r");
+    print(stdout, result);
+    return host.failed ? 1 : 0;
+}
+
+int compact(const QString& path)
+{
+    if (!CompactAccessDatabase(path, [](const QString& description) { printLine(stderr, description); }))
+        return 1;
+    printLine(stdout, path + " compacted");
+    return 0;
+}
+
 } // namespace
 
 int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    CLI::App cli("Formquill: lists tables, runs SQL, exports and generates code from a record source.", "formquill");
+    CLI::App cli("Formquill: lists tables, runs SQL, exports rows and generates code from a record source.\n"
+                 "Without a subcommand it starts the windows.",
+                 "formquill");
     cli.require_subcommand(1);
 
     std::string connection;
     auto* tablesCommand = cli.add_subcommand("tables", "List the tables of a database, one name a line.");
     tablesCommand->add_option("--connection", connection, "Connection string")->required();
 
+    RecordSourceOptions generateOptions;
+    std::string kindName, generateTarget;
+    QStringList kindNames;
+    for (const GeneratorKind& kind : generatorKinds())
+        kindNames << kind.name;
+    auto* generateCommand = cli.add_subcommand(
+        "generate", "Generate code from a record source: " + kindNames.join(", ").toStdString() + ".");
+    generateCommand->add_option("kind", kindName, "What to generate")
+        ->required()
+        ->check([](const std::string& name) {
+            return findGeneratorKind(QString::fromStdString(name)) ? std::string() : "unknown kind " + name;
+        });
+    generateOptions.add(generateCommand, true);
+    generateCommand->add_option("--output", generateTarget, "File, or existing folder for the sites")->required();
+
+    RecordSourceOptions exportOptions;
+    std::string exportPath;
+    auto* exportCommand = cli.add_subcommand("export", "Export the rows of a record source to tab-separated text.");
+    exportOptions.add(exportCommand, true);
+    exportCommand->add_option("--output", exportPath, "Text file to write")->required();
+
+    RecordSourceOptions scriptOptions;
+    std::string scriptFile;
+    bool keepGoing = false;
+    auto* scriptCommand = cli.add_subcommand("run-script", "Run a file of SQL statements, one a line.");
+    scriptCommand->add_option("--connection", scriptOptions.connection, "Connection string")->required();
+    scriptCommand->add_option("--source", scriptOptions.source, "The grid's record source before the run");
+    scriptCommand->add_flag("--keep-going", keepGoing, "Without a terminal, go on after a failure");
+    scriptCommand->add_option("file", scriptFile, "Script file")->required();
+
+    std::string compactFile;
+    auto* compactCommand = cli.add_subcommand("compact", "Compact a database file in place.");
+    compactCommand->add_option("file", compactFile, "Database file")->required();
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = cli.exit(e);
-        return code == 0 ? 0 : 2;
+        return cli.exit(e) == 0 ? 0 : 2;
     }
     if (*tablesCommand)
         return tables(connection);
+    if (*generateCommand)
+        return generate(*findGeneratorKind(QString::fromStdString(kindName)), generateOptions,
+                        QString::fromStdString(generateTarget));
+    if (*exportCommand)
+        return exportText(exportOptions, QString::fromStdString(exportPath));
+    if (*scriptCommand)
+        return runScriptCommand(scriptOptions.connection, scriptOptions.source, scriptFile, keepGoing);
+    if (*compactCommand)
+        return compact(QString::fromStdString(compactFile));
     return 2;
 }
 

@@ -78,6 +78,35 @@ std::size_t cellSize(const char* p)
 
 } // namespace
 
+CellView viewCell(const char* row, const char* end, int ordinal)
+{
+    const char* p = row;
+    for (int i = 0; i < ordinal && p < end; ++i)
+        p += cellSize(p);
+    CellView cell;
+    if (p >= end)
+        return cell;
+    cell.tag = static_cast<RowWriter::Tag>(*p);
+    switch (cell.tag) {
+    case RowWriter::Integer:
+        std::memcpy(&cell.integer, p + 1, sizeof cell.integer);
+        break;
+    case RowWriter::Real:
+        std::memcpy(&cell.real, p + 1, sizeof cell.real);
+        break;
+    case RowWriter::Text:
+    case RowWriter::Blob: {
+        quint32 length;
+        std::memcpy(&length, p + 1, sizeof length);
+        cell.bytes = std::string_view(p + 1 + sizeof length, length);
+        break;
+    }
+    default:
+        break;
+    }
+    return cell;
+}
+
 Value readCell(const char* row, const char* end, int ordinal)
 {
     const char* p = row;

@@ -28,8 +28,17 @@ private:
     std::string& bytes_;
 };
 
+// A cell as it is stored, without copying: for writers that stream many rows.
+struct CellView {
+    RowWriter::Tag tag = RowWriter::Null;
+    qint64 integer = 0;
+    double real = 0;
+    std::string_view bytes;  // Text (UTF-8) or Blob
+};
+
 // Reads the cell at ordinal from a packed row.
 Value readCell(const char* row, const char* end, int ordinal);
+CellView viewCell(const char* row, const char* end, int ordinal);
 
 // A database's open result: its fields, then its rows one at a time.
 // Used from one thread at a time.

@@ -108,7 +108,21 @@ public:
         return error;
     }
 
+    void cells(qint64 row, std::vector<CellView>& out) const
+    {
+        const auto [begin, end] = rowBytes(row);
+        out.clear();
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            out.push_back(viewCell(begin, end, static_cast<int>(i)));
+    }
+
     Value cell(qint64 row, int ordinal) const
+    {
+        const auto [begin, end] = rowBytes(row);
+        return readCell(begin, end, ordinal);
+    }
+
+    std::pair<const char*, const char*> rowBytes(qint64 row) const
     {
         std::shared_ptr<const Chunk> chunk;
         {
@@ -122,7 +136,7 @@ public:
         const char* begin = base + chunk->offsets[index];
         const char* end = index + 1 < chunk->offsets.size() ? base + chunk->offsets[index + 1]
                                                              : base + chunk->bytes.size();
-        return readCell(begin, end, ordinal);
+        return {begin, end};
     }
 
     const std::vector<Field> fields;
@@ -394,6 +408,12 @@ Value Recordset::valueAt(qint64 row, int ordinal) const
     if (row < 0 || store_->waitForRow(row) <= row)
         throw Error(NoCurrentRecord);
     return store_->cell(orderedRow(row), ordinal);
+}
+
+void Recordset::currentCells(std::vector<CellView>& cells) const
+{
+    requireCurrent();
+    store_->cells(orderedRow(position_), cells);
 }
 
 Recordset Recordset::clone() const

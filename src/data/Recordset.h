@@ -12,6 +12,7 @@ namespace fq {
 
 class RowStore;
 class Cursor;
+struct CellView;
 
 // A recordset with the ADO semantics the program relies on: fields by
 // ordinal, a current record with BOF/EOF, bookmarks, Find, Sort and Clone.
@@ -73,6 +74,10 @@ public:
     Value value(int ordinal) const;
     // The value at a row of the current order (0-based), without moving.
     Value valueAt(qint64 row, int ordinal) const;
+
+    // Every cell of the current record as stored, for writers that stream
+    // many rows; the views stay valid while this recordset is open.
+    void currentCells(std::vector<CellView>& cells) const;
 
     // A second cursor over the same rows, on the same record as this one.
     Recordset clone() const;

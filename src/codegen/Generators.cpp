@@ -1,0 +1,36 @@
+#include "codegen/Generators.h"
+
+#include "codegen/AspBlankForm.h"
+#include "codegen/AspEditSite.h"
+#include "codegen/AspSpreadsheet.h"
+#include "codegen/VisualBasicEditForm.h"
+#include "codegen/VisualBasicLookupForm.h"
+#include "codegen/WebReport.h"
+
+namespace fq {
+
+const std::vector<GeneratorKind>& generatorKinds()
+{
+    // The file commands all log as "MnuExportVisualBasic6Form" and the folder
+    // commands as "MnuASPEditForm": the log does not tell them apart.
+    static const std::vector<GeneratorKind> kinds = {
+        {"vb-edit-form", &ExportVisualBasicEditForm, false, "MnuExportVisualBasic6Form"},
+        {"vb-lookup-form", &ExportVisualBasicLookupForm, false, "MnuExportVisualBasic6Form"},
+        {"asp-blank-form", &BuildASPBlankForm, false, "MnuExportVisualBasic6Form"},
+        {"web-report", &BuildWebReport, false, "MnuExportVisualBasic6Form"},
+        {"asp-edit-site", &BuildASPEditForm, true, "MnuASPEditForm"},
+        {"asp-spreadsheet-site", &BuildASPSpreadsheet, true, "MnuASPEditForm"},
+    };
+    return kinds;
+}
+
+const GeneratorKind* findGeneratorKind(const QString& name)
+{
+    for (const GeneratorKind& kind : generatorKinds()) {
+        if (kind.name == name)
+            return &kind;
+    }
+    return nullptr;
+}
+
+} // namespace fq

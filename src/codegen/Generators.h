@@ -1,0 +1,27 @@
+#pragma once
+
+#include "codegen/GeneratedFile.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace fq {
+
+using GeneratorFunction = void (*)(const QString& connectionString, const Recordset& clone,
+                                   const QString& target, const GenerationContext& context);
+
+// The six generators with what their commands share: the command line's name
+// for each, whether the target is a folder, and the routine name the error
+// log gets when it fails.
+struct GeneratorKind {
+    QString name;         // vb-edit-form, ...
+    GeneratorFunction generate;
+    bool folderTarget;
+    QString routineName;  // "MnuExportVisualBasic6Form" or "MnuASPEditForm"
+};
+
+const std::vector<GeneratorKind>& generatorKinds();
+const GeneratorKind* findGeneratorKind(const QString& name);
+
+} // namespace fq

@@ -1,0 +1,15 @@
+#include "data/DataControl.h"
+
+#include "data/Connection.h"
+
+namespace fq {
+
+void DataControl::refresh(Recordset::FetchListener listener)
+{
+    recordset_.close();
+    auto connection = Connection::open(connectionString);
+    // The recordset keeps what it needs of the connection while it fetches.
+    recordset_ = connection->openRecordset(recordSource, std::move(listener));
+}
+
+} // namespace fq

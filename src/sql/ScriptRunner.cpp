@@ -1,0 +1,150 @@
+#include "sql/ScriptRunner.h"
+
+#include "common/Encoding.h"
+#include "common/Error.h"
+#include "data/Connection.h"
+#include "sql/Statements.h"
+
+#include <QFile>
+
+namespace fq {
+
+namespace {
+
+const char* const ConnectionClosed = "Operation is not allowed when the object is closed.";
+
+// One run: the steps of the run, each with the same failure rule.
+class ScriptRun {
+public:
+    ScriptRun(const QString& path, const QString& connectionString, ScriptHost& host)
+        : path_(path), connectionString_(connectionString), host_(host)
+    {
+    }
+
+    QString run()
+    {
+        if (!step([&] { openFile(); }))
+            return result_;
+        if (!step([&] { connection_ = Connection::open(connectionString_); }))
+            return result_;
+        host_.setBusy(true);
+        result_ = "'";
+        host_.resultChanged(result_, true);
+        counter_ = 0;
+        while (file_.isOpen() && !file_.atEnd()) {
+            bool empty = false;
+            if (!step([&] { empty = readLine(); }))
+                return result_;
+            if (empty)
+                continue;
+            ++counter_;
+            if (!step([&] { runLine(); }))
+                return result_;
+        }
+        file_.close();
+        append(scriptSummary(counter_));
+        host_.accomplished();
+        if (!step([&] { closeConnection(); }))
+            return result_;
+        host_.setBusy(false);
+        return result_;
+    }
+
+private:
+    // Runs one step; on a failure appends the Failed line and asks once.
+    // False when the user chose to end the run.
+    template <typename Step>
+    bool step(Step&& body)
+    {
+        try {
+            body();
+            return true;
+        } catch (const std::exception& e) {
+            const QString description = QString::fromUtf8(e.what());
+            append("Failed " + description + "- " + line_ + "\r\n");
+            host_.setBusy(false);
+            if (asked_)
+                return true;
+            if (!host_.askToContinue(description)) {
+                file_.close();
+                connection_.reset();
+                return false;
+            }
+            asked_ = true;
+            return true;
+        }
+    }
+
+    void openFile()
+    {
+        file_.setFileName(path_);
+        if (path_.isEmpty())
+            throw Error("The script file name is empty.");
+        if (!file_.open(QIODevice::ReadOnly))
+            throw Error("Cannot open the script file " + path_ + ": " + file_.errorString());
+    }
+
+    // Reads the next line; true when it is empty once stripped of blanks.
+    bool readLine()
+    {
+        QByteArray bytes = file_.readLine();
+        if (bytes.endsWith('\n'))
+            bytes.chop(1);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        line_ = stripBlanks(fromLocal(bytes));
+        return line_.isEmpty();
+    }
+
+    void runLine()
+    {
+        if (isActionStatement(line_)) {
+            if (!connection_)
+                throw Error(ConnectionClosed);
+            connection_->execute(line_);
+        } else {
+            host_.runQuery(line_);
+        }
+        append("Success - " + line_ + "\r\n\r\n");
+    }
+
+    void closeConnection()
+    {
+        if (!connection_)
+            throw Error(ConnectionClosed);
+        connection_->close();
+        connection_.reset();
+    }
+
+    void append(const QString& piece)
+    {
+        result_ += piece;
+        host_.resultChanged(piece, false);
+    }
+
+    QString path_;
+    QString connectionString_;
+    ScriptHost& host_;
+    QFile file_;
+    std::shared_ptr<Connection> connection_;
+    QString result_;
+    QString line_;
+    qint64 counter_ = 0;
+    bool asked_ = false;
+};
+
+} // namespace
+
+QString scriptSummary(qint64 linesExecuted)
+{
+    return " ------------------ Summary ------------------ \r\nExecuted: " + QString::number(linesExecuted)
+         + " Lines\r\n";
+}
+
+QString runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host)
+{
+    ScriptRun run(scriptPath, connectionString, host);
+    return run.run();
+}
+
+} // namespace fq

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace fq {
+
+// What a script run needs from the window (or command line) that runs it.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    // Makes line the grid's record source and refreshes it. Raises fq::Error.
+    virtual void runQuery(const QString& line) = 0;
+    // The one question after the first failure of a run; true for Yes.
+    virtual bool askToContinue(const QString& description) = 0;
+    // The result text grew by piece, or (replace) became piece.
+    virtual void resultChanged(const QString& piece, bool replace) { (void)piece; (void)replace; }
+    // The "Accomplished" message, shown once the summary is written.
+    virtual void accomplished() {}
+    virtual void setBusy(bool busy) { (void)busy; }
+};
+
+// Runs a file of SQL statements, one a line: insert, delete and update on a
+// connection the run opens for itself, every other line through the host.
+// Returns the result text: "'", a "Success - " or "Failed " line per line,
+// and the summary.
+QString runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host);
+
+// The summary that closes a run's result text.
+QString scriptSummary(qint64 linesExecuted);
+
+} // namespace fq

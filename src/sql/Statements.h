@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace fq {
+
+// The first word of a statement: the text before the first blank (a space;
+// tabs and line breaks do not end it), in lower case. A statement with no
+// blank at all is taken whole as its first word.
+QString firstWord(const QString& statement);
+
+// Whether a statement runs on a connection of its own ("insert", "delete",
+// "update") rather than becoming the grid's record source.
+bool isActionStatement(const QString& statement);
+
+// Strips leading and trailing blanks (spaces only; tabs stay).
+QString stripBlanks(const QString& text);
+
+} // namespace fq
