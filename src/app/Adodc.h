@@ -1,0 +1,99 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "data/Recordset.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QToolButton;
+
+namespace fq {
+
+struct FetchMailbox;
+
+// The grid window's data control: holds the connection string, the record
+// source and the open recordset, and shows the record navigation buttons
+// (first, previous, caption, next, last). Rows arrive in the background; the
+// control reports them on the user-interface thread and never waits for them.
+class Adodc : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int adCmdText = 1;
+
+    explicit Adodc(QWidget* parent = nullptr);
+    ~Adodc() override;
+
+    QString ConnectionString() const { return connectionString_; }
+    void setConnectionString(const QString& connectionString) { connectionString_ = connectionString; }
+    int CommandType() const { return commandType_; }
+    void setCommandType(int commandType) { commandType_ = commandType; }
+    QString RecordSource() const { return recordSource_; }
+    void setRecordSource(const QString& recordSource) { recordSource_ = recordSource; }
+    QString Caption() const;
+    void setCaption(const QString& caption);
+
+    // Opens the recordset of RecordSource on ConnectionString; raises fq::Error.
+    // The previous recordset is closed first, whether or not this succeeds.
+    void Refresh();
+    // The open recordset; a closed one before the first successful Refresh.
+    fq::Recordset& Recordset() { return recordset_; }
+    const fq::Recordset& Recordset() const { return recordset_; }
+
+    // Sets the caption to the record count + " records" once every row has
+    // arrived (at once if they have). Raises when no recordset is open.
+    void showRecordCountWhenFetched();
+    // Sorts the recordset ("name ASC" / "name DESC"); the bound grid follows.
+    // Raises what the recordset raises. Call only when fetchEnded().
+    void setSort(const QString& criterion);
+    // Call after moving Recordset() directly, so the bound grid follows.
+    void syncCurrent();
+
+    // Rows reported so far, and whether the fetch has ended; never waits.
+    qint64 rowsKnown() const { return rowsKnown_; }
+    bool fetchEnded() const { return fetchEnded_; }
+
+    QToolButton* cmdFirst;
+    QToolButton* cmdPrevious;
+    QLabel* lblCaption;
+    QToolButton* cmdNext;
+    QToolButton* cmdLast;
+
+public slots:
+    void moveFirst();
+    void movePrevious();
+    void moveNext();
+    // Before the fetch ends this goes to the last row so far, and to the
+    // real last row when the fetch ends.
+    void moveLast();
+    void moveToRow(qint64 row);
+
+signals:
+    void recordsetAboutToChange();
+    void recordsetChanged();
+    void rowsArrived(qint64 rowsKnown);
+    // The fetch has ended; error is the fetch's failure, empty when none.
+    void fetchFinished(const QString& error);
+    // The current record is now row (0-based, current order).
+    void currentMoved(qint64 row);
+
+private:
+    void onFetchProgress(quint64 generation, qint64 rows, bool finished);
+    qint64 currentRow() const;
+
+    QString connectionString_;
+    int commandType_ = adCmdText;
+    QString recordSource_;
+    std::shared_ptr<Connection> connection_;
+    fq::Recordset recordset_;
+    std::shared_ptr<FetchMailbox> mailbox_;
+    quint64 generation_ = 0;
+    qint64 rowsKnown_ = 0;
+    bool fetchEnded_ = true;
+    bool captionPending_ = false;
+    bool lastPending_ = false;
+};
+
+} // namespace fq

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QPointer>
+#include <QTableView>
+
+namespace fq {
+
+class Adodc;
+
+// The rows of a data control's recordset, as many as have arrived: the row
+// count grows while the fetch goes on, so the grid shows rows at once and
+// stays responsive on large tables.
+class RecordsetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordsetModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    void setSource(Adodc* source);
+    // Rereads the recordset from the top.
+    void reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The text a cell shows for a value.
+    static QString displayText(const QVariant& value);
+
+private:
+    void grow(qint64 rowsKnown);
+    bool sourceOpen() const;
+
+    QPointer<Adodc> source_;
+    int rows_ = 0;
+    int columns_ = 0;
+    bool resetting_ = false;
+};
+
+// The grid bound to a data control (DataGrid1).
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setDataSource(Adodc* source);
+    Adodc* DataSource() const { return source_; }
+    // Rebinds to the data control's current recordset; raises fq::Error when
+    // the data control has no open recordset (the grid is then empty).
+    void Refresh();
+
+    // The current column, 0 when none is current.
+    int Col() const;
+    // The field name shown as column col's heading.
+    QString columnCaption(int col) const;
+
+    QColor ForeColor() const;
+    void setForeColor(const QColor& color);
+    QColor BackColor() const;
+    void setBackColor(const QColor& color);
+
+    RecordsetModel* recordsetModel() const { return model_; }
+
+signals:
+    void HeadClick(int col);
+
+private:
+    void followCurrent(qint64 row);
+
+    RecordsetModel* model_;
+    QPointer<Adodc> source_;
+    bool following_ = false;
+    bool sized_ = false;
+};
+
+} // namespace fq

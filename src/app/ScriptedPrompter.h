@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/Prompter.h"
+
+#include <QColor>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace fq {
+
+// A prompter for tests: answers from a queue and records every question.
+// A question that finds no answer of its kind at the head of the queue is
+// answered as a cancel and noted in unexpected().
+class ScriptedPrompter : public Prompter {
+public:
+    enum class Kind { Message, Input, FileOpen, FileSave, Font, Color, DataLink };
+
+    struct Question {
+        Kind kind;
+        QString text;         // message text or input prompt
+        QString title;        // as shown, the default applied
+        MessageIcon icon = MessageIcon::None;
+        MessageButtons buttons = MessageButtons::Ok;
+        QString defaultText;  // input boxes
+        DialogSettings settings;  // the dialog settings as the dialog opened
+    };
+
+    // Queue answers, in the order the questions will come.
+    void answerMessage(MessageAnswer answer);
+    void answerInput(const QString& text);  // empty text: cancelled or cleared
+    void answerFile(const QString& path);   // empty text: cancelled
+    // Confirms the font dialog after change has edited the settings as the
+    // user would; a null change confirms it unchanged.
+    void answerFont(std::function<void(DialogSettings&)> change = {});
+    void cancelFont();
+    void answerColor(const QColor& color);
+    void cancelColor();
+    void answerDataLink(const QString& connectionString);  // empty text: cancelled
+
+    MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons,
+                          const QString& title) override;
+    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    bool fileDialog(FileDialogKind kind, DialogSettings& settings) override;
+    bool fontDialog(DialogSettings& settings) override;
+    bool colorDialog(DialogSettings& settings) override;
+    QString dataLink() override;
+
+    const std::vector<Question>& asked() const { return asked_; }
+    // The texts of the message boxes shown, in order.
+    QStringList messages() const;
+    const QStringList& unexpected() const { return unexpected_; }
+    bool allAnswersUsed() const { return replies_.empty(); }
+
+private:
+    struct Reply {
+        Kind kind;
+        bool confirmed = true;
+        MessageAnswer answer = MessageAnswer::Ok;
+        QString text;
+        QColor color;
+        std::function<void(DialogSettings&)> change;
+    };
+
+    // The reply at the head of the queue if it is of kind; else a cancel.
+    Reply take(Kind kind, const Question& question);
+
+    std::deque<Reply> replies_;
+    std::vector<Question> asked_;
+    QStringList unexpected_;
+};
+
+} // namespace fq

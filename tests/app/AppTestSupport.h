@@ -1,0 +1,67 @@
+#pragma once
+
+// Helpers shared by the window tests: scripted services, SQLite fixtures,
+// and acting on a modal window once it shows.
+
+#include "app/ProcessStarter.h"
+#include "app/ScriptedPrompter.h"
+#include "app/Services.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QString>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace fqtest {
+
+struct ScriptedServices {
+    fq::ScriptedPrompter prompter;
+    fq::RecordingStarter starter;
+    fq::Services services{prompter, starter};
+};
+
+inline QString demoConnectionString()
+{
+    return "Provider=SQLite;Data Source=" + QString(FORMQUILL_DEMO_DB);
+}
+
+// Creates a SQLite database at path and runs sql on it; false on failure.
+inline bool makeDatabase(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+// Runs action on the first modal window of type T to show, from the event
+// loop that shows it. Gives up after a few seconds so a test never hangs.
+template <typename T>
+void whenModalShows(std::function<void(T*)> action)
+{
+    auto* timer = new QTimer;
+    auto* tries = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, action] {
+        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            delete tries;
+            action(window);
+        } else if (++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+            delete tries;
+        }
+    });
+    timer->start(10);
+}
+
+} // namespace fqtest

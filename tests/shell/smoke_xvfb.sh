@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Starts the real program on a virtual X server: its main window must appear
+# (with the data-link dialog over it), and a screenshot of the screen must not
+# be blank. Usage: smoke_xvfb.sh FORMQUILL_BINARY BUILD_DIR
+set -euo pipefail
+binary=$1
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=
+for n in $(seq 91 160); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        display=$n
+        break
+    fi
+done
+[ -n "$display" ] || { echo "no free X display"; exit 1; }
+
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 50); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.2
+done
+[ -e "/tmp/.X11-unix/X$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$display"
+
+QT_QPA_PLATFORM=xcb timeout 45 "$binary" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+# The splash gives way after five seconds; then the main window opens and
+# the data-link dialog follows at once.
+found=
+for _ in $(seq 1 100); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        echo "formquill ended early"; cat "$work/app.log"; exit 1
+    fi
+    tree=$(xwininfo -root -tree 2>/dev/null || true)
+    if grep -q '"Formquill"' <<<"$tree" && grep -q '"Data Link Properties"' <<<"$tree"; then
+        found=yes
+        break
+    fi
+    sleep 0.2
+done
+[ -n "$found" ] || { echo "the main window did not appear"; xwininfo -root -tree || true; cat "$work/app.log"; exit 1; }
+sleep 1
+
+xwd -root -silent >"$work/screen.xwd"
+colours=$(python3 - "$work/screen.xwd" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+header_size, = struct.unpack(">I", data[0:4])
+ncolors, = struct.unpack(">I", data[76:80])
+pixels = data[header_size + 12 * ncolors:]
+print(len({pixels[i:i + 4] for i in range(0, len(pixels) - 3, 4)}))
+PY
+)
+echo "distinct pixel values: $colours"
+[ "$colours" -gt 20 ] || { echo "the screenshot is blank"; exit 1; }
+echo "smoke test passed"
