@@ -76,7 +76,9 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
 MDIForm1::~MDIForm1()
 {
     // The grid windows' menus may sit in the bar; take them out before the
-    // windows go, so the bar never holds a menu of a deleted window.
+    // windows go, so the bar never holds a menu of a deleted window; and no
+    // longer follow the workspace, which outlives this part of the window.
+    disconnect(mdiArea_, nullptr, this, nullptr);
     menuBar()->clear();
 }
 
@@ -101,7 +103,8 @@ void MDIForm1::updateMenuBar()
 
 bool MDIForm1::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && !activatedOnce_ && !activating_) {
+    if (event->type() == QEvent::WindowActivate && openOdbcOnFirstActivation_ && !activatedOnce_
+        && !activating_) {
         activating_ = true;
         // Run outside the activation event, so the dialogs it shows are ordinary ones.
         QTimer::singleShot(0, this, [this] {

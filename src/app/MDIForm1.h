@@ -43,6 +43,8 @@ public:
     QMdiArea* workspace() const { return mdiArea_; }
     const Services& services() const { return services_; }
     bool activatedOnce() const { return activatedOnce_; }
+    // Tests that are not about start-up turn off the Open ODBC of the first activation.
+    void setOpenOdbcOnFirstActivation(bool on) { openOdbcOnFirstActivation_ = on; }
 
     // Asks "Are you sure to exit program?"; true on Yes.
     bool confirmExit();
@@ -83,6 +85,7 @@ private:
     QMdiArea* mdiArea_;
     QList<QMenu*> ownMenus_;
     bool activatedOnce_ = false;
+    bool openOdbcOnFirstActivation_ = true;
     bool activating_ = false;
     bool ending_ = false;
 };
