@@ -78,14 +78,11 @@ std::size_t cellSize(const char* p)
 
 } // namespace
 
-CellView viewCell(const char* row, const char* end, int ordinal)
+namespace {
+
+CellView decodeCell(const char* p)
 {
-    const char* p = row;
-    for (int i = 0; i < ordinal && p < end; ++i)
-        p += cellSize(p);
     CellView cell;
-    if (p >= end)
-        return cell;
     cell.tag = static_cast<RowWriter::Tag>(*p);
     switch (cell.tag) {
     case RowWriter::Integer:
@@ -105,6 +102,23 @@ CellView viewCell(const char* row, const char* end, int ordinal)
         break;
     }
     return cell;
+}
+
+} // namespace
+
+CellView viewCell(const char* row, const char* end, int ordinal)
+{
+    const char* p = row;
+    for (int i = 0; i < ordinal && p < end; ++i)
+        p += cellSize(p);
+    return p < end ? decodeCell(p) : CellView{};
+}
+
+void viewCells(const char* row, const char* end, std::vector<CellView>& cells)
+{
+    cells.clear();
+    for (const char* p = row; p < end; p += cellSize(p))
+        cells.push_back(decodeCell(p));
 }
 
 Value readCell(const char* row, const char* end, int ordinal)

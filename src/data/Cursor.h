@@ -39,6 +39,8 @@ struct CellView {
 // Reads the cell at ordinal from a packed row.
 Value readCell(const char* row, const char* end, int ordinal);
 CellView viewCell(const char* row, const char* end, int ordinal);
+// Every cell of a packed row, in one pass.
+void viewCells(const char* row, const char* end, std::vector<CellView>& cells);
 
 // A database's open result: its fields, then its rows one at a time.
 // Used from one thread at a time.

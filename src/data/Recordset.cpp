@@ -111,9 +111,32 @@ public:
     void cells(qint64 row, std::vector<CellView>& out) const
     {
         const auto [begin, end] = rowBytes(row);
-        out.clear();
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            out.push_back(viewCell(begin, end, static_cast<int>(i)));
+        viewCells(begin, end, out);
+    }
+
+    // Visits rows from to to in fetched order, locking once per chunk.
+    void visitRange(qint64 from, qint64 to, std::vector<CellView>& cells,
+                    const std::function<void(const std::vector<CellView>&)>& visit) const
+    {
+        while (from < to) {
+            std::shared_ptr<const Chunk> chunk;
+            {
+                std::lock_guard lock(mutex);
+                auto it = std::upper_bound(chunks.begin(), chunks.end(), from,
+                    [](qint64 r, const std::shared_ptr<const Chunk>& c) { return r < c->firstRow; });
+                chunk = *(it - 1);
+            }
+            const char* base = chunk->bytes.data();
+            const auto rows = static_cast<qint64>(chunk->offsets.size());
+            const qint64 last = std::min(to, chunk->firstRow + rows);
+            for (; from < last; ++from) {
+                const auto index = static_cast<std::size_t>(from - chunk->firstRow);
+                const char* end = index + 1 < chunk->offsets.size() ? base + chunk->offsets[index + 1]
+                                                                     : base + chunk->bytes.size();
+                viewCells(base + chunk->offsets[index], end, cells);
+                visit(cells);
+            }
+        }
     }
 
     Value cell(qint64 row, int ordinal) const
@@ -147,41 +170,55 @@ private:
     {
         qint64 chunkRows = FirstChunkRows;
         qint64 total = 0;
+        std::shared_ptr<Chunk> chunk;
         try {
             while (!cancelled) {
-                auto chunk = std::make_shared<Chunk>();
+                chunk = std::make_shared<Chunk>();
                 chunk->firstRow = total;
                 bool more = true;
                 while (static_cast<qint64>(chunk->offsets.size()) < chunkRows && !cancelled) {
                     const auto start = chunk->bytes.size();
                     RowWriter writer(chunk->bytes);
-                    if (!(more = cursor.fetch(writer))) {
+                    try {
+                        more = cursor.fetch(writer);
+                    } catch (...) {
+                        chunk->bytes.resize(start);  // drop the half-written row
+                        throw;
+                    }
+                    if (!more) {
                         chunk->bytes.resize(start);
                         break;
                     }
                     chunk->offsets.push_back(static_cast<quint32>(start));
                 }
-                if (!chunk->offsets.empty()) {
-                    chunk->bytes.shrink_to_fit();
-                    chunk->offsets.shrink_to_fit();
-                    total += static_cast<qint64>(chunk->offsets.size());
-                    {
-                        std::lock_guard lock(mutex);
-                        chunks.push_back(std::move(chunk));
-                        published = total;
-                    }
-                    changed.notify_all();
-                    if (listener && more)
-                        listener(total, false);
-                }
+                publish(std::move(chunk), total);
+                if (listener && more)
+                    listener(total, false);
                 if (!more)
                     break;
                 chunkRows = std::min(chunkRows * 4, MaxChunkRows);
             }
         } catch (const std::exception& e) {
+            // The rows read before the failure stay readable.
+            publish(std::move(chunk), total);
             std::lock_guard lock(mutex);
             error = QString::fromUtf8(e.what());
         }
+    }
+
+    void publish(std::shared_ptr<Chunk> chunk, qint64& total)
+    {
+        if (!chunk || chunk->offsets.empty())
+            return;
+        chunk->bytes.shrink_to_fit();
+        chunk->offsets.shrink_to_fit();
+        total += static_cast<qint64>(chunk->offsets.size());
+        {
+            std::lock_guard lock(mutex);
+            chunks.push_back(std::move(chunk));
+            published = total;
+        }
+        changed.notify_all();
     }
 
     void notifyFinished(Recordset::FetchListener& listener)
@@ -414,6 +451,29 @@ void Recordset::currentCells(std::vector<CellView>& cells) const
 {
     requireCurrent();
     store_->cells(orderedRow(position_), cells);
+}
+
+void Recordset::forEachRecord(const std::function<void(const std::vector<CellView>&)>& visit)
+{
+    requireOpen();
+    std::vector<CellView> cells;
+    qint64 row = std::max<qint64>(position_, 0);
+    for (;;) {
+        const qint64 available = store_->waitForRow(row);
+        if (row >= available)
+            break;
+        if (!order_) {
+            store_->visitRange(row, available, cells, visit);
+            row = available;
+        } else {
+            for (; row < available; ++row) {
+                store_->cells(orderedRow(row), cells);
+                visit(cells);
+            }
+        }
+        position_ = row;
+    }
+    position_ = row;
 }
 
 Recordset Recordset::clone() const

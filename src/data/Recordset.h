@@ -79,6 +79,11 @@ public:
     // many rows; the views stay valid while this recordset is open.
     void currentCells(std::vector<CellView>& cells) const;
 
+    // Hands the cells of every record from the current one to the end, in
+    // the current order, to visit, taking rows as the fetch delivers them;
+    // leaves the recordset at EOF. For writers that stream many rows.
+    void forEachRecord(const std::function<void(const std::vector<CellView>& cells)>& visit);
+
     // A second cursor over the same rows, on the same record as this one.
     Recordset clone() const;
 

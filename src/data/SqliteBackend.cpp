@@ -9,17 +9,25 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace fq {
 
 namespace {
 
 // Owns the sqlite3 handle; shared by the connection and its cursors, so a
 // recordset still fetching keeps the database open.
+//
+// The handle is opened without SQLite's own per-call mutex, which would be
+// taken for every column of every row; instead each use holds `busy`, once
+// per row while fetching, so a fetch and other work on the same connection
+// never overlap.
 class SqliteDatabase {
 public:
     explicit SqliteDatabase(sqlite3* db) : db(db) {}
     ~SqliteDatabase() { sqlite3_close_v2(db); }
     sqlite3* const db;
+    std::recursive_mutex busy;
 };
 
 QString message(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
@@ -31,6 +39,7 @@ public:
     {
         // The first row is read now: a column without a declared type takes
         // its type from it, and errors surface before any row is shown.
+        std::lock_guard lock(database_->busy);
         step();
         const int n = sqlite3_column_count(statement_);
         for (int i = 0; i < n; ++i) {
@@ -46,12 +55,17 @@ public:
         }
     }
 
-    ~SqliteCursor() override { sqlite3_finalize(statement_); }
+    ~SqliteCursor() override
+    {
+        std::lock_guard lock(database_->busy);
+        sqlite3_finalize(statement_);
+    }
 
     const std::vector<Field>& fields() const override { return fields_; }
 
     bool fetch(RowWriter& row) override
     {
+        std::lock_guard lock(database_->busy);
         if (!pending_) {
             if (!hasRow_)
                 return false;
@@ -121,6 +135,7 @@ public:
     qint64 execute(const QString& statement) override
     {
         sqlite3* db = handle();
+        std::lock_guard lock(database_->busy);
         const QByteArray sql = statement.toUtf8();
         const char* tail = sql.constData();
         const char* end = tail + sql.size();
@@ -158,6 +173,7 @@ public:
     Recordset openRecordset(const QString& recordSource, Recordset::FetchListener listener) override
     {
         sqlite3* db = handle();
+        std::unique_lock lock(database_->busy);
         const QByteArray sql = recordSource.toUtf8();
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
@@ -171,6 +187,7 @@ public:
                 throw Error(message(db));
             return Recordset();
         }
+        lock.unlock();
         auto cursor = std::make_unique<SqliteCursor>(database_, stmt);
         return Recordset(std::move(cursor), recordSource, std::move(listener));
     }
@@ -205,7 +222,7 @@ std::shared_ptr<Connection> openSqlite(const QString& connectionString, const QS
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
     const int rc = sqlite3_open_v2(name.constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto database = std::make_shared<SqliteDatabase>(db);
     if (rc != SQLITE_OK)
         throw Error("Cannot open \"" + path + "\": " + message(db));

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QStringConverter>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <optional>
 
 namespace fq {
 
@@ -16,12 +19,18 @@ namespace {
 
 constexpr qint64 ProgressEveryRows = 50000;
 
-QByteArray numberText(double d, const RegionalSettings& regional)
+// %.15g, as the regional settings show it.
+void appendNumber(QByteArray& out, double d, const RegionalSettings& regional)
 {
-    QByteArray text = QByteArray::number(d, 'g', 15);
-    if (regional.decimalSeparator != ".")
-        text.replace('.', regional.decimalSeparator.toUtf8());
-    return text;
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
+    const qsizetype start = out.size();
+    out.append(text, result.ptr - text);
+    if (regional.decimalSeparator != ".") {
+        const qsizetype dot = out.indexOf('.', start);
+        if (dot >= 0)
+            out.replace(dot, 1, regional.decimalSeparator.toUtf8());
+    }
 }
 
 // Appends one cell's text in UTF-8.
@@ -37,7 +46,7 @@ void appendCell(QByteArray& line, const CellView& cell, int adoType, const Regio
             line += QByteArray::number(cell.integer);
         return;
     case RowWriter::Real:
-        line += numberText(cell.real, regional);
+        appendNumber(line, cell.real, regional);
         return;
     case RowWriter::Text:
         line.append(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
@@ -48,15 +57,8 @@ void appendCell(QByteArray& line, const CellView& cell, int adoType, const Regio
     }
 }
 
-void removeLineBreaks(QByteArray& line)
-{
-    if (line.contains('\r') || line.contains('\n')) {
-        line.replace("\r", "");
-        line.replace("\n", "");
-    }
-}
-
-// Writes lines through a large buffer; raises fq::Error on a failed write.
+// Builds the lines straight into a large output buffer; raises fq::Error on
+// a failed write. The line being built is kept for the error log.
 class ExportFile {
 public:
     explicit ExportFile(const QString& path) : file_(path)
@@ -68,13 +70,31 @@ public:
         buffer_.reserve(BufferSize + 65536);
     }
 
-    void line(const QByteArray& utf8)
+    // The line under construction; append to it, then endLine().
+    QByteArray& line() { return buffer_; }
+    void startLine() { lineStart_ = buffer_.size(); }
+
+    // Every CR and LF inside the line is removed, so each record stays on one line.
+    void endLine()
     {
-        buffer_ += utf8_ ? utf8 : toLocal(QString::fromUtf8(utf8));
+        const qsizetype length = buffer_.size() - lineStart_;
+        char* p = buffer_.data() + lineStart_;
+        if (std::memchr(p, '\r', static_cast<std::size_t>(length)) || std::memchr(p, '\n', static_cast<std::size_t>(length))) {
+            const auto kept = std::remove_if(p, p + length, [](char c) { return c == '\r' || c == '\n'; });
+            buffer_.truncate(lineStart_ + (kept - p));
+        }
+        if (!utf8_) {
+            const QByteArray local = toLocal(QString::fromUtf8(buffer_.constData() + lineStart_, buffer_.size() - lineStart_));
+            buffer_.truncate(lineStart_);
+            buffer_ += local;
+        }
         buffer_ += "\r\n";
+        lineStart_ = buffer_.size();
         if (buffer_.size() >= BufferSize)
             flush();
     }
+
+    QByteArray currentLine() const { return buffer_.mid(lineStart_); }
 
     void close()
     {
@@ -87,14 +107,17 @@ public:
 private:
     void flush()
     {
-        if (!buffer_.isEmpty() && file_.write(buffer_) != buffer_.size())
+        const QByteArray pending = buffer_.left(lineStart_);
+        if (!pending.isEmpty() && file_.write(pending) != pending.size())
             throw Error("Cannot write " + file_.fileName() + ": " + file_.errorString());
-        buffer_.clear();
+        buffer_.remove(0, lineStart_);
+        lineStart_ = 0;
     }
 
     static constexpr qsizetype BufferSize = 1 << 20;
     QFile file_;
     QByteArray buffer_;
+    qsizetype lineStart_ = 0;
     bool utf8_ = true;
 };
 
@@ -112,41 +135,41 @@ QString exportText(const Value& value, int adoType, const RegionalSettings& regi
 
 bool RsToText(Recordset& recordset, const QString& path, const TextExportCallbacks& callbacks)
 {
-    QByteArray line;
+    std::optional<ExportFile> file;
     try {
-        ExportFile file(path);
+        file.emplace(path);
         const std::vector<Field>& fields = recordset.fields();
-        for (const Field& field : fields)
-            line += "\t" + field.name.toUtf8();
-        line.remove(0, 1);
-        file.line(line);
+        file->startLine();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                file->line() += '\t';
+            file->line() += fields[i].name.toUtf8();
+        }
+        file->endLine();
 
-        std::vector<CellView> cells;
         qint64 rows = 0;
         if (!recordset.eof())
             recordset.moveFirst();
-        while (!recordset.eof()) {
-            line.clear();
-            recordset.currentCells(cells);
+        recordset.forEachRecord([&](const std::vector<CellView>& cells) {
+            QByteArray& line = file->line();
             for (std::size_t i = 0; i < cells.size(); ++i) {
-                line += '\t';
+                if (i > 0)
+                    line += '\t';
                 appendCell(line, cells[i], fields[i].type, callbacks.regional);
             }
-            removeLineBreaks(line);
-            line.remove(0, 1);
-            file.line(line);
-            recordset.moveNext();
+            file->endLine();
             if (++rows % ProgressEveryRows == 0 && callbacks.progress)
                 callbacks.progress(rows);
-        }
+        });
         // A fetch that broke off early must not pass for a complete export.
         recordset.waitForFetch();
-        file.close();
+        file->close();
         if (callbacks.progress)
             callbacks.progress(rows);
         return true;
     } catch (const std::exception& e) {
         const QString description = QString::fromUtf8(e.what());
+        const QByteArray line = file ? file->currentLine() : QByteArray();
         LogError("Bas_ADO", "RsToText", description + "\r\n" + QString::fromUtf8(line));
         if (callbacks.reportError)
             callbacks.reportError(description);

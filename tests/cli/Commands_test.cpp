@@ -1,0 +1,89 @@
+#include "data/SqliteFixture.h"
+#include "support/RunFormquill.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using fqtest::Outcome;
+using fqtest::runFormquill;
+
+namespace {
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = dir.filePath("shop.db");
+        fqtest::makeSqliteFile(db, "create table items (id integer, name varchar(20));"
+                                   "insert into items values (1, 'pen'), (2, null);");
+    }
+    QString script(const QByteArray& text)
+    {
+        fqtest::writeBytes(dir.filePath("s.sql"), text);
+        return dir.filePath("s.sql");
+    }
+    QTemporaryDir dir;
+    QString db;
+};
+
+TEST_F(CommandLine, ExportWritesTheFileAndSaysSo)
+{
+    const QString out = dir.filePath("items.txt");
+    const Outcome run = runFormquill({"export", "--connection", fqtest::sqliteConnection(db), "--table", "items",
+                                      "--output", out});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Exported as " + out.toUtf8() + "\n");
+    EXPECT_TRUE(fqtest::sameBytes("id\tname\r\n1\tpen\r\n2\t\r\n", fqtest::readBytes(out)));
+}
+
+TEST_F(CommandLine, FailedExportIsNotReportedAsSuccess)
+{
+    for (const QString& target : {QString("/dev/full"), dir.filePath("missing/items.txt")}) {
+        const Outcome run = runFormquill({"export", "--connection", fqtest::sqliteConnection(db), "--source",
+                                          "select * from items", "--output", target});
+        EXPECT_EQ(run.exitCode, 1) << target.toStdString();
+        EXPECT_FALSE(run.out.contains("Exported as"));
+        EXPECT_TRUE(run.err.contains("Cannot write")) << run.err.toStdString();
+    }
+}
+
+TEST_F(CommandLine, ScriptStopsAtTheFirstFailureWithoutATerminal)
+{
+    const QString path = script("insert into items values (3, 'ink')\nbogus\ninsert into items values (4, 'nib')\n");
+    const Outcome stopped = runFormquill({"run-script", "--connection", fqtest::sqliteConnection(db), path});
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_EQ(stopped.out, "'Success - insert into items values (3, 'ink')\r\n\r\n"
+                           "Failed near \"bogus\": syntax error- bogus\r\n");
+
+    const Outcome kept = runFormquill({"run-script", "--keep-going", "--connection", fqtest::sqliteConnection(db), path});
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_TRUE(kept.out.endsWith("Success - insert into items values (4, 'nib')\r\n\r\n"
+                                  " ------------------ Summary ------------------ \r\nExecuted: 3 Lines\r\n"));
+}
+
+TEST_F(CommandLine, ScriptThatRunsCleanlyExitsZero)
+{
+    const Outcome run = runFormquill({"run-script", "--connection", fqtest::sqliteConnection(db),
+                                      script("select * from items\n")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "'Success - select * from items\r\n\r\n"
+                       " ------------------ Summary ------------------ \r\nExecuted: 1 Lines\r\n");
+}
+
+TEST_F(CommandLine, CompactReportsTheFileOrTheFailure)
+{
+    Outcome run = runFormquill({"compact", db});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, db.toUtf8() + " compacted\n");
+
+    const QString text = script("not a database");
+    run = runFormquill({"compact", text});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("is not a SQLite database"));
+    EXPECT_EQ(fqtest::readBytes(text), "not a database");
+}
+
+} // namespace

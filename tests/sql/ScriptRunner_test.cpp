@@ -1,0 +1,166 @@
+#include "data/Connection.h"
+#include "data/DataControl.h"
+#include "data/SqliteFixture.h"
+#include "sql/ScriptRunner.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace fq;
+
+namespace {
+
+const QString Summary0 = " ------------------ Summary ------------------ \r\nExecuted: 0 Lines\r\n";
+
+// Plays the grid window: queries go through a data control; the answers to
+// the question are scripted.
+class RecordingHost : public ScriptHost {
+public:
+    explicit RecordingHost(QString connectionString) { control.connectionString = std::move(connectionString); }
+
+    void runQuery(const QString& line) override
+    {
+        control.recordSource = line;
+        control.refresh();
+        if (control.recordset().isOpen())
+            control.recordset().waitForFetch();
+    }
+    bool askToContinue(const QString& description) override
+    {
+        questions << description;
+        if (answers.empty())
+            throw std::logic_error("unexpected question: " + description.toStdString());
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
+    void resultChanged(const QString& piece, bool replace) override
+    {
+        shown = replace ? piece : shown + piece;
+    }
+    void accomplished() override { ++accomplishedShown; }
+
+    DataControl control;
+    std::deque<bool> answers;
+    QStringList questions;
+    QString shown;
+    int accomplishedShown = 0;
+};
+
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = dir.filePath("script.db");
+        fqtest::makeSqliteFile(db, "create table t (id integer primary key, name varchar(20));"
+                                   "insert into t values (1, 'one'), (2, 'two');");
+    }
+
+    QString script(const QByteArray& text)
+    {
+        const QString path = dir.filePath("script.sql");
+        fqtest::writeBytes(path, text);
+        return path;
+    }
+
+    qint64 rowCount()
+    {
+        auto c = Connection::open(fqtest::sqliteConnection(db));
+        Recordset rs = c->openRecordset("select count(*) from t", {});
+        return rs.value(0).toLongLong();
+    }
+
+    QTemporaryDir dir;
+    QString db;
+};
+
+TEST_F(ScriptRunnerTest, EmptyOrBlankFileGivesTheSummaryAlone)
+{
+    for (const QByteArray& text : {QByteArray(), QByteArray("   \r\n\n  \n")}) {
+        RecordingHost host(fqtest::sqliteConnection(db));
+        const QString result = runScript(script(text), fqtest::sqliteConnection(db), host);
+        EXPECT_EQ(result, "'" + Summary0);
+        EXPECT_EQ(host.shown, result);
+        EXPECT_EQ(host.accomplishedShown, 1);
+    }
+}
+
+TEST_F(ScriptRunnerTest, OneSelectBecomesTheGridsRecordSource)
+{
+    RecordingHost host(fqtest::sqliteConnection(db));
+    const QString result = runScript(script("  select * from t where id = 2  \r\n"), fqtest::sqliteConnection(db), host);
+    EXPECT_EQ(result, "'Success - select * from t where id = 2\r\n\r\n"
+                      " ------------------ Summary ------------------ \r\nExecuted: 1 Lines\r\n");
+    EXPECT_EQ(host.control.recordSource, "select * from t where id = 2");
+    EXPECT_EQ(host.control.recordset().recordCount(), 1);
+}
+
+TEST_F(ScriptRunnerTest, FailureAnsweredYesGoesOnAndAsksOnlyOnce)
+{
+    RecordingHost host(fqtest::sqliteConnection(db));
+    host.answers = {true};
+    const QString result = runScript(script("insert into t values (3, 'three')\n"
+                                            "bogus one\n"
+                                            "INSERT into t values (4, 'four');\n"
+                                            "insert into missing values (1)\n"),
+                                     fqtest::sqliteConnection(db), host);
+    EXPECT_EQ(result, "'Success - insert into t values (3, 'three')\r\n\r\n"
+                      "Failed near \"bogus\": syntax error- bogus one\r\n"
+                      "Success - INSERT into t values (4, 'four');\r\n\r\n"
+                      "Failed no such table: missing- insert into missing values (1)\r\n"
+                      " ------------------ Summary ------------------ \r\nExecuted: 4 Lines\r\n");
+    EXPECT_EQ(host.questions, QStringList{"near \"bogus\": syntax error"});
+    EXPECT_EQ(rowCount(), 4);
+    EXPECT_EQ(host.accomplishedShown, 1);
+}
+
+TEST_F(ScriptRunnerTest, FailureAnsweredNoEndsTheRunWithoutSummary)
+{
+    RecordingHost host(fqtest::sqliteConnection(db));
+    host.answers = {false};
+    const QString result = runScript(script("delete from t where id = 1\nupdate missing set x = 1\ndelete from t\n"),
+                                     fqtest::sqliteConnection(db), host);
+    EXPECT_EQ(result, "'Success - delete from t where id = 1\r\n\r\n"
+                      "Failed no such table: missing- update missing set x = 1\r\n");
+    EXPECT_EQ(host.accomplishedShown, 0);
+    EXPECT_EQ(rowCount(), 1);
+}
+
+TEST_F(ScriptRunnerTest, LineOfTabsIsAStatementAndIsCounted)
+{
+    RecordingHost host(fqtest::sqliteConnection(db));
+    host.answers = {true};
+    const QString result = runScript(script("\t\t\n"), fqtest::sqliteConnection(db), host);
+    EXPECT_EQ(result, "'Failed The record source is empty.- \t\t\r\n"
+                      " ------------------ Summary ------------------ \r\nExecuted: 1 Lines\r\n");
+}
+
+TEST_F(ScriptRunnerTest, MissingScriptFileFailsWithAnEmptyStatementPart)
+{
+    RecordingHost host(fqtest::sqliteConnection(db));
+    host.answers = {false};
+    const QString result = runScript(dir.filePath("nope.sql"), fqtest::sqliteConnection(db), host);
+    EXPECT_TRUE(result.startsWith("Failed Cannot open the script file ")) << result.toStdString();
+    EXPECT_TRUE(result.endsWith("- \r\n"));
+}
+
+TEST_F(ScriptRunnerTest, UnopenedConnectionFailsActionLinesAndItsClose)
+{
+    const QString bad = fqtest::sqliteConnection(dir.filePath("missing.db"));
+    RecordingHost host(fqtest::sqliteConnection(db));
+    host.answers = {true};
+    const QString result = runScript(script("insert into t values (9, 'x')\nselect * from t\n"), bad, host);
+    const QString closed = "Operation is not allowed when the object is closed.";
+    EXPECT_EQ(result, "'Failed " + closed + "- insert into t values (9, 'x')\r\n"
+                      "Success - select * from t\r\n\r\n"
+                      " ------------------ Summary ------------------ \r\nExecuted: 2 Lines\r\n"
+                      "Failed " + closed + "- select * from t\r\n");
+    EXPECT_EQ(host.questions.size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#include "sql/Statements.h"
+
+#include <gtest/gtest.h>
+
+using namespace fq;
+
+TEST(Statements, FirstWordAndClassification)
+{
+    struct Case {
+        const char* statement;
+        const char* firstWord;
+        bool action;
+    };
+    const Case cases[] = {
+        {"insert into t values (1)", "insert", true},
+        {"UPDATE t set a = 1", "update", true},
+        {"Delete from t", "delete", true},
+        {"select * from t", "select", false},
+        {"update\nt set a = 1", "update\nt", false},   // only a blank ends the first word
+        {"update\tt set a = 1", "update\tt", false},
+        {"vacuum", "vacuum", false},                   // no blank: the whole statement
+        {"DELETE", "delete", true},
+        {"\t\t", "\t\t", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(firstWord(QString::fromUtf8(c.statement)), QString::fromUtf8(c.firstWord)) << c.statement;
+        EXPECT_EQ(isActionStatement(QString::fromUtf8(c.statement)), c.action) << c.statement;
+    }
+}
+
+TEST(Statements, StripBlanksRemovesSpacesOnly)
+{
+    EXPECT_EQ(stripBlanks("  select 1  "), "select 1");
+    EXPECT_EQ(stripBlanks("\tselect 1\t "), "\tselect 1\t");
+    EXPECT_EQ(stripBlanks("   "), "");
+}
