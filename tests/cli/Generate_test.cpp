@@ -36,8 +36,9 @@ TEST_F(GenerateCommand, FileKindsReportExportedAs)
         EXPECT_EQ(run.out, "Exported as " + target.toUtf8() + "\n");
         const QByteArray text = fqtest::readBytes(target);
         // The blank form is an entry form only; the others open the record source themselves.
-        if (QByteArray(kind) != "asp-blank-form")
+        if (QByteArray(kind) != "asp-blank-form") {
             EXPECT_TRUE(text.contains("select * from [supplier contacts]")) << kind;
+        }
         EXPECT_TRUE(text.contains("contact_id")) << kind;
         EXPECT_TRUE(text.endsWith("\r\n")) << kind;
     }
