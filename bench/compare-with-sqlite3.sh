@@ -17,7 +17,7 @@ INSERT INTO big SELECT i, 'customer ' || i, (i % 10000) / 100.0, i / 7.0,
   datetime(1700000000 + i, 'unixepoch'), CASE WHEN i % 3 = 0 THEN NULL ELSE 'note ' || (i % 97) END FROM n;
 CREATE TABLE log (id INTEGER, text VARCHAR(40));
 SQL
-for i in $(seq 1 10000); do echo "insert into log values ($i, 'line $i')"; done > "$work/script.sql"
+for i in $(seq 1 10000); do echo "insert into log values ($i, 'line $i');"; done > "$work/script.sql"
 cp "$db" "$work/shell.db"
 
 seconds() { local s; s=$(date +%s.%N); "$@" >/dev/null; awk -v a="$(date +%s.%N)" -v b="$s" 'BEGIN { print a - b }'; }
