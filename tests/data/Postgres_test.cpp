@@ -1,0 +1,342 @@
+// Formquill against a real PostgreSQL server through psqlODBC.
+//
+// The server comes from scripts/with-postgres, which scripts/test always
+// wraps around ctest: it exports FORMQUILL_PG_CONNECTION (and the hook that
+// starts and stops further servers). Only when the variable is unset, as in
+// a developer's plain ctest run, are these tests skipped.
+#include "common/Error.h"
+#include "data/Connection.h"
+#include "data/DataControl.h"
+#include "data/TableList.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+QString pgConnection() { return qEnvironmentVariable("FORMQUILL_PG_CONNECTION"); }
+
+struct CommandRun {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the formquill binary; a run that has not ended after timeoutMs is
+// killed and reported as not finished.
+CommandRun formquill(const QStringList& arguments, int timeoutMs = 60000)
+{
+    QProcess process;
+    process.start(QStringLiteral(FORMQUILL_BINARY), arguments);
+    CommandRun run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.finished = process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// The tables every test reads, made once per database. Tests that change
+// data use tables of their own.
+const char* const Schema = R"sql(
+do $$
+begin
+  perform pg_advisory_xact_lock(4711);
+  if to_regclass('public.orders') is null then
+    create table orders (id integer primary key, customer varchar(40) not null, placed date,
+      paid boolean, total numeric(10,2), notes text, big bigint, stamp timestamp, picture bytea,
+      code char(3), label varchar);
+    insert into orders values (1, 'Ann', '2024-01-02', true, 12.50,
+      'line one' || chr(13) || chr(10) || 'line two', 9007199254740993, '2024-01-02 03:04:05',
+      '\x00ff'::bytea, 'abc', 'x');
+    insert into orders (id, customer, paid) values (2, 'Émilie', false);
+    create table "order items" (order_id integer, product varchar(20), qty integer);
+    insert into "order items" values (1, 'pen', 3), (1, 'ink', 1);
+    create table "say ""hi""" (x integer);
+    insert into "say ""hi""" values (7);
+    create view big_orders as select * from orders where total > 10;
+  end if;
+end $$)sql";
+
+class Postgres : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (pgConnection().isEmpty())
+            GTEST_SKIP() << "FORMQUILL_PG_CONNECTION is not set; run under scripts/with-postgres";
+        static const bool made = [] {
+            auto connection = fq::Connection::open(pgConnection());
+            connection->execute(Schema);
+            return true;
+        }();
+        (void)made;
+    }
+};
+
+TEST_F(Postgres, TheTableListLeavesViewsOut)
+{
+    const QStringList names = fq::listTables(pgConnection());
+    for (const char* table : {"orders", "order items", "say \"hi\""})
+        EXPECT_TRUE(names.contains(table)) << table << " in " << names.join(", ").toStdString();
+    EXPECT_FALSE(names.contains("big_orders"));
+    EXPECT_FALSE(names.contains("pg_class"));
+
+    const CommandRun run = formquill({"tables", "--connection", pgConnection()});
+    EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_EQ(names.join('\n') + '\n', QString::fromUtf8(run.out));
+}
+
+TEST_F(Postgres, PlainNamesAreWrittenBareAndOthersInTheServersQuote)
+{
+    struct Case {
+        QString table;
+        QString source;
+        qint64 rows;
+    };
+    const Case cases[] = {
+        {"orders", "select * from orders", 2},
+        {"order items", "select * from \"order items\"", 2},
+        {"say \"hi\"", "select * from \"say \"\"hi\"\"\"", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.source, fq::recordSourceForTable(pgConnection(), c.table));
+        fq::DataControl control;
+        control.connectionString = pgConnection();
+        control.recordSource = c.source;
+        control.refresh();
+        EXPECT_EQ(c.rows, control.recordset().recordCount()) << c.table.toStdString();
+    }
+}
+
+TEST_F(Postgres, TheServersTypesGiveTheAdoTypesAndSizes)
+{
+    auto connection = fq::Connection::open(pgConnection());
+    const fq::Recordset rs = connection->openRecordset("select * from orders order by id");
+    struct Expected {
+        const char* column;
+        int type;
+        qint64 definedSize;
+    };
+    // psqlODBC's Unicode driver reports character columns as wide types; the
+    // options in the connection string fix the rest (see scripts/with-postgres).
+    const Expected expected[] = {
+        {"id", fq::adInteger, 4},              // integer: SQL_INTEGER
+        {"customer", fq::adVarWChar, 40},      // varchar(40): SQL_WVARCHAR, its length
+        {"placed", fq::adDBDate, 6},           // date: SQL_TYPE_DATE
+        {"paid", fq::adBoolean, 2},            // boolean: SQL_BIT (BoolsAsChar=0)
+        {"total", fq::adNumeric, 19},          // numeric(10,2): SQL_NUMERIC
+        {"notes", fq::adLongVarWChar, 8190},   // text: SQL_WLONGVARCHAR, MaxLongVarcharSize
+        {"big", fq::adBigInt, 8},              // bigint: SQL_BIGINT
+        {"stamp", fq::adDBTimeStamp, 16},      // timestamp: SQL_TYPE_TIMESTAMP
+        {"picture", fq::adLongVarBinary, 0},   // bytea: SQL_LONGVARBINARY (ByteaAsLongVarBinary=1), no size
+        {"code", fq::adWChar, 3},              // char(3): SQL_WCHAR
+        {"label", fq::adVarWChar, 255},        // varchar without a length: MaxVarcharSize
+    };
+    ASSERT_EQ(static_cast<int>(std::size(expected)), rs.fieldCount());
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        EXPECT_EQ(expected[i].column, rs.field(i).name);
+        EXPECT_EQ(expected[i].type, rs.field(i).type) << expected[i].column;
+        EXPECT_EQ(expected[i].definedSize, rs.field(i).definedSize) << expected[i].column;
+    }
+}
+
+TEST_F(Postgres, ValuesArriveWithTheirKind)
+{
+    auto connection = fq::Connection::open(pgConnection());
+    fq::Recordset rs = connection->openRecordset("select * from orders order by id");
+    EXPECT_EQ(2, rs.recordCount());
+    EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
+    EXPECT_EQ("Ann", rs.value(1).toString());
+    EXPECT_EQ("2024-01-02", rs.value(2).toString());
+    EXPECT_EQ(qint64(1), rs.value(3).toLongLong());
+    EXPECT_EQ("12.50", rs.value(4).toString());
+    EXPECT_EQ("line one\r\nline two", rs.value(5).toString());
+    EXPECT_EQ(qint64(9007199254740993), rs.value(6).toLongLong());
+    EXPECT_EQ("2024-01-02 03:04:05", rs.value(7).toString());
+    EXPECT_EQ(QByteArray("\x00\xff", 2), rs.value(8).toByteArray());
+    EXPECT_EQ("abc", rs.value(9).toString());
+    rs.moveNext();
+    EXPECT_EQ(QString::fromUtf8("Émilie"), rs.value(1).toString());
+    EXPECT_EQ(qint64(0), rs.value(3).toLongLong());
+    for (int i : {2, 4, 5, 6, 7, 8, 9, 10})
+        EXPECT_TRUE(rs.value(i).isNull()) << i;
+}
+
+TEST_F(Postgres, AGeneratorRunsOnATable)
+{
+    QTemporaryDir folder;
+    const QString target = folder.path() + "/f.frm";
+    const CommandRun run = formquill({"generate", "vb-edit-form", "--connection", pgConnection(), "--table", "orders",
+                               "--output", target});
+    ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_EQ("Exported as " + target.toUtf8() + "\n", run.out);
+    const QByteArray form = fqtest::readBytes(target);
+    EXPECT_TRUE(form.contains("select * from orders")) << form.toStdString();
+    EXPECT_TRUE(form.contains("MaxLength       =   40\r\n")) << form.toStdString();
+}
+
+TEST_F(Postgres, TheTextExportWritesEveryRow)
+{
+    QTemporaryDir folder;
+    const QString target = folder.path() + "/orders.txt";
+    const CommandRun run = formquill({"export", "--connection", pgConnection(), "--source",
+                               "select * from orders order by id", "--output", target});
+    ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_EQ("Exported as " + target.toUtf8() + "\n", run.out);
+    EXPECT_TRUE(fqtest::sameBytes(
+        QByteArray("id\tcustomer\tplaced\tpaid\ttotal\tnotes\tbig\tstamp\tpicture\tcode\tlabel\r\n"
+                   "1\tAnn\t2024-01-02\tTrue\t12.50\tline oneline two\t9007199254740993\t2024-01-02 03:04:05"
+                   "\t00FF\tabc\tx\r\n")
+            + QString::fromUtf8("2\tÉmilie\t\tFalse\t\t\t\t\t\t\t\r\n").toUtf8(),
+        fqtest::readBytes(target)));
+}
+
+TEST_F(Postgres, AScriptWithAFailingLineGoesOnWithKeepGoing)
+{
+    QTemporaryDir folder;
+    const QString table = "script_" + QString::number(QCoreApplication::applicationPid());
+    const QStringList lines = {
+        "create table " + table + " (n integer)",
+        "insert into " + table + " values (1)",
+        "insert into no_such_table values (1)",
+        "update " + table + " set n = n + 1",
+        "select * from " + table,
+        "drop table " + table,
+    };
+    fqtest::writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
+    const CommandRun run = formquill({"run-script", "--keep-going", "--connection", pgConnection(),
+                               folder.path() + "/script.sql"});
+    EXPECT_EQ(1, run.exitCode) << run.err.toStdString();
+    const QString out = QString::fromUtf8(run.out);
+    const QString expectedStart = "'Success - " + lines[0] + "\r\n\r\nSuccess - " + lines[1] + "\r\n\r\nFailed ";
+    const QString expectedEnd = "- " + lines[2] + "\r\nSuccess - " + lines[3] + "\r\n\r\nSuccess - " + lines[4]
+                              + "\r\n\r\nSuccess - " + lines[5] + "\r\n\r\n"
+                              + " ------------------ Summary ------------------ \r\nExecuted: 6 Lines\r\n";
+    EXPECT_TRUE(out.startsWith(expectedStart)) << out.toStdString();
+    EXPECT_TRUE(out.endsWith(expectedEnd)) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("Failed [^\r\n]*no_such_table[^\r\n]*does not exist")))
+        << out.toStdString();
+}
+
+// A second server of the same run, stopped under an open connection, so the
+// other tests keep theirs.
+class PostgresServerLoss : public Postgres {
+protected:
+    void SetUp() override
+    {
+        Postgres::SetUp();
+        if (IsSkipped())
+            return;
+        hook_ = qEnvironmentVariable("FORMQUILL_PG_HOOK");
+        if (hook_.isEmpty())
+            GTEST_SKIP() << "FORMQUILL_PG_HOOK is not set; run under scripts/with-postgres";
+        static int servers = 0;
+        name_ = "lost" + QString::number(QCoreApplication::applicationPid()) + "_" + QString::number(++servers);
+        const Hook started = hook({"start", name_});
+        ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
+        connection_ = QString::fromUtf8(started.out).trimmed();
+        ASSERT_FALSE(connection_.isEmpty());
+    }
+
+    void TearDown() override
+    {
+        if (!name_.isEmpty())
+            hook({"stop", name_, "immediate"});
+    }
+
+    struct Hook {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    Hook hook(const QStringList& arguments) const
+    {
+        QProcess process;
+        process.start("bash", QStringList{hook_} + arguments);
+        Hook result;
+        if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
+            result.exitCode = process.exitCode();
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+
+    void stopServer() const
+    {
+        const Hook stopped = hook({"stop", name_, "immediate"});
+        ASSERT_EQ(0, stopped.exitCode) << stopped.err.toStdString();
+    }
+
+    QString hook_;
+    QString name_;
+    QString connection_;
+};
+
+TEST_F(PostgresServerLoss, AnOpenConnectionReportsTheLossClearly)
+{
+    auto connection = fq::Connection::open(connection_);
+    connection->execute("create table t (n integer)");
+    connection->execute("insert into t select generate_series(1, 1000)");
+    fq::Recordset rs = connection->openRecordset("select * from t");
+    EXPECT_EQ(1000, rs.recordCount());
+    stopServer();
+
+    // The rows already fetched stay readable.
+    rs.moveLast();
+    EXPECT_EQ(qint64(1000), rs.value(0).toLongLong());
+    auto expectClearError = [](const char* what, const std::function<void()>& step) {
+        try {
+            step();
+            ADD_FAILURE() << what << ": no error";
+        } catch (const fq::Error& e) {
+            EXPECT_FALSE(e.description().trimmed().isEmpty()) << what;
+            EXPECT_FALSE(e.description().endsWith(" failed.")) << what << ": " << e.what();
+        }
+    };
+    expectClearError("execute", [&] { connection->execute("insert into t values (0)"); });
+    expectClearError("open a recordset", [&] { connection->openRecordset("select * from t"); });
+    expectClearError("connect", [&] { fq::Connection::open(connection_); });
+    connection->close();
+}
+
+TEST_F(PostgresServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
+{
+    QProcess process;
+    process.start(QStringLiteral(FORMQUILL_BINARY),
+                  {"export", "--connection", connection_, "--source", "select pg_sleep(600)", "--output",
+                   QDir::tempPath() + "/never-" + name_ + ".txt"});
+    ASSERT_TRUE(process.waitForStarted());
+    // Whether the query is already running or not yet sent, losing the
+    // server must end the command with a message, not leave it waiting.
+    process.waitForFinished(1000);
+    stopServer();
+    ASSERT_TRUE(process.waitForFinished(30000)) << "the command hangs after the server stopped";
+    EXPECT_EQ(QProcess::NormalExit, process.exitStatus());
+    EXPECT_EQ(1, process.exitCode());
+    EXPECT_FALSE(process.readAllStandardError().trimmed().isEmpty());
+    EXPECT_FALSE(process.readAllStandardOutput().contains("Exported as"));
+    QFile::remove(QDir::tempPath() + "/never-" + name_ + ".txt");
+
+    const CommandRun tables = formquill({"tables", "--connection", connection_}, 30000);
+    EXPECT_TRUE(tables.finished) << "tables hangs on a stopped server";
+    EXPECT_EQ(1, tables.exitCode);
+    EXPECT_FALSE(tables.err.trimmed().isEmpty());
+}
+
+} // namespace
