@@ -266,13 +266,19 @@ public:
         Statement statement(handles);
         statement.checked(SQLTablesW(statement.stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0),
                           "Listing the tables");
+        // The SQLite ODBC driver calls its own sqlite_% tables "TABLE"; they are
+        // system tables, as the SQLite backend reports them.
+        const bool sqlite = infoText(handles->dbc, SQL_DBMS_NAME).compare("SQLite", Qt::CaseInsensitive) == 0;
         std::vector<TableInfo> result;
         for (;;) {
             const SQLRETURN rc = SQLFetch(statement.stmt);
             if (rc == SQL_NO_DATA)
                 break;
             statement.checked(rc, "Listing the tables");
-            result.push_back({column(statement, 3), column(statement, 4)});
+            TableInfo table{column(statement, 3), column(statement, 4)};
+            if (sqlite && table.name.startsWith("sqlite_", Qt::CaseInsensitive))
+                table.type = "SYSTEM TABLE";
+            result.push_back(table);
         }
         return result;
     }
