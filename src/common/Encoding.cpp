@@ -62,15 +62,17 @@ void requireWindows1252(const QString& text, const QString& what)
     }
 }
 
+// Stateless: each call converts its text whole, so a broken sequence at the
+// end becomes a replacement character instead of being held back and lost.
 QByteArray toLocal(const QString& text)
 {
-    QStringEncoder encoder(QStringConverter::System);
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
     return encoder.encode(text);
 }
 
 QString fromLocal(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringConverter::System);
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 
