@@ -1,0 +1,399 @@
+// The command line on hostile input: huge and binary scripts, invalid UTF-8,
+// the widest table SQLite allows, a locked database, unwritable targets,
+// malformed connection strings, odd names. Each ends with a clear error or
+// the documented behaviour; never a crash or a hang, and no file the user
+// had is lost.
+#include "data/SqliteFixture.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace {
+
+struct CommandRun {
+    bool finished = false;  // ended by itself, not killed or crashed
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CommandRun formquill(const QStringList& arguments, int timeoutMs = 120000)
+{
+    QProcess process;
+    process.start(QStringLiteral(FORMQUILL_BINARY), arguments);
+    CommandRun run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.finished = process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// Bytes from a fixed linear congruential sequence: the same "binary file"
+// on every run.
+QByteArray pseudoRandomBytes(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    quint32 state = 12345;
+    for (char& b : bytes) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<char>(state >> 23);
+    }
+    return bytes;
+}
+
+QByteArray summary(int lines)
+{
+    return " ------------------ Summary ------------------ \r\nExecuted: " + QByteArray::number(lines) + " Lines\r\n";
+}
+
+class HostileInput : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    QString file(const QString& name) const { return folder.path() + "/" + name; }
+
+    // A SQLite database made from sql, straight through the C API so that
+    // names and values may hold any bytes.
+    QString database(const QString& name, const QByteArray& sql) const
+    {
+        const QString path = file(name);
+        fqtest::makeSqliteFile(path, sql.constData());
+        return path;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(HostileInput, AHundredMegabyteOneLineScriptRuns)
+{
+    const QString db = database("big.db", "create table t (v text);");
+    const QByteArray prefix = "insert into t values ('";
+    const QByteArray suffix = "')";
+    const qsizetype valueSize = 100 * 1024 * 1024 - prefix.size() - suffix.size();
+    const QByteArray line = prefix + QByteArray(valueSize, 'x') + suffix;
+    fqtest::writeBytes(file("big.sql"), line);
+
+    const CommandRun run = formquill({"run-script", "--connection", fqtest::sqliteConnection(db), file("big.sql")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(0, run.exitCode) << run.err.left(2000).toStdString();
+    EXPECT_EQ("'Success - " + line + "\r\n\r\n" + summary(1), run.out);
+
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(db).constData(), &handle));
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(handle, "select length(v) from t", -1, &statement, nullptr));
+    ASSERT_EQ(SQLITE_ROW, sqlite3_step(statement));
+    EXPECT_EQ(valueSize, sqlite3_column_int64(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+}
+
+TEST_F(HostileInput, ABinaryFileAsAScriptFailsLineByLineAndLeavesTheDatabaseAlone)
+{
+    const QString db = database("shop.db", "create table t (v text); insert into t values ('kept');");
+    const QByteArray before = fqtest::readBytes(db);
+    QByteArray bytes = pseudoRandomBytes(256 * 1024);
+    fqtest::writeBytes(file("binary.sql"), bytes);
+
+    // Without --keep-going the run ends at the first failure; with it, every
+    // line is tried and reported.
+    const CommandRun stopped = formquill({"run-script", "--connection", fqtest::sqliteConnection(db), file("binary.sql")});
+    ASSERT_TRUE(stopped.finished);
+    EXPECT_EQ(1, stopped.exitCode);
+    EXPECT_TRUE(stopped.out.startsWith("'Failed ")) << stopped.out.left(200).toStdString();
+    EXPECT_FALSE(stopped.out.contains("Summary"));
+
+    const CommandRun all = formquill({"run-script", "--keep-going", "--connection", fqtest::sqliteConnection(db),
+                                      file("binary.sql")});
+    ASSERT_TRUE(all.finished);
+    EXPECT_EQ(1, all.exitCode);
+    EXPECT_TRUE(all.out.startsWith("'Failed ")) << all.out.left(200).toStdString();
+    EXPECT_TRUE(all.out.contains(" ------------------ Summary ------------------ \r\nExecuted: "));
+    EXPECT_TRUE(all.out.endsWith(" Lines\r\n"));
+    EXPECT_EQ(before, fqtest::readBytes(db));
+}
+
+TEST_F(HostileInput, AScriptLineOfBrokenUtf8IsAStatementNotABlankLine)
+{
+    const QString db = database("shop.db", "create table t (v text);");
+    // The second line is one byte that starts a UTF-8 sequence and ends there.
+    fqtest::writeBytes(file("broken.sql"), "select 1\n\xc3\ninsert into t values ('caf\xc3')\n");
+    const CommandRun run = formquill({"run-script", "--keep-going", "--connection", fqtest::sqliteConnection(db),
+                                      file("broken.sql")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_TRUE(run.out.startsWith("'Success - select 1\r\n\r\nFailed ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("- \xef\xbf\xbd\r\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith(summary(3))) << run.out.toStdString();
+}
+
+TEST_F(HostileInput, InvalidUtf8InNamesAndValues)
+{
+    const QString db = database("bytes.db",
+        "create table \"t\xff\" (x integer);"
+        "create table good (\"c\xfe\" text, d text);"
+        "insert into good values ('\xc3(', 'fine');");
+    const QString connection = fqtest::sqliteConnection(db);
+
+    // Names are read as UTF-8: a byte that is not becomes U+FFFD.
+    const CommandRun tables = formquill({"tables", "--connection", connection});
+    ASSERT_TRUE(tables.finished);
+    EXPECT_EQ(0, tables.exitCode) << tables.err.toStdString();
+    EXPECT_EQ(QByteArray("good\nt\xef\xbf\xbd\n"), tables.out);
+
+    // A name changed that way no longer names the table: a clear error.
+    const CommandRun missing = formquill({"export", "--connection", connection, "--table",
+                                          QString::fromUtf8("t\xef\xbf\xbd"), "--output", file("t.txt")});
+    ASSERT_TRUE(missing.finished);
+    EXPECT_EQ(1, missing.exitCode);
+    EXPECT_TRUE(missing.err.contains("no such table")) << missing.err.toStdString();
+    EXPECT_FALSE(missing.out.contains("Exported as"));
+
+    // The export is text in the locale's encoding (UTF-8 here): a byte that
+    // is not UTF-8 comes out as U+FFFD, the rest of the value as it is.
+    const CommandRun exported = formquill({"export", "--connection", connection, "--table", "good", "--output",
+                                           file("good.txt")});
+    ASSERT_TRUE(exported.finished);
+    EXPECT_EQ(0, exported.exitCode) << exported.err.toStdString();
+    EXPECT_TRUE(fqtest::sameBytes("c\xef\xbf\xbd\td\r\n\xef\xbf\xbd(\tfine\r\n", fqtest::readBytes(file("good.txt"))));
+
+    // U+FFFD has no Windows-1252 form: a generator refuses the field by name.
+    const CommandRun generated = formquill({"generate", "vb-edit-form", "--connection", connection, "--table",
+                                            "good", "--output", file("good.frm")});
+    ASSERT_TRUE(generated.finished);
+    EXPECT_EQ(1, generated.exitCode);
+    EXPECT_TRUE(generated.err.contains("The field name \"c\xef\xbf\xbd\"")) << generated.err.toStdString();
+    EXPECT_TRUE(generated.err.contains("U+FFFD")) << generated.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("good.frm")));
+}
+
+TEST_F(HostileInput, TheWidestTableSqliteAllows)
+{
+    QByteArray columns, values;
+    QByteArray header;
+    for (int i = 1; i <= 2000; ++i) {
+        columns += (i > 1 ? ", c" : "c") + QByteArray::number(i) + " integer";
+        values += (i > 1 ? ", " : "") + QByteArray::number(i);
+        header += (i > 1 ? "\tc" : "c") + QByteArray::number(i);
+    }
+    const QString db = database("wide.db", "create table wide (" + columns + "); insert into wide values (" + values + ");");
+    const QString connection = fqtest::sqliteConnection(db);
+
+    const CommandRun exported = formquill({"export", "--connection", connection, "--table", "wide", "--output",
+                                           file("wide.txt")});
+    ASSERT_TRUE(exported.finished);
+    EXPECT_EQ(0, exported.exitCode) << exported.err.toStdString();
+    EXPECT_TRUE(fqtest::sameBytes(header + "\r\n" + QByteArray(values).replace(", ", "\t") + "\r\n",
+                                  fqtest::readBytes(file("wide.txt"))));
+
+    // Every generator copes, or refuses with its own clear limit.
+    QDir(folder.path()).mkdir("site");
+    const struct {
+        const char* kind;
+        const char* target;
+        int exitCode;
+        QByteArray said;
+    } cases[] = {
+        {"vb-edit-form", "e.frm", 1, "An edit form holds at most 68 fields; this record source has 2000.\n"},
+        {"vb-lookup-form", "l.frm", 0, "Exported as " + file("l.frm").toUtf8() + "\n"},
+        {"asp-blank-form", "b.htm", 0, "Exported as " + file("b.htm").toUtf8() + "\n"},
+        {"web-report", "r.asp", 0, "Exported as " + file("r.asp").toUtf8() + "\n"},
+        {"asp-edit-site", "site", 0, "Completed\n"},
+        {"asp-spreadsheet-site", "site", 0, "Completed\n"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = formquill({"generate", c.kind, "--connection", connection, "--table", "wide",
+                                          "--output", file(c.target)});
+        ASSERT_TRUE(run.finished) << c.kind;
+        EXPECT_EQ(c.exitCode, run.exitCode) << c.kind << ": " << run.err.toStdString();
+        EXPECT_EQ(c.said, c.exitCode == 0 ? run.out : run.err) << c.kind;
+    }
+    EXPECT_TRUE(fqtest::readBytes(file("l.frm")).contains("c2000"));
+}
+
+// Holds a lock on a SQLite file as another program would: "exclusive" as
+// in the middle of a commit (no one may read), "immediate" as an open write
+// transaction (others may read but not write).
+class HeldLock {
+public:
+    HeldLock(const QString& path, const char* kind)
+    {
+        sqlite3_open(QFile::encodeName(path).constData(), &db_);
+        held_ = sqlite3_exec(db_, (QByteArray("begin ") + kind).constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~HeldLock()
+    {
+        sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    bool held() const { return held_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
+
+TEST_F(HostileInput, ALockedDatabaseFailsWithTheEnginesMessageAndStaysAsItWas)
+{
+    const QString db = database("locked.db", "create table t (v text); insert into t values ('kept');");
+    fqtest::writeBytes(file("insert.sql"), "insert into t values ('new')\n");
+    const QByteArray before = fqtest::readBytes(db);
+    for (const char* kind : {"exclusive", "immediate"}) {
+        HeldLock lock(db, kind);
+        ASSERT_TRUE(lock.held()) << kind;
+        // Waits the busy timeout (5 s) for the lock, then gives up: on opening
+        // (the schema cannot be read) or on the insert.
+        const CommandRun script = formquill({"run-script", "--connection", fqtest::sqliteConnection(db),
+                                             file("insert.sql")}, 60000);
+        ASSERT_TRUE(script.finished) << kind;
+        EXPECT_EQ(1, script.exitCode) << kind;
+        EXPECT_TRUE(script.out.contains("database is locked- ")) << kind << ": " << script.out.toStdString();
+        EXPECT_FALSE(script.out.contains("Success - ")) << kind << ": " << script.out.toStdString();
+
+        // Compaction does not wait.
+        const CommandRun compacted = formquill({"compact", db}, 60000);
+        ASSERT_TRUE(compacted.finished) << kind;
+        EXPECT_EQ(1, compacted.exitCode) << kind;
+        EXPECT_TRUE(compacted.err.contains("database is locked")) << kind << ": " << compacted.err.toStdString();
+        EXPECT_EQ(QByteArray(), compacted.out) << kind;
+    }
+    EXPECT_EQ(before, fqtest::readBytes(db));
+}
+
+TEST_F(HostileInput, AnExportThatCannotBeWrittenFailsClearly)
+{
+    const QString connection = fqtest::demoConnection();
+    struct Case {
+        QString target;
+        QByteArray message;
+    };
+    const Case cases[] = {
+        {"/dev/full", "No space left on device"},
+        {file("missing/folder/orders.txt"), "Cannot write"},
+        {folder.path(), "Cannot write"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun run = formquill({"export", "--connection", connection, "--table", "orders", "--output",
+                                          c.target});
+        ASSERT_TRUE(run.finished) << c.target.toStdString();
+        EXPECT_EQ(1, run.exitCode) << c.target.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << c.target.toStdString() << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("Exported as")) << c.target.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(file("missing")));
+
+    const CommandRun generated = formquill({"generate", "web-report", "--connection", connection, "--table",
+                                            "orders", "--output", "/dev/full"});
+    ASSERT_TRUE(generated.finished);
+    EXPECT_EQ(1, generated.exitCode);
+    EXPECT_TRUE(generated.err.contains("No space left on device")) << generated.err.toStdString();
+    EXPECT_FALSE(generated.out.contains("Exported as"));
+}
+
+TEST_F(HostileInput, AMalformedConnectionStringIsRefusedByEveryCommand)
+{
+    fqtest::writeBytes(file("script.sql"), "select 1\n");
+    const QString connections[] = {
+        "Provider=SQLite;Data Source=\"" + QStringLiteral(FORMQUILL_DEMO_DB),
+        "Provider=SQLite;Data Source={" + QStringLiteral(FORMQUILL_DEMO_DB),
+        "Provider=SQLite;Data Source=" + QStringLiteral(FORMQUILL_DEMO_DB) + "}",
+        "Driver={SQLite3;Database=" + QStringLiteral(FORMQUILL_DEMO_DB),
+        "Provider='SQLite;Data Source=x",
+    };
+    for (const QString& connection : connections) {
+        const QStringList commands[] = {
+            {"tables", "--connection", connection},
+            {"export", "--connection", connection, "--table", "orders", "--output", file("out.txt")},
+            {"generate", "vb-edit-form", "--connection", connection, "--table", "orders", "--output", file("f.frm")},
+            {"run-script", "--connection", connection, file("script.sql")},
+        };
+        for (const QStringList& arguments : commands) {
+            const CommandRun run = formquill(arguments);
+            ASSERT_TRUE(run.finished) << arguments.join(' ').toStdString();
+            EXPECT_EQ(1, run.exitCode) << arguments.join(' ').toStdString();
+            const QByteArray said = run.err + run.out;
+            EXPECT_TRUE(said.contains("malformed")) << arguments.join(' ').toStdString() << ": " << said.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(file("out.txt")));
+    EXPECT_FALSE(QFileInfo::exists(file("f.frm")));
+}
+
+TEST_F(HostileInput, NamesWithBracketsQuotesAndControlCharacters)
+{
+    const QString db = database("names.db",
+        "create table \"a]b\" (x integer);"
+        "create table \"say \"\"hi\"\"\" (\"q\"\"uote\" integer, \"br]acket\" integer, \"t\tab\" text, \"bell\x07\" text);"
+        "insert into \"say \"\"hi\"\"\" values (1, 2, 'x', 'y');");
+    const QString connection = fqtest::sqliteConnection(db);
+
+    // Nothing is escaped between the brackets, so SQLite rejects "a]b".
+    const CommandRun rejected = formquill({"export", "--connection", connection, "--table", "a]b", "--output",
+                                           file("a.txt")});
+    ASSERT_TRUE(rejected.finished);
+    EXPECT_EQ(1, rejected.exitCode);
+    EXPECT_TRUE(rejected.err.contains("syntax error") || rejected.err.contains("unrecognized token"))
+        << rejected.err.toStdString();
+
+    // The other names go into the generated text as they are.
+    const CommandRun exported = formquill({"export", "--connection", connection, "--table", "say \"hi\"", "--output",
+                                           file("hi.txt")});
+    ASSERT_TRUE(exported.finished);
+    EXPECT_EQ(0, exported.exitCode) << exported.err.toStdString();
+    EXPECT_TRUE(fqtest::sameBytes("q\"uote\tbr]acket\tt\tab\tbell\x07\r\n1\t2\tx\ty\r\n",
+                                  fqtest::readBytes(file("hi.txt"))));
+
+    const CommandRun form = formquill({"generate", "vb-edit-form", "--connection", connection, "--table",
+                                       "say \"hi\"", "--output", file("hi.frm")});
+    ASSERT_TRUE(form.finished);
+    EXPECT_EQ(0, form.exitCode) << form.err.toStdString();
+    const QByteArray text = fqtest::readBytes(file("hi.frm"));
+    EXPECT_TRUE(text.contains("select * from [say \"hi\"]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("bell\x07")) << text.toStdString();
+}
+
+TEST_F(HostileInput, AFieldNameWindows1252CannotHoldStopsEveryGeneratorBeforeItWrites)
+{
+    const QString db = database("greek.db", "create table t (id integer, \"\xce\xa9mega\" text);");
+    const QString connection = fqtest::sqliteConnection(db);
+    QDir(folder.path()).mkdir("site");
+    const struct {
+        const char* kind;
+        const char* target;
+    } cases[] = {
+        {"vb-edit-form", "f.frm"}, {"vb-lookup-form", "l.frm"}, {"asp-blank-form", "b.htm"},
+        {"web-report", "r.asp"}, {"asp-edit-site", "site"}, {"asp-spreadsheet-site", "site"},
+    };
+    for (const auto& c : cases) {
+        const QString target = file(c.target);
+        // A file the user had at the target stays as it was.
+        if (!QFileInfo(target).isDir())
+            fqtest::writeBytes(target, "mine");
+        const CommandRun run = formquill({"generate", c.kind, "--connection", connection, "--table", "t",
+                                          "--output", target});
+        ASSERT_TRUE(run.finished) << c.kind;
+        EXPECT_EQ(1, run.exitCode) << c.kind;
+        EXPECT_TRUE(run.err.contains("The field name \"\xce\xa9mega\" holds the character U+03A9"))
+            << c.kind << ": " << run.err.toStdString();
+        if (!QFileInfo(target).isDir()) {
+            EXPECT_EQ(QByteArray("mine"), fqtest::readBytes(target)) << c.kind;
+        }
+    }
+    EXPECT_TRUE(QDir(file("site")).isEmpty());
+}
+
+} // namespace
