@@ -1,0 +1,65 @@
+// The Find criterion parser and evaluator. Input: one byte choosing the
+// field's ADO type, then lines: the criterion, then cell values to test.
+#include "common/Error.h"
+#include "data/Criteria.h"
+#include "data/Field.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+const int Types[] = {fq::adSmallInt, fq::adInteger, fq::adDouble, fq::adCurrency, fq::adBoolean,
+                     fq::adBigInt, fq::adNumeric, fq::adDBDate, fq::adDBTime, fq::adDBTimeStamp,
+                     fq::adVarWChar, fq::adLongVarWChar, fq::adChar, fq::adLongVarBinary, fq::adGUID};
+
+// The same text as each kind of cell a recordset can hold.
+QList<fq::Value> cellsFor(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    QList<fq::Value> cells{fq::Value(text), fq::Value(bytes), fq::Value()};
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (ok)
+        cells << fq::Value(n);
+    const double d = text.toDouble(&ok);
+    if (ok)
+        cells << fq::Value(d);
+    return cells;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int type = Types[data[0] % std::size(Types)];
+    const QList<QByteArray> lines =
+        QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)).split('\n');
+    QList<fq::Value> cells;
+    for (qsizetype i = 1; i < lines.size() && i < 4; ++i)
+        cells << cellsFor(lines[i]);
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        for (qsizetype j = i; j < cells.size(); ++j) {
+            const fq::Value& a = cells[i];
+            const fq::Value& b = cells[j];
+            const int ab = fq::compareCells(a, b, type);
+            const int ba = fq::compareCells(b, a, type);
+            // Sorting relies on the order being antisymmetric.
+            if ((ab < 0 && ba <= 0) || (ab > 0 && ba >= 0) || (ab == 0 && ba != 0))
+                std::abort();
+        }
+    }
+    try {
+        const fq::Criterion criterion = fq::parseCriterion(QString::fromUtf8(lines[0]));
+        for (const fq::Value& cell : cells)
+            (void)fq::criterionMatches(criterion, cell, type);
+    } catch (const fq::Error&) {
+        // A criterion that does not parse is reported to the user.
+    }
+    return 0;
+}
