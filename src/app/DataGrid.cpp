@@ -136,7 +136,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
         if (!sized_) {
             sized_ = true;
-            resizeColumnsToContents();
+            fitColumns();
         }
     });
 }
@@ -156,11 +156,22 @@ void DataGrid::Refresh()
     model_->reload();
     if (model_->rowCount() > 0) {
         sized_ = true;
-        resizeColumnsToContents();
+        fitColumns();
     }
     if (!source_ || !source_->Recordset().isOpen())
         throw Error("Operation is not allowed when the object is closed.");
     source_->syncCurrent();
+}
+
+void DataGrid::fitColumns()
+{
+    // Fitted to the first rows, but a long memo does not push the others out of sight.
+    resizeColumnsToContents();
+    const int widest = fontMetrics().averageCharWidth() * 40;
+    for (int col = 0; col < model_->columnCount(); ++col) {
+        if (columnWidth(col) > widest)
+            setColumnWidth(col, widest);
+    }
 }
 
 void DataGrid::followCurrent(qint64 row)

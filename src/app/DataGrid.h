@@ -68,6 +68,7 @@ signals:
 
 private:
     void followCurrent(qint64 row);
+    void fitColumns();
 
     RecordsetModel* model_;
     QPointer<Adodc> source_;

@@ -92,7 +92,9 @@ QStringList qtNameFilters(const QString& filter)
         const QString patterns = parts[i + 1].trimmed().replace(';', ' ');
         if (description.isEmpty() && patterns.isEmpty())
             continue;
-        filters << description + " (" + patterns + ")";
+        // "Text (*.txt)|*.txt" already shows its pattern; Qt reads it from there.
+        const QString shown = "(" + patterns + ")";
+        filters << (description.endsWith(shown) ? description : description + " " + shown);
     }
     return filters;
 }
