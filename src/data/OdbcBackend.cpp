@@ -302,8 +302,15 @@ public:
     QString recordSourceForTable(const QString& table) override
     {
         auto handles = live();
+        SQLUSMALLINT identifierCase = SQL_IC_SENSITIVE;
+        if (!SQL_SUCCEEDED(SQLGetInfoW(handles->dbc, SQL_IDENTIFIER_CASE, &identifierCase, sizeof identifierCase,
+                                       nullptr)))
+            identifierCase = SQL_IC_SENSITIVE;
+        const UnquotedNames unquoted = identifierCase == SQL_IC_LOWER ? UnquotedNames::Lowered
+                                     : identifierCase == SQL_IC_UPPER ? UnquotedNames::Uppered
+                                                                      : UnquotedNames::KeptAsWritten;
         return odbcRecordSource(table, infoText(handles->dbc, SQL_DBMS_NAME),
-                                infoText(handles->dbc, SQL_IDENTIFIER_QUOTE_CHAR));
+                                infoText(handles->dbc, SQL_IDENTIFIER_QUOTE_CHAR), unquoted);
     }
 
     void close() override { handles_.reset(); }
@@ -339,12 +346,16 @@ bool dbmsTakesBrackets(const QString& dbmsName)
         || dbmsName.compare("ACCESS", Qt::CaseInsensitive) == 0;
 }
 
-QString odbcRecordSource(const QString& table, const QString& dbmsName, const QString& quote)
+QString odbcRecordSource(const QString& table, const QString& dbmsName, const QString& quote,
+                         UnquotedNames unquoted)
 {
     if (dbmsTakesBrackets(dbmsName))
         return "select * from [" + table + "]";
     static const QRegularExpression plain("^[A-Za-z_][A-Za-z0-9_]*$");
-    if (plain.match(table).hasMatch())
+    const bool keptBare = unquoted == UnquotedNames::KeptAsWritten
+                       || (unquoted == UnquotedNames::Lowered && table == table.toLower())
+                       || (unquoted == UnquotedNames::Uppered && table == table.toUpper());
+    if (keptBare && plain.match(table).hasMatch())
         return "select * from " + table;
     const QString q = quote.trimmed().isEmpty() ? QString("\"") : quote.trimmed();
     QString escaped = table;

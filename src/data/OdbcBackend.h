@@ -11,9 +11,16 @@ std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString);
 // Whether the database accepts [name] for identifiers, by its SQL_DBMS_NAME.
 bool dbmsTakesBrackets(const QString& dbmsName);
 
+// What the database makes of a name written without quotes
+// (SQL_IDENTIFIER_CASE): PostgreSQL lowers it, some others raise it.
+enum class UnquotedNames { KeptAsWritten, Lowered, Uppered };
+
 // The record source for a table: "select * from [" + table + "]" where the
 // database accepts brackets; otherwise a plain identifier bare and any other
-// name in the database's quote character (doubled inside the name).
-QString odbcRecordSource(const QString& table, const QString& dbmsName, const QString& quote);
+// name in the database's quote character (doubled inside the name). A plain
+// name the database would fold to another case ("Customers" on PostgreSQL)
+// is quoted too, since bare it would name another table.
+QString odbcRecordSource(const QString& table, const QString& dbmsName, const QString& quote,
+                         UnquotedNames unquoted = UnquotedNames::KeptAsWritten);
 
 } // namespace fq
