@@ -7,6 +7,7 @@
 #include "common/Error.h"
 #include "data/Connection.h"
 #include "data/DataControl.h"
+#include "data/OdbcBackend.h"
 #include "data/TableList.h"
 #include "support/TestSupport.h"
 
@@ -69,6 +70,8 @@ begin
     insert into "order items" values (1, 'pen', 3), (1, 'ink', 1);
     create table "say ""hi""" (x integer);
     insert into "say ""hi""" values (7);
+    create table "Customers" (id integer);
+    insert into "Customers" values (1), (2), (3);
     create view big_orders as select * from orders where total > 10;
   end if;
 end $$)sql";
@@ -91,7 +94,7 @@ protected:
 TEST_F(Postgres, TheTableListLeavesViewsOut)
 {
     const QStringList names = fq::listTables(pgConnection());
-    for (const char* table : {"orders", "order items", "say \"hi\""})
+    for (const char* table : {"orders", "order items", "say \"hi\"", "Customers"})
         EXPECT_TRUE(names.contains(table)) << table << " in " << names.join(", ").toStdString();
     EXPECT_FALSE(names.contains("big_orders"));
     EXPECT_FALSE(names.contains("pg_class"));
@@ -112,6 +115,8 @@ TEST_F(Postgres, PlainNamesAreWrittenBareAndOthersInTheServersQuote)
         {"orders", "select * from orders", 2},
         {"order items", "select * from \"order items\"", 2},
         {"say \"hi\"", "select * from \"say \"\"hi\"\"\"", 1},
+        // Bare, PostgreSQL would read it as customers.
+        {"Customers", "select * from \"Customers\"", 3},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.source, fq::recordSourceForTable(pgConnection(), c.table));
@@ -231,6 +236,26 @@ TEST_F(Postgres, AScriptWithAFailingLineGoesOnWithKeepGoing)
     EXPECT_TRUE(out.endsWith(expectedEnd)) << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression("Failed [^\r\n]*no_such_table[^\r\n]*does not exist")))
         << out.toStdString();
+}
+
+TEST(PostgresQuoting, APlainNameIsBareOnlyWhereTheDatabaseKeepsItsCase)
+{
+    using fq::UnquotedNames;
+    struct Case {
+        const char* table;
+        UnquotedNames unquoted;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"orders", UnquotedNames::Lowered, "select * from orders"},
+        {"Orders", UnquotedNames::Lowered, "select * from \"Orders\""},
+        {"ORDERS", UnquotedNames::Uppered, "select * from ORDERS"},
+        {"orders", UnquotedNames::Uppered, "select * from \"orders\""},
+        {"Orders", UnquotedNames::KeptAsWritten, "select * from Orders"},
+        {"order items", UnquotedNames::Lowered, "select * from \"order items\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, fq::odbcRecordSource(c.table, "PostgreSQL", "\"", c.unquoted)) << c.table;
 }
 
 // A second server of the same run, stopped under an open connection, so the
