@@ -64,7 +64,9 @@ DataLinkDialog::DataLinkDialog(Prompter& prompter, QWidget* parent)
     fileRow->addWidget(txtDatabase, 1);
     fileRow->addWidget(cmdBrowse);
     auto* sqliteLayout = new QVBoxLayout(sqlitePage);
-    sqliteLayout->addWidget(new QLabel("Database &file:", sqlitePage));
+    auto* fileLabel = new QLabel("Database &file:", sqlitePage);
+    fileLabel->setBuddy(txtDatabase);
+    sqliteLayout->addWidget(fileLabel);
     sqliteLayout->addLayout(fileRow);
     sqliteLayout->addStretch(1);
     pages->addWidget(sqlitePage);

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -27,8 +28,6 @@ frmSplash::frmSplash(QWidget* parent)
     white.setColor(QPalette::Base, Qt::white);
     setPalette(white);
     setFixedSize(twipsToPixels(6465, this), twipsToPixels(4725, this));
-    // A fixed single border.
-    setStyleSheet("fq--frmSplash { border: 1px solid black; }");
 
     const int w = width();
     Label2 = new QLabel("A Veldant Product", this);
@@ -132,6 +131,15 @@ void frmSplash::closeEvent(QCloseEvent* event)
     // Closed by the window manager: still hand over to the main window.
     CloseSplash();
     event->accept();
+}
+
+void frmSplash::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // A fixed single border.
+    QPainter painter(this);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void frmSplash::CloseSplash()
