@@ -14,9 +14,10 @@ GeneratedFile::GeneratedFile(const QString& path) : path_(path), file_(path)
 
 void GeneratedFile::line(const QString& text)
 {
+    // Inputs are checked before a generator writes; this catches the rest.
     const auto bytes = toWindows1252(text);
     if (!bytes)
-        requireWindows1252(text, "The line \"" + text + "\"");
+        requireWindows1252(text, "The line \"" + text + "\"");  // raises, naming the character
     const QByteArray out = *bytes + "\r\n";
     if (file_.write(out) != out.size())
         throw Error("Cannot write " + path_ + ": " + file_.errorString());

@@ -72,7 +72,8 @@ ConnectionString::ConnectionString(const QString& text) : text_(text)
         } else {
             const qsizetype end = text.indexOf(';', i);
             pair.value = text.mid(i, (end < 0 ? n : end) - i).trimmed();
-            if (pair.value.contains('}') || pair.value.contains('{'))
+            // Braces inside a plain value are literal, but only in pairs.
+            if (pair.value.count('{') != pair.value.count('}'))
                 throw malformed(text, "the value of " + pair.key + " has an unbalanced brace");
             i = end < 0 ? n : end;
         }

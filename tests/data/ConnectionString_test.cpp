@@ -29,6 +29,7 @@ TEST(ConnectionString, ValuesByKeyWithoutRegardToCase)
         {"Driver={SQLite3};Database={/tmp/a;b.db}", "Driver", "SQLite3"},
         {"Pwd=\"say \"\"hi\"\";\"", "PWD", "say \"hi\";"},
         {"Pwd={a}}b}", "Pwd", "a}b"},
+        {"Provider=SQLite;Data Source=/tmp/{x}.db", "Data Source", "/tmp/{x}.db"},
         {"Provider=SQLite;;Data Source=x", "Data Source", "x"},
         {"Provider=SQLite", "Data Source", ""},
     };
