@@ -72,6 +72,7 @@ public:
         chunks.push_back(chunk);
         published = static_cast<qint64>(rows.size());
         finished = true;
+        listenerDone = true;
     }
 
     qint64 count() const
@@ -97,7 +98,9 @@ public:
     void waitForEnd() const
     {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return finished; });
+        // The end of the fetch includes telling the listener, so whoever
+        // waits here sees what the listener did.
+        changed.wait(lock, [&] { return finished && listenerDone; });
         if (!error.isEmpty())
             throw Error(error);
     }
@@ -232,6 +235,11 @@ private:
         changed.notify_all();
         if (listener)
             listener(total, true);
+        {
+            std::lock_guard lock(mutex);
+            listenerDone = true;
+        }
+        changed.notify_all();
     }
 
     mutable std::mutex mutex;
@@ -239,6 +247,7 @@ private:
     std::vector<std::shared_ptr<const Chunk>> chunks;
     qint64 published = 0;
     bool finished = false;
+    bool listenerDone = false;
     QString error;
     std::atomic<bool> cancelled{false};
     std::thread fetcher;

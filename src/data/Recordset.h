@@ -27,7 +27,8 @@ class Recordset {
 public:
     using Bookmark = qint64;
     // Called from the fetching thread with the rows fetched so far and
-    // whether the fetch has ended.
+    // whether the fetch has ended. It must not wait on the recordset:
+    // waiting for the end of the fetch includes this last call.
     using FetchListener = std::function<void(qint64 rowsFetched, bool finished)>;
 
     // A closed recordset: every operation but isOpen() raises.
