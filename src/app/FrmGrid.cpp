@@ -115,16 +115,21 @@ void FrmGrid::buildMenus()
     for (const auto& [object, name] : names)
         object->setObjectName(name);
 
-    // These commands come with their core routines; present, not yet active.
-    for (QAction* pending : {MnuExportTextFile, MnuASPBlankForm, MnuASPEditForm, MnuASPSpreadSheet,
-                             MnuWebReport, MnuVBEditForm, MnuVBLookupForm, MnuFind, MnuFindNext,
-                             MnuSinglStatement, MnuMultipleStatement})
-        pending->setEnabled(false);
-
     connect(MnuOpen, &QAction::triggered, this, [this] { mainWindow_->OpenOdbc(); });
     connect(MnuConnectionString, &QAction::triggered, this,
             [this] { mainWindow_->EnterConnectionString(Adodc1->ConnectionString()); });
     connect(MnuExit, &QAction::triggered, this, [this] { mainWindow_->close(); });
+    connect(MnuExportTextFile, &QAction::triggered, this, &FrmGrid::MnuExportTextFile_Click);
+    connect(MnuASPBlankForm, &QAction::triggered, this, &FrmGrid::MnuASPBlankForm_Click);
+    connect(MnuASPEditForm, &QAction::triggered, this, &FrmGrid::MnuASPEditForm_Click);
+    connect(MnuASPSpreadSheet, &QAction::triggered, this, &FrmGrid::MnuASPSpreadSheet_Click);
+    connect(MnuWebReport, &QAction::triggered, this, &FrmGrid::MnuWebReport_Click);
+    connect(MnuVBEditForm, &QAction::triggered, this, &FrmGrid::MnuVBEditForm_Click);
+    connect(MnuVBLookupForm, &QAction::triggered, this, &FrmGrid::MnuVBLookupForm_Click);
+    connect(MnuFind, &QAction::triggered, this, &FrmGrid::MnuFind_Click);
+    connect(MnuFindNext, &QAction::triggered, this, &FrmGrid::MnuFindNext_Click);
+    connect(MnuSinglStatement, &QAction::triggered, this, &FrmGrid::MnuSinglStatement_Click);
+    connect(MnuMultipleStatement, &QAction::triggered, this, &FrmGrid::MnuMultipleStatement_Click);
     connect(MnuTable, &QAction::triggered, this, &FrmGrid::MnuTable_Click);
     connect(MnuFonts, &QAction::triggered, this, &FrmGrid::MnuFonts_Click);
     connect(MnuApperance, &QAction::triggered, this, &FrmGrid::MnuApperance_Click);

@@ -14,6 +14,11 @@ namespace fq {
 class Adodc;
 class DataGrid;
 class MDIForm1;
+class Recordset;
+
+// The Find delimiter for a field's ADO type code: "#" for dates, "'" for
+// every character type, none for the rest.
+QString GetCriteriaDelimiter(int typeCode);
 
 // A grid window: one record source of one connection, shown by the grid
 // DataGrid1 bound to the data control Adodc1. A child of the main window.
@@ -40,6 +45,24 @@ public:
     void MnuApperance_Click();
     // Table: a modeless picker on this window.
     void MnuTable_Click();
+
+    // Code Gen: the four file commands and the two folder commands.
+    void MnuASPBlankForm_Click();
+    void MnuWebReport_Click();
+    void MnuVBEditForm_Click();
+    void MnuVBLookupForm_Click();
+    void MnuASPEditForm_Click();
+    void MnuASPSpreadSheet_Click();
+    // Export, Text File: written on a worker thread; returns when it is done.
+    void MnuExportTextFile_Click();
+    // Find: asks for a value of the current column's field and searches.
+    void MnuFind_Click();
+    // Find Next: searches again with the stored criterion.
+    void MnuFindNext_Click() { FindNextRecord(); }
+    void FindNextRecord();
+    // The SQL windows, modeless, bound to this window.
+    void MnuSinglStatement_Click();
+    void MnuMultipleStatement_Click();
     // Lays out grid and data control for the window's outer size (twips).
     void Form_Resize();
 
@@ -99,6 +122,15 @@ private:
     void buildMenus();
     void applySort(const QString& criterion);
     void reportFetchFailure(const QString& error);
+    struct SaveSettings {
+        QString defaultExt;
+        QString title;
+        QString fileName;
+        QString filter;
+    };
+    void runFileCommand(const QString& generatorName, const SaveSettings& settings);
+    void runFolderCommand(const QString& generatorName, QString& rememberedFolder);
+    bool exportInBackground(Recordset clone, const QString& path, QString& failure);
 
     Services services_;
     MDIForm1* mainWindow_;

@@ -18,4 +18,10 @@ inline int pixelsToTwips(int pixels, const QWidget* widget)
     return qRound(pixels * 15.0 * 96.0 / dpi);
 }
 
+// A fixed-single window's caption and borders, in twips. Designs give such
+// windows' outer sizes; the window manager adds its own frame to the client
+// area, so the client area is the outer size less these.
+inline constexpr int FixedWindowFrameHeight = 465;
+inline constexpr int FixedWindowFrameWidth = 90;
+
 } // namespace fq

@@ -91,13 +91,11 @@ private slots:
         QCOMPARE(captions(grid.MnuFormat), QStringList({"&Fonts", "&Apperance"}));
         QCOMPARE(captions(grid.MnuWindows), QStringList({"Tile Horizontally", "Tile Vertically", "Cascade"}));
         QCOMPARE(captions(grid.MnuHelp), QStringList({"Technical Support", "About"}));
-        // Commands whose routines come later are there, named, and disabled.
-        for (QAction* pending : {grid.MnuExportTextFile, grid.MnuASPBlankForm, grid.MnuASPEditForm,
+        for (QAction* command : {grid.MnuExportTextFile, grid.MnuASPBlankForm, grid.MnuASPEditForm,
                                  grid.MnuASPSpreadSheet, grid.MnuWebReport, grid.MnuVBEditForm,
                                  grid.MnuVBLookupForm, grid.MnuFind, grid.MnuFindNext,
-                                 grid.MnuSinglStatement, grid.MnuMultipleStatement})
-            QVERIFY2(!pending->isEnabled(), qPrintable(pending->objectName()));
-        QVERIFY(grid.MnuTable->isEnabled());
+                                 grid.MnuSinglStatement, grid.MnuMultipleStatement, grid.MnuTable})
+            QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
         QCOMPARE(grid.MnuSinglStatement->objectName(), QString("MnuSinglStatement"));
         QCOMPARE(grid.MnuTechinicalSupport->objectName(), QString("MnuTechinicalSupport"));
     }

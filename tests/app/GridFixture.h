@@ -1,0 +1,76 @@
+#pragma once
+
+// A grid window on a table of a small SQLite database, opened through the
+// table picker as the user would, and the bits the command tests read back.
+
+#include "AppTestSupport.h"
+
+#include "app/Adodc.h"
+#include "app/DataGrid.h"
+#include "app/FrmGrid.h"
+#include "app/FrmTable.h"
+#include "app/MDIForm1.h"
+#include "common/ErrorLog.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace fqtest {
+
+inline const char* const PeopleSql =
+    "create table people (id integer, name varchar(50), note text, born date);"
+    "insert into people values (1, 'Smith', 'abc first', '1970-01-02');"
+    "insert into people values (2, 'Jones', 'xyz', '1980-03-04');"
+    "insert into people values (3, 'Smithers', 'abc second', '1990-05-06');"
+    "insert into people values (4, 'Brown', null, '2000-07-08');";
+
+inline fq::FrmGrid* openGrid(fq::MDIForm1& main, const fq::Services& services,
+                             const QString& connectionString, const QString& table)
+{
+    auto* grid = new fq::FrmGrid(services, &main);
+    fq::FrmTable picker(services, &main, &main);
+    picker.ConnectionString = connectionString;
+    picker.FormGrid = grid;
+    picker.Form_Load();
+    const auto items = picker.ListTable->findItems(table, Qt::MatchExactly);
+    if (!items.isEmpty())
+        picker.ListTable->setCurrentItem(items.first());
+    picker.cmdOpen_Click();
+    return grid;
+}
+
+// A main window and a grid window on the people table in a fresh folder,
+// which is also the program's folder, so the error log lands there.
+struct PeopleGrid {
+    QTemporaryDir dir;
+    ScriptedServices s;
+    fq::MDIForm1 main{s.services};
+    fq::FrmGrid* grid = nullptr;
+
+    explicit PeopleGrid(const char* sql = PeopleSql)
+    {
+        fq::setProgramFolderForTesting(dir.path());
+        makeDatabase(databasePath(), sql);
+        main.setOpenOdbcOnFirstActivation(false);
+        grid = openGrid(main, s.services, connectionString(), "people");
+        QTRY_VERIFY(grid->Adodc1->fetchEnded());
+    }
+    ~PeopleGrid() { fq::setProgramFolderForTesting({}); }
+
+    QString databasePath() const { return dir.filePath("people.db"); }
+    QString connectionString() const { return "Provider=SQLite;Data Source=" + databasePath(); }
+    QString errorLog() const
+    {
+        QFile file(fq::errorLogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    qint64 position() const { return grid->Adodc1->Recordset().absolutePosition(); }
+    void selectCell(int row, int col)
+    {
+        grid->DataGrid1->setCurrentIndex(grid->DataGrid1->model()->index(row, col));
+    }
+};
+
+} // namespace fqtest
