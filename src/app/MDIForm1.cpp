@@ -6,8 +6,10 @@
 #include "app/ProgramArt.h"
 #include "app/WebPages.h"
 #include "app/frmAbout.h"
+#include "common/Compact.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -42,7 +44,6 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
 
     MnuTools = new QMenu("&Tools", this);
     MnuCompactDatabase = MnuTools->addAction("&Compact Database (Access only)");
-    MnuCompactDatabase->setEnabled(false);
 
     MnuHelp = new QMenu("&Help", this);
     MnuTechnicalSupport = MnuHelp->addAction("&Online Support");
@@ -63,6 +64,7 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
     // Mode 3, as every "Tile Vertically" item asks.
     connect(MnuTileVertically, &QAction::triggered, this, [this] { Arrange(vbArrangeIcons); });
     connect(MnuCascade, &QAction::triggered, this, [this] { Arrange(vbCascade); });
+    connect(MnuCompactDatabase, &QAction::triggered, this, &MDIForm1::MnuCompactDatabase_Click);
     connect(MnuTechnicalSupport, &QAction::triggered, this,
             [this] { OpenURL(SupportForumAddress, services_); });
     connect(MnuFormquillHomepage, &QAction::triggered, this,
@@ -114,6 +116,20 @@ bool MDIForm1::event(QEvent* event)
         });
     }
     return QMainWindow::event(event);
+}
+
+void MDIForm1::MnuCompactDatabase_Click()
+{
+    // SQLite files are what this platform can compact; Access files are told apart by their header.
+    CommonDialog1.Filter = "Access Database|*.mdb|SQLite Database|*.db;*.sqlite;*.sqlite3|All files|*.*";
+    const QString path = OpenFileOpenDialog(CommonDialog1);
+    if (!QFileInfo(path).isFile())
+        return;
+    Prompter& prompter = services_.prompter;
+    const bool compacted = CompactAccessDatabase(
+        path, [&prompter](const QString& description) { prompter.message(description, MessageIcon::Critical); });
+    if (compacted)
+        prompter.message(path + " compacted", MessageIcon::Information);
 }
 
 bool MDIForm1::confirmExit()

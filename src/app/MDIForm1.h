@@ -46,6 +46,9 @@ public:
     // Tests that are not about start-up turn off the Open ODBC of the first activation.
     void setOpenOdbcOnFirstActivation(bool on) { openOdbcOnFirstActivation_ = on; }
 
+    // Tools, Compact Database: compacts a database file the user picks.
+    void MnuCompactDatabase_Click();
+
     // Asks "Are you sure to exit program?"; true on Yes.
     bool confirmExit();
 
@@ -61,7 +64,7 @@ public:
     QAction* MnuTileVertically;
     QAction* MnuCascade;
     QMenu* MnuTools;
-    QAction* MnuCompactDatabase;  // the compaction command comes with its core routine
+    QAction* MnuCompactDatabase;
     QMenu* MnuHelp;
     QAction* MnuTechnicalSupport;
     QAction* MnuFormquillHomepage;
