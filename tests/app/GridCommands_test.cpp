@@ -1,6 +1,8 @@
 #include "GridFixture.h"
 
 #include <QDir>
+#include <QStatusBar>
+#include <QTimer>
 
 using namespace fq;
 using fqtest::PeopleGrid;
@@ -227,6 +229,26 @@ private slots:
         QCOMPARE(f.position(), 3);  // the export walked a clone
         QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
         QVERIFY(f.grid->MnuExportTextFile->isEnabled());
+    }
+
+    void aLongTextExportLetsTheWindowsRunAndShowsProgress()
+    {
+        PeopleGrid f("create table people (id integer, label varchar(20));"
+                     "with recursive c(i) as (select 1 union all select i + 1 from c where i < 200000)"
+                     " insert into people select i, 'row ' || i from c;");
+        f.main.show();
+        const QString path = f.dir.filePath("big.txt");
+        f.s.prompter.answerFile(path);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        QStringList seen;
+        // Runs only if the event loop turns while the export is being written.
+        QTimer::singleShot(0, &f.main, [&] { seen << f.main.statusBar()->currentMessage(); });
+        f.grid->MnuExportTextFile_Click();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].startsWith("Exporting "), qPrintable(seen[0]));
+        QVERIFY(f.main.statusBar()->currentMessage().isEmpty());
+        QCOMPARE(fileBytes(path).count("\r\n"), 200001);
+        QCOMPARE(f.s.prompter.messages(), QStringList{"Exported as " + path});
     }
 
     void aFailedTextExportShowsOnlyTheFailure()
