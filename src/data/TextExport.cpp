@@ -65,8 +65,9 @@ public:
     {
         if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Error("Cannot write " + path + ": " + file_.errorString());
-        utf8_ = QStringConverter::encodingForName(QStringConverter::nameForEncoding(QStringConverter::System))
-                == QStringConverter::Utf8;
+        // Values are stored as UTF-8: where the locale's encoding is UTF-8 too,
+        // their bytes go out as they are.
+        utf8_ = toLocal(QString(QChar(0xE9))) == QByteArray("\xc3\xa9");
         buffer_.reserve(BufferSize + 65536);
     }
 

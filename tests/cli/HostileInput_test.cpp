@@ -163,13 +163,14 @@ TEST_F(HostileInput, InvalidUtf8InNamesAndValues)
     EXPECT_TRUE(missing.err.contains("no such table")) << missing.err.toStdString();
     EXPECT_FALSE(missing.out.contains("Exported as"));
 
-    // The export is text in the locale's encoding (UTF-8 here): a byte that
-    // is not UTF-8 comes out as U+FFFD, the rest of the value as it is.
+    // The export is text in the locale's encoding (UTF-8 here): a value's
+    // bytes go out as the database holds them, the broken byte included;
+    // a field name, read as text, shows U+FFFD for it.
     const CommandRun exported = formquill({"export", "--connection", connection, "--table", "good", "--output",
                                            file("good.txt")});
     ASSERT_TRUE(exported.finished);
     EXPECT_EQ(0, exported.exitCode) << exported.err.toStdString();
-    EXPECT_TRUE(fqtest::sameBytes("c\xef\xbf\xbd\td\r\n\xef\xbf\xbd(\tfine\r\n", fqtest::readBytes(file("good.txt"))));
+    EXPECT_TRUE(fqtest::sameBytes("c\xef\xbf\xbd\td\r\n\xc3(\tfine\r\n", fqtest::readBytes(file("good.txt"))));
 
     // U+FFFD has no Windows-1252 form: a generator refuses the field by name.
     const CommandRun generated = formquill({"generate", "vb-edit-form", "--connection", connection, "--table",
