@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (qsizetype j = i; j < cells.size(); ++j) {
             const fq::Value& a = cells[i];
             const fq::Value& b = cells[j];
-            const int ab = fq::compareCells(a, b, type);
-            const int ba = fq::compareCells(b, a, type);
+            const int ab = fq::compareSortKeys(fq::sortKey(a, type), fq::sortKey(b, type));
+            const int ba = fq::compareSortKeys(fq::sortKey(b, type), fq::sortKey(a, type));
             // Sorting relies on the order being antisymmetric.
             if ((ab < 0 && ba <= 0) || (ab > 0 && ba >= 0) || (ab == 0 && ba != 0))
                 std::abort();

@@ -184,23 +184,39 @@ Criterion parseCriterion(const QString& text)
     return c;
 }
 
-int compareCells(const Value& a, const Value& b, int fieldType)
+SortKey sortKey(const Value& cell, int fieldType)
 {
-    if (a.isNull() || b.isNull())
-        return (a.isNull() ? 0 : 1) - (b.isNull() ? 0 : 1);
+    SortKey key;
+    if (cell.isNull())
+        return key;
     if (isDateType(fieldType)) {
-        const auto da = asDate(a), db = asDate(b);
-        if (da && db)
-            return *da < *db ? -1 : (*db < *da ? 1 : 0);
+        if (const auto d = asDate(cell)) {
+            key.rank = 1;
+            key.number = static_cast<double>(d->toMSecsSinceEpoch());
+            return key;
+        }
     }
-    const bool numericCells = (a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
-                           || isNumericType(fieldType);
-    if (numericCells) {
-        const auto na = asNumber(a), nb = asNumber(b);
-        if (na && nb)
-            return sign(*na - *nb);
+    if (cell.typeId() != QMetaType::QString || isNumericType(fieldType)) {
+        if (const auto n = asNumber(cell)) {
+            key.rank = 1;
+            key.number = *n;
+            return key;
+        }
     }
-    return collator().compare(cellText(a), cellText(b));
+    key.rank = 2;
+    key.text = collator().sortKey(cellText(cell));
+    return key;
+}
+
+int compareSortKeys(const SortKey& a, const SortKey& b)
+{
+    if (a.rank != b.rank)
+        return a.rank - b.rank;
+    if (a.rank == 1)
+        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    if (a.rank == 2)
+        return a.text->compare(*b.text);
+    return 0;
 }
 
 bool criterionMatches(const Criterion& c, const Value& cell, int fieldType)

@@ -2,7 +2,10 @@
 
 #include "data/Field.h"
 
+#include <QCollatorSortKey>
 #include <QString>
+
+#include <optional>
 
 namespace fq {
 
@@ -28,9 +31,16 @@ Criterion parseCriterion(const QString& text);
 // compares for equality in the field's own type.
 bool criterionMatches(const Criterion& criterion, const Value& cell, int fieldType);
 
-// Orders two cells of a field of the given type: numbers as numbers, dates as
-// dates, text by the locale's collation; null first. Returns <0, 0 or >0.
-int compareCells(const Value& a, const Value& b, int fieldType);
+// A cell prepared once for sorting, so that a sort of many rows neither
+// parses dates nor collates text again for every comparison. Nulls come
+// first, then numbers and dates, then text by the locale's collation.
+struct SortKey {
+    int rank = 0;  // 0 null, 1 number or date, 2 text
+    double number = 0;
+    std::optional<QCollatorSortKey> text;
+};
+SortKey sortKey(const Value& cell, int fieldType);
+int compareSortKeys(const SortKey& a, const SortKey& b);
 
 bool isDateType(int adoType);
 bool isNumericType(int adoType);

@@ -518,15 +518,15 @@ void Recordset::sort(const QString& criterion)
     waitForFetch();
 
     const qint64 n = store_->count();
-    std::vector<Value> keys;
+    const int type = store_->fields[static_cast<std::size_t>(ordinal)].type;
+    std::vector<SortKey> keys;
     keys.reserve(static_cast<std::size_t>(n));
     for (qint64 row = 0; row < n; ++row)
-        keys.push_back(store_->cell(row, ordinal));
+        keys.push_back(sortKey(store_->cell(row, ordinal), type));
     auto order = std::make_shared<std::vector<qint64>>(static_cast<std::size_t>(n));
     std::iota(order->begin(), order->end(), 0);
-    const int type = store_->fields[static_cast<std::size_t>(ordinal)].type;
     std::stable_sort(order->begin(), order->end(), [&](qint64 a, qint64 b) {
-        const int c = compareCells(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)], type);
+        const int c = compareSortKeys(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
         return descending ? c > 0 : c < 0;
     });
     order_ = std::move(order);
