@@ -131,11 +131,13 @@ private:
     void runFileCommand(const QString& generatorName, const SaveSettings& settings);
     void runFolderCommand(const QString& generatorName, QString& rememberedFolder);
     bool exportInBackground(Recordset clone, const QString& path, QString& failure);
+    void showFoundRecordWhenItArrives();
 
     Services services_;
     MDIForm1* mainWindow_;
     QList<QMenu*> menus_;
     QString pendingSort_;
+    QMetaObject::Connection followFound_;
 };
 
 } // namespace fq

@@ -244,6 +244,7 @@ void FrmGrid::FindNextRecord()
         rs.find(findCriterion, rs.bof() ? 0 : 1);
         if (!rs.eof()) {
             Adodc1->syncCurrent();
+            showFoundRecordWhenItArrives();
             return;
         }
     } catch (const std::exception&) {
@@ -258,6 +259,24 @@ void FrmGrid::FindNextRecord()
         }
     }
     Adodc1->syncCurrent();
+}
+
+// Find reads rows ahead of what the grid has been told of while the fetch
+// runs; the grid moves to the found record once its row has been reported.
+void FrmGrid::showFoundRecordWhenItArrives()
+{
+    disconnect(followFound_);
+    const qint64 row = Adodc1->Recordset().absolutePosition() - 1;
+    if (row < Adodc1->rowsKnown())
+        return;
+    followFound_ = connect(Adodc1, &Adodc::rowsArrived, this, [this, row](qint64 rowsKnown) {
+        if (rowsKnown <= row)
+            return;
+        disconnect(followFound_);
+        Adodc1->syncCurrent();
+    });
+    connect(Adodc1, &Adodc::recordsetAboutToChange, this, [this] { disconnect(followFound_); },
+            Qt::SingleShotConnection);
 }
 
 void FrmGrid::MnuSinglStatement_Click()

@@ -334,6 +334,26 @@ private slots:
         QTEST(f.position(), "found");
     }
 
+    void findReachesARecordTheGridHasNotShownYet()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.db");
+        QVERIFY(fqtest::makeDatabase(path,
+            "create table big (id integer, label varchar(20));"
+            "with recursive c(i) as (select 1 union all select i + 1 from c where i < 300000)"
+            " insert into big select i, 'row ' || i from c;"));
+        fqtest::ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        FrmGrid* grid = fqtest::openGrid(main, s.services, "Provider=SQLite;Data Source=" + path, "big");
+        s.prompter.answerInput("299990");
+        grid->MnuFind_Click();
+        QVERIFY(s.prompter.messages().isEmpty());
+        QCOMPARE(grid->Adodc1->Recordset().absolutePosition(), 299990);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->DataGrid1->currentIndex().row(), 299989, 30000);
+    }
+
     void aFailedSearchLeavesTheGridOnItsRecord()
     {
         PeopleGrid f;
