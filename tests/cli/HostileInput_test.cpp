@@ -12,34 +12,19 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/RunFormquill.h"
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
 namespace {
 
-struct CommandRun {
-    bool finished = false;  // ended by itself, not killed or crashed
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using CommandRun = fqtest::Outcome;
 
 CommandRun formquill(const QStringList& arguments, int timeoutMs = 120000)
 {
-    QProcess process;
-    process.start(QStringLiteral(FORMQUILL_BINARY), arguments);
-    CommandRun run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.finished = process.exitStatus() == QProcess::NormalExit;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return fqtest::runFormquill(arguments, timeoutMs);
 }
 
 // Bytes from a fixed linear congruential sequence: the same "binary file"

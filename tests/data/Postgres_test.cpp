@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "support/RunFormquill.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,30 +28,11 @@ namespace {
 
 QString pgConnection() { return qEnvironmentVariable("FORMQUILL_PG_CONNECTION"); }
 
-struct CommandRun {
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using CommandRun = fqtest::Outcome;
 
-// Runs the formquill binary; a run that has not ended after timeoutMs is
-// killed and reported as not finished.
 CommandRun formquill(const QStringList& arguments, int timeoutMs = 60000)
 {
-    QProcess process;
-    process.start(QStringLiteral(FORMQUILL_BINARY), arguments);
-    CommandRun run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.finished = process.exitStatus() == QProcess::NormalExit;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return fqtest::runFormquill(arguments, timeoutMs);
 }
 
 // The tables every test reads, made once per database. Tests that change

@@ -9,7 +9,8 @@
 namespace fqtest {
 
 struct Outcome {
-    int exitCode = -1;  // -1: crashed or did not finish in time
+    bool finished = false;  // ended by itself, not killed or crashed
+    int exitCode = -1;      // -1: crashed or did not finish in time
     QByteArray out;
     QByteArray err;
 };
@@ -28,7 +29,8 @@ inline Outcome runFormquill(const QStringList& arguments, int timeoutMs = 60000)
     }
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
-    if (process.exitStatus() == QProcess::NormalExit)
+    run.finished = process.exitStatus() == QProcess::NormalExit;
+    if (run.finished)
         run.exitCode = process.exitCode();
     return run;
 }
