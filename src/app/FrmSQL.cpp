@@ -75,23 +75,18 @@ FrmSQL::FrmSQL(const Services& services, FrmGrid* grid)
     setWindowTitle("Single Statement");
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto place = [this](QWidget* control, const char* name, int left, int top, int width, int height) {
-        control->setObjectName(name);
-        control->setGeometry(twipsToPixels(left, this), twipsToPixels(top, this),
-                             twipsToPixels(width, this), twipsToPixels(height, this));
-    };
     Label1 = new QLabel("SQL statement:", this);
-    place(Label1, "Label1", 0, 120, 1215, 255);
+    placeInTwips(Label1, "Label1", 0, 120, 1215, 255);
     txtSQL = new QPlainTextEdit(this);
-    place(txtSQL, "txtSQL", 0, 360, 5055, 1575);
+    placeInTwips(txtSQL, "txtSQL", 0, 360, 5055, 1575);
     cmdExecute = new QPushButton("&Execute", this);
-    place(cmdExecute, "cmdExecute", 1560, 2040, 1095, 375);
+    placeInTwips(cmdExecute, "cmdExecute", 1560, 2040, 1095, 375);
     cmdCancel = new QPushButton("&Cancel", this);
-    place(cmdCancel, "cmdCancel", 2760, 2040, 1095, 375);
+    placeInTwips(cmdCancel, "cmdCancel", 2760, 2040, 1095, 375);
     CmdLog = new QPushButton("Log >>", this);
-    place(CmdLog, "CmdLog", 3960, 2040, 1095, 375);
+    placeInTwips(CmdLog, "CmdLog", 3960, 2040, 1095, 375);
     TxtLog = new QPlainTextEdit(this);
-    place(TxtLog, "TxtLog", 0, 2520, 5055, 3255);
+    placeInTwips(TxtLog, "TxtLog", 0, 2520, 5055, 3255);
     // The log's own popup replaces the text box's.
     TxtLog->setContextMenuPolicy(Qt::NoContextMenu);
 

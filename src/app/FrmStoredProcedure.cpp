@@ -47,28 +47,23 @@ FrmStoredProcedure::FrmStoredProcedure(const Services& services, FrmGrid* grid)
     setWindowTitle("Stored Procedures");
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto place = [this](QWidget* control, const char* name, int left, int top, int width, int height) {
-        control->setObjectName(name);
-        control->setGeometry(twipsToPixels(left, this), twipsToPixels(top, this),
-                             twipsToPixels(width, this), twipsToPixels(height, this));
-    };
     Label1 = new QLabel("File:", this);
-    place(Label1, "Label1", 120, 240, 375, 255);
+    placeInTwips(Label1, "Label1", 120, 240, 375, 255);
     TxtStoredProcedureFile = new QLineEdit(this);
-    place(TxtStoredProcedureFile, "TxtStoredProcedureFile", 600, 240, 5055, 285);
+    placeInTwips(TxtStoredProcedureFile, "TxtStoredProcedureFile", 600, 240, 5055, 285);
     cmdBrowse = new QPushButton("...", this);
-    place(cmdBrowse, "cmdBrowse", 5760, 240, 255, 255);
+    placeInTwips(cmdBrowse, "cmdBrowse", 5760, 240, 255, 255);
     Label2 = new QLabel("Results", this);
-    place(Label2, "Label2", 120, 600, 1215, 255);
+    placeInTwips(Label2, "Label2", 120, 600, 1215, 255);
     TxtResult = new QPlainTextEdit(this);
-    place(TxtResult, "TxtResult", 120, 840, 5895, 3735);
+    placeInTwips(TxtResult, "TxtResult", 120, 840, 5895, 3735);
     TxtResult->setReadOnly(true);
     cmdExecute = new QPushButton("Execute", this);
-    place(cmdExecute, "cmdExecute", 3720, 4680, 1095, 375);
+    placeInTwips(cmdExecute, "cmdExecute", 3720, 4680, 1095, 375);
     cmdCancel = new QPushButton("Cancel", this);
-    place(cmdCancel, "cmdCancel", 4920, 4680, 1095, 375);
+    placeInTwips(cmdCancel, "cmdCancel", 4920, 4680, 1095, 375);
     lblProgress = new QLabel(this);
-    place(lblProgress, "lblProgress", 120, 4740, 3480, 255);
+    placeInTwips(lblProgress, "lblProgress", 120, 4740, 3480, 255);
 
     connect(cmdBrowse, &QPushButton::clicked, this, &FrmStoredProcedure::cmdBrowse_Click);
     connect(cmdExecute, &QPushButton::clicked, this, &FrmStoredProcedure::cmdExecute_Click);
