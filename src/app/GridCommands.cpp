@@ -99,7 +99,7 @@ void FrmGrid::runFileCommand(const QString& generatorName, const SaveSettings& s
         if (path.isEmpty())
             return;
         setCursor(Qt::WaitCursor);
-        kind.generate(Adodc1->ConnectionString(), clone, path, GenerationContext{});
+        runGenerator(kind, Adodc1->ConnectionString(), clone, path);
         unsetCursor();
         services_.prompter.message("Exported as " + path, MessageIcon::Information);
         if (!services_.starter.openFile(path))
@@ -126,7 +126,7 @@ void FrmGrid::runFolderCommand(const QString& generatorName, QString& remembered
         rememberedFolder = answer;
         setCursor(Qt::WaitCursor);
         const Recordset clone = Adodc1->Recordset().clone();
-        kind.generate(Adodc1->ConnectionString(), clone, rememberedFolder, GenerationContext{});
+        runGenerator(kind, Adodc1->ConnectionString(), clone, rememberedFolder);
         unsetCursor();
         services_.prompter.message("Completed", MessageIcon::Information);
     } catch (const std::exception& e) {

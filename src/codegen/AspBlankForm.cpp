@@ -9,7 +9,7 @@ void BuildASPBlankForm(const QString& connectionString, const Recordset& clone,
 {
     requireWindows1252Inputs(connectionString, clone);
 
-    GeneratedFile page(target);
+    GeneratedFile page(target, context);
     page.line("<html>");
     page.line("<head>");
     page.line(htmlStampLine(context));
@@ -57,7 +57,7 @@ void WriteSavePage(const QString& connectionString, const Recordset& recordset,
 {
     requireWindows1252Inputs(connectionString, recordset);
 
-    GeneratedFile page(pathInFolder(folder, "save.asp"));
+    GeneratedFile page(pathInFolder(folder, "save.asp"), context);
     page.line(htmlStampLine(context));
     page.line("<%");
     page.line("Dim Cn");

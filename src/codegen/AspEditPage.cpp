@@ -5,9 +5,10 @@ namespace fq {
 
 // Edit.asp: the page the site's user sees. It ends with "</form>" and one
 // empty line; it has no body tags and no closing html tag.
-void WriteEditPage(const QString&, const Recordset& clone, const QString& folder)
+void WriteEditPage(const QString&, const Recordset& clone, const QString& folder,
+                     const GenerationContext& context)
 {
-    GeneratedFile page(pathInFolder(folder, "Edit.asp"));
+    GeneratedFile page(pathInFolder(folder, "Edit.asp"), context);
     page.line("<html>");
     page.line("<head>");
     page.line("<title>Form 1");

@@ -2,29 +2,31 @@
 
 namespace fq {
 
-// No page of this site carries a stamp line, so the context goes unused.
+// No page of this site carries a stamp line; the context says where the
+// pages go before they are moved into place.
 void BuildASPEditForm(const QString& connectionString, const Recordset& clone,
-                      const QString& target, const GenerationContext&)
+                      const QString& target, const GenerationContext& context)
 {
     requireWindows1252Inputs(connectionString, clone);
 
-    WriteAddnewPage(connectionString, clone, target);
-    WriteCancelPage(connectionString, clone, target);
-    WriteDefaultPage(connectionString, clone, target);
-    WriteDeletePage(connectionString, clone, target);
-    WriteEditPage(connectionString, clone, target);
-    WriteGotoPage(connectionString, clone, target);
-    WriteMoveFirstPage(connectionString, clone, target);
-    WriteMoveLastPage(connectionString, clone, target);
-    WriteMoveNextPage(connectionString, clone, target);
-    WriteMovePreviousPage(connectionString, clone, target);
-    WriteRefreshPage(connectionString, clone, target);
-    WriteUpdatePage(connectionString, clone, target);
+    WriteAddnewPage(connectionString, clone, target, context);
+    WriteCancelPage(connectionString, clone, target, context);
+    WriteDefaultPage(connectionString, clone, target, context);
+    WriteDeletePage(connectionString, clone, target, context);
+    WriteEditPage(connectionString, clone, target, context);
+    WriteGotoPage(connectionString, clone, target, context);
+    WriteMoveFirstPage(connectionString, clone, target, context);
+    WriteMoveLastPage(connectionString, clone, target, context);
+    WriteMoveNextPage(connectionString, clone, target, context);
+    WriteMovePreviousPage(connectionString, clone, target, context);
+    WriteRefreshPage(connectionString, clone, target, context);
+    WriteUpdatePage(connectionString, clone, target, context);
 }
 
-void WriteAddnewPage(const QString&, const Recordset&, const QString& folder)
+void WriteAddnewPage(const QString&, const Recordset&, const QString& folder,
+                     const GenerationContext& context)
 {
-    GeneratedFile page(pathInFolder(folder, "Addnew.asp"));
+    GeneratedFile page(pathInFolder(folder, "Addnew.asp"), context);
     page.line("<%");
     page.line("Dim Rs");
     page.line(R"(Set Rs = server.CreateObject("adodb.recordset"))");
@@ -40,9 +42,10 @@ void WriteAddnewPage(const QString&, const Recordset&, const QString& folder)
     page.close();
 }
 
-void WriteCancelPage(const QString&, const Recordset&, const QString& folder)
+void WriteCancelPage(const QString&, const Recordset&, const QString& folder,
+                     const GenerationContext& context)
 {
-    GeneratedFile page(pathInFolder(folder, "Cancel.asp"));
+    GeneratedFile page(pathInFolder(folder, "Cancel.asp"), context);
     page.line("<%");
     page.line("    Dim Rs");
     page.line(R"(    Set Rs = server.CreateObject("adodb.recordset"))");
@@ -58,9 +61,10 @@ void WriteCancelPage(const QString&, const Recordset&, const QString& folder)
     page.close();
 }
 
-void WriteDefaultPage(const QString& connectionString, const Recordset& clone, const QString& folder)
+void WriteDefaultPage(const QString& connectionString, const Recordset& clone, const QString& folder,
+                     const GenerationContext& context)
 {
-    GeneratedFile page(pathInFolder(folder, "Default.asp"));
+    GeneratedFile page(pathInFolder(folder, "Default.asp"), context);
     page.line("<%");
     page.line("Dim Cn");
     page.line("Dim Rs");
@@ -80,9 +84,10 @@ void WriteDefaultPage(const QString& connectionString, const Recordset& clone, c
     page.close();
 }
 
-void WriteDeletePage(const QString&, const Recordset&, const QString& folder)
+void WriteDeletePage(const QString&, const Recordset&, const QString& folder,
+                     const GenerationContext& context)
 {
-    GeneratedFile page(pathInFolder(folder, "Delete.asp"));
+    GeneratedFile page(pathInFolder(folder, "Delete.asp"), context);
     page.line("<%");
     page.line("Dim Rs");
     page.line(R"(Set Rs = server.CreateObject("adodb.recordset"))");
@@ -108,9 +113,10 @@ void WriteDeletePage(const QString&, const Recordset&, const QString& folder)
     page.close();
 }
 
-void WriteGotoPage(const QString&, const Recordset&, const QString& folder)
+void WriteGotoPage(const QString&, const Recordset&, const QString& folder,
+                     const GenerationContext& context)
 {
-    GeneratedFile page(pathInFolder(folder, "Goto.asp"));
+    GeneratedFile page(pathInFolder(folder, "Goto.asp"), context);
     page.line("<%");
     page.line("    Dim Rs");
     page.line(R"(    Set Rs = server.CreateObject("adodb.recordset"))");
@@ -128,9 +134,10 @@ void WriteGotoPage(const QString&, const Recordset&, const QString& folder)
     page.close();
 }
 
-void WriteMoveFirstPage(const QString&, const Recordset&, const QString& folder)
+void WriteMoveFirstPage(const QString&, const Recordset&, const QString& folder,
+                     const GenerationContext& context)
 {
-    GeneratedFile page(pathInFolder(folder, "MoveFirst.asp"));
+    GeneratedFile page(pathInFolder(folder, "MoveFirst.asp"), context);
     page.line("<%");
     page.line("Dim Rs");
     page.line(R"(Set Rs = server.CreateObject("adodb.recordset"))");
@@ -148,9 +155,10 @@ void WriteMoveFirstPage(const QString&, const Recordset&, const QString& folder)
     page.close();
 }
 
-void WriteMoveLastPage(const QString&, const Recordset&, const QString& folder)
+void WriteMoveLastPage(const QString&, const Recordset&, const QString& folder,
+                     const GenerationContext& context)
 {
-    GeneratedFile page(pathInFolder(folder, "MoveLast.asp"));
+    GeneratedFile page(pathInFolder(folder, "MoveLast.asp"), context);
     page.line("<%");
     page.line("Dim Rs");
     page.line(R"(Set Rs = server.CreateObject("adodb.recordset"))");
@@ -168,9 +176,10 @@ void WriteMoveLastPage(const QString&, const Recordset&, const QString& folder)
     page.close();
 }
 
-void WriteMoveNextPage(const QString&, const Recordset&, const QString& folder)
+void WriteMoveNextPage(const QString&, const Recordset&, const QString& folder,
+                     const GenerationContext& context)
 {
-    GeneratedFile page(pathInFolder(folder, "MoveNext.asp"));
+    GeneratedFile page(pathInFolder(folder, "MoveNext.asp"), context);
     page.line("<%");
     page.line("");
     page.line("Dim Rs");
@@ -191,9 +200,10 @@ void WriteMoveNextPage(const QString&, const Recordset&, const QString& folder)
     page.close();
 }
 
-void WriteMovePreviousPage(const QString&, const Recordset&, const QString& folder)
+void WriteMovePreviousPage(const QString&, const Recordset&, const QString& folder,
+                     const GenerationContext& context)
 {
-    GeneratedFile page(pathInFolder(folder, "MovePrevious.asp"));
+    GeneratedFile page(pathInFolder(folder, "MovePrevious.asp"), context);
     page.line("<%");
     page.line("Dim Rs");
     page.line(R"(Set Rs = server.CreateObject("adodb.recordset"))");
@@ -211,9 +221,10 @@ void WriteMovePreviousPage(const QString&, const Recordset&, const QString& fold
     page.close();
 }
 
-void WriteRefreshPage(const QString&, const Recordset&, const QString& folder)
+void WriteRefreshPage(const QString&, const Recordset&, const QString& folder,
+                     const GenerationContext& context)
 {
-    GeneratedFile page(pathInFolder(folder, "Refresh.asp"));
+    GeneratedFile page(pathInFolder(folder, "Refresh.asp"), context);
     page.line("<%");
     page.line("    Dim Rs");
     page.line(R"(    Set Rs = server.CreateObject("adodb.recordset"))");
@@ -228,9 +239,10 @@ void WriteRefreshPage(const QString&, const Recordset&, const QString& folder)
     page.close();
 }
 
-void WriteUpdatePage(const QString&, const Recordset& clone, const QString& folder)
+void WriteUpdatePage(const QString&, const Recordset& clone, const QString& folder,
+                     const GenerationContext& context)
 {
-    GeneratedFile page(pathInFolder(folder, "Update.asp"));
+    GeneratedFile page(pathInFolder(folder, "Update.asp"), context);
     page.line("<%");
     page.line("    Dim Rs");
     page.line(R"(    Set Rs = server.CreateObject("adodb.recordset"))");

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace fq {
 
@@ -29,10 +28,9 @@ void copyAspLibraryFile(const QString& fileName, const QString& folder,
 
     // Read and written rather than QFile::copy: an installed, read-only
     // library must not leave a read-only copy that the next run cannot replace.
-    const QString destination = pathInFolder(folder, fileName);
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw Error("Cannot write " + destination + ": " + out.errorString());
+    GeneratedFile out(pathInFolder(folder, fileName), context);
+    out.raw(bytes);
+    out.close();
 }
 
 } // namespace
@@ -57,7 +55,7 @@ void BuildASPSpreadsheet(const QString& connectionString, const Recordset& clone
 void WriteSheetAddnewPage(const QString&, const Recordset&, const QString& folder,
                           const GenerationContext& context)
 {
-    GeneratedFile out(pathInFolder(folder, "addnew.asp"));
+    GeneratedFile out(pathInFolder(folder, "addnew.asp"), context);
     out.line(htmlStampLine(context));
     out.line(R"(<!-- #include File="database.asp" -->)");
     out.line("<%");
@@ -101,7 +99,7 @@ void WriteSheetAddnewPage(const QString&, const Recordset&, const QString& folde
 void WriteSheetDefaultPage(const QString&, const Recordset&, const QString& folder,
                            const GenerationContext& context)
 {
-    GeneratedFile out(pathInFolder(folder, "default.asp"));
+    GeneratedFile out(pathInFolder(folder, "default.asp"), context);
     out.line(htmlStampLine(context));
     out.line(R"(<!-- #include File="database.asp" -->)");
     out.line("<%");
@@ -119,7 +117,7 @@ void WriteSheetDefaultPage(const QString&, const Recordset&, const QString& fold
 void WriteSheetDeletePage(const QString&, const Recordset&, const QString& folder,
                           const GenerationContext& context)
 {
-    GeneratedFile out(pathInFolder(folder, "delete.asp"));
+    GeneratedFile out(pathInFolder(folder, "delete.asp"), context);
     out.line(htmlStampLine(context));
     out.line(R"(<!-- #include File="database.asp" -->)");
     out.line("<%");
@@ -166,7 +164,7 @@ void WriteSheetDeletePage(const QString&, const Recordset&, const QString& folde
 void WriteSheetFindPage(const QString&, const Recordset&, const QString& folder,
                         const GenerationContext& context)
 {
-    GeneratedFile out(pathInFolder(folder, "find.asp"));
+    GeneratedFile out(pathInFolder(folder, "find.asp"), context);
     out.line(htmlStampLine(context));
     out.line(R"(<!-- #include File ="ado.asp" -->)");
     out.line(R"(<!-- #include File="database.asp" -->)");
@@ -227,7 +225,7 @@ void WriteSheetFindPage(const QString&, const Recordset&, const QString& folder,
 void WriteSheetSortPage(const QString&, const Recordset&, const QString& folder,
                         const GenerationContext& context)
 {
-    GeneratedFile out(pathInFolder(folder, "sort.asp"));
+    GeneratedFile out(pathInFolder(folder, "sort.asp"), context);
     out.line(htmlStampLine(context));
     out.line(R"(<!-- #include File="database.asp" -->)");
     out.line("<%    ");
@@ -268,7 +266,7 @@ void WriteSheetSortPage(const QString&, const Recordset&, const QString& folder,
 void WriteSheetDatabasePage(const QString& connectionString, const Recordset& clone,
                             const QString& folder, const GenerationContext& context)
 {
-    GeneratedFile out(pathInFolder(folder, "database.asp"));
+    GeneratedFile out(pathInFolder(folder, "database.asp"), context);
     out.line(htmlStampLine(context));
     out.line("<%");
     out.line("");
@@ -326,7 +324,7 @@ void WriteSheetDatabasePage(const QString& connectionString, const Recordset& cl
 void WriteSheetRefreshPage(const QString&, const Recordset&, const QString& folder,
                            const GenerationContext& context)
 {
-    GeneratedFile out(pathInFolder(folder, "refresh.asp"));
+    GeneratedFile out(pathInFolder(folder, "refresh.asp"), context);
     out.line(htmlStampLine(context));
     out.line(R"(<!-- #include File="database.asp" -->)");
     out.line("<%");
@@ -345,7 +343,7 @@ void WriteSheetRefreshPage(const QString&, const Recordset&, const QString& fold
 void WriteSheetUpdatePage(const QString&, const Recordset&, const QString& folder,
                           const GenerationContext& context)
 {
-    GeneratedFile out(pathInFolder(folder, "update.asp"));
+    GeneratedFile out(pathInFolder(folder, "update.asp"), context);
     out.line(htmlStampLine(context));
     out.line(R"(<!-- #include File="database.asp" -->)");
     out.line("<%");

@@ -6,10 +6,21 @@
 
 namespace fq {
 
-GeneratedFile::GeneratedFile(const QString& path) : path_(path), file_(path)
+GeneratedFile::GeneratedFile(const QString& path, const GenerationContext& context)
+    : path_(path), run_(context.files), file_(std::make_unique<PartialFile>(path))
 {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw Error("Cannot write " + path + ": " + file_.errorString());
+}
+
+GeneratedFile::~GeneratedFile()
+{
+    if (!file_)
+        return;
+    // Not closed: a failure is on its way out.
+    if (run_) {
+        run_->leftUnfinished(*file_);
+    } else if (file_->bytesWritten() == 0) {
+        file_->discard();
+    }
 }
 
 void GeneratedFile::line(const QString& text)
@@ -18,16 +29,54 @@ void GeneratedFile::line(const QString& text)
     const auto bytes = toWindows1252(text);
     if (!bytes)
         requireWindows1252(text, "The line \"" + text + "\"");  // raises, naming the character
-    const QByteArray out = *bytes + "\r\n";
-    if (file_.write(out) != out.size())
-        throw Error("Cannot write " + path_ + ": " + file_.errorString());
+    raw(*bytes + "\r\n");
+}
+
+void GeneratedFile::raw(const QByteArray& bytes)
+{
+    if (!file_)
+        throw Error("Cannot write " + path_ + ": the file is already closed.");
+    file_->write(bytes);
 }
 
 void GeneratedFile::close()
 {
-    file_.close();
-    if (file_.error() != QFileDevice::NoError)
-        throw Error("Cannot write " + path_ + ": " + file_.errorString());
+    if (!file_)
+        return;
+    std::unique_ptr<PartialFile> file = std::move(file_);
+    if (run_) {
+        file->finish();
+        run_->add(std::move(file));
+    } else {
+        file->commit();
+    }
+}
+
+GeneratedFiles::~GeneratedFiles()
+{
+    for (const auto& file : complete_)
+        file->discard();
+}
+
+void GeneratedFiles::add(std::unique_ptr<PartialFile> file) { complete_.push_back(std::move(file)); }
+
+void GeneratedFiles::leftUnfinished(PartialFile& file)
+{
+    if (unfinished_ == Unfinished::KeepPartial && file.bytesWritten() > 0) {
+        keptPartial_ = file.partialPath();
+        return;
+    }
+    file.discard();
+}
+
+void GeneratedFiles::commit()
+{
+    // Every file is complete and synced beside its target; only renames are
+    // left, which do not fail for want of space.
+    while (!complete_.empty()) {
+        complete_.front()->commit();
+        complete_.erase(complete_.begin());
+    }
 }
 
 QString pathInFolder(const QString& folder, const QString& fileName)

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "common/PartialFile.h"
 #include "data/Recordset.h"
 
-#include <QFile>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 namespace fq {
+
+class GeneratedFiles;
 
 // What a generator needs besides its three inputs: the clock and regional
 // settings for the stamp lines and number texts, and where "ASP Libraries" is.
@@ -14,26 +19,64 @@ struct GenerationContext {
     const Clock* clock = &systemClock();
     RegionalSettings regional = RegionalSettings::system();
     QString aspLibrariesFolder;  // empty: looked up beside the program, then the data folder
+    // The run the files belong to (see runGenerator); none: each file is
+    // moved into place as soon as it is complete.
+    GeneratedFiles* files = nullptr;
 };
 
 // One generated file: created or overwritten, written one line at a time as
-// Windows-1252 text, every line ended by CR LF. Each line reaches the disk as
-// it is written, so a failure leaves the lines written before it.
+// Windows-1252 text, every line ended by CR LF. It is written beside its
+// target (PATH.partial) and moved into place once complete, or with the rest
+// of its run. A file left unfinished by a failure keeps the lines written
+// before it in PATH.partial, unless its run discards it.
 class GeneratedFile {
 public:
-    explicit GeneratedFile(const QString& path);
+    GeneratedFile(const QString& path, const GenerationContext& context);
+    ~GeneratedFile();
     GeneratedFile(const GeneratedFile&) = delete;
     GeneratedFile& operator=(const GeneratedFile&) = delete;
 
     void line(const QString& text);
     void line(const char* text) { line(QString::fromUtf8(text)); }
+    // Bytes as they are, for a file copied into the output.
+    void raw(const QByteArray& bytes);
     void close();
 
     const QString& path() const { return path_; }
 
 private:
     QString path_;
-    QFile file_;
+    GeneratedFiles* run_;
+    std::unique_ptr<PartialFile> file_;
+};
+
+// The files of one generator run: each is written aside, and they are moved
+// into place together once every one is complete, so a run that fails leaves
+// every file at its target as it was. Of a file the failure left unfinished,
+// a single-file run keeps the lines written in PATH.partial; a folder run
+// (a site) discards everything it wrote.
+class GeneratedFiles {
+public:
+    enum class Unfinished { KeepPartial, Discard };
+    explicit GeneratedFiles(Unfinished unfinished) : unfinished_(unfinished) {}
+    ~GeneratedFiles();  // discards whatever was not committed
+    GeneratedFiles(const GeneratedFiles&) = delete;
+    GeneratedFiles& operator=(const GeneratedFiles&) = delete;
+
+    // Moves every complete file into place.
+    void commit();
+
+    // The .partial file a failure left behind, if any.
+    const QString& keptPartial() const { return keptPartial_; }
+
+private:
+    friend class GeneratedFile;
+    void add(std::unique_ptr<PartialFile> file);
+    void leftUnfinished(PartialFile& file);
+
+    Unfinished unfinished_;
+    std::vector<std::unique_ptr<PartialFile>> complete_;
+    QString keptPartial_;
 };
 
 // A page's path inside a folder target: the folder as given, "/", the name.

@@ -6,6 +6,7 @@
 #include "codegen/VisualBasicEditForm.h"
 #include "codegen/VisualBasicLookupForm.h"
 #include "codegen/WebReport.h"
+#include "common/Error.h"
 
 namespace fq {
 
@@ -31,6 +32,25 @@ const GeneratorKind* findGeneratorKind(const QString& name)
             return &kind;
     }
     return nullptr;
+}
+
+void runGenerator(const GeneratorKind& kind, const QString& connectionString, const Recordset& clone,
+                  const QString& target, const GenerationContext& context)
+{
+    GeneratedFiles files(kind.folderTarget ? GeneratedFiles::Unfinished::Discard
+                                           : GeneratedFiles::Unfinished::KeepPartial);
+    GenerationContext run = context;
+    run.files = &files;
+    try {
+        kind.generate(connectionString, clone, target, run);
+        files.commit();
+    } catch (const std::exception& e) {
+        QString description = QString::fromUtf8(e.what());
+        if (!files.keptPartial().isEmpty())
+            description += " The lines written before the failure are in " + files.keptPartial() + "; "
+                         + target + " is as it was.";
+        throw Error(description);
+    }
 }
 
 } // namespace fq

@@ -24,4 +24,11 @@ struct GeneratorKind {
 const std::vector<GeneratorKind>& generatorKinds();
 const GeneratorKind* findGeneratorKind(const QString& name);
 
+// Runs one generator as its command does: every file is written aside and
+// moved into place only when the whole run has succeeded, so a failure leaves
+// the target as it was. A file generator's unfinished file keeps the lines
+// written before the failure in TARGET.partial, which the raised error names.
+void runGenerator(const GeneratorKind& kind, const QString& connectionString, const Recordset& clone,
+                  const QString& target, const GenerationContext& context = {});
+
 } // namespace fq

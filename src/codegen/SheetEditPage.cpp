@@ -9,7 +9,7 @@ void WriteSheetEditPage(const QString&, const Recordset& clone, const QString& f
     const int n = clone.fieldCount();
     const QString columns = QString::number(n + 1);
 
-    GeneratedFile out(pathInFolder(folder, "edit.asp"));
+    GeneratedFile out(pathInFolder(folder, "edit.asp"), context);
     out.line(versionedHtmlStampLine(context));
     out.line(R"(<!-- #include File= "general.asp" -->)");
     out.line(R"(<!-- #include File="database.asp" -->)");

@@ -13,8 +13,8 @@ QString fieldRowTop(int i)
 }
 
 // Top is a 16-bit number in the form file, so the 69th field's row (Top 32880)
-// cannot be laid out. Checked once the fixed controls and the frame's own
-// lines are written and before any field row: a form that fails keeps just those.
+// cannot be laid out. The field count is known before anything is written,
+// so a form that cannot be laid out never touches the file.
 void requireFieldRowsFit(int fieldCount)
 {
     if (fieldCount > EditFormMaxFields) {
@@ -29,7 +29,8 @@ void ExportVisualBasicEditForm(const QString& connectionString, const Recordset&
                                const QString& path, const GenerationContext& context)
 {
     requireWindows1252Inputs(connectionString, clone);
-    GeneratedFile file(path);
+    requireFieldRowsFit(clone.fieldCount());
+    GeneratedFile file(path, context);
 
     file.line("VERSION 5.00");
     file.line("Begin VB.Form Form1 ");
@@ -138,7 +139,6 @@ void ExportVisualBasicEditForm(const QString& connectionString, const Recordset&
     file.line("Width = 6375");
 
     const int n = clone.fieldCount();
-    requireFieldRowsFit(n);
 
     // Without fields each of the two control loops leaves one empty line.
     if (n == 0)

@@ -6,7 +6,7 @@ void ExportVisualBasicLookupForm(const QString& connectionString, const Recordse
                                  const QString& path, const GenerationContext& context)
 {
     requireWindows1252Inputs(connectionString, clone);
-    GeneratedFile file(path);
+    GeneratedFile file(path, context);
 
     file.line("VERSION 5.00");
     file.line(R"(Object = "{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0"; "MSCOMCTL.OCX")");

@@ -7,7 +7,7 @@ void BuildWebReport(const QString& connectionString, const Recordset& clone,
 {
     requireWindows1252Inputs(connectionString, clone);
 
-    GeneratedFile page(target);
+    GeneratedFile page(target, context);
     page.line("<%");
     page.line("Dim Cn");
     page.line("Dim Rs");

@@ -3,9 +3,9 @@
 #include "common/Encoding.h"
 #include "common/Error.h"
 #include "common/ErrorLog.h"
+#include "common/PartialFile.h"
 #include "data/Cursor.h"
 
-#include <QFile>
 #include <QStringConverter>
 
 #include <algorithm>
@@ -57,14 +57,13 @@ void appendCell(QByteArray& line, const CellView& cell, int adoType, const Regio
     }
 }
 
-// Builds the lines straight into a large output buffer; raises fq::Error on
-// a failed write. The line being built is kept for the error log.
+// Builds the lines straight into a large output buffer, written beside the
+// target and moved over it once complete; raises fq::Error on a failed
+// write. The line being built is kept for the error log.
 class ExportFile {
 public:
     explicit ExportFile(const QString& path) : file_(path)
     {
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Error("Cannot write " + path + ": " + file_.errorString());
         // Values are stored as UTF-8: where the locale's encoding is UTF-8 too,
         // their bytes go out as they are.
         utf8_ = toLocal(QString(QChar(0xE9))) == QByteArray("\xc3\xa9");
@@ -97,26 +96,40 @@ public:
 
     QByteArray currentLine() const { return buffer_.mid(lineStart_); }
 
-    void close()
+    void commit()
     {
         flush();
-        file_.close();
-        if (file_.error() != QFileDevice::NoError)
-            throw Error("Cannot write " + file_.fileName() + ": " + file_.errorString());
+        file_.commit();
+    }
+
+    // After a failure: the complete lines still buffered join the ones
+    // already written, so the .partial file holds every line built before
+    // the failure. Returns the .partial file's path, or empty text when it
+    // holds nothing (and is removed).
+    QString keepPartial()
+    {
+        try {
+            flush();
+        } catch (const Error&) {
+            // The disk refused them; what reached it stays.
+        }
+        if (file_.bytesWritten() == 0)
+            file_.discard();
+        return file_.bytesWritten() > 0 ? file_.partialPath() : QString();
     }
 
 private:
     void flush()
     {
-        const QByteArray pending = buffer_.left(lineStart_);
-        if (!pending.isEmpty() && file_.write(pending) != pending.size())
-            throw Error("Cannot write " + file_.fileName() + ": " + file_.errorString());
-        buffer_.remove(0, lineStart_);
+        const qsizetype pending = lineStart_;
+        if (pending > 0)
+            file_.write(buffer_.constData(), pending);
+        buffer_.remove(0, pending);
         lineStart_ = 0;
     }
 
     static constexpr qsizetype BufferSize = 1 << 20;
-    QFile file_;
+    PartialFile file_;
     QByteArray buffer_;
     qsizetype lineStart_ = 0;
     bool utf8_ = true;
@@ -164,14 +177,18 @@ bool RsToText(Recordset& recordset, const QString& path, const TextExportCallbac
         });
         // A fetch that broke off early must not pass for a complete export.
         recordset.waitForFetch();
-        file->close();
+        file->commit();
         if (callbacks.progress)
             callbacks.progress(rows);
         return true;
     } catch (const std::exception& e) {
-        const QString description = QString::fromUtf8(e.what());
+        QString description = QString::fromUtf8(e.what());
         const QByteArray line = file ? file->currentLine() : QByteArray();
         LogError("Bas_ADO", "RsToText", description + "\r\n" + QString::fromUtf8(line));
+        const QString partial = file ? file->keepPartial() : QString();
+        if (!partial.isEmpty())
+            description += " The lines written before the failure are in " + partial + "; " + path
+                         + " is as it was.";
         if (callbacks.reportError)
             callbacks.reportError(description);
         return false;

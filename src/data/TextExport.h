@@ -20,9 +20,12 @@ struct TextExportCallbacks {
 // Writes the recordset's rows to a tab-separated text file: a header line of
 // field names, then one line per record from the first to the end, lines
 // ended by CR LF, CR and LF inside values removed, tabs kept, a null as
-// empty text. Walks the given recordset (pass a clone). On the first failure
+// empty text. Walks the given recordset (pass a clone). The file is written
+// beside the target and replaces it only when complete. On the first failure
 // logs it ("Bas_ADO", "RsToText", description + CR LF + the line being
-// built), reports it, and returns false; the lines written stay.
+// built), reports it, and returns false: the target is as it was, and the
+// lines written before the failure stay in PATH.partial, which the report
+// names.
 bool RsToText(Recordset& recordset, const QString& path, const TextExportCallbacks& callbacks = {});
 
 // A value as the export writes it: numbers with the regional decimal

@@ -1,5 +1,6 @@
 #include "codegen/AspLibraries.h"
 #include "codegen/AspSpreadsheet.h"
+#include "codegen/Generators.h"
 #include "common/Error.h"
 #include "common/ErrorLog.h"
 
@@ -445,36 +446,34 @@ TEST_F(AspSpreadsheetTest, CopiesTheShippedLibraryFiles)
     EXPECT_TRUE(sameBytes(readBytes(shipped + "/ado.asp"), page("ado.asp")));
 }
 
-TEST_F(AspSpreadsheetTest, MissingLibraryFolderFailsAfterTheNinePages)
+// Run as the commands run it: the site is written whole or not at all, the
+// library copies included, so a page the user already had stays as it was.
+class AspSpreadsheetRunTest : public AspSpreadsheetTest,
+                              public ::testing::WithParamInterface<std::pair<bool, bool>> {};
+
+TEST_P(AspSpreadsheetRunTest, MissingLibraryFileLeavesTheFolderAsItWas)
 {
-    context.aspLibrariesFolder = scratch.filePath("no such folder");
+    const auto [general, ado] = GetParam();
+    const QString library = scratch.filePath("ASP Libraries");
+    if (general || ado)
+        writeLibrary(library, general, ado);
+    context.aspLibrariesFolder = library;
+    writeBytes(site.filePath("edit.asp"), "the user's own edit page\r\n");
     try {
-        build();
+        fq::runGenerator(*fq::findGeneratorKind("asp-spreadsheet-site"), ShopConnection,
+                         fieldsRecordset(CustomerFields, Customers), site.path(), context);
         FAIL() << "no error raised";
     } catch (const fq::Error& error) {
         EXPECT_TRUE(error.description().startsWith("File not found")) << error.what();
-        EXPECT_TRUE(error.description().contains("general.asp")) << error.what();
+        EXPECT_TRUE(error.description().contains(general ? "ado.asp" : "general.asp")) << error.what();
     }
-    EXPECT_EQ(filesIn(site.path()), NinePages);
+    EXPECT_EQ(filesIn(site.path()), QStringList{"edit.asp"});
+    EXPECT_EQ(page("edit.asp"), QByteArray("the user's own edit page\r\n"));
 }
 
-TEST_F(AspSpreadsheetTest, MissingAdoLibraryFailsAfterCopyingGeneral)
-{
-    const QString library = scratch.filePath("ASP Libraries");
-    writeLibrary(library, true, false);
-    context.aspLibrariesFolder = library;
-    try {
-        build();
-        FAIL() << "no error raised";
-    } catch (const fq::Error& error) {
-        EXPECT_TRUE(error.description().startsWith("File not found")) << error.what();
-        EXPECT_TRUE(error.description().contains("ado.asp")) << error.what();
-    }
-    QStringList expected = NinePages;
-    expected << "general.asp";
-    expected.sort();
-    EXPECT_EQ(filesIn(site.path()), expected);
-}
+INSTANTIATE_TEST_SUITE_P(Libraries, AspSpreadsheetRunTest,
+                         ::testing::Values(std::pair{false, false}, std::pair{true, false}),
+                         [](const auto& info) { return info.param.first ? "AdoMissing" : "FolderMissing"; });
 
 TEST_F(AspSpreadsheetTest, SecondRunOverwritesAllElevenFiles)
 {

@@ -706,7 +706,7 @@ TEST(SheetEditScript, PaintsTheFirstRadioButtonOfAYesNoField)
     QTemporaryDir folder;
     const QString path = folder.filePath("script.asp");
     {
-        fq::GeneratedFile out(path);
+        fq::GeneratedFile out(path, fq::GenerationContext{});
         fq::WriteSheetEditScript(out, fieldsRecordset({{"Code", fq::adVarWChar, 10},
                                                        {"Paid", fq::adBoolean, 2},
                                                        {"Total", fq::adCurrency, 8}},

@@ -461,7 +461,7 @@ TEST_F(VisualBasicEditFormTest, NoFieldsLeavesOneEmptyLinePerControlLoop)
     EXPECT_EQ("   End\r", lines[107]);
 }
 
-TEST_F(VisualBasicEditFormTest, SixtyNinthFieldFailsLeavingTheFixedControls)
+TEST_F(VisualBasicEditFormTest, SixtyNinthFieldFailsBeforeTheFileIsOpened)
 {
     writeBytes(path, "an older form\r\n");
     try {
@@ -471,7 +471,8 @@ TEST_F(VisualBasicEditFormTest, SixtyNinthFieldFailsLeavingTheFixedControls)
         EXPECT_EQ("An edit form holds at most 68 fields; this record source has 69.",
                   error.description());
     }
-    EXPECT_TRUE(sameBytes(crlfLines(templateRows(1, 105)), readBytes(path)));
+    EXPECT_EQ(QByteArray("an older form\r\n"), readBytes(path));
+    EXPECT_FALSE(QFileInfo::exists(path + ".partial"));
 }
 
 TEST_F(VisualBasicEditFormTest, QuotesInValuesAreWrittenVerbatim)

@@ -5,6 +5,8 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -99,13 +101,49 @@ TEST_F(TextExportTest, FailureIsReportedLoggedAndGivesFalse)
     EXPECT_TRUE(log.contains("Form: Bas_ADO\r\nRoutine: RsToText\r\nError Information: Cannot write"));
 }
 
-TEST_F(TextExportTest, FullDiskFailsInsteadOfClaimingSuccess)
+TEST_F(TextExportTest, FullDiskFailsInsteadOfClaimingSuccessAndSaysWhy)
 {
     Recordset rs = open("create table t (id integer, pad text);"
                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 40000)"
                         " insert into t select i, printf('%.100c', 'x') from n;",
                         "select * from t");
-    EXPECT_FALSE(RsToText(rs, "/dev/full"));
+    QString reported;
+    TextExportCallbacks callbacks;
+    callbacks.reportError = [&](const QString& d) { reported = d; };
+    // A device is written straight through, never renamed over.
+    EXPECT_FALSE(RsToText(rs, "/dev/full", callbacks));
+    EXPECT_EQ("Cannot write /dev/full: No space left on device", reported);
+}
+
+// A statement that fails after its third row, as a lost server or a
+// corrupt page would.
+const char* const FailsAfterThreeRows =
+    "select case when id > 3 then abs(-9223372036854775807 - 1) else id end as id from t";
+
+TEST_F(TextExportTest, AFailedExportKeepsTheTargetAndTheLinesBeforeTheFailure)
+{
+    Recordset rs = open("create table t (id integer); insert into t values (1), (2), (3), (4), (5);",
+                        FailsAfterThreeRows);
+    const QString target = dir.filePath("out.txt");
+    fqtest::writeBytes(target, "the export of last week\r\n");
+    QString reported;
+    TextExportCallbacks callbacks;
+    callbacks.reportError = [&](const QString& d) { reported = d; };
+    EXPECT_FALSE(RsToText(rs, target, callbacks));
+    EXPECT_TRUE(sameBytes("the export of last week\r\n", readBytes(target)));
+    EXPECT_TRUE(sameBytes("id\r\n1\r\n2\r\n3\r\n", readBytes(target + ".partial")));
+    EXPECT_TRUE(reported.startsWith("integer overflow")) << reported.toStdString();
+    EXPECT_TRUE(reported.contains(target + ".partial")) << reported.toStdString();
+}
+
+TEST_F(TextExportTest, AnExportThroughALinkReplacesTheFileItPointsTo)
+{
+    Recordset rs = open("create table t (id integer); insert into t values (7);", "select * from t");
+    fqtest::writeBytes(dir.filePath("real.txt"), "old\r\n");
+    ASSERT_TRUE(QFile::link(dir.filePath("real.txt"), dir.filePath("link.txt")));
+    ASSERT_TRUE(RsToText(rs, dir.filePath("link.txt")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.txt")).isSymLink());
+    EXPECT_TRUE(sameBytes("id\r\n7\r\n", readBytes(dir.filePath("real.txt"))));
 }
 
 } // namespace
