@@ -86,7 +86,7 @@ void Adodc::Refresh()
     captionPending_ = false;
     lastPending_ = false;
     try {
-        auto connection = Connection::open(connectionString_);
+        auto connection = Connection::open(connectionString_, access_);
         const quint64 generation = generation_;
         std::shared_ptr<FetchMailbox> box = mailbox_;
         auto listener = [box, generation](qint64 rows, bool finished) {

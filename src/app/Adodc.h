@@ -31,7 +31,13 @@ public:
     int CommandType() const { return commandType_; }
     void setCommandType(int commandType) { commandType_ = commandType; }
     QString RecordSource() const { return recordSource_; }
-    void setRecordSource(const QString& recordSource) { recordSource_ = recordSource; }
+    // A record source the user typed runs as it is; the table picker's is
+    // opened read only, so it can never change the database.
+    void setRecordSource(const QString& recordSource, Access access = Access::ReadWrite)
+    {
+        recordSource_ = recordSource;
+        access_ = access;
+    }
     QString Caption() const;
     void setCaption(const QString& caption);
 
@@ -86,6 +92,7 @@ private:
     QString connectionString_;
     int commandType_ = adCmdText;
     QString recordSource_;
+    Access access_ = Access::ReadWrite;
     std::shared_ptr<Connection> connection_;
     fq::Recordset recordset_;
     std::shared_ptr<FetchMailbox> mailbox_;

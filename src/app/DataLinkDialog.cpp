@@ -161,7 +161,7 @@ void DataLinkDialog::browse()
 void DataLinkDialog::cmdTest_Click()
 {
     try {
-        auto connection = Connection::open(connectionString());
+        auto connection = Connection::open(connectionString(), Access::ReadOnly);
         connection->close();
         prompter_.message("Test connection succeeded.", MessageIcon::Information, MessageButtons::Ok,
                           windowTitle());

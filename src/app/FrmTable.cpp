@@ -116,7 +116,7 @@ void FrmTable::cmdOpen_Click()
         grid->showInWorkspace();
         grid->Adodc1->setConnectionString(ConnectionString);
         grid->Adodc1->setCommandType(Adodc::adCmdText);
-        grid->Adodc1->setRecordSource(recordSourceForTable(ConnectionString, table));
+        grid->Adodc1->setRecordSource(recordSourceForTable(ConnectionString, table), Access::ReadOnly);
     });
     step([&] { grid->Adodc1->Refresh(); });
     step([&] { grid->Adodc1->showRecordCountWhenFetched(); });

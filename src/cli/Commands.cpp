@@ -66,6 +66,7 @@ struct RecordSourceOptions {
     {
         DataControl control;
         control.connectionString = QString::fromStdString(connection);
+        control.access = Access::ReadOnly;
         control.recordSource = table.empty() ? QString::fromStdString(source)
                                              : recordSourceForTable(control.connectionString,
                                                                     QString::fromStdString(table));
@@ -94,7 +95,7 @@ int generate(const GeneratorKind& kind, const RecordSourceOptions& options, cons
             return fail("Path not found");
         DataControl control = options.open();
         const Recordset clone = control.recordset().clone();
-        kind.generate(control.connectionString, clone, target, GenerationContext{});
+        runGenerator(kind, control.connectionString, clone, target);
         printLine(stdout, kind.folderTarget ? QString("Completed") : "Exported as " + target);
         return 0;
     } catch (const std::exception& e) {

@@ -7,31 +7,31 @@
 
 namespace fq {
 
-std::shared_ptr<Connection> Connection::open(const QString& connectionString)
+std::shared_ptr<Connection> Connection::open(const QString& connectionString, Access access)
 {
     const ConnectionString parsed(connectionString);
     switch (parsed.backend()) {
     case ConnectionString::Backend::Sqlite:
-        return openSqlite(connectionString, parsed.value("Data Source"));
+        return openSqlite(connectionString, parsed.value("Data Source"), access);
     case ConnectionString::Backend::Jet: {
         // Access files are read through the MDBTools ODBC driver, if installed.
         const QString file = parsed.value("Data Source");
         try {
-            return openOdbc("Driver={MDBTools};DBQ=" + file + ";");
+            return openOdbc("Driver={MDBTools};DBQ=" + file + ";", access);
         } catch (const Error& e) {
             throw Error("Access databases are read through the MDBTools ODBC driver, which could not be used: "
                         + e.description());
         }
     }
     case ConnectionString::Backend::Odbc:
-        return openOdbc(parsed.withoutProvider());
+        return openOdbc(parsed.withoutProvider(), access);
     }
     throw Error("Unknown backend.");
 }
 
 QString recordSourceForTable(const QString& connectionString, const QString& table)
 {
-    auto connection = Connection::open(connectionString);
+    auto connection = Connection::open(connectionString, Access::ReadOnly);
     const QString source = connection->recordSourceForTable(table);
     connection->close();
     return source;

@@ -15,6 +15,13 @@ struct TableInfo {
     QString type;  // "TABLE", "VIEW", "SYSTEM TABLE", or what the driver says
 };
 
+// What a connection may do. A read-only connection is for record sources
+// that only show rows (the table picker's, export's, generate's): it refuses,
+// before running it, a statement that would change the database, and where
+// the database cannot tell beforehand (ODBC), runs each statement in a
+// transaction that is rolled back, so nothing it does is ever committed.
+enum class Access { ReadWrite, ReadOnly };
+
 // An open connection to a database, opened from a connection string (see
 // ConnectionString.h for the backends). Every failure raises fq::Error with
 // the database's own message.
@@ -23,7 +30,8 @@ public:
     virtual ~Connection() = default;
 
     // Opens the backend that the connection string names.
-    static std::shared_ptr<Connection> open(const QString& connectionString);
+    static std::shared_ptr<Connection> open(const QString& connectionString,
+                                            Access access = Access::ReadWrite);
 
     // The complete connection string of the open connection.
     virtual QString connectionString() const = 0;
@@ -34,8 +42,9 @@ public:
     // The tables of the database, in the order the database gives them.
     virtual std::vector<TableInfo> tables() = 0;
 
-    // Opens a recordset on a record source. A statement that returns no
-    // columns is run, and gives a closed recordset.
+    // Opens a recordset on a record source: one statement. A statement that
+    // returns no columns is run, and gives a closed recordset. On a read-only
+    // connection a statement that would change the database is refused.
     virtual Recordset openRecordset(const QString& recordSource,
                                     Recordset::FetchListener listener = {}) = 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Connection.h"
 #include "data/Recordset.h"
 
 #include <QString>
@@ -13,6 +14,9 @@ public:
     QString connectionString;
     int commandType = 1;  // adCmdText
     QString recordSource;
+    // Read only for a record source that is only shown or written out, so
+    // that it can never change the database.
+    Access access = Access::ReadWrite;
 
     // Opens the record source; the recordset before it is closed first. A
     // record source that returns no rows leaves a closed recordset.

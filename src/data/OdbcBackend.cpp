@@ -68,8 +68,12 @@ public:
     }
     ~OdbcHandles()
     {
-        if (connected)
+        if (connected) {
+            // Many drivers refuse to disconnect inside a transaction.
+            if (readOnly)
+                SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
             SQLDisconnect(dbc);
+        }
         if (dbc != SQL_NULL_HDBC)
             SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_ENV, env);
@@ -80,8 +84,19 @@ public:
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
+    // Every statement runs in a transaction that is rolled back (Access::ReadOnly).
+    bool readOnly = false;
     // One statement at a time on a connection: many drivers allow no more.
     std::recursive_mutex busy;
+
+    // Ends a read-only connection's transaction; nothing it did is kept.
+    void rollback()
+    {
+        if (!readOnly)
+            return;
+        std::lock_guard lock(busy);
+        SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+    }
 };
 
 class Statement {
@@ -114,8 +129,8 @@ enum class Fetch { Integer, Real, Text, Binary };
 
 class OdbcCursor : public Cursor {
 public:
-    OdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<Statement> statement)
-        : handles_(std::move(handles)), statement_(std::move(statement))
+    OdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<Statement> statement, QString source)
+        : handles_(std::move(handles)), statement_(std::move(statement)), source_(std::move(source))
     {
         SQLSMALLINT columns = 0;
         statement_->checked(SQLNumResultCols(statement_->stmt, &columns), "Reading the result columns");
@@ -134,14 +149,29 @@ public:
         }
     }
 
+    ~OdbcCursor() override
+    {
+        std::lock_guard lock(handles_->busy);
+        statement_.reset();
+        // The fetch is over: a read-only connection holds no transaction
+        // (nor the locks some databases take for it) past its rows.
+        handles_->rollback();
+    }
+
     const std::vector<Field>& fields() const override { return fields_; }
 
     bool fetch(RowWriter& row) override
     {
         std::lock_guard lock(handles_->busy);
         const SQLRETURN rc = SQLFetch(statement_->stmt);
-        if (rc == SQL_NO_DATA)
+        if (rc == SQL_NO_DATA) {
+            // A batch behind the rows ("select ...; drop ...") is an error
+            // here, never a success; its work is rolled back with the rest.
+            if (handles_->readOnly && SQL_SUCCEEDED(SQLMoreResults(statement_->stmt)))
+                throw Error("The record source \"" + source_
+                            + "\" holds more than one statement; a record source is one statement.");
             return false;
+        }
         statement_->checked(rc, "Fetching a row");
         for (std::size_t i = 0; i < fields_.size(); ++i)
             readColumn(static_cast<SQLUSMALLINT>(i + 1), fetchAs_[i], row);
@@ -223,9 +253,25 @@ private:
 
     std::shared_ptr<OdbcHandles> handles_;
     std::unique_ptr<Statement> statement_;
+    QString source_;
     std::vector<Field> fields_;
     std::vector<Fetch> fetchAs_;
 };
+
+// Whether a statement's first word says it changes the database, so a
+// read-only connection refuses it before it runs. Not a parser: what it
+// misses is still rolled back.
+bool namesAChange(const QString& statement)
+{
+    static const QRegularExpression firstWord(R"(^[\s(]*([A-Za-z]+))");
+    static const QStringList changing = {
+        "insert", "update", "delete", "merge", "upsert", "replace", "drop", "create", "alter",
+        "truncate", "rename", "grant", "revoke", "comment", "copy", "vacuum", "reindex", "cluster",
+        "refresh", "lock", "begin", "commit", "rollback", "end", "savepoint", "release", "start",
+        "set", "reset", "discard", "do", "load", "import", "attach", "detach", "pragma"};
+    const QRegularExpressionMatch match = firstWord.match(statement);
+    return match.hasMatch() && changing.contains(match.captured(1).toLower());
+}
 
 QString infoText(SQLHDBC dbc, SQLUSMALLINT info)
 {
@@ -287,15 +333,25 @@ public:
     {
         auto handles = live();
         std::lock_guard lock(handles->busy);
+        if (handles->readOnly && namesAChange(recordSource))
+            throw Error("The record source \"" + recordSource
+                        + "\" would change the database; here a record source can only read rows.");
         auto statement = std::make_unique<Statement>(handles);
         const SQLRETURN rc = SQLExecDirectW(statement->stmt, wide(recordSource), SQL_NTS);
-        if (rc != SQL_NO_DATA)
-            statement->checked(rc, "Opening the record source");
+        if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
+            const QString description = diagnostics(SQL_HANDLE_STMT, statement->stmt, "Opening the record source failed.");
+            statement.reset();
+            handles->rollback();
+            throw Error(description);
+        }
         SQLSMALLINT columns = 0;
         SQLNumResultCols(statement->stmt, &columns);
-        if (columns == 0)
+        if (columns == 0) {
+            statement.reset();
+            handles->rollback();
             return Recordset();
-        auto cursor = std::make_unique<OdbcCursor>(handles, std::move(statement));
+        }
+        auto cursor = std::make_unique<OdbcCursor>(handles, std::move(statement), recordSource);
         return Recordset(std::move(cursor), recordSource, std::move(listener));
     }
 
@@ -363,10 +419,32 @@ QString odbcRecordSource(const QString& table, const QString& dbmsName, const QS
     return "select * from " + q + escaped + q;
 }
 
-std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString)
+// Where the server can refuse changes itself, it is asked to, so a change
+// hidden where the first word does not show it ("with d as (delete ...)")
+// fails with the server's own message instead of running to be rolled back.
+// psqlODBC, for one, ignores SQL_ATTR_ACCESS_MODE.
+static void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
+{
+    const QString dbms = infoText(handles->dbc, SQL_DBMS_NAME);
+    QString statement;
+    if (dbms.compare("PostgreSQL", Qt::CaseInsensitive) == 0)
+        statement = "set session characteristics as transaction read only";
+    else if (dbms.compare("MySQL", Qt::CaseInsensitive) == 0 || dbms.compare("MariaDB", Qt::CaseInsensitive) == 0)
+        statement = "set session transaction read only";
+    if (statement.isEmpty())
+        return;
+    Statement set(handles);
+    // Not every version takes it; the rolled-back transaction still holds.
+    SQLExecDirectW(set.stmt, wide(statement), SQL_NTS);
+}
+
+std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString, Access access)
 {
     auto handles = std::make_shared<OdbcHandles>();
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    // A hint the driver may ignore; the rolled-back transaction below is what holds.
+    if (access == Access::ReadOnly)
+        SQLSetConnectAttr(handles->dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
     SQLWCHAR complete[4096] = {};
     SQLSMALLINT completeLength = 0;
     const SQLRETURN rc = SQLDriverConnectW(handles->dbc, nullptr, wide(odbcConnectionString), SQL_NTS, complete,
@@ -374,6 +452,13 @@ std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString)
                                            SQL_DRIVER_NOPROMPT);
     check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
     handles->connected = true;
+    if (access == Access::ReadOnly) {
+        // Before the transaction starts: a rollback would undo the setting.
+        askServerForReadOnly(handles);
+        check(SQLSetConnectAttr(handles->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_HANDLE_DBC, handles->dbc, "Opening a read-only connection (a transaction that is rolled back)");
+        handles->readOnly = true;
+    }
     const QString completeString =
         completeLength > 0 ? fromWide(complete, std::min<qsizetype>(completeLength, std::size(complete) - 1))
                            : odbcConnectionString;

@@ -6,7 +6,7 @@ namespace fq {
 
 // Any other database, through unixODBC: the connection string less its
 // Provider pair goes to SQLDriverConnect.
-std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString);
+std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString, Access access = Access::ReadWrite);
 
 // Whether the database accepts [name] for identifiers, by its SQL_DBMS_NAME.
 bool dbmsTakesBrackets(const QString& dbmsName);

@@ -125,8 +125,8 @@ private:
 
 class SqliteConnection : public Connection {
 public:
-    SqliteConnection(QString connectionString, std::shared_ptr<SqliteDatabase> database)
-        : connectionString_(std::move(connectionString)), database_(std::move(database))
+    SqliteConnection(QString connectionString, std::shared_ptr<SqliteDatabase> database, Access access)
+        : connectionString_(std::move(connectionString)), database_(std::move(database)), access_(access)
     {
     }
 
@@ -175,13 +175,28 @@ public:
         sqlite3* db = handle();
         std::unique_lock lock(database_->busy);
         const QByteArray sql = recordSource.toUtf8();
+        const char* end = sql.constData() + sql.size();
+        const char* tail = nullptr;
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK)
             throw Error(message(db));
         if (stmt == nullptr)
             throw Error("The record source is empty.");
+        // SQLite would run the first statement and drop the rest unseen.
+        if (holdsAStatement(db, tail, end)) {
+            sqlite3_finalize(stmt);
+            throw Error("The record source \"" + recordSource
+                        + "\" holds more than one statement; a record source is one statement.");
+        }
+        if (access_ == Access::ReadOnly && !sqlite3_stmt_readonly(stmt)) {
+            sqlite3_finalize(stmt);
+            throw Error("The record source \"" + recordSource
+                        + "\" would change the database; here a record source can only read rows.");
+        }
         if (sqlite3_column_count(stmt) == 0) {
-            const int rc = sqlite3_step(stmt);
+            // Run where it may change things; a read-only statement without
+            // rows (BEGIN, ATTACH) has nothing to show, so it is not run.
+            const int rc = access_ == Access::ReadOnly ? SQLITE_DONE : sqlite3_step(stmt);
             sqlite3_finalize(stmt);
             if (rc != SQLITE_DONE && rc != SQLITE_ROW)
                 throw Error(message(db));
@@ -207,13 +222,26 @@ private:
         return database_->db;
     }
 
+    // Whether the text from tail to end holds a statement, not just blanks
+    // and comments; a tail that does not even compile counts as one.
+    static bool holdsAStatement(sqlite3* db, const char* tail, const char* end)
+    {
+        if (tail == nullptr || tail >= end)
+            return false;
+        sqlite3_stmt* next = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next, nullptr);
+        sqlite3_finalize(next);
+        return rc != SQLITE_OK || next != nullptr;
+    }
+
     QString connectionString_;
     std::shared_ptr<SqliteDatabase> database_;
+    Access access_;
 };
 
 } // namespace
 
-std::shared_ptr<Connection> openSqlite(const QString& connectionString, const QString& path)
+std::shared_ptr<Connection> openSqlite(const QString& connectionString, const QString& path, Access access)
 {
     if (path.isEmpty())
         throw Error("The connection string names no database file (Data Source=...).");
@@ -235,7 +263,11 @@ std::shared_ptr<Connection> openSqlite(const QString& connectionString, const QS
         sqlite3_free(error);
         throw Error("Cannot open \"" + path + "\": " + text);
     }
-    return std::make_shared<SqliteConnection>(connectionString, std::move(database));
+    // Beside the check of each record source: SQLite itself then refuses
+    // any change through this connection.
+    if (access == Access::ReadOnly && sqlite3_exec(db, "pragma query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Error("Cannot open \"" + path + "\": " + message(db));
+    return std::make_shared<SqliteConnection>(connectionString, std::move(database), access);
 }
 
 } // namespace fq

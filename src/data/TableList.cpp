@@ -6,7 +6,7 @@ namespace fq {
 
 QStringList listTables(const QString& connectionString, const std::function<void(const QString&)>& onName)
 {
-    auto connection = Connection::open(connectionString);
+    auto connection = Connection::open(connectionString, Access::ReadOnly);
     const std::vector<TableInfo> tables = connection->tables();
     const QString complete = connection->connectionString().toLower();
     connection->close();

@@ -2,6 +2,7 @@
 #include "support/RunFormquill.h"
 #include "support/TestSupport.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,30 @@ TEST_F(CommandLine, FailedExportIsNotReportedAsSuccess)
         EXPECT_FALSE(run.out.contains("Exported as"));
         EXPECT_TRUE(run.err.contains("Cannot write")) << run.err.toStdString();
     }
+}
+
+TEST_F(CommandLine, ARecordSourceThatWouldChangeTheDatabaseIsRefusedBeforeItRuns)
+{
+    const QString connection = fqtest::sqliteConnection(db);
+    for (const char* source : {"delete from items", "update items set name = 'x'", "drop table items",
+                               "select * from items; delete from items"}) {
+        const Outcome exported = runFormquill({"export", "--connection", connection, "--source", source,
+                                               "--output", dir.filePath("items.txt")});
+        const Outcome generated = runFormquill({"generate", "vb-lookup-form", "--connection", connection,
+                                                "--source", source, "--output", dir.filePath("Form1.frm")});
+        for (const Outcome& run : {exported, generated}) {
+            EXPECT_EQ(run.exitCode, 1) << source;
+            EXPECT_TRUE(run.out.isEmpty()) << source << run.out.toStdString();
+            EXPECT_TRUE(run.err.contains(QByteArray("The record source \"") + source + "\"")) << run.err.toStdString();
+        }
+        const Outcome rows = runFormquill({"export", "--connection", connection, "--table", "items", "--output",
+                                           dir.filePath("check.txt")});
+        ASSERT_EQ(rows.exitCode, 0) << source << rows.err.toStdString();
+        EXPECT_TRUE(fqtest::sameBytes("id\tname\r\n1\tpen\r\n2\t\r\n", fqtest::readBytes(dir.filePath("check.txt"))))
+            << source;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("items.txt")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Form1.frm")));
 }
 
 TEST_F(CommandLine, ScriptStopsAtTheFirstFailureWithoutATerminal)

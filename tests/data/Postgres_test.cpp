@@ -111,6 +111,35 @@ TEST_F(Postgres, PlainNamesAreWrittenBareAndOthersInTheServersQuote)
     }
 }
 
+// What export and generate open is read only: a statement that would
+// change the database is refused or rolled back, never committed.
+TEST_F(Postgres, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
+{
+    auto setup = fq::Connection::open(pgConnection());
+    setup->execute("drop table if exists ro_a; drop table if exists ro_b;"
+                   "create table ro_a (id integer); insert into ro_a values (1), (2); create table ro_b (x integer)");
+    const char* const sources[] = {
+        "delete from ro_a",
+        "select * from ro_a; drop table ro_b",
+        "with gone as (delete from ro_a returning id) select * from gone",
+        "select * from ro_a; delete from ro_a",
+    };
+    for (const char* source : sources) {
+        const CommandRun run = formquill({"export", "--connection", pgConnection(), "--source", source,
+                                          "--output", "/dev/null"});
+        EXPECT_EQ(1, run.exitCode) << source << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(source) || run.err.contains("read-only transaction"))
+            << source << ": " << run.err.toStdString();
+        EXPECT_EQ(2, setup->openRecordset("select * from ro_a").recordCount()) << source;
+        EXPECT_EQ(1, setup->openRecordset("select 1 from pg_tables where tablename = 'ro_b'").recordCount())
+            << source;
+    }
+    // A query still reads through the same read-only connection.
+    const CommandRun run = formquill({"export", "--connection", pgConnection(), "--table", "ro_a",
+                                      "--output", "/dev/null"});
+    EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+}
+
 TEST_F(Postgres, TheServersTypesGiveTheAdoTypesAndSizes)
 {
     auto connection = fq::Connection::open(pgConnection());
