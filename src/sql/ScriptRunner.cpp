@@ -98,7 +98,7 @@ private:
 
     void runLine()
     {
-        if (isActionStatement(line_)) {
+        if (runsOnOwnConnection(line_)) {
             if (!connection_)
                 throw Error(ConnectionClosed);
             connection_->execute(line_);

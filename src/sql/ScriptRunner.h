@@ -19,8 +19,9 @@ public:
     virtual void setBusy(bool busy) { (void)busy; }
 };
 
-// Runs a file of SQL statements, one a line: insert, delete and update on a
-// connection the run opens for itself, every other line through the host.
+// Runs a file of SQL statements, one a line: insert, delete and update, and
+// the statements that control a transaction, on a connection the run opens
+// for itself, so they share its transaction; every other line through the host.
 // Returns the result text: "'", a "Success - " or "Failed " line per line,
 // and the summary.
 QString runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host);
