@@ -189,4 +189,16 @@ TEST_F(ScriptRunnerTest, TransactionStatementsHoldTheScriptsChanges)
     }
 }
 
+TEST_F(ScriptRunnerTest, QueriesOfARunShareOneConnection)
+{
+    // A temporary table lives on the connection that made it.
+    RecordingHost host(fqtest::sqliteConnection(db));
+    const QString result = runScript(script("create temp table k as select 7 as x\n"
+                                            "select * from k\n"
+                                            "select * from k where x = 7\n"),
+                                     fqtest::sqliteConnection(db), host);
+    EXPECT_FALSE(result.contains("Failed")) << result.toStdString();
+    EXPECT_EQ(host.control.recordset().recordCount(), 1);
+}
+
 } // namespace
