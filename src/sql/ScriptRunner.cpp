@@ -62,6 +62,7 @@ private:
         } catch (const std::exception& e) {
             const QString description = QString::fromUtf8(e.what());
             append("Failed " + description + "- " + line_ + "\r\n");
+            host_.lineFailed(description, line_);
             host_.setBusy(false);
             if (asked_)
                 return true;

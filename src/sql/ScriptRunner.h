@@ -14,6 +14,10 @@ public:
     virtual bool askToContinue(const QString& description) = 0;
     // The result text grew by piece, or (replace) became piece.
     virtual void resultChanged(const QString& piece, bool replace) { (void)piece; (void)replace; }
+    // A step failed: its description and the line the Failed text names.
+    // Called for every failure, asked about or not, once that text has gone
+    // to resultChanged.
+    virtual void lineFailed(const QString& description, const QString& line) { (void)description; (void)line; }
     // The "Accomplished" message, shown once the summary is written.
     virtual void accomplished() {}
     virtual void setBusy(bool busy) { (void)busy; }
