@@ -77,16 +77,11 @@ void Adodc::Refresh()
 {
     emit recordsetAboutToChange();
     ++generation_;
-    recordset_ = fq::Recordset();
-    if (connection_)
-        connection_->close();
-    connection_.reset();
     rowsKnown_ = 0;
     fetchEnded_ = true;
     captionPending_ = false;
     lastPending_ = false;
     try {
-        auto connection = Connection::open(connectionString_, access_);
         const quint64 generation = generation_;
         std::shared_ptr<FetchMailbox> box = mailbox_;
         auto listener = [box, generation](qint64 rows, bool finished) {
@@ -100,10 +95,9 @@ void Adodc::Refresh()
             }
         };
         fetchEnded_ = false;
-        recordset_ = connection->openRecordset(recordSource_, listener);
-        connection_ = std::move(connection);
-        if (recordset_.isOpen())
-            rowsKnown_ = recordset_.rowsFetched();
+        control_.refresh(listener);
+        if (control_.recordset().isOpen())
+            rowsKnown_ = control_.recordset().rowsFetched();
         else
             fetchEnded_ = true;  // a statement without columns: nothing to fetch
     } catch (...) {
@@ -118,7 +112,7 @@ void Adodc::Refresh()
 
 void Adodc::onFetchProgress(quint64 generation, qint64 rows, bool finished)
 {
-    if (generation != generation_ || !recordset_.isOpen())
+    if (generation != generation_ || !control_.recordset().isOpen())
         return;
     if (rows > rowsKnown_) {
         const bool first = rowsKnown_ == 0;
@@ -130,9 +124,9 @@ void Adodc::onFetchProgress(quint64 generation, qint64 rows, bool finished)
     if (!finished || fetchEnded_)
         return;
     fetchEnded_ = true;
-    const QString error = recordset_.fetchError();
+    const QString error = control_.recordset().fetchError();
     if (captionPending_ && error.isEmpty())
-        setCaption(QString::number(recordset_.recordCount()) + " records");
+        setCaption(QString::number(control_.recordset().recordCount()) + " records");
     captionPending_ = false;
     emit fetchFinished(error);
     if (lastPending_) {
@@ -143,10 +137,10 @@ void Adodc::onFetchProgress(quint64 generation, qint64 rows, bool finished)
 
 void Adodc::showRecordCountWhenFetched()
 {
-    if (!recordset_.isOpen())
+    if (!control_.recordset().isOpen())
         throw Error("Operation is not allowed when the object is closed.");
     if (fetchEnded_)
-        setCaption(QString::number(recordset_.recordCount()) + " records");
+        setCaption(QString::number(control_.recordset().recordCount()) + " records");
     else
         captionPending_ = true;
 }
@@ -155,7 +149,7 @@ void Adodc::setSort(const QString& criterion)
 {
     emit recordsetAboutToChange();
     try {
-        recordset_.sort(criterion);
+        control_.recordset().sort(criterion);
     } catch (...) {
         emit recordsetChanged();
         throw;
@@ -166,9 +160,9 @@ void Adodc::setSort(const QString& criterion)
 
 qint64 Adodc::currentRow() const
 {
-    if (!recordset_.isOpen() || rowsKnown_ == 0)
+    if (!control_.recordset().isOpen() || rowsKnown_ == 0)
         return -1;
-    const qint64 position = recordset_.absolutePosition();
+    const qint64 position = control_.recordset().absolutePosition();
     return position > 0 ? position - 1 : -1;
 }
 
@@ -181,9 +175,9 @@ void Adodc::syncCurrent()
 
 void Adodc::moveFirst()
 {
-    if (!recordset_.isOpen() || rowsKnown_ == 0)
+    if (!control_.recordset().isOpen() || rowsKnown_ == 0)
         return;
-    recordset_.moveFirst();
+    control_.recordset().moveFirst();
     emit currentMoved(0);
 }
 
@@ -204,7 +198,7 @@ void Adodc::moveNext()
 
 void Adodc::moveLast()
 {
-    if (!recordset_.isOpen() || rowsKnown_ == 0)
+    if (!control_.recordset().isOpen() || rowsKnown_ == 0)
         return;
     if (!fetchEnded_)
         lastPending_ = true;
@@ -213,9 +207,9 @@ void Adodc::moveLast()
 
 void Adodc::moveToRow(qint64 row)
 {
-    if (!recordset_.isOpen() || row < 0 || row >= rowsKnown_)
+    if (!control_.recordset().isOpen() || row < 0 || row >= rowsKnown_)
         return;
-    recordset_.setAbsolutePosition(row + 1);
+    control_.recordset().setAbsolutePosition(row + 1);
     emit currentMoved(row);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Connection.h"
+#include "data/DataControl.h"
 #include "data/Recordset.h"
 
 #include <QWidget>
@@ -26,27 +26,28 @@ public:
     explicit Adodc(QWidget* parent = nullptr);
     ~Adodc() override;
 
-    QString ConnectionString() const { return connectionString_; }
-    void setConnectionString(const QString& connectionString) { connectionString_ = connectionString; }
-    int CommandType() const { return commandType_; }
-    void setCommandType(int commandType) { commandType_ = commandType; }
-    QString RecordSource() const { return recordSource_; }
+    QString ConnectionString() const { return control_.connectionString; }
+    void setConnectionString(const QString& connectionString) { control_.connectionString = connectionString; }
+    int CommandType() const { return control_.commandType; }
+    void setCommandType(int commandType) { control_.commandType = commandType; }
+    QString RecordSource() const { return control_.recordSource; }
     // A record source the user typed runs as it is; the table picker's is
     // opened read only, so it can never change the database.
     void setRecordSource(const QString& recordSource, Access access = Access::ReadWrite)
     {
-        recordSource_ = recordSource;
-        access_ = access;
+        control_.recordSource = recordSource;
+        control_.access = access;
     }
     QString Caption() const;
     void setCaption(const QString& caption);
 
     // Opens the recordset of RecordSource on ConnectionString; raises fq::Error.
     // The previous recordset is closed first, whether or not this succeeds.
+    // The connection is kept from one Refresh to the next (see DataControl).
     void Refresh();
     // The open recordset; a closed one before the first successful Refresh.
-    fq::Recordset& Recordset() { return recordset_; }
-    const fq::Recordset& Recordset() const { return recordset_; }
+    fq::Recordset& Recordset() { return control_.recordset(); }
+    const fq::Recordset& Recordset() const { return control_.recordset(); }
 
     // Sets the caption to the record count + " records" once every row has
     // arrived (at once if they have). Raises when no recordset is open.
@@ -89,12 +90,7 @@ private:
     void onFetchProgress(quint64 generation, qint64 rows, bool finished);
     qint64 currentRow() const;
 
-    QString connectionString_;
-    int commandType_ = adCmdText;
-    QString recordSource_;
-    Access access_ = Access::ReadWrite;
-    std::shared_ptr<Connection> connection_;
-    fq::Recordset recordset_;
+    DataControl control_;
     std::shared_ptr<FetchMailbox> mailbox_;
     quint64 generation_ = 0;
     qint64 rowsKnown_ = 0;

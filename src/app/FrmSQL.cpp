@@ -128,10 +128,10 @@ void FrmSQL::Form_Load()
             throw Error("The window has no grid window.");
         connection_ = Connection::open(FormGrid->Adodc1->ConnectionString());
     } catch (const std::exception& e) {
-        // Queries still reach the grid; only action statements need this connection.
+        // Queries still reach the grid; only action and transaction statements need this connection.
         connectionError_ = describe(e);
         services_.prompter.message("The window's own connection could not be opened, so insert, "
-                                   "delete and update statements will fail:\r\n" + connectionError_,
+                                   "delete, update and transaction statements will fail:\r\n" + connectionError_,
                                    MessageIcon::Exclamation);
     }
 }
@@ -155,7 +155,7 @@ void FrmSQL::setClientHeight(int outerTwips)
 
 void FrmSQL::RunStatement(const QString& statement)
 {
-    if (isActionStatement(statement)) {
+    if (runsOnOwnConnection(statement)) {
         if (!connection_)
             throw Error("The statement cannot run: the window's own connection is not open ("
                         + connectionError_ + ")");

@@ -20,8 +20,10 @@ class Connection;
 class FrmGrid;
 
 // The single statement window: runs one statement against the grid window's
-// data source. Insert, delete and update run on the window's own connection;
-// anything else becomes the grid's record source. Every statement run by
+// data source. Insert, delete and update, and the statements that control a
+// transaction, run on the window's own connection, so a transaction begun in
+// the window holds the window's changes; anything else becomes the grid's
+// record source. Every statement run by
 // Execute is appended to the log.
 class FrmSQL : public QWidget {
     Q_OBJECT

@@ -129,10 +129,16 @@ int exportText(const RecordSourceOptions& options, const QString& path)
 
 // Runs a script's queries through a data control, and asks the one question
 // on the terminal, or answers it from --keep-going without one.
+//
+// The transcript goes to standard output as the run writes it, so a run
+// stopped part way has printed what it did; each failure also goes to
+// standard error.
 class CommandLineScriptHost : public ScriptHost {
 public:
     CommandLineScriptHost(QString connectionString, bool keepGoing)
-        : keepGoing_(keepGoing)
+        : keepGoing_(keepGoing),
+          // With the transcript on the terminal too, it is its own progress.
+          showProgress_(onTerminal(2) && !onTerminal(1))
     {
         control_.connectionString = std::move(connectionString);
     }
@@ -145,34 +151,72 @@ public:
             control_.recordset().waitForFetch();
     }
 
-    bool askToContinue(const QString& description) override
+    bool askToContinue(const QString&) override
     {
-        failed = true;
+        // lineFailed has just shown the failure on standard error.
         if (!onTerminal(0) || !onTerminal(2))
             return keepGoing_;
-        print(stderr, description + "\nDo you want to continue? [y/N] ");
+        print(stderr, "Do you want to continue? [y/N] ");
         char answer[16] = {};
         if (std::fgets(answer, sizeof answer, stdin) == nullptr)
             return false;
         return answer[0] == 'y' || answer[0] == 'Y';
     }
 
-    void resultChanged(const QString& piece, bool) override
+    void resultChanged(const QString& piece, bool replace) override
     {
-        if (piece.startsWith("Failed "))
-            failed = true;
+        if (replace) {
+            // The run starts its transcript afresh: what came before it was
+            // never printed, and is not part of the final text.
+            pending_.clear();
+            started_ = true;
+        }
+        if (started_)
+            print(stdout, piece);
+        else
+            pending_ += piece;  // printed at the end, if the transcript never starts
         if (piece.startsWith("Success - ") || piece.startsWith("Failed ")) {
             ++lines_;
-            if (onTerminal(2) && lines_ % 500 == 0)
+            if (showProgress_ && lines_ % 500 == 0) {
                 print(stderr, "\r" + QString::number(lines_) + " lines run");
+                progressShown_ = true;
+            }
         }
+    }
+
+    void lineFailed(const QString& description, const QString& line) override
+    {
+        failed = true;
+        endProgressLine();
+        printLine(stderr, line.isEmpty() ? "Failed " + description : "Failed " + description + "- " + line);
+    }
+
+    // Prints what the run wrote before its transcript started, when it
+    // never did, and ends the progress line.
+    void finish()
+    {
+        if (!started_)
+            print(stdout, pending_);
+        pending_.clear();
+        endProgressLine();
     }
 
     bool failed = false;
 
 private:
+    void endProgressLine()
+    {
+        if (progressShown_)
+            print(stderr, "\n");
+        progressShown_ = false;
+    }
+
     DataControl control_;
     bool keepGoing_;
+    bool showProgress_;
+    bool progressShown_ = false;
+    bool started_ = false;
+    QString pending_;
     qint64 lines_ = 0;
 };
 
@@ -187,10 +231,8 @@ int runScriptCommand(const std::string& connection, const std::string& source, c
             return fail(QString::fromUtf8(e.what()));
         }
     }
-    const QString result = runScript(QString::fromStdString(file), QString::fromStdString(connection), host);
-    if (onTerminal(2))
-        print(stderr, "\r");
-    print(stdout, result);
+    runScript(QString::fromStdString(file), QString::fromStdString(connection), host);
+    host.finish();
     return host.failed ? 1 : 0;
 }
 

@@ -62,6 +62,7 @@ private:
         } catch (const std::exception& e) {
             const QString description = QString::fromUtf8(e.what());
             append("Failed " + description + "- " + line_ + "\r\n");
+            host_.lineFailed(description, line_);
             host_.setBusy(false);
             if (asked_)
                 return true;
@@ -98,7 +99,7 @@ private:
 
     void runLine()
     {
-        if (isActionStatement(line_)) {
+        if (runsOnOwnConnection(line_)) {
             if (!connection_)
                 throw Error(ConnectionClosed);
             connection_->execute(line_);

@@ -14,13 +14,18 @@ public:
     virtual bool askToContinue(const QString& description) = 0;
     // The result text grew by piece, or (replace) became piece.
     virtual void resultChanged(const QString& piece, bool replace) { (void)piece; (void)replace; }
+    // A step failed: its description and the line the Failed text names.
+    // Called for every failure, asked about or not, once that text has gone
+    // to resultChanged.
+    virtual void lineFailed(const QString& description, const QString& line) { (void)description; (void)line; }
     // The "Accomplished" message, shown once the summary is written.
     virtual void accomplished() {}
     virtual void setBusy(bool busy) { (void)busy; }
 };
 
-// Runs a file of SQL statements, one a line: insert, delete and update on a
-// connection the run opens for itself, every other line through the host.
+// Runs a file of SQL statements, one a line: insert, delete and update, and
+// the statements that control a transaction, on a connection the run opens
+// for itself, so they share its transaction; every other line through the host.
 // Returns the result text: "'", a "Success - " or "Failed " line per line,
 // and the summary.
 QString runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host);

@@ -14,6 +14,28 @@ bool isActionStatement(const QString& statement)
     return word == "insert" || word == "delete" || word == "update";
 }
 
+bool isTransactionStatement(const QString& statement)
+{
+    // "commit;" is as common in a script as "commit".
+    auto bareWord = [](const QString& text) {
+        QString word = firstWord(text);
+        while (word.endsWith(';'))
+            word.chop(1);
+        return word;
+    };
+    const QString word = bareWord(statement);
+    if (word == "begin" || word == "commit" || word == "rollback" || word == "end" || word == "savepoint"
+        || word == "release")
+        return true;
+    // "start" alone names nothing; only "start transaction" opens one.
+    return word == "start" && bareWord(stripBlanks(statement.mid(firstWord(statement).size()))) == "transaction";
+}
+
+bool runsOnOwnConnection(const QString& statement)
+{
+    return isActionStatement(statement) || isTransactionStatement(statement);
+}
+
 QString stripBlanks(const QString& text)
 {
     qsizetype begin = 0;

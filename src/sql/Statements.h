@@ -13,6 +13,16 @@ QString firstWord(const QString& statement);
 // "update") rather than becoming the grid's record source.
 bool isActionStatement(const QString& statement);
 
+// Whether a statement begins, ends or marks a transaction ("begin",
+// "commit", "rollback", "end", "savepoint", "release", "start transaction").
+// Such a statement must run where the action statements run, or the
+// transaction it controls would not be theirs.
+bool isTransactionStatement(const QString& statement);
+
+// Whether a statement runs on the runner's own connection rather than
+// becoming the grid's record source: an action or a transaction statement.
+bool runsOnOwnConnection(const QString& statement);
+
 // Strips leading and trailing blanks (spaces only; tabs stay).
 QString stripBlanks(const QString& text);
 

@@ -117,6 +117,23 @@ private slots:
         QCOMPARE(window.logText(), statement + "\r\n\r\n");
     }
 
+    void aTransactionRunsOnTheWindowsOwnConnection()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        const QString source = f.grid->Adodc1->RecordSource();
+        for (const QString& statement :
+             {QString("begin"), QString("insert into people values (5, 'Temp', null, null)"), QString("rollback")}) {
+            typeStatement(window, statement);
+            window.cmdExecute->click();
+        }
+        QVERIFY(f.s.prompter.asked().empty());
+        QCOMPARE(nameOf(f.databasePath(), 5), QString());
+        QCOMPARE(f.grid->Adodc1->RecordSource(), source);
+        QCOMPARE(window.logText(), "begin\r\n\r\ninsert into people values (5, 'Temp', null, null)\r\n\r\n"
+                                   "rollback\r\n\r\n");
+    }
+
     void anUpdateFollowedByALineBreakGoesToTheGrid()
     {
         PeopleGrid f;

@@ -82,11 +82,35 @@ TEST_F(CommandLine, ScriptStopsAtTheFirstFailureWithoutATerminal)
     EXPECT_EQ(stopped.exitCode, 1);
     EXPECT_EQ(stopped.out, "'Success - insert into items values (3, 'ink')\r\n\r\n"
                            "Failed near \"bogus\": syntax error- bogus\r\n");
+    EXPECT_EQ(stopped.err, "Failed near \"bogus\": syntax error- bogus\n");
 
     const Outcome kept = runFormquill({"run-script", "--keep-going", "--connection", fqtest::sqliteConnection(db), path});
     EXPECT_EQ(kept.exitCode, 1);
     EXPECT_TRUE(kept.out.endsWith("Success - insert into items values (4, 'nib')\r\n\r\n"
                                   " ------------------ Summary ------------------ \r\nExecuted: 3 Lines\r\n"));
+}
+
+TEST_F(CommandLine, MissingScriptFileIsReportedOnStandardError)
+{
+    const QString path = dir.filePath("nope.sql");
+    const Outcome run = runFormquill({"run-script", "--connection", fqtest::sqliteConnection(db), path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith("Failed Cannot open the script file " + path.toUtf8())) << run.err.toStdString();
+    // Standard output keeps the transcript it always had.
+    EXPECT_TRUE(run.out.startsWith("Failed Cannot open the script file ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith("- \r\n"));
+}
+
+TEST_F(CommandLine, ScriptTranscriptIsWrittenAsEachLineEnds)
+{
+    // The second line never ends: what the first line wrote must already be out.
+    const QByteArray first = "'Success - insert into items values (3, 'ink')\r\n\r\n";
+    const QString path = script("insert into items values (3, 'ink')\n"
+                                "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n\n");
+    const Outcome run = fqtest::runFormquillUntilOutput({"run-script", "--connection", fqtest::sqliteConnection(db), path},
+                                                        first, 30000);
+    EXPECT_FALSE(run.finished);
+    EXPECT_EQ(run.out, first);
 }
 
 TEST_F(CommandLine, ScriptThatRunsCleanlyExitsZero)

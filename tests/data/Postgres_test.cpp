@@ -250,6 +250,37 @@ TEST_F(Postgres, AScriptWithAFailingLineGoesOnWithKeepGoing)
         << out.toStdString();
 }
 
+TEST_F(Postgres, AScriptsTransactionHoldsItsChanges)
+{
+    QTemporaryDir folder;
+    const QString table = "script_tx_" + QString::number(QCoreApplication::applicationPid());
+    auto connection = fq::Connection::open(pgConnection());
+    connection->execute("create table " + table + " (n integer)");
+    const QStringList lines = {
+        "begin",
+        "insert into " + table + " values (1)",
+        "rollback",
+        "start transaction",
+        "insert into " + table + " values (2)",
+        "select * from " + table,
+        "commit",
+        // A temporary table made by one query is there for the next: the
+        // grid's queries share one connection.
+        "create temp table " + table + "_k as select 7 as x",
+        "select * from " + table + "_k",
+    };
+    fqtest::writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
+    const CommandRun run = formquill({"run-script", "--connection", pgConnection(), folder.path() + "/script.sql"});
+    EXPECT_EQ(0, run.exitCode) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    fq::Recordset rows = connection->openRecordset("select n from " + table + " order by n");
+    EXPECT_EQ(1, rows.recordCount());
+    EXPECT_EQ(2, rows.value(0).toLongLong());
+    rows.close();
+    connection->execute("drop table " + table);
+    connection->close();
+}
+
 TEST(PostgresQuoting, APlainNameIsBareOnlyWhereTheDatabaseKeepsItsCase)
 {
     using fq::UnquotedNames;

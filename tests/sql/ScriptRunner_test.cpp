@@ -163,4 +163,42 @@ TEST_F(ScriptRunnerTest, UnopenedConnectionFailsActionLinesAndItsClose)
     EXPECT_EQ(host.questions.size(), 1);
 }
 
+TEST_F(ScriptRunnerTest, TransactionStatementsHoldTheScriptsChanges)
+{
+    struct Case {
+        const char* script;
+        qint64 rows;
+        const char* gridSource;  // the one line that went to the grid, if any
+    };
+    const Case cases[] = {
+        {"begin\ninsert into t values (3, 'three')\nrollback\n", 2, ""},
+        {"BEGIN TRANSACTION;\ninsert into t values (3, 'three')\nselect * from t\nEND;\n", 3, "select * from t"},
+        {"savepoint a\ninsert into t values (3, 'three')\nrollback to a\n"
+         "insert into t values (4, 'four')\nrelease a\n", 3, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        db = dir.filePath("tx" + QString::number(++n) + ".db");
+        fqtest::makeSqliteFile(db, "create table t (id integer primary key, name varchar(20));"
+                                   "insert into t values (1, 'one'), (2, 'two');");
+        RecordingHost host(fqtest::sqliteConnection(db));
+        const QString result = runScript(script(c.script), fqtest::sqliteConnection(db), host);
+        EXPECT_FALSE(result.contains("Failed")) << result.toStdString();
+        EXPECT_EQ(rowCount(), c.rows) << c.script;
+        EXPECT_EQ(host.control.recordSource, QString(c.gridSource)) << c.script;
+    }
+}
+
+TEST_F(ScriptRunnerTest, QueriesOfARunShareOneConnection)
+{
+    // A temporary table lives on the connection that made it.
+    RecordingHost host(fqtest::sqliteConnection(db));
+    const QString result = runScript(script("create temp table k as select 7 as x\n"
+                                            "select * from k\n"
+                                            "select * from k where x = 7\n"),
+                                     fqtest::sqliteConnection(db), host);
+    EXPECT_FALSE(result.contains("Failed")) << result.toStdString();
+    EXPECT_EQ(host.control.recordset().recordCount(), 1);
+}
+
 } // namespace

@@ -29,6 +29,39 @@ TEST(Statements, FirstWordAndClassification)
     }
 }
 
+TEST(Statements, TransactionStatementsRunOnTheOwnConnection)
+{
+    struct Case {
+        const char* statement;
+        bool transaction;
+    };
+    const Case cases[] = {
+        {"begin", true},
+        {"BEGIN TRANSACTION", true},
+        {"commit;", true},
+        {"Rollback to savepoint a", true},
+        {"end", true},
+        {"savepoint a", true},
+        {"release savepoint a", true},
+        {"start transaction", true},
+        {"START  TRANSACTION;", true},
+        {"start", false},
+        {"start something", false},
+        {"beginning", false},
+        {"begin\ntransaction", false},  // only a blank ends the first word
+        {"select * from t", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        const QString statement = QString::fromUtf8(c.statement);
+        EXPECT_EQ(isTransactionStatement(statement), c.transaction) << c.statement;
+        EXPECT_EQ(runsOnOwnConnection(statement), c.transaction) << c.statement;
+    }
+    // Action statements keep their own name and also run on the own connection.
+    EXPECT_FALSE(isActionStatement("commit"));
+    EXPECT_TRUE(runsOnOwnConnection("delete from t"));
+}
+
 TEST(Statements, StripBlanksRemovesSpacesOnly)
 {
     EXPECT_EQ(stripBlanks("  select 1  "), "select 1");

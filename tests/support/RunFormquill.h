@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace fqtest {
 
@@ -32,6 +35,34 @@ inline Outcome runFormquill(const QStringList& arguments, int timeoutMs = 60000)
     run.finished = process.exitStatus() == QProcess::NormalExit;
     if (run.finished)
         run.exitCode = process.exitCode();
+    return run;
+}
+
+// Runs the binary until its standard output holds awaited, then kills it
+// (finished stays false), or until it ends by itself or timeoutMs passes.
+// For commands that must show their output before they end.
+inline Outcome runFormquillUntilOutput(const QStringList& arguments, const QByteArray& awaited,
+                                       int timeoutMs = 60000)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(FORMQUILL_BINARY), arguments);
+    Outcome run;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!run.out.contains(awaited) && process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1000)));
+        run.out += process.readAllStandardOutput();
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    } else {
+        run.finished = process.exitStatus() == QProcess::NormalExit;
+        if (run.finished)
+            run.exitCode = process.exitCode();
+    }
+    run.out += process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
     return run;
 }
 
