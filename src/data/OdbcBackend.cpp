@@ -350,7 +350,7 @@ QString odbcRecordSource(const QString& table, const QString& dbmsName, const QS
                          UnquotedNames unquoted)
 {
     if (dbmsTakesBrackets(dbmsName))
-        return "select * from [" + table + "]";
+        return "select * from " + bracketedName(table, dbmsName);
     static const QRegularExpression plain("^[A-Za-z_][A-Za-z0-9_]*$");
     const bool keptBare = unquoted == UnquotedNames::KeptAsWritten
                        || (unquoted == UnquotedNames::Lowered && table == table.toLower())

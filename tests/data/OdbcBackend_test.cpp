@@ -210,7 +210,10 @@ TEST(OdbcRecordSource, BracketsForTheDatabasesThatTakeThemElsewhereBareOrQuoted)
         {"orders", "Microsoft SQL Server", "\"", "select * from [orders]"},
         {"order lines", "Microsoft SQL Server", "\"", "select * from [order lines]"},
         {"orders", "ACCESS", "`", "select * from [orders]"},
-        {"a]b", "SQLite", "\"", "select * from [a]b]"},  // nothing is escaped between brackets
+        {"a]b", "SQLite", "\"", "select * from \"a]b\""},
+        {"x] \"y", "SQLite", "\"", "select * from \"x] \"\"y\""},
+        {"a]b", "ACCESS", "`", "select * from [a]]b]"},
+        {"x] union select k from [y", "Microsoft SQL Server", "\"", "select * from [x]] union select k from [y]"},
         {"orders", "PostgreSQL", "\"", "select * from orders"},
         {"Order_Lines2", "PostgreSQL", "\"", "select * from Order_Lines2"},
         {"_x", "MySQL", "`", "select * from _x"},
@@ -222,6 +225,26 @@ TEST(OdbcRecordSource, BracketsForTheDatabasesThatTakeThemElsewhereBareOrQuoted)
     };
     for (const SourceCase& c : cases)
         EXPECT_EQ(c.expected, fq::odbcRecordSource(c.table, c.dbms, c.quote)) << c.table << " / " << c.dbms;
+}
+
+TEST(OdbcBrackets, ANameWithABracketOpensItsOwnTableAndNoOther)
+{
+    QTemporaryDir scratch;
+    const QString file = scratch.path() + "/names.db";
+    fqtest::makeSqliteFile(file,
+        "create table \"a]b\" (x integer); insert into \"a]b\" values (1);"
+        "create table y (k text); insert into y values ('secret');");
+    for (const QString& connectionString : {fqtest::sqliteConnection(file), odbcConnection(file)}) {
+        auto connection = fq::Connection::open(connectionString);
+        const QString source = connection->recordSourceForTable("a]b");
+        EXPECT_EQ("select * from \"a]b\"", source) << connectionString.toStdString();
+        fq::Recordset rs = connection->openRecordset(source);
+        EXPECT_EQ(1, rs.recordCount()) << connectionString.toStdString();
+        EXPECT_EQ(1, rs.value(0).toLongLong()) << connectionString.toStdString();
+        // Once "select * from [x] union select k from [y]": the rows of y.
+        const QString injected = connection->recordSourceForTable("x] union select k from [y");
+        EXPECT_THROW(connection->openRecordset(injected), fq::Error) << injected.toStdString();
+    }
 }
 
 } // namespace
