@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "data/Cursor.h"
+#include "data/OdbcChecks.h"
 #include "data/TypeCodes.h"
 
 #include <QRegularExpression>
@@ -365,6 +366,7 @@ QString odbcRecordSource(const QString& table, const QString& dbmsName, const QS
 
 std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString)
 {
+    checkBeforeOdbcConnect(odbcConnectionString);
     auto handles = std::make_shared<OdbcHandles>();
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     SQLWCHAR complete[4096] = {};

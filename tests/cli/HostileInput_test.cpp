@@ -319,6 +319,17 @@ TEST_F(HostileInput, AMalformedConnectionStringIsRefusedByEveryCommand)
     EXPECT_FALSE(QFileInfo::exists(file("f.frm")));
 }
 
+// Once aborted inside the unixODBC driver manager ("buffer overflow detected").
+TEST_F(HostileInput, AnOverlongDriverNameIsRefusedBeforeOdbcSeesIt)
+{
+    const CommandRun run = formquill({"tables", "--connection", "Driver={" + QString(4000, 'x') + "}"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_TRUE(run.err.contains("The value of Driver in the connection string is 4000 characters long; "
+                                 "the most this program hands to ODBC is 255."))
+        << run.err.left(2000).toStdString();
+}
+
 TEST_F(HostileInput, NamesWithBracketsQuotesAndControlCharacters)
 {
     const QString db = database("names.db",
