@@ -37,4 +37,15 @@ QString recordSourceForTable(const QString& connectionString, const QString& tab
     return source;
 }
 
+QString bracketedName(const QString& name, const QString& dbmsName)
+{
+    QString escaped = name;
+    if (dbmsName.compare("SQLite", Qt::CaseInsensitive) == 0 && name.contains(']')) {
+        escaped.replace('"', "\"\"");
+        return "\"" + escaped + "\"";
+    }
+    escaped.replace(']', "]]");
+    return "[" + escaped + "]";
+}
+
 } // namespace fq

@@ -59,4 +59,10 @@ public:
 // a connection to learn the quoting rule.
 QString recordSourceForTable(const QString& connectionString, const QString& table);
 
+// A table name for a database that takes [name], so that no name can end
+// its quoting early: SQL Server and Access read "]]" inside the brackets as
+// one "]"; SQLite ends a bracketed name at the first "]" and has no escape
+// there, so on SQLite a name with a "]" goes in double quotes instead.
+QString bracketedName(const QString& name, const QString& dbmsName);
+
 } // namespace fq

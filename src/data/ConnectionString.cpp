@@ -83,17 +83,32 @@ ConnectionString::ConnectionString(const QString& text) : text_(text)
     }
 }
 
+namespace {
+
+QString unbraced(const QString& value)
+{
+    if (value.startsWith('{') && value.endsWith('}'))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
 QString ConnectionString::value(const QString& key) const
 {
     for (const Pair& p : pairs_) {
-        if (p.key.compare(key, Qt::CaseInsensitive) == 0) {
-            QString v = p.value;
-            if (v.startsWith('{') && v.endsWith('}'))
-                v = v.mid(1, v.size() - 2);
-            return v;
-        }
+        if (p.key.compare(key, Qt::CaseInsensitive) == 0)
+            return unbraced(p.value);
     }
     return {};
+}
+
+std::vector<std::pair<QString, QString>> ConnectionString::keyValues() const
+{
+    std::vector<std::pair<QString, QString>> all;
+    for (const Pair& p : pairs_)
+        all.emplace_back(p.key, unbraced(p.value));
+    return all;
 }
 
 bool ConnectionString::has(const QString& key) const

@@ -20,6 +20,9 @@ public:
     QString value(const QString& key) const;
     bool has(const QString& key) const;
 
+    // Every pair in order, keys as written and values as value() gives them.
+    std::vector<std::pair<QString, QString>> keyValues() const;
+
     // Which backend the Provider key chooses; raises fq::Error for a provider
     // this program does not support.
     Backend backend() const;

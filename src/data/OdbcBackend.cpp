@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "data/Cursor.h"
+#include "data/OdbcChecks.h"
 #include "data/TypeCodes.h"
 
 #include <QRegularExpression>
@@ -406,7 +407,7 @@ QString odbcRecordSource(const QString& table, const QString& dbmsName, const QS
                          UnquotedNames unquoted)
 {
     if (dbmsTakesBrackets(dbmsName))
-        return "select * from [" + table + "]";
+        return "select * from " + bracketedName(table, dbmsName);
     static const QRegularExpression plain("^[A-Za-z_][A-Za-z0-9_]*$");
     const bool keptBare = unquoted == UnquotedNames::KeptAsWritten
                        || (unquoted == UnquotedNames::Lowered && table == table.toLower())
@@ -440,6 +441,7 @@ static void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
 
 std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString, Access access)
 {
+    checkBeforeOdbcConnect(odbcConnectionString);
     auto handles = std::make_shared<OdbcHandles>();
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     // A hint the driver may ignore; the rolled-back transaction below is what holds.

@@ -15,8 +15,8 @@ bool dbmsTakesBrackets(const QString& dbmsName);
 // (SQL_IDENTIFIER_CASE): PostgreSQL lowers it, some others raise it.
 enum class UnquotedNames { KeptAsWritten, Lowered, Uppered };
 
-// The record source for a table: "select * from [" + table + "]" where the
-// database accepts brackets; otherwise a plain identifier bare and any other
+// The record source for a table: "select * from [table]" where the database
+// accepts brackets (see bracketedName for a "]" in the name); otherwise a plain identifier bare and any other
 // name in the database's quote character (doubled inside the name). A plain
 // name the database would fold to another case ("Customers" on PostgreSQL)
 // is quoted too, since bare it would name another table.

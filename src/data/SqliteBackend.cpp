@@ -209,7 +209,7 @@ public:
 
     QString recordSourceForTable(const QString& table) override
     {
-        return "select * from [" + table + "]";
+        return "select * from " + bracketedName(table, "SQLite");
     }
 
     void close() override { database_.reset(); }

@@ -131,14 +131,12 @@ private slots:
         QVERIFY(s.prompter.asked().empty());
     }
 
-    void aNameWithABracketIsReportedStepByStepAndThePickerCloses()
+    void aNameWithABracketOpensThatTable()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("odd.db");
         QVERIFY(fqtest::makeDatabase(path, "create table \"a]b\" (x integer); insert into \"a]b\" values (1);"));
         ScriptedServices s;
-        for (int i = 0; i < 3; ++i)
-            s.prompter.answerMessage(MessageAnswer::Ok);
         MDIForm1 main(s.services);
         main.setOpenOdbcOnFirstActivation(false);
         main.show();
@@ -150,19 +148,11 @@ private slots:
         QCOMPARE(listed(picker), QStringList({"a]b"}));
         picker.show();
         picker.cmdOpen_Click();
-        // Refresh fails, and so do the two steps that need its recordset.
-        const QStringList messages = s.prompter.messages();
-        QCOMPARE(messages.size(), 3);
-        QCOMPARE(messages[1], QString("Operation is not allowed when the object is closed."));
-        QCOMPARE(messages[2], QString("Operation is not allowed when the object is closed."));
-        for (const auto& question : s.prompter.asked())
-            QCOMPARE(question.icon, MessageIcon::Exclamation);
         QVERIFY(!picker.isVisible());
         QVERIFY(grid->isVisible());
-        QCOMPARE(grid->windowTitle(), QString("select * from [a]b]"));
-        QCOMPARE(grid->Adodc1->Caption(), QString("Adodc1"));
-        QTest::qWait(50);
-        QCOMPARE(grid->Adodc1->Caption(), QString("Adodc1"));
+        QCOMPARE(grid->windowTitle(), QString("select * from \"a]b\""));
+        QTRY_COMPARE(grid->Adodc1->Caption(), QString("1 records"));
+        QVERIFY(s.prompter.messages().isEmpty());
     }
 
     void openWithNoTableSelectedPutsAnEmptyNameInTheBrackets()

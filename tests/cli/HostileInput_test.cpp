@@ -319,21 +319,39 @@ TEST_F(HostileInput, AMalformedConnectionStringIsRefusedByEveryCommand)
     EXPECT_FALSE(QFileInfo::exists(file("f.frm")));
 }
 
+// Once aborted inside the unixODBC driver manager ("buffer overflow detected").
+TEST_F(HostileInput, AnOverlongDriverNameIsRefusedBeforeOdbcSeesIt)
+{
+    const CommandRun run = formquill({"tables", "--connection", "Driver={" + QString(4000, 'x') + "}"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_TRUE(run.err.contains("The value of Driver in the connection string is 4000 characters long; "
+                                 "the most this program hands to ODBC is 255."))
+        << run.err.left(2000).toStdString();
+}
+
 TEST_F(HostileInput, NamesWithBracketsQuotesAndControlCharacters)
 {
     const QString db = database("names.db",
-        "create table \"a]b\" (x integer);"
+        "create table \"a]b\" (x integer); insert into \"a]b\" values (7);"
+        "create table y (k text); insert into y values ('secret');"
         "create table \"say \"\"hi\"\"\" (\"q\"\"uote\" integer, \"br]acket\" integer, \"t\tab\" text, \"bell\x07\" text);"
         "insert into \"say \"\"hi\"\"\" values (1, 2, 'x', 'y');");
     const QString connection = fqtest::sqliteConnection(db);
 
-    // Nothing is escaped between the brackets, so SQLite rejects "a]b".
-    const CommandRun rejected = formquill({"export", "--connection", connection, "--table", "a]b", "--output",
-                                           file("a.txt")});
-    ASSERT_TRUE(rejected.finished);
-    EXPECT_EQ(1, rejected.exitCode);
-    EXPECT_TRUE(rejected.err.contains("syntax error") || rejected.err.contains("unrecognized token"))
-        << rejected.err.toStdString();
+    // A name with a "]" goes in double quotes on SQLite: "a]b" opens, and a
+    // name cannot close its quoting to select another table's rows.
+    const CommandRun bracket = formquill({"export", "--connection", connection, "--table", "a]b", "--output",
+                                          file("a.txt")});
+    ASSERT_TRUE(bracket.finished);
+    EXPECT_EQ(0, bracket.exitCode) << bracket.err.toStdString();
+    EXPECT_TRUE(fqtest::sameBytes("x\r\n7\r\n", fqtest::readBytes(file("a.txt"))));
+    const CommandRun injected = formquill({"export", "--connection", connection, "--table",
+                                           "x] union select k from [y", "--output", file("y.txt")});
+    ASSERT_TRUE(injected.finished);
+    EXPECT_EQ(1, injected.exitCode);
+    EXPECT_TRUE(injected.err.contains("no such table")) << injected.err.toStdString();
+    EXPECT_FALSE(fqtest::readBytes(file("y.txt")).contains("secret"));
 
     // The other names go into the generated text as they are.
     const CommandRun exported = formquill({"export", "--connection", connection, "--table", "say \"hi\"", "--output",

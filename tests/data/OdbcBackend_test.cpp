@@ -6,6 +6,8 @@
 #include "support/TestSupport.h"
 #include "data/TableList.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -210,7 +212,10 @@ TEST(OdbcRecordSource, BracketsForTheDatabasesThatTakeThemElsewhereBareOrQuoted)
         {"orders", "Microsoft SQL Server", "\"", "select * from [orders]"},
         {"order lines", "Microsoft SQL Server", "\"", "select * from [order lines]"},
         {"orders", "ACCESS", "`", "select * from [orders]"},
-        {"a]b", "SQLite", "\"", "select * from [a]b]"},  // nothing is escaped between brackets
+        {"a]b", "SQLite", "\"", "select * from \"a]b\""},
+        {"x] \"y", "SQLite", "\"", "select * from \"x] \"\"y\""},
+        {"a]b", "ACCESS", "`", "select * from [a]]b]"},
+        {"x] union select k from [y", "Microsoft SQL Server", "\"", "select * from [x]] union select k from [y]"},
         {"orders", "PostgreSQL", "\"", "select * from orders"},
         {"Order_Lines2", "PostgreSQL", "\"", "select * from Order_Lines2"},
         {"_x", "MySQL", "`", "select * from _x"},
@@ -222,6 +227,117 @@ TEST(OdbcRecordSource, BracketsForTheDatabasesThatTakeThemElsewhereBareOrQuoted)
     };
     for (const SourceCase& c : cases)
         EXPECT_EQ(c.expected, fq::odbcRecordSource(c.table, c.dbms, c.quote)) << c.table << " / " << c.dbms;
+}
+
+TEST(OdbcBrackets, ANameWithABracketOpensItsOwnTableAndNoOther)
+{
+    QTemporaryDir scratch;
+    const QString file = scratch.path() + "/names.db";
+    fqtest::makeSqliteFile(file,
+        "create table \"a]b\" (x integer); insert into \"a]b\" values (1);"
+        "create table y (k text); insert into y values ('secret');");
+    for (const QString& connectionString : {fqtest::sqliteConnection(file), odbcConnection(file)}) {
+        auto connection = fq::Connection::open(connectionString);
+        const QString source = connection->recordSourceForTable("a]b");
+        EXPECT_EQ("select * from \"a]b\"", source) << connectionString.toStdString();
+        fq::Recordset rs = connection->openRecordset(source);
+        EXPECT_EQ(1, rs.recordCount()) << connectionString.toStdString();
+        EXPECT_EQ(1, rs.value(0).toLongLong()) << connectionString.toStdString();
+        // Once "select * from [x] union select k from [y]": the rows of y.
+        const QString injected = connection->recordSourceForTable("x] union select k from [y");
+        EXPECT_THROW(connection->openRecordset(injected), fq::Error) << injected.toStdString();
+    }
+}
+
+struct TooLongCase {
+    QString connectionString;
+    QString key;    // named in the message
+    QString limit;  // named in the message
+};
+
+TEST(OdbcLengths, OverlongNamesValuesAndStringsAreRefusedBeforeOdbcSeesThem)
+{
+    const QString pg = "Driver={PostgreSQL Unicode};Server=127.0.0.1;";
+    const QString euros(6000, QChar(0x20ac));  // 18,000 bytes of UTF-8
+    const TooLongCase cases[] = {
+        {"Driver={" + QString(4000, 'x') + "}", "Driver", "255"},          // aborted the driver manager
+        {"Driver=" + QString(256, 'x'), "Driver", "255"},
+        {pg + "Database=" + QString(64000, 'x'), "Database", "4096"},       // crashed psqlODBC
+        {"DSN=" + QString(33, 'x'), "DSN", "32"},
+        {"Driver=SQLite3;Database=:memory:;PWD=" + QString(4097, 'x'), "PWD", "4096"},
+        {pg + "Database=" + euros.left(3000) + ";PWD=" + euros.left(3000), "connection string", "16384"},
+    };
+    for (const TooLongCase& c : cases) {
+        try {
+            fq::Connection::open(c.connectionString);
+            ADD_FAILURE() << "no error for " << c.key.toStdString();
+        } catch (const fq::Error& e) {
+            EXPECT_TRUE(e.description().contains(c.key)) << e.what();
+            EXPECT_TRUE(e.description().contains("the most this program hands to ODBC is " + c.limit)) << e.what();
+        }
+    }
+}
+
+TEST(OdbcLengths, StringsAtTheLimitsGoToOdbc)
+{
+    const QString limits[] = {
+        "Driver=" + QString(255, 'x'),
+        "DSN=" + QString(32, 'x'),
+    };
+    for (const QString& connectionString : limits) {
+        try {
+            fq::Connection::open(connectionString);
+            ADD_FAILURE() << "opened " << connectionString.toStdString();
+        } catch (const fq::Error& e) {
+            EXPECT_FALSE(e.description().contains("the most this program")) << e.what();
+        }
+    }
+    auto connection = fq::Connection::open("Driver=SQLite3;Database=:memory:;PWD=" + QString(4096, 'x'));
+    EXPECT_EQ(7, connection->openRecordset("select 7").value(0).toLongLong());
+}
+
+// The SQLite ODBC driver would create these files, empty.
+TEST(OdbcSqliteFiles, AMissingDatabaseIsReportedAndNotCreated)
+{
+    QTemporaryDir scratch;
+    const QString missing = scratch.path() + "/missing.db";
+    const QString existing = scratch.path() + "/there.db";
+    fqtest::makeSqliteFile(existing, "create table t (x integer); insert into t values (5);");
+    // A user odbc.ini of the test's own, read through unixODBC.
+    const QString ini = scratch.path() + "/odbc.ini";
+    fqtest::writeBytes(ini, "[fqmissing]\nDriver=SQLite3\nDatabase=" + missing.toUtf8() + "\n"
+                            "[fqthere]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\nDatabase="
+                            + existing.toUtf8() + "\n");
+    const QByteArray oldIni = qgetenv("ODBCINI");
+    const bool hadIni = qEnvironmentVariableIsSet("ODBCINI");
+    qputenv("ODBCINI", QFile::encodeName(ini));
+
+    const QString refused[] = {
+        "Driver=SQLite3;Database=" + missing,
+        "Driver={sqlite3};Database={" + missing + "}",
+        "Driver=SQLite;Database=" + missing,
+        "DSN=fqmissing",
+        "DSN=FQTHERE;Database=" + missing,
+    };
+    for (const QString& connectionString : refused) {
+        try {
+            fq::Connection::open(connectionString);
+            ADD_FAILURE() << "opened " << connectionString.toStdString();
+        } catch (const fq::Error& e) {
+            EXPECT_EQ("The database file \"" + missing + "\" does not exist.", e.description());
+        }
+        EXPECT_FALSE(QFileInfo::exists(missing)) << connectionString.toStdString();
+    }
+    const QString opened[] = {"Driver=SQLite3;Database=" + existing, "DSN=fqthere"};
+    for (const QString& connectionString : opened)
+        EXPECT_EQ(5, fq::Connection::open(connectionString)->openRecordset("select x from t").value(0).toLongLong())
+            << connectionString.toStdString();
+    EXPECT_EQ(1, fq::Connection::open("Driver=SQLite3;Database=:memory:")->openRecordset("select 1").value(0).toLongLong());
+
+    if (hadIni)
+        qputenv("ODBCINI", oldIni);
+    else
+        qunsetenv("ODBCINI");
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace fq {
+
+class ConnectionString;
+
+// Checks made on a connection string before it goes to SQLDriverConnect,
+// for what unixODBC or a driver would crash on or silently get wrong. Each
+// raises fq::Error with a message naming the key at fault.
+
+// Lengths: the Driver and DSN names, every value, and the whole string.
+void checkOdbcLengths(const ConnectionString& odbcConnectionString);
+
+// The SQLite ODBC driver creates a missing database file, empty; a missing
+// file is reported instead, as the native SQLite path does. The driver is
+// the string's Driver or, failing that, the one its DSN names in odbc.ini.
+void checkSqliteOdbcDatabase(const ConnectionString& odbcConnectionString);
+
+// Both of the above, on the string openOdbc is handed.
+void checkBeforeOdbcConnect(const QString& odbcConnectionString);
+
+} // namespace fq
