@@ -41,8 +41,8 @@ QString bracketedName(const QString& name, const QString& dbmsName)
 {
     QString escaped = name;
     if (dbmsName.compare("SQLite", Qt::CaseInsensitive) == 0 && name.contains(']')) {
-        escaped.replace('"', "\"\"");
-        return "\"" + escaped + "\"";
+        escaped.replace('`', "``");
+        return "`" + escaped + "`";
     }
     escaped.replace(']', "]]");
     return "[" + escaped + "]";

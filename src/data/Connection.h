@@ -62,7 +62,9 @@ QString recordSourceForTable(const QString& connectionString, const QString& tab
 // A table name for a database that takes [name], so that no name can end
 // its quoting early: SQL Server and Access read "]]" inside the brackets as
 // one "]"; SQLite ends a bracketed name at the first "]" and has no escape
-// there, so on SQLite a name with a "]" goes in double quotes instead.
+// there, so on SQLite a name with a "]" goes in backquotes instead ("``"
+// inside). Not double quotes: generated code embeds the record source in
+// double-quoted strings.
 QString bracketedName(const QString& name, const QString& dbmsName);
 
 } // namespace fq

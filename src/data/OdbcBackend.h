@@ -16,8 +16,9 @@ bool dbmsTakesBrackets(const QString& dbmsName);
 enum class UnquotedNames { KeptAsWritten, Lowered, Uppered };
 
 // The record source for a table: "select * from [table]" where the database
-// accepts brackets (see bracketedName for a "]" in the name); otherwise a plain identifier bare and any other
-// name in the database's quote character (doubled inside the name). A plain
+// accepts brackets (see bracketedName for a "]" in the name); otherwise a
+// plain identifier bare and any other name in the database's quote character
+// (doubled inside the name). A plain
 // name the database would fold to another case ("Customers" on PostgreSQL)
 // is quoted too, since bare it would name another table.
 QString odbcRecordSource(const QString& table, const QString& dbmsName, const QString& quote,

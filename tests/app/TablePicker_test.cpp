@@ -150,7 +150,7 @@ private slots:
         picker.cmdOpen_Click();
         QVERIFY(!picker.isVisible());
         QVERIFY(grid->isVisible());
-        QCOMPARE(grid->windowTitle(), QString("select * from \"a]b\""));
+        QCOMPARE(grid->windowTitle(), QString("select * from `a]b`"));
         QTRY_COMPARE(grid->Adodc1->Caption(), QString("1 records"));
         QVERIFY(s.prompter.messages().isEmpty());
     }

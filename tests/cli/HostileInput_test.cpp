@@ -339,7 +339,7 @@ TEST_F(HostileInput, NamesWithBracketsQuotesAndControlCharacters)
         "insert into \"say \"\"hi\"\"\" values (1, 2, 'x', 'y');");
     const QString connection = fqtest::sqliteConnection(db);
 
-    // A name with a "]" goes in double quotes on SQLite: "a]b" opens, and a
+    // A name with a "]" goes in backquotes on SQLite: "a]b" opens, and a
     // name cannot close its quoting to select another table's rows.
     const CommandRun bracket = formquill({"export", "--connection", connection, "--table", "a]b", "--output",
                                           file("a.txt")});

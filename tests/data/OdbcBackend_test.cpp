@@ -212,8 +212,8 @@ TEST(OdbcRecordSource, BracketsForTheDatabasesThatTakeThemElsewhereBareOrQuoted)
         {"orders", "Microsoft SQL Server", "\"", "select * from [orders]"},
         {"order lines", "Microsoft SQL Server", "\"", "select * from [order lines]"},
         {"orders", "ACCESS", "`", "select * from [orders]"},
-        {"a]b", "SQLite", "\"", "select * from \"a]b\""},
-        {"x] \"y", "SQLite", "\"", "select * from \"x] \"\"y\""},
+        {"a]b", "SQLite", "\"", "select * from `a]b`"},
+        {"x] `y", "SQLite", "\"", "select * from `x] ``y`"},
         {"a]b", "ACCESS", "`", "select * from [a]]b]"},
         {"x] union select k from [y", "Microsoft SQL Server", "\"", "select * from [x]] union select k from [y]"},
         {"orders", "PostgreSQL", "\"", "select * from orders"},
@@ -239,7 +239,7 @@ TEST(OdbcBrackets, ANameWithABracketOpensItsOwnTableAndNoOther)
     for (const QString& connectionString : {fqtest::sqliteConnection(file), odbcConnection(file)}) {
         auto connection = fq::Connection::open(connectionString);
         const QString source = connection->recordSourceForTable("a]b");
-        EXPECT_EQ("select * from \"a]b\"", source) << connectionString.toStdString();
+        EXPECT_EQ("select * from `a]b`", source) << connectionString.toStdString();
         fq::Recordset rs = connection->openRecordset(source);
         EXPECT_EQ(1, rs.recordCount()) << connectionString.toStdString();
         EXPECT_EQ(1, rs.value(0).toLongLong()) << connectionString.toStdString();
