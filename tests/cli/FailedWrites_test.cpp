@@ -3,7 +3,6 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -64,21 +63,8 @@ protected:
 
     Outcome run(const QStringList& arguments)
     {
-        QProcess process;
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start("bash", QStringList{"-c", GetParam().script, "_", dir.path(),
-                                          QStringLiteral(FORMQUILL_BINARY)} + arguments);
-        Outcome outcome;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return outcome;
-        }
-        outcome.out = process.readAllStandardOutput();
-        outcome.err = process.readAllStandardError();
-        outcome.finished = process.exitStatus() == QProcess::NormalExit;
-        outcome.exitCode = outcome.finished ? process.exitCode() : -1;
-        return outcome;
+        return fqtest::runProgram("bash", QStringList{"-c", GetParam().script, "_", dir.path(),
+                                                      QStringLiteral(FORMQUILL_BINARY)} + arguments);
     }
 
     QString out(const QString& name) const { return dir.filePath("out/" + name); }

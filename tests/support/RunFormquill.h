@@ -18,12 +18,12 @@ struct Outcome {
     QByteArray err;
 };
 
-// Runs the real formquill binary with no terminal attached.
-inline Outcome runFormquill(const QStringList& arguments, int timeoutMs = 60000)
+// Runs a program with no terminal attached.
+inline Outcome runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
 {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(FORMQUILL_BINARY), arguments);
+    process.start(program, arguments);
     Outcome run;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
@@ -36,6 +36,12 @@ inline Outcome runFormquill(const QStringList& arguments, int timeoutMs = 60000)
     if (run.finished)
         run.exitCode = process.exitCode();
     return run;
+}
+
+// Runs the real formquill binary with no terminal attached.
+inline Outcome runFormquill(const QStringList& arguments, int timeoutMs = 60000)
+{
+    return runProgram(QStringLiteral(FORMQUILL_BINARY), arguments, timeoutMs);
 }
 
 // Runs the binary until its standard output holds awaited, then kills it
