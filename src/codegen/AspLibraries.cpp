@@ -1,6 +1,6 @@
 #include "codegen/AspLibraries.h"
 
-#include "common/ErrorLog.h"
+#include "common/ProgramFolder.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,7 @@
 #include "common/ErrorLog.h"
 
 #include "common/Encoding.h"
+#include "common/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,18 +14,6 @@ namespace fq {
 
 namespace {
 
-QString& folderOverride()
-{
-    static QString folder;
-    return folder;
-}
-
-QString executableFolder()
-{
-    const QFileInfo exe(QFile::symLinkTarget("/proc/self/exe"));
-    return exe.absolutePath();
-}
-
 QString stateFolder()
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
@@ -34,24 +23,6 @@ QString stateFolder()
 }
 
 } // namespace
-
-QString programFolder()
-{
-    if (!folderOverride().isEmpty())
-        return folderOverride();
-    static const QString folder = executableFolder();
-    return folder;
-}
-
-void setProgramFolderForTesting(const QString& folder) { folderOverride() = folder; }
-
-QString GetAppFilePath(const QString& fileName)
-{
-    QString folder = programFolder();
-    if (!folder.endsWith('/'))
-        folder += '/';
-    return folder + fileName;
-}
 
 QString errorLogPath()
 {

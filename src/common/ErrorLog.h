@@ -6,14 +6,6 @@
 
 namespace fq {
 
-// The program's folder: the folder of the running executable.
-QString programFolder();
-// Tests point the program folder elsewhere; an empty text restores the real one.
-void setProgramFolderForTesting(const QString& folder);
-
-// The program's folder, a "/" unless the folder already ends with one, then fileName.
-QString GetAppFilePath(const QString& fileName);
-
 // Where error records go: GetAppFilePath("error.log") when the program's
 // folder is writable, otherwise $XDG_STATE_HOME/formquill/error.log.
 QString errorLogPath();

@@ -103,17 +103,38 @@ int sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
 } // namespace
 
-bool isDateType(int t) { return t == 7 || t == adDBDate || t == adDBTime || t == adDBTimeStamp || t == 137; }
+bool isDateType(int t)
+{
+    return t == adDate || t == adDBDate || t == adDBTime || t == adDBTimeStamp || t == adDBFileTime;
+}
 
 bool isNumericType(int t)
 {
     switch (t) {
     case adSmallInt: case adInteger: case adSingle: case adDouble: case adCurrency:
-    case adBoolean: case 14: case 16: case adUnsignedTinyInt: case 18: case 19:
-    case adBigInt: case 21: case adNumeric: case 139:
+    case adBoolean: case adDecimal: case adTinyInt: case adUnsignedTinyInt: case adUnsignedSmallInt:
+    case adUnsignedInt: case adBigInt: case adUnsignedBigInt: case adNumeric: case adVarNumeric:
         return true;
     default:
         return false;
+    }
+}
+
+QString GetCriteriaDelimiter(int typeCode)
+{
+    switch (typeCode) {
+    case adDate: case adDBDate: case adDBTime: case adDBTimeStamp: case adDBFileTime:
+        return "#";
+    case adSmallInt: case adInteger: case adSingle: case adDouble: case adCurrency: case adIDispatch:
+    case adError: case adBoolean: case adVariant: case adIUnknown: case adDecimal: case adTinyInt:
+    case adUnsignedTinyInt: case adUnsignedSmallInt: case adUnsignedInt: case adBigInt:
+    case adUnsignedBigInt: case adFileTime: case adGUID: case adBinary: case adNumeric:
+    case adUserDefined: case adPropVariant: case adVarNumeric: case adVarBinary: case adLongVarBinary:
+        return "";
+    default:
+        // Every character type, adLongVarWChar included: without the quotes a
+        // long text column, which every SQLite TEXT column is, could never match.
+        return "'";
     }
 }
 

@@ -45,4 +45,8 @@ int compareSortKeys(const SortKey& a, const SortKey& b);
 bool isDateType(int adoType);
 bool isNumericType(int adoType);
 
+// The Find delimiter for a field's ADO type code: "#" for dates, "'" for
+// every character type, none for the rest.
+QString GetCriteriaDelimiter(int typeCode);
+
 } // namespace fq

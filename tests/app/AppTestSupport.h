@@ -3,9 +3,10 @@
 // Helpers shared by the window tests: scripted services, SQLite fixtures,
 // and acting on a modal window once it shows.
 
-#include "app/ProcessStarter.h"
-#include "app/ScriptedPrompter.h"
-#include "app/Services.h"
+#include "app/prompt/ProcessStarter.h"
+#include "app/prompt/Services.h"
+#include "support/RecordingStarter.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QFileInfo>

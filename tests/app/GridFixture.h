@@ -5,12 +5,13 @@
 
 #include "AppTestSupport.h"
 
-#include "app/Adodc.h"
-#include "app/DataGrid.h"
-#include "app/FrmGrid.h"
-#include "app/FrmTable.h"
-#include "app/MDIForm1.h"
+#include "app/controls/Adodc.h"
+#include "app/controls/DataGrid.h"
+#include "app/forms/FrmGrid.h"
+#include "app/forms/FrmTable.h"
+#include "app/forms/MDIForm1.h"
 #include "common/ErrorLog.h"
+#include "common/ProgramFolder.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -39,6 +40,22 @@ inline fq::FrmGrid* openGrid(fq::MDIForm1& main, const fq::Services& services,
         picker.ListTable->setCurrentItem(items.first());
     picker.cmdOpen_Click();
     return grid;
+}
+
+// The name of the person with id, read straight from the file; empty when none.
+inline QString nameOf(const QString& databasePath, int id)
+{
+    QString name;
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(databasePath).constData(), &db);
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = "select name from people where id = " + QByteArray::number(id);
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return name;
 }
 
 // A main window and a grid window on the people table in a fresh folder,

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/controls/DialogSettings.h"
+#include "app/prompt/Prompter.h"
+
+namespace fq {
+
+// A window's dialog control (CommonDialog1): its settings persist between
+// uses, and each Show... shows one dialog through the window's prompter.
+// With CancelError on, a cancelled dialog raises fq::Error, as the control does.
+class CommonDialog : public DialogSettings {
+public:
+    explicit CommonDialog(Prompter& prompter) : prompter_(prompter) {}
+
+    void ShowOpen();
+    void ShowSave();
+    void ShowFont();
+    void ShowColor();
+
+    DialogSettings& settings() { return *this; }
+    const DialogSettings& settings() const { return *this; }
+
+private:
+    void finish(bool confirmed);
+
+    Prompter& prompter_;
+};
+
+// The dialog wrappers: each turns a cancel, or any failure of the dialog,
+// into an empty path or nothing, and never raises.
+QString OpenFileOpenDialog(CommonDialog& dialog);
+QString OpenFileSaveDialog(CommonDialog& dialog);
+// Opens on "MS Sans Serif" every time, and leaves flags 259 on the control.
+CommonDialog* OpenFontDialog(CommonDialog& dialog);
+CommonDialog* OpenColorDialog(CommonDialog& dialog);
+
+} // namespace fq

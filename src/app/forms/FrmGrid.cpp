@@ -1,0 +1,256 @@
+#include "app/forms/FrmGrid.h"
+
+#include "app/controls/Adodc.h"
+#include "app/controls/DataGrid.h"
+#include "app/forms/FrmTable.h"
+#include "app/forms/MDIForm1.h"
+#include "app/controls/Twips.h"
+#include "app/prompt/WebPages.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace fq {
+
+namespace {
+
+constexpr int GridLeft = 120;
+constexpr int GridTop = 0;
+
+} // namespace
+
+FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
+    : CommonDialog1(services.prompter), services_(services), mainWindow_(mainWindow)
+{
+    setObjectName("FrmGrid");
+    setWindowTitle(ApplicationTitle);
+
+    DataGrid1 = new DataGrid(this);
+    Adodc1 = new Adodc(this);
+    DataGrid1->setGeometry(twipsToPixels(GridLeft, this), twipsToPixels(GridTop, this),
+                           twipsToPixels(8415, this), twipsToPixels(5415, this));
+    Adodc1->setGeometry(twipsToPixels(GridLeft, this), twipsToPixels(5520, this),
+                        twipsToPixels(8415, this), twipsToPixels(375, this));
+    setMinimumSize(1, 1);
+
+    connect(DataGrid1, &DataGrid::HeadClick, this, &FrmGrid::DataGrid1_HeadClick);
+    connect(Adodc1, &Adodc::fetchFinished, this, [this](const QString& error) {
+        if (!error.isEmpty()) {
+            reportFetchFailure(error);
+            return;
+        }
+        if (!pendingSort_.isEmpty()) {
+            const QString criterion = pendingSort_;
+            pendingSort_.clear();
+            applySort(criterion);
+        }
+    });
+    connect(Adodc1, &Adodc::recordsetAboutToChange, this, [this] { pendingSort_.clear(); });
+    buildMenus();
+}
+
+void FrmGrid::buildMenus()
+{
+    MnuFile = new QMenu("File", this);
+    MnuOpen = MnuFile->addAction("Open ODBC");
+    MnuConnectionString = MnuFile->addAction("Enter Connection String");
+    MnuExport = MnuFile->addMenu("Export");
+    MnuExportTextFile = MnuExport->addAction("Text File");
+    MnuCodeGen = MnuFile->addMenu("Code Gen");
+    MnuASP = MnuCodeGen->addMenu("ASP");
+    MnuASPBlankForm = MnuASP->addAction("Blank Form");
+    MnuASPEditForm = MnuASP->addAction("Edit Form");
+    MnuASPSpreadSheet = MnuASP->addAction("Spread Sheet");
+    MnuWebReport = MnuASP->addAction("Web Report");
+    MnuExportVisualBasic6Form = MnuCodeGen->addMenu("Visual Basic 6 Form");
+    MnuVBEditForm = MnuExportVisualBasic6Form->addAction("Edit Form");
+    MnuVBLookupForm = MnuExportVisualBasic6Form->addAction("Lookup Form");
+    MnuSeperator1 = MnuFile->addSeparator();
+    MnuExit = MnuFile->addAction("Exit");
+
+    MnuEdit = new QMenu("Edit", this);
+    MnuFind = MnuEdit->addAction("&Find");
+    MnuFind->setShortcut(QKeySequence("Ctrl+F"));
+    MnuFindNext = MnuEdit->addAction("Find &Next");
+    MnuFindNext->setShortcut(QKeySequence("Ctrl+N"));
+    MnuSQL = MnuEdit->addMenu("SQL");
+    MnuSinglStatement = MnuSQL->addAction("&Single Statement");
+    MnuSinglStatement->setShortcut(QKeySequence("Ctrl+S"));
+    MnuMultipleStatement = MnuSQL->addAction("Stored &Procedures");
+    MnuMultipleStatement->setShortcut(QKeySequence("Ctrl+P"));
+    MnuTable = MnuEdit->addAction("&Table");
+    MnuTable->setShortcut(QKeySequence("Ctrl+T"));
+
+    MnuFormat = new QMenu("Format", this);
+    MnuFonts = MnuFormat->addAction("&Fonts");
+    MnuApperance = MnuFormat->addAction("&Apperance");
+
+    MnuWindows = new QMenu("Windows", this);
+    MnuTileHorizontally = MnuWindows->addAction("Tile Horizontally");
+    MnuTileVertically = MnuWindows->addAction("Tile Vertically");
+    MnuCascade = MnuWindows->addAction("Cascade");
+
+    MnuHelp = new QMenu("Help", this);
+    MnuTechinicalSupport = MnuHelp->addAction("Technical Support");
+    MnuAbout = MnuHelp->addAction("About");
+
+    menus_ = {MnuFile, MnuEdit, MnuFormat, MnuWindows, MnuHelp};
+    const QList<QPair<QObject*, const char*>> names = {
+        {MnuFile, "MnuFile"}, {MnuOpen, "MnuOpen"}, {MnuConnectionString, "MnuConnectionString"},
+        {MnuExport, "MnuExport"}, {MnuExportTextFile, "MnuExportTextFile"},
+        {MnuCodeGen, "MnuCodeGen"}, {MnuASP, "MnuASP"}, {MnuASPBlankForm, "MnuASPBlankForm"},
+        {MnuASPEditForm, "MnuASPEditForm"}, {MnuASPSpreadSheet, "MnuASPSpreadSheet"},
+        {MnuWebReport, "MnuWebReport"}, {MnuExportVisualBasic6Form, "MnuExportVisualBasic6Form"},
+        {MnuVBEditForm, "MnuVBEditForm"}, {MnuVBLookupForm, "MnuVBLookupForm"},
+        {MnuSeperator1, "MnuSeperator1"}, {MnuExit, "MnuExit"}, {MnuEdit, "MnuEdit"},
+        {MnuFind, "MnuFind"}, {MnuFindNext, "MnuFindNext"}, {MnuSQL, "MnuSQL"},
+        {MnuSinglStatement, "MnuSinglStatement"}, {MnuMultipleStatement, "MnuMultipleStatement"},
+        {MnuTable, "MnuTable"}, {MnuFormat, "MnuFormat"}, {MnuFonts, "MnuFonts"},
+        {MnuApperance, "MnuApperance"}, {MnuWindows, "MnuWindows"},
+        {MnuTileHorizontally, "MnuTileHorizontally"}, {MnuTileVertically, "MnuTileVertically"},
+        {MnuCascade, "MnuCascade"}, {MnuHelp, "MnuHelp"},
+        {MnuTechinicalSupport, "MnuTechinicalSupport"}, {MnuAbout, "MnuAbout"}};
+    for (const auto& [object, name] : names)
+        object->setObjectName(name);
+
+    connect(MnuOpen, &QAction::triggered, this, [this] { mainWindow_->OpenOdbc(); });
+    connect(MnuConnectionString, &QAction::triggered, this,
+            [this] { mainWindow_->EnterConnectionString(Adodc1->ConnectionString()); });
+    connect(MnuExit, &QAction::triggered, this, [this] { mainWindow_->close(); });
+    connect(MnuExportTextFile, &QAction::triggered, this, &FrmGrid::MnuExportTextFile_Click);
+    connect(MnuASPBlankForm, &QAction::triggered, this, &FrmGrid::MnuASPBlankForm_Click);
+    connect(MnuASPEditForm, &QAction::triggered, this, &FrmGrid::MnuASPEditForm_Click);
+    connect(MnuASPSpreadSheet, &QAction::triggered, this, &FrmGrid::MnuASPSpreadSheet_Click);
+    connect(MnuWebReport, &QAction::triggered, this, &FrmGrid::MnuWebReport_Click);
+    connect(MnuVBEditForm, &QAction::triggered, this, &FrmGrid::MnuVBEditForm_Click);
+    connect(MnuVBLookupForm, &QAction::triggered, this, &FrmGrid::MnuVBLookupForm_Click);
+    connect(MnuFind, &QAction::triggered, this, &FrmGrid::MnuFind_Click);
+    connect(MnuFindNext, &QAction::triggered, this, &FrmGrid::MnuFindNext_Click);
+    connect(MnuSinglStatement, &QAction::triggered, this, &FrmGrid::MnuSinglStatement_Click);
+    connect(MnuMultipleStatement, &QAction::triggered, this, &FrmGrid::MnuMultipleStatement_Click);
+    connect(MnuTable, &QAction::triggered, this, &FrmGrid::MnuTable_Click);
+    connect(MnuFonts, &QAction::triggered, this, &FrmGrid::MnuFonts_Click);
+    connect(MnuApperance, &QAction::triggered, this, &FrmGrid::MnuApperance_Click);
+    connect(MnuTileHorizontally, &QAction::triggered, this,
+            [this] { mainWindow_->Arrange(MDIForm1::vbTileHorizontal); });
+    connect(MnuTileVertically, &QAction::triggered, this,
+            [this] { mainWindow_->Arrange(MDIForm1::vbArrangeIcons); });
+    connect(MnuCascade, &QAction::triggered, this, [this] { mainWindow_->Arrange(MDIForm1::vbCascade); });
+    // The grid window's support item opens the same page as the main window's.
+    connect(MnuTechinicalSupport, &QAction::triggered, this,
+            [this] { OpenURL(SupportForumAddress, services_); });
+    connect(MnuAbout, &QAction::triggered, this, [this] { mainWindow_->showAbout(); });
+}
+
+bool FrmGrid::inWorkspace() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr;
+}
+
+void FrmGrid::showInWorkspace() { mainWindow_->showGridWindow(this); }
+
+void FrmGrid::applyDesignSize()
+{
+    QWidget* outer = inWorkspace() ? parentWidget() : this;
+    outer->resize(twipsToPixels(8670, this), twipsToPixels(6000, this));
+}
+
+void FrmGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void FrmGrid::Form_Resize()
+{
+    // The window's outer size: the child window's frame and caption included.
+    const QSize outer = inWorkspace() ? parentWidget()->size() : frameGeometry().size();
+    const int height = pixelsToTwips(outer.height(), this);
+    const int width = pixelsToTwips(outer.width(), this);
+    // A size too small for the subtraction leaves that setting as it was.
+    QRect grid = DataGrid1->geometry();
+    if (height - 1200 >= 0)
+        grid.setHeight(twipsToPixels(height - 1200, this));
+    if (width - 275 >= 0)
+        grid.setWidth(twipsToPixels(width - 275, this));
+    grid.moveTopLeft(QPoint(twipsToPixels(GridLeft, this), twipsToPixels(GridTop, this)));
+    DataGrid1->setGeometry(grid);
+    QRect control = Adodc1->geometry();
+    control.moveTop(twipsToPixels(pixelsToTwips(grid.height(), this) + 100, this));
+    control.moveLeft(grid.left());
+    control.setWidth(grid.width());
+    Adodc1->setGeometry(control);
+}
+
+void FrmGrid::DataGrid1_HeadClick(int col)
+{
+    const QString n = DataGrid1->columnCaption(col);
+    if (n != sortFieldName) {
+        sortFieldName = n;
+        sortAscending = true;
+    } else {
+        sortAscending = !sortAscending;
+    }
+    const QString criterion = n + (sortAscending ? " ASC" : " DESC");
+    DataGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    DataGrid1->horizontalHeader()->setSortIndicator(col, sortAscending ? Qt::AscendingOrder
+                                                                       : Qt::DescendingOrder);
+    // Sorting needs every row; never hold up the window while they arrive.
+    if (!Adodc1->fetchEnded()) {
+        pendingSort_ = criterion;
+        return;
+    }
+    applySort(criterion);
+}
+
+void FrmGrid::applySort(const QString& criterion)
+{
+    try {
+        Adodc1->setSort(criterion);
+    } catch (const std::exception& e) {
+        // A field name the recordset cannot take in a sort text: say so, keep the order.
+        services_.prompter.message(QString::fromUtf8(e.what()), MessageIcon::Exclamation);
+    }
+}
+
+void FrmGrid::reportFetchFailure(const QString& error)
+{
+    services_.prompter.message(error, MessageIcon::Exclamation);
+}
+
+void FrmGrid::MnuFonts_Click()
+{
+    CommonDialog* dialog = OpenFontDialog(CommonDialog1);
+    if (!dialog)
+        return;
+    QFont font = DataGrid1->font();
+    font.setFamily(dialog->FontName);
+    font.setItalic(dialog->FontItalic);
+    if (dialog->FontSize > 0)
+        font.setPointSizeF(dialog->FontSize);
+    font.setBold(dialog->FontBold);
+    font.setUnderline(dialog->FontUnderline);
+    font.setStrikeOut(dialog->FontStrikethru);
+    DataGrid1->setFont(font);
+    DataGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+    DataGrid1->setForeColor(dialog->Color);
+}
+
+void FrmGrid::MnuApperance_Click()
+{
+    if (CommonDialog* dialog = OpenColorDialog(CommonDialog1))
+        DataGrid1->setBackColor(dialog->Color);
+}
+
+void FrmGrid::MnuTable_Click()
+{
+    auto* picker = new FrmTable(services_, mainWindow_, mainWindow_);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->FormGrid = this;
+    picker->ConnectionString = Adodc1->ConnectionString();
+    picker->showModeless();
+}
+
+} // namespace fq

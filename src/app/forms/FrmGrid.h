@@ -1,0 +1,139 @@
+#pragma once
+
+#include "app/controls/CommonDialog.h"
+#include "app/prompt/Services.h"
+
+#include <QList>
+#include <QWidget>
+
+class QMenu;
+class QAction;
+
+namespace fq {
+
+class Adodc;
+class DataGrid;
+class MDIForm1;
+class Recordset;
+
+// A grid window: one record source of one connection, shown by the grid
+// DataGrid1 bound to the data control Adodc1. A child of the main window.
+class FrmGrid : public QWidget {
+    Q_OBJECT
+public:
+    FrmGrid(const Services& services, MDIForm1* mainWindow);
+
+    // The window's menus, in bar order, for the main window's menu bar.
+    QList<QMenu*> menus() const { return menus_; }
+    // Whether the window has been shown in the main window's workspace.
+    bool inWorkspace() const;
+    // Adds the window to the workspace (once) and shows it.
+    void showInWorkspace();
+    // Gives the window its design size: 8670 x 6000 twips, outer size.
+    void applyDesignSize();
+
+    // The heading click: sorts by the field of column col, ascending on the
+    // first click, then toggling. Before every row has arrived the sort is
+    // made when the fetch ends.
+    void DataGrid1_HeadClick(int col);
+    // Format commands.
+    void MnuFonts_Click();
+    void MnuApperance_Click();
+    // Table: a modeless picker on this window.
+    void MnuTable_Click();
+
+    // Code Gen: the four file commands and the two folder commands.
+    void MnuASPBlankForm_Click();
+    void MnuWebReport_Click();
+    void MnuVBEditForm_Click();
+    void MnuVBLookupForm_Click();
+    void MnuASPEditForm_Click();
+    void MnuASPSpreadSheet_Click();
+    // Export, Text File: written on a worker thread; returns when it is done.
+    void MnuExportTextFile_Click();
+    // Find: asks for a value of the current column's field and searches.
+    void MnuFind_Click();
+    // Find Next: searches again with the stored criterion.
+    void MnuFindNext_Click() { FindNextRecord(); }
+    void FindNextRecord();
+    // The SQL windows, modeless, bound to this window.
+    void MnuSinglStatement_Click();
+    void MnuMultipleStatement_Click();
+    // Lays out grid and data control for the window's outer size (twips).
+    void Form_Resize();
+
+    MDIForm1* mainWindow() const { return mainWindow_; }
+    const Services& services() const { return services_; }
+
+    Adodc* Adodc1;
+    DataGrid* DataGrid1;
+    CommonDialog CommonDialog1;
+
+    // Per-window state.
+    QString sortFieldName;
+    bool sortAscending = false;
+    QString lastFindText;
+    QString findCriterion;
+    QString ASPEditFormFolder;
+    QString ASPSpreadsheetFolder;
+
+    QMenu* MnuFile;
+    QAction* MnuOpen;
+    QAction* MnuConnectionString;
+    QMenu* MnuExport;
+    QAction* MnuExportTextFile;
+    QMenu* MnuCodeGen;
+    QMenu* MnuASP;
+    QAction* MnuASPBlankForm;
+    QAction* MnuASPEditForm;
+    QAction* MnuASPSpreadSheet;
+    QAction* MnuWebReport;
+    QMenu* MnuExportVisualBasic6Form;
+    QAction* MnuVBEditForm;
+    QAction* MnuVBLookupForm;
+    QAction* MnuSeperator1;
+    QAction* MnuExit;
+    QMenu* MnuEdit;
+    QAction* MnuFind;
+    QAction* MnuFindNext;
+    QMenu* MnuSQL;
+    QAction* MnuSinglStatement;
+    QAction* MnuMultipleStatement;
+    QAction* MnuTable;
+    QMenu* MnuFormat;
+    QAction* MnuFonts;
+    QAction* MnuApperance;
+    QMenu* MnuWindows;
+    QAction* MnuTileHorizontally;
+    QAction* MnuTileVertically;
+    QAction* MnuCascade;
+    QMenu* MnuHelp;
+    QAction* MnuTechinicalSupport;
+    QAction* MnuAbout;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void applySort(const QString& criterion);
+    void reportFetchFailure(const QString& error);
+    struct SaveSettings {
+        QString defaultExt;
+        QString title;
+        QString fileName;
+        QString filter;
+    };
+    void runFileCommand(const QString& generatorName, const SaveSettings& settings);
+    void runFolderCommand(const QString& generatorName, QString& rememberedFolder);
+    bool exportInBackground(Recordset clone, const QString& path, QString& failure);
+    void showFoundRecordWhenItArrives();
+
+    Services services_;
+    MDIForm1* mainWindow_;
+    QList<QMenu*> menus_;
+    QString pendingSort_;
+    QMetaObject::Connection followFound_;
+};
+
+} // namespace fq

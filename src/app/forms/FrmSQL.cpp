@@ -1,0 +1,256 @@
+#include "app/forms/FrmSQL.h"
+
+#include "app/controls/Adodc.h"
+#include "app/controls/DataGrid.h"
+#include "app/forms/FrmGrid.h"
+#include "app/forms/MDIForm1.h"
+#include "app/controls/Twips.h"
+#include "common/Error.h"
+#include "common/ProgramFolder.h"
+#include "common/TextFile.h"
+#include "data/Connection.h"
+#include "sql/Statements.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace fq {
+
+namespace {
+
+constexpr int LogHiddenHeight = 2895;
+constexpr int LogShownHeight = 6240;
+constexpr int DesignWidth = 5055 + FixedWindowFrameWidth;
+
+// The number shown before a failure's description in the log popup: the
+// database layer gives descriptions only, so every failure carries the
+// provider's generic failure code.
+constexpr const char* GenericErrorNumber = "-2147467259";
+
+QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// The boxes hold lines ended by LF; their texts are read and written with CR LF.
+QString toBox(QString text)
+{
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    return text;
+}
+
+QString fromBox(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, '\n');
+    text.replace(QChar::LineSeparator, '\n');
+    text.replace("\n", "\r\n");
+    return text;
+}
+
+// Runs one step of a command; a failure is shown and the next step still runs.
+template <typename Step>
+void reportAndGoOn(Prompter& prompter, Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        prompter.message(describe(e), MessageIcon::Exclamation);
+    }
+}
+
+} // namespace
+
+FrmSQL::FrmSQL(const Services& services, FrmGrid* grid)
+    : QWidget(grid ? static_cast<QWidget*>(grid->mainWindow()) : nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint),
+      FormGrid(grid), CommonDialog1(services.prompter), services_(services)
+{
+    setObjectName("FrmSQL");
+    setWindowTitle("Single Statement");
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Label1 = new QLabel("SQL statement:", this);
+    placeInTwips(Label1, "Label1", 0, 120, 1215, 255);
+    txtSQL = new QPlainTextEdit(this);
+    placeInTwips(txtSQL, "txtSQL", 0, 360, 5055, 1575);
+    cmdExecute = new QPushButton("&Execute", this);
+    placeInTwips(cmdExecute, "cmdExecute", 1560, 2040, 1095, 375);
+    cmdCancel = new QPushButton("&Cancel", this);
+    placeInTwips(cmdCancel, "cmdCancel", 2760, 2040, 1095, 375);
+    CmdLog = new QPushButton("Log >>", this);
+    placeInTwips(CmdLog, "CmdLog", 3960, 2040, 1095, 375);
+    TxtLog = new QPlainTextEdit(this);
+    placeInTwips(TxtLog, "TxtLog", 0, 2520, 5055, 3255);
+    // The log's own popup replaces the text box's.
+    TxtLog->setContextMenuPolicy(Qt::NoContextMenu);
+
+    MnuFile = new QMenu("File", this);
+    MnuFile->setObjectName("MnuFile");
+    MnuExecute = MnuFile->addAction("Execute");
+    MnuExecute->setObjectName("MnuExecute");
+    MnuSave = MnuFile->addAction("Save to file");
+    MnuSave->setObjectName("MnuSave");
+
+    connect(cmdExecute, &QPushButton::clicked, this, &FrmSQL::cmdExecute_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(CmdLog, &QPushButton::clicked, this, &FrmSQL::CmdLog_Click);
+    connect(MnuExecute, &QAction::triggered, this, &FrmSQL::MnuExecute_Click);
+    connect(MnuSave, &QAction::triggered, this, &FrmSQL::SaveLog);
+    txtSQL->installEventFilter(this);
+    TxtLog->viewport()->installEventFilter(this);
+
+    setFixedWidth(twipsToPixels(DesignWidth - FixedWindowFrameWidth, this));
+    setClientHeight(LogHiddenHeight);
+    Form_Load();
+}
+
+FrmSQL::~FrmSQL()
+{
+    if (connection_) {
+        try {
+            connection_->close();
+        } catch (const std::exception&) {
+            // The window is going; a connection that fails to close has nothing left to say.
+        }
+    }
+}
+
+void FrmSQL::Form_Load()
+{
+    try {
+        if (!FormGrid)
+            throw Error("The window has no grid window.");
+        connection_ = Connection::open(FormGrid->Adodc1->ConnectionString());
+    } catch (const std::exception& e) {
+        // Queries still reach the grid; only action and transaction statements need this connection.
+        connectionError_ = describe(e);
+        services_.prompter.message("The window's own connection could not be opened, so insert, "
+                                   "delete, update and transaction statements will fail:\r\n" + connectionError_,
+                                   MessageIcon::Exclamation);
+    }
+}
+
+void FrmSQL::showModeless()
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void FrmSQL::setClientHeight(int outerTwips)
+{
+    setFixedHeight(twipsToPixels(outerTwips - FixedWindowFrameHeight, this));
+}
+
+void FrmSQL::RunStatement(const QString& statement)
+{
+    if (runsOnOwnConnection(statement)) {
+        if (!connection_)
+            throw Error("The statement cannot run: the window's own connection is not open ("
+                        + connectionError_ + ")");
+        connection_->execute(statement);
+        return;
+    }
+    FrmGrid* grid = FormGrid;
+    if (!grid)
+        throw Error("The grid window of this statement window has been closed.");
+    grid->Adodc1->setCommandType(Adodc::adCmdText);
+    grid->Adodc1->setRecordSource(statement);
+    grid->Adodc1->Refresh();
+    if (!grid->Adodc1->Recordset().isOpen())
+        throw Error("The statement returned no records.");
+    // The count is shown once every row has arrived; the window never waits for it.
+    grid->Adodc1->showRecordCountWhenFetched();
+    grid->DataGrid1->Refresh();
+    grid->setWindowTitle(statement);
+}
+
+QString FrmSQL::selectedLogText() const { return fromBox(TxtLog->textCursor().selectedText()); }
+
+QString FrmSQL::logText() const { return fromBox(TxtLog->toPlainText()); }
+
+void FrmSQL::cmdExecute_Click()
+{
+    QString statement;
+    reportAndGoOn(services_.prompter, [&] {
+        statement = stripBlanks(fromBox(txtSQL->toPlainText()));
+        statement.remove('\r');
+    });
+    reportAndGoOn(services_.prompter, [&] {
+        const QString selection = selectedLogText();
+        if (!selection.isEmpty())
+            statement = selection;
+    });
+    if (statement.isEmpty())
+        return;
+    reportAndGoOn(services_.prompter, [&] { RunStatement(statement); });
+    reportAndGoOn(services_.prompter,
+                  [&] { TxtLog->setPlainText(toBox(logText() + statement + "\r\n\r\n")); });
+}
+
+void FrmSQL::CmdLog_Click()
+{
+    if (!logShown_) {
+        CmdLog->setText("<< Log");
+        setClientHeight(LogShownHeight);
+    } else {
+        CmdLog->setText("Log >>");
+        setClientHeight(LogHiddenHeight);
+    }
+    logShown_ = !logShown_;
+}
+
+void FrmSQL::TxtLog_MouseUp(Qt::MouseButton button, const QPoint& globalPosition)
+{
+    if (button != Qt::RightButton)
+        return;
+    MnuExecute->setEnabled(!selectedLogText().isEmpty());
+    MnuFile->popup(globalPosition);
+}
+
+void FrmSQL::MnuExecute_Click()
+{
+    try {
+        RunStatement(selectedLogText());
+    } catch (const std::exception& e) {
+        services_.prompter.message(QString(GenericErrorNumber) + ": " + describe(e));
+    }
+}
+
+void FrmSQL::SaveLog()
+{
+    CommonDialog1.Filter = QString("text (*.txt)|*.txt") + "|sql (*.sql)|*.sql" + "|All types|*.*";
+    CommonDialog1.InitDir = programFolder();
+    const QString path = OpenFileSaveDialog(CommonDialog1);
+    if (path.isEmpty())
+        return;
+    if (WriteTextFile(path, logText()))
+        services_.prompter.message("Saved successfully", MessageIcon::Information);
+}
+
+bool FrmSQL::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtSQL && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Enter runs the statement and still reaches the box, which takes the line break.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            cmdExecute_Click();
+    } else if (watched == TxtLog->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        TxtLog_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace fq

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/controls/CommonDialog.h"
+#include "app/prompt/Services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace fq {
+
+class Connection;
+class FrmGrid;
+
+// The single statement window: runs one statement against the grid window's
+// data source. Insert, delete and update, and the statements that control a
+// transaction, run on the window's own connection, so a transaction begun in
+// the window holds the window's changes; anything else becomes the grid's
+// record source. Every statement run by
+// Execute is appended to the log.
+class FrmSQL : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the window's own connection with the grid's connection string.
+    FrmSQL(const Services& services, FrmGrid* grid);
+    ~FrmSQL() override;
+
+    // Centred on the screen, modeless; the window deletes itself when closed.
+    void showModeless();
+
+    void RunStatement(const QString& statement);
+    void cmdExecute_Click();
+    void CmdLog_Click();
+    void MnuExecute_Click();
+    void SaveLog();
+    // The log's popup, as the right mouse button released over the log opens it.
+    void TxtLog_MouseUp(Qt::MouseButton button, const QPoint& globalPosition);
+
+    // The log box's text, lines ended by CR LF.
+    QString logText() const;
+    bool logShown() const { return logShown_; }
+    // The window's own connection failed to open: why; empty when it is open.
+    QString connectionError() const { return connectionError_; }
+
+    QPointer<FrmGrid> FormGrid;
+
+    QLabel* Label1;
+    QPlainTextEdit* txtSQL;
+    QPushButton* cmdExecute;
+    QPushButton* cmdCancel;
+    QPushButton* CmdLog;
+    QPlainTextEdit* TxtLog;
+    CommonDialog CommonDialog1;
+    QMenu* MnuFile;
+    QAction* MnuExecute;
+    QAction* MnuSave;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void setClientHeight(int outerTwips);
+    QString selectedLogText() const;
+
+    Services services_;
+    std::shared_ptr<Connection> connection_;
+    QString connectionError_;
+    bool logShown_ = false;
+};
+
+} // namespace fq

@@ -1,0 +1,279 @@
+#include "app/forms/MDIForm1.h"
+
+#include "app/prompt/DataLinkDialog.h"
+#include "app/forms/FrmGrid.h"
+#include "app/forms/FrmTable.h"
+#include "app/forms/ProgramArt.h"
+#include "app/prompt/WebPages.h"
+#include "app/forms/frmAbout.h"
+#include "common/Compact.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace fq {
+
+MDIForm1::MDIForm1(const Services& services, QWidget* parent)
+    : QMainWindow(parent), CommonDialog1(services.prompter), services_(services)
+{
+    setObjectName("MDIForm1");
+    setWindowTitle(ApplicationTitle);
+    setWindowIcon(programIcon());
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName("workspace");
+    mdiArea_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdiArea_);
+
+    MnuFile = new QMenu("&File", this);
+    MnuOpen = MnuFile->addAction("&Open ODBC");
+    MnuConnectionString = MnuFile->addAction("&Enter Connection String");
+    MnuSeperator = MnuFile->addSeparator();
+    MnuExit = MnuFile->addAction("E&xit");
+
+    MnuWindows = new QMenu("&Windows", this);
+    MnuTileHorizontally = MnuWindows->addAction("Tile &Horizontally");
+    MnuTileVertically = MnuWindows->addAction("Tile &Vertically");
+    MnuCascade = MnuWindows->addAction("&Cascade");
+
+    MnuTools = new QMenu("&Tools", this);
+    MnuCompactDatabase = MnuTools->addAction("&Compact Database (Access only)");
+
+    MnuHelp = new QMenu("&Help", this);
+    MnuTechnicalSupport = MnuHelp->addAction("&Online Support");
+    MnuFormquillHomepage = MnuHelp->addAction("&Formquill Homepage");
+    MnuSeperator1 = MnuHelp->addSeparator();
+    MnuAbout = MnuHelp->addAction("&About Formquill");
+
+    ownMenus_ = {MnuFile, MnuWindows, MnuTools, MnuHelp};
+    MnuFile->setObjectName("MnuFile");
+    MnuWindows->setObjectName("MnuWindows");
+    MnuTools->setObjectName("MnuTools");
+    MnuHelp->setObjectName("MnuHelp");
+
+    connect(MnuOpen, &QAction::triggered, this, [this] { OpenOdbc(); });
+    connect(MnuConnectionString, &QAction::triggered, this, [this] { EnterConnectionString(); });
+    connect(MnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(MnuTileHorizontally, &QAction::triggered, this, [this] { Arrange(vbTileHorizontal); });
+    // Mode 3, as every "Tile Vertically" item asks.
+    connect(MnuTileVertically, &QAction::triggered, this, [this] { Arrange(vbArrangeIcons); });
+    connect(MnuCascade, &QAction::triggered, this, [this] { Arrange(vbCascade); });
+    connect(MnuCompactDatabase, &QAction::triggered, this, &MDIForm1::MnuCompactDatabase_Click);
+    connect(MnuTechnicalSupport, &QAction::triggered, this,
+            [this] { OpenURL(SupportForumAddress, services_); });
+    connect(MnuFormquillHomepage, &QAction::triggered, this,
+            [this] { OpenURL(HomePageAddress, services_); });
+    connect(MnuAbout, &QAction::triggered, this, &MDIForm1::showAbout);
+
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MDIForm1::updateMenuBar);
+    showMenusOf(nullptr);
+}
+
+MDIForm1::~MDIForm1()
+{
+    // The grid windows' menus may sit in the bar; take them out before the
+    // windows go, so the bar never holds a menu of a deleted window; and no
+    // longer follow the workspace, which outlives this part of the window.
+    disconnect(mdiArea_, nullptr, this, nullptr);
+    menuBar()->clear();
+}
+
+void MDIForm1::showMenusOf(FrmGrid* grid)
+{
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (QMenu* menu : grid ? grid->menus() : ownMenus_)
+        bar->addMenu(menu);
+}
+
+void MDIForm1::updateMenuBar()
+{
+    // The current child, not only an active one: the bar keeps a grid
+    // window's menus while a dialog has the focus.
+    QMdiSubWindow* sub = mdiArea_->currentSubWindow();
+    auto* grid = sub ? qobject_cast<FrmGrid*>(sub->widget()) : nullptr;
+    if (grid && !sub->isVisible())
+        grid = nullptr;
+    showMenusOf(grid);
+}
+
+bool MDIForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && openOdbcOnFirstActivation_ && !activatedOnce_
+        && !activating_) {
+        activating_ = true;
+        // Run outside the activation event, so the dialogs it shows are ordinary ones.
+        QTimer::singleShot(0, this, [this] {
+            OpenOdbc();
+            activatedOnce_ = true;
+            activating_ = false;
+        });
+    }
+    return QMainWindow::event(event);
+}
+
+void MDIForm1::MnuCompactDatabase_Click()
+{
+    // SQLite files are what this platform can compact; Access files are told apart by their header.
+    CommonDialog1.Filter = "Access Database|*.mdb|SQLite Database|*.db;*.sqlite;*.sqlite3|All files|*.*";
+    const QString path = OpenFileOpenDialog(CommonDialog1);
+    if (!QFileInfo(path).isFile())
+        return;
+    Prompter& prompter = services_.prompter;
+    const bool compacted = CompactAccessDatabase(
+        path, [&prompter](const QString& description) { prompter.message(description, MessageIcon::Critical); });
+    if (compacted)
+        prompter.message(path + " compacted", MessageIcon::Information);
+}
+
+bool MDIForm1::confirmExit()
+{
+    return services_.prompter.message("Are you sure to exit program?", MessageIcon::Question,
+                                      MessageButtons::YesNoCancel)
+        == MessageAnswer::Yes;
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event)
+{
+    if (!ending_ && !confirmExit()) {
+        event->ignore();
+        return;
+    }
+    ending_ = true;
+    // Every window closes without further events or questions.
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        sub->hide();
+        sub->deleteLater();
+    }
+    menuBar()->clear();
+    event->accept();
+    emit programEnded();
+}
+
+void MDIForm1::OpenOdbc()
+{
+    QString s = PromptConnectionString(services_.prompter);
+    if (s.isEmpty())
+        return;
+    const MessageAnswer answer = services_.prompter.message(
+        "Build this connection?" + QString(QChar(13)) + s, MessageIcon::Question,
+        MessageButtons::YesNoCancel);
+    if (answer != MessageAnswer::Yes) {
+        s = services_.prompter.input("Enter Connection String", "Connection String", s);
+        if (s.isEmpty())
+            return;
+    }
+    handOver(s);
+}
+
+void MDIForm1::EnterConnectionString(const QString& defaultText)
+{
+    const QString s = services_.prompter.input("Enter Connection String", "Connection String", defaultText);
+    if (s.isEmpty())
+        return;
+    handOver(s);
+}
+
+void MDIForm1::handOver(const QString& connectionString)
+{
+    auto* grid = new FrmGrid(services_, this);
+    QPointer<FrmGrid> guard(grid);
+    FrmTable picker(services_, this, this);
+    picker.ConnectionString = connectionString;
+    picker.FormGrid = grid;
+    picker.showModal();
+    // A grid window the picker never filled is not left behind.
+    if (guard && !guard->inWorkspace())
+        delete guard.data();
+}
+
+void MDIForm1::showGridWindow(FrmGrid* grid)
+{
+    if (!grid->inWorkspace()) {
+        QMdiSubWindow* sub = mdiArea_->addSubWindow(grid);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(programIcon());
+        grid->applyDesignSize();
+    }
+    grid->parentWidget()->show();
+    grid->show();
+    mdiArea_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(grid->parentWidget()));
+    updateMenuBar();
+}
+
+QList<FrmGrid*> MDIForm1::gridWindows() const
+{
+    QList<FrmGrid*> grids;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (auto* grid = qobject_cast<FrmGrid*>(sub->widget()))
+            grids << grid;
+    }
+    return grids;
+}
+
+void MDIForm1::Arrange(int mode)
+{
+    const QList<QMdiSubWindow*> all = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+    QList<QMdiSubWindow*> open;
+    QList<QMdiSubWindow*> minimised;
+    for (QMdiSubWindow* sub : all) {
+        if (!sub->isVisible())
+            continue;
+        (sub->isMinimized() ? minimised : open) << sub;
+    }
+    const QRect area = mdiArea_->viewport()->rect();
+    switch (mode) {
+    case vbCascade:
+        mdiArea_->cascadeSubWindows();
+        break;
+    case vbTileHorizontal:
+    case vbTileVertical: {
+        if (open.isEmpty())
+            break;
+        // Horizontal tiling stacks the windows, each as wide as the workspace;
+        // vertical tiling puts them side by side.
+        const int n = static_cast<int>(open.size());
+        for (int i = 0; i < n; ++i) {
+            QMdiSubWindow* sub = open[i];
+            if (sub->isMaximized())
+                sub->showNormal();
+            if (mode == vbTileHorizontal) {
+                const int h = area.height() / n;
+                sub->setGeometry(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
+            } else {
+                const int w = area.width() / n;
+                sub->setGeometry(i * w, 0, i == n - 1 ? area.width() - i * w : w, area.height());
+            }
+        }
+        break;
+    }
+    case vbArrangeIcons: {
+        // The icons of minimised windows, in a row along the bottom edge.
+        int x = 0;
+        for (QMdiSubWindow* sub : minimised) {
+            const QSize size = sub->size();
+            if (x > 0 && x + size.width() > area.width())
+                x = 0;
+            sub->move(x, area.height() - size.height());
+            x += size.width();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MDIForm1::showAbout()
+{
+    frmAbout about(services_, this);
+    about.exec();
+}
+
+} // namespace fq

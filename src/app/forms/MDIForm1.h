@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/controls/CommonDialog.h"
+#include "app/prompt/Services.h"
+
+#include <QList>
+#include <QMainWindow>
+
+class QMdiArea;
+class QMenu;
+class QAction;
+
+namespace fq {
+
+class FrmGrid;
+
+// The main window: an MDI frame holding the grid windows. While a grid
+// window is the active child its menus replace the main window's in the bar.
+class MDIForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Arrange modes.
+    static constexpr int vbCascade = 0;
+    static constexpr int vbTileHorizontal = 1;
+    static constexpr int vbTileVertical = 2;
+    static constexpr int vbArrangeIcons = 3;
+
+    explicit MDIForm1(const Services& services, QWidget* parent = nullptr);
+    ~MDIForm1() override;
+
+    // The connection commands: obtain a connection string, then hand it to
+    // the table picker with a new grid window.
+    void OpenOdbc();
+    void EnterConnectionString(const QString& defaultText = {});
+
+    void Arrange(int mode);
+    // Adds a grid window to the workspace (once) and shows it.
+    void showGridWindow(FrmGrid* grid);
+    QList<FrmGrid*> gridWindows() const;
+    // A new about box, shown modal.
+    void showAbout();
+
+    QMdiArea* workspace() const { return mdiArea_; }
+    const Services& services() const { return services_; }
+    bool activatedOnce() const { return activatedOnce_; }
+    // Tests that are not about start-up turn off the Open ODBC of the first activation.
+    void setOpenOdbcOnFirstActivation(bool on) { openOdbcOnFirstActivation_ = on; }
+
+    // Tools, Compact Database: compacts a database file the user picks.
+    void MnuCompactDatabase_Click();
+
+    // Asks "Are you sure to exit program?"; true on Yes.
+    bool confirmExit();
+
+    CommonDialog CommonDialog1;
+
+    QMenu* MnuFile;
+    QAction* MnuOpen;
+    QAction* MnuConnectionString;
+    QAction* MnuSeperator;
+    QAction* MnuExit;
+    QMenu* MnuWindows;
+    QAction* MnuTileHorizontally;
+    QAction* MnuTileVertically;
+    QAction* MnuCascade;
+    QMenu* MnuTools;
+    QAction* MnuCompactDatabase;
+    QMenu* MnuHelp;
+    QAction* MnuTechnicalSupport;
+    QAction* MnuFormquillHomepage;
+    QAction* MnuSeperator1;
+    QAction* MnuAbout;
+
+signals:
+    // Yes was answered to the exit confirmation: the program is to end now.
+    void programEnded();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void handOver(const QString& connectionString);
+    void showMenusOf(FrmGrid* grid);
+    void updateMenuBar();
+
+    Services services_;
+    QMdiArea* mdiArea_;
+    QList<QMenu*> ownMenus_;
+    bool activatedOnce_ = false;
+    bool openOdbcOnFirstActivation_ = true;
+    bool activating_ = false;
+    bool ending_ = false;
+};
+
+} // namespace fq

@@ -1,0 +1,184 @@
+#include "app/prompt/DataLinkDialog.h"
+
+#include "data/OdbcSources.h"
+#include "common/ProgramFolder.h"
+#include "data/Connection.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace fq {
+
+QString demoDatabasePath()
+{
+    for (const QString& candidate : {GetAppFilePath("demo.db"), QString(FORMQUILL_DATA_DIR "/demo.db")}) {
+        if (QFileInfo(candidate).isFile())
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    return {};
+}
+
+QString connectionStringValue(const QString& value)
+{
+    const bool plain = !value.contains(';') && !value.startsWith('"') && !value.startsWith('{')
+                    && !value.startsWith('\'') && !value.contains('{') && !value.contains('}')
+                    && value.trimmed() == value;
+    if (plain)
+        return value;
+    return '"' + QString(value).replace("\"", "\"\"") + '"';
+}
+
+DataLinkDialog::DataLinkDialog(Prompter& prompter, QWidget* parent)
+    : QDialog(parent), prompter_(prompter), CommonDialog1(prompter)
+{
+    setObjectName("DataLinkDialog");
+    setWindowTitle("Data Link Properties");
+
+    auto* providerBox = new QGroupBox("Connect to", this);
+    optSqlite = new QRadioButton("&SQLite database file", providerBox);
+    optOdbc = new QRadioButton("&ODBC data source or driver", providerBox);
+    auto* providerLayout = new QVBoxLayout(providerBox);
+    providerLayout->addWidget(optSqlite);
+    providerLayout->addWidget(optOdbc);
+
+    pages = new QStackedWidget(this);
+
+    auto* sqlitePage = new QWidget(pages);
+    txtDatabase = new QLineEdit(demoDatabasePath(), sqlitePage);
+    txtDatabase->setObjectName("txtDatabase");
+    txtDatabase->setMinimumWidth(320);
+    cmdBrowse = new QPushButton("&Browse...", sqlitePage);
+    cmdBrowse->setAutoDefault(false);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(txtDatabase, 1);
+    fileRow->addWidget(cmdBrowse);
+    auto* sqliteLayout = new QVBoxLayout(sqlitePage);
+    auto* fileLabel = new QLabel("Database &file:", sqlitePage);
+    fileLabel->setBuddy(txtDatabase);
+    sqliteLayout->addWidget(fileLabel);
+    sqliteLayout->addLayout(fileRow);
+    sqliteLayout->addStretch(1);
+    pages->addWidget(sqlitePage);
+
+    auto* odbcPage = new QWidget(pages);
+    optDsn = new QRadioButton("Use &data source name:", odbcPage);
+    cboDsn = new QComboBox(odbcPage);
+    cboDsn->setEditable(true);
+    for (const OdbcDataSource& source : odbcDataSources())
+        cboDsn->addItem(source.name + (source.description.isEmpty() ? "" : "  (" + source.description + ")"),
+                        source.name);
+    optDriver = new QRadioButton("Use d&river:", odbcPage);
+    cboDriver = new QComboBox(odbcPage);
+    cboDriver->addItems(odbcDrivers());
+    txtAttributes = new QLineEdit(odbcPage);
+    txtAttributes->setPlaceholderText("for example Server=localhost;Database=shop");
+    txtUser = new QLineEdit(odbcPage);
+    txtPassword = new QLineEdit(odbcPage);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    auto* odbcLayout = new QFormLayout(odbcPage);
+    odbcLayout->addRow(optDsn);
+    odbcLayout->addRow(cboDsn);
+    odbcLayout->addRow(optDriver);
+    odbcLayout->addRow(cboDriver);
+    odbcLayout->addRow("Other &attributes:", txtAttributes);
+    odbcLayout->addRow("&User name:", txtUser);
+    odbcLayout->addRow("&Password:", txtPassword);
+    pages->addWidget(odbcPage);
+    (cboDsn->count() > 0 || cboDriver->count() == 0 ? optDsn : optDriver)->setChecked(true);
+
+    cmdTest = new QPushButton("&Test Connection", this);
+    cmdTest->setAutoDefault(false);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    cmdOK = buttons->button(QDialogButtonBox::Ok);
+    cmdCancel = buttons->button(QDialogButtonBox::Cancel);
+    cmdOK->setDefault(true);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cmdTest);
+    bottom->addStretch(1);
+    bottom->addWidget(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(providerBox);
+    layout->addWidget(pages, 1);
+    layout->addLayout(bottom);
+
+    connect(optSqlite, &QRadioButton::toggled, this, [this](bool on) { pages->setCurrentIndex(on ? 0 : 1); });
+    connect(cmdBrowse, &QPushButton::clicked, this, &DataLinkDialog::browse);
+    connect(cmdTest, &QPushButton::clicked, this, &DataLinkDialog::cmdTest_Click);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    optSqlite->setChecked(true);
+    pages->setCurrentIndex(0);
+    CommonDialog1.Filter = "SQLite database (*.db;*.sqlite;*.sqlite3)|*.db;*.sqlite;*.sqlite3|All files|*";
+    CommonDialog1.DialogTitle = "Select Database File";
+}
+
+QString DataLinkDialog::connectionString() const
+{
+    if (optSqlite->isChecked())
+        return "Provider=SQLite;Data Source=" + connectionStringValue(txtDatabase->text().trimmed());
+    QString s = "Provider=MSDASQL";
+    if (optDsn->isChecked()) {
+        const int index = cboDsn->currentIndex();
+        const QString typed = cboDsn->currentText().trimmed();
+        const QString dsn = index >= 0 && cboDsn->itemText(index) == cboDsn->currentText()
+                                ? cboDsn->itemData(index).toString()
+                                : typed;
+        s += ";DSN=" + connectionStringValue(dsn);
+    } else {
+        s += ";Driver={" + cboDriver->currentText() + "}";
+        const QString attributes = txtAttributes->text().trimmed();
+        if (!attributes.isEmpty())
+            s += ";" + attributes;
+    }
+    if (!txtUser->text().isEmpty())
+        s += ";UID=" + connectionStringValue(txtUser->text());
+    if (!txtPassword->text().isEmpty())
+        s += ";PWD=" + connectionStringValue(txtPassword->text());
+    return s;
+}
+
+void DataLinkDialog::browse()
+{
+    CommonDialog1.FileName = txtDatabase->text();
+    const QString path = OpenFileOpenDialog(CommonDialog1);
+    if (!path.isEmpty())
+        txtDatabase->setText(path);
+}
+
+void DataLinkDialog::cmdTest_Click()
+{
+    try {
+        auto connection = Connection::open(connectionString(), Access::ReadOnly);
+        connection->close();
+        prompter_.message("Test connection succeeded.", MessageIcon::Information, MessageButtons::Ok,
+                          windowTitle());
+    } catch (const std::exception& e) {
+        prompter_.message("Test connection failed: " + QString::fromUtf8(e.what()),
+                          MessageIcon::Exclamation, MessageButtons::Ok, windowTitle());
+    }
+}
+
+QString PromptConnectionString(Prompter& prompter)
+{
+    try {
+        return prompter.dataLink();
+    } catch (...) {
+        // Any failure on the way is a cancel: the command then ends silently.
+        return {};
+    }
+}
+
+} // namespace fq

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace fq {
+
+// Every program the windows start (browser, file opener, system information)
+// starts through one injected starter, so tests record and start nothing.
+class ProcessStarter {
+public:
+    virtual ~ProcessStarter() = default;
+
+    // Whether the desktop has a program that opens addresses.
+    virtual bool hasUrlOpener() const = 0;
+    // Opens an address in the default browser; false when that fails.
+    virtual bool openUrl(const QString& address) = 0;
+    // Opens a file in the desktop's program for it; false when that fails.
+    virtual bool openFile(const QString& path) = 0;
+    // The full path of a program on PATH; empty when there is none.
+    virtual QString findProgram(const QString& name) const = 0;
+    // Starts a program detached, arguments passed as they are (no shell).
+    virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+};
+
+// The desktop's own openers (xdg-open) and QProcess.
+class DesktopStarter : public ProcessStarter {
+public:
+    bool hasUrlOpener() const override;
+    bool openUrl(const QString& address) override;
+    bool openFile(const QString& path) override;
+    QString findProgram(const QString& name) const override;
+    bool startDetached(const QString& program, const QStringList& arguments) override;
+};
+
+} // namespace fq

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/controls/DialogSettings.h"
+
+#include <QString>
+
+namespace fq {
+
+// The application's title: the caption of every message box given no other.
+inline const char* const ApplicationTitle = "Formquill";
+
+enum class MessageIcon { None, Information, Exclamation, Critical, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+enum class FileDialogKind { Open, Save };
+
+// Everything a window asks the user goes through a prompter, so tests can
+// script the answers. Dialogs read their settings from, and write the user's
+// choice back to, the caller's DialogSettings.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // An empty title stands for the application's title.
+    virtual MessageAnswer message(const QString& text, MessageIcon icon = MessageIcon::None,
+                                  MessageButtons buttons = MessageButtons::Ok,
+                                  const QString& title = {}) = 0;
+    // The text entered; empty text when the box is cancelled, as an input box gives.
+    virtual QString input(const QString& prompt, const QString& title = {},
+                          const QString& defaultText = {}) = 0;
+    // False when cancelled; on OK the chosen path is in settings.FileName.
+    virtual bool fileDialog(FileDialogKind kind, DialogSettings& settings) = 0;
+    // False when cancelled; on OK the font and colour are in settings.
+    virtual bool fontDialog(DialogSettings& settings) = 0;
+    virtual bool colorDialog(DialogSettings& settings) = 0;
+    // The data-link dialog: the connection string built, or empty text on cancel.
+    virtual QString dataLink() = 0;
+
+    static QString titleOrDefault(const QString& title)
+    {
+        return title.isEmpty() ? QString(ApplicationTitle) : title;
+    }
+};
+
+} // namespace fq

@@ -1,0 +1,200 @@
+#include "app/prompt/QtPrompter.h"
+
+#include "app/prompt/DataLinkDialog.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fq {
+
+namespace {
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+// Qt's font dialog with the text colour that the effects flag offers.
+class FontColorDialog : public QDialog {
+public:
+    FontColorDialog(const DialogSettings& settings, QWidget* parent)
+        : QDialog(parent), color_(settings.Color)
+    {
+        setWindowTitle("Font");
+        fonts_ = new QFontDialog(this);
+        fonts_->setWindowFlags(Qt::Widget);
+        fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+        QFont font(settings.FontName);
+        if (settings.FontSize > 0)
+            font.setPointSizeF(settings.FontSize);
+        font.setBold(settings.FontBold);
+        font.setItalic(settings.FontItalic);
+        font.setUnderline(settings.FontUnderline);
+        font.setStrikeOut(settings.FontStrikethru);
+        fonts_->setCurrentFont(font);
+
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(fonts_);
+        if (settings.offersFontColor()) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(new QLabel("&Colour:", this));
+            colorButton_ = new QPushButton(this);
+            colorButton_->setAutoDefault(false);
+            row->addWidget(colorButton_);
+            row->addStretch(1);
+            layout->addLayout(row);
+            showColor();
+            connect(colorButton_, &QPushButton::clicked, this, [this] {
+                const QColor chosen = QColorDialog::getColor(color_, this);
+                if (chosen.isValid()) {
+                    color_ = chosen;
+                    showColor();
+                }
+            });
+        }
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    }
+
+    QFont font() const { return fonts_->currentFont(); }
+    QColor color() const { return color_; }
+
+private:
+    void showColor()
+    {
+        colorButton_->setText(color_.name());
+        colorButton_->setStyleSheet(QString("background-color: %1; color: %2")
+                                        .arg(color_.name(), color_.lightness() < 128 ? "white" : "black"));
+    }
+
+    QFontDialog* fonts_;
+    QPushButton* colorButton_ = nullptr;
+    QColor color_;
+};
+
+} // namespace
+
+QStringList qtNameFilters(const QString& filter)
+{
+    QStringList filters;
+    const QStringList parts = filter.split('|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString patterns = parts[i + 1].trimmed().replace(';', ' ');
+        if (description.isEmpty() && patterns.isEmpty())
+            continue;
+        // "Text (*.txt)|*.txt" already shows its pattern; Qt reads it from there.
+        const QString shown = "(" + patterns + ")";
+        filters << (description.endsWith(shown) ? description : description + " " + shown);
+    }
+    return filters;
+}
+
+MessageAnswer QtPrompter::message(const QString& text, MessageIcon icon, MessageButtons buttons,
+                                  const QString& title)
+{
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(titleOrDefault(title));
+    box.setText(QString(text).replace(QChar(13), QChar(10)));
+    switch (icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MessageAnswer::Yes;
+    case QMessageBox::No: return MessageAnswer::No;
+    case QMessageBox::Ok: return MessageAnswer::Ok;
+    default: return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    }
+}
+
+QString QtPrompter::input(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    QInputDialog box(dialogParent());
+    box.setWindowTitle(titleOrDefault(title));
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    box.resize(qMax(box.width(), 480), box.height());
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+}
+
+bool QtPrompter::fileDialog(FileDialogKind kind, DialogSettings& settings)
+{
+    QFileDialog box(dialogParent(), settings.DialogTitle, settings.InitDir);
+    box.setAcceptMode(kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // A typed name need not exist; the caller decides what a missing file means.
+    box.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = qtNameFilters(settings.Filter);
+    if (!filters.isEmpty()) {
+        box.setNameFilters(filters);
+        if (settings.FilterIndex >= 1 && settings.FilterIndex <= filters.size())
+            box.selectNameFilter(filters[settings.FilterIndex - 1]);
+    }
+    if (!settings.DefaultExt.isEmpty())
+        box.setDefaultSuffix(QFileInfo(settings.DefaultExt).suffix().isEmpty()
+                                 ? settings.DefaultExt
+                                 : QFileInfo(settings.DefaultExt).suffix());
+    if (!settings.FileName.isEmpty())
+        box.selectFile(settings.FileName);
+    box.setOption(QFileDialog::DontConfirmOverwrite, !settings.confirmsOverwrite());
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return false;
+    settings.FileName = box.selectedFiles().constFirst();
+    settings.FilterIndex = static_cast<int>(filters.indexOf(box.selectedNameFilter())) + 1;
+    return true;
+}
+
+bool QtPrompter::fontDialog(DialogSettings& settings)
+{
+    FontColorDialog box(settings, dialogParent());
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    const QFont font = box.font();
+    settings.FontName = font.family();
+    settings.FontSize = font.pointSizeF();
+    settings.FontBold = font.bold();
+    settings.FontItalic = font.italic();
+    settings.FontUnderline = font.underline();
+    settings.FontStrikethru = font.strikeOut();
+    if (settings.offersFontColor())
+        settings.Color = box.color();
+    return true;
+}
+
+bool QtPrompter::colorDialog(DialogSettings& settings)
+{
+    const QColor initial = settings.startsFromColor() ? settings.Color : QColor(Qt::black);
+    const QColor chosen = QColorDialog::getColor(initial, dialogParent());
+    if (!chosen.isValid())
+        return false;
+    settings.Color = chosen;
+    return true;
+}
+
+QString QtPrompter::dataLink()
+{
+    DataLinkDialog box(*this, dialogParent());
+    return box.exec() == QDialog::Accepted ? box.connectionString() : QString();
+}
+
+} // namespace fq

@@ -1,0 +1,383 @@
+#include "GridFixture.h"
+
+#include <QDir>
+#include <QStatusBar>
+#include <QTimer>
+
+using namespace fq;
+using fqtest::PeopleGrid;
+using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+using Command = void (FrmGrid::*)();
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class GridCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fileCommands_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("defaultExt");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("blank form") << Command(&FrmGrid::MnuASPBlankForm_Click) << "Default.htm" << "HTML"
+                                    << "default.htm" << "HTML document| *.htm|All types|*.*|";
+        QTest::newRow("web report") << Command(&FrmGrid::MnuWebReport_Click) << "Report.asp" << "ASP"
+                                    << "Report.asp" << "ASP File| *.asp|All types|*.*|";
+        QTest::newRow("vb edit form") << Command(&FrmGrid::MnuVBEditForm_Click) << "Form1.frm"
+                                      << "Visual Basic 6 Edit Form" << "Form1.frm"
+                                      << "Visual Basic 6 Form | *.frm|All types|*.*|";
+        QTest::newRow("vb lookup form") << Command(&FrmGrid::MnuVBLookupForm_Click) << "Form1.frm"
+                                        << "Visual Basic 6 Form" << "Form1.frm"
+                                        << "Visual Basic 6 Form | *.frm|All types|*.*|";
+    }
+
+    void fileCommands()
+    {
+        QFETCH(Command, command);
+        PeopleGrid f;
+        f.grid->CommonDialog1.InitDir = "/kept";
+        const QString path = f.dir.filePath("out put.txt");
+        f.s.prompter.answerFile(path);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        (f.grid->*command)();
+        QVERIFY(f.s.prompter.unexpected().isEmpty());
+        const auto& asked = f.s.prompter.asked();
+        QCOMPARE(asked.size(), std::size_t(2));
+        QCOMPARE(asked[0].kind, Kind::FileSave);
+        QTEST(asked[0].settings.DefaultExt, "defaultExt");
+        QTEST(asked[0].settings.DialogTitle, "title");
+        QTEST(asked[0].settings.FileName, "fileName");
+        QTEST(asked[0].settings.Filter, "filter");
+        QCOMPARE(asked[0].settings.InitDir, QString("/kept"));  // other settings untouched
+        QCOMPARE(asked[1].text, "Exported as " + path);
+        QCOMPARE(asked[1].icon, MessageIcon::Information);
+        QCOMPARE(asked[1].title, QString("Formquill"));
+        // The file opener gets the path as one argument, blank and all.
+        QCOMPARE(f.s.starter.openedFiles, QStringList{path});
+        QVERIFY(fileBytes(path).endsWith("\r\n"));
+        QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(f.position(), 1);  // the grid's current record did not move
+    }
+
+    void cancelledSaveDialogChangesNothing()
+    {
+        PeopleGrid f;
+        f.s.prompter.answerFile({});
+        f.grid->MnuVBEditForm_Click();
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(1));
+        QVERIFY(f.s.starter.openedFiles.isEmpty());
+        QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"people.db"});
+    }
+
+    void aFailedFileCommandIsLoggedUnderTheSubmenusName()
+    {
+        PeopleGrid f;
+        const QString path = f.dir.filePath("missing/default.htm");
+        f.s.prompter.answerFile(path);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuASPBlankForm_Click();
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(2));
+        QCOMPARE(f.s.prompter.asked()[1].icon, MessageIcon::Critical);
+        QVERIFY(!f.s.prompter.asked()[1].text.startsWith("Exported as"));
+        QVERIFY(f.s.starter.openedFiles.isEmpty());
+        const QString log = f.errorLog();
+        QVERIFY2(log.contains("FrmGrid") && log.contains("MnuExportVisualBasic6Form"), qPrintable(log));
+        QVERIFY(log.contains(f.s.prompter.asked()[1].text));
+        QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
+    }
+
+    void anEditorThatCannotStartIsReportedAfterExportedAs()
+    {
+        PeopleGrid f;
+        f.s.starter.startsSucceed = false;
+        const QString path = f.dir.filePath("Report.asp");
+        f.s.prompter.answerFile(path);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuWebReport_Click();
+        const QStringList messages = f.s.prompter.messages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0], "Exported as " + path);
+        QCOMPARE(f.s.prompter.asked()[2].icon, MessageIcon::Critical);
+        QVERIFY(f.errorLog().contains("MnuExportVisualBasic6Form"));
+    }
+
+    void withoutAnOpenRecordsetAFileCommandFailsBeforeAnyDialog()
+    {
+        fqtest::ScriptedServices s;
+        QTemporaryDir dir;
+        setProgramFolderForTesting(dir.path());
+        MDIForm1 main(s.services);
+        FrmGrid grid(s.services, &main);
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        grid.MnuVBLookupForm_Click();
+        QCOMPARE(s.prompter.asked().size(), std::size_t(1));
+        QCOMPARE(s.prompter.asked()[0].kind, Kind::Message);
+        QCOMPARE(s.prompter.asked()[0].icon, MessageIcon::Critical);
+        setProgramFolderForTesting({});
+    }
+
+    void folderPromptEndsSilentlyOnBlankOrCancel()
+    {
+        PeopleGrid f;
+        for (const QString& answer : {QString(), QString("   ")}) {
+            f.s.prompter.answerInput(answer);
+            f.grid->MnuASPEditForm_Click();
+        }
+        const auto& asked = f.s.prompter.asked();
+        QCOMPARE(asked.size(), std::size_t(2));
+        for (const auto& question : asked) {
+            QCOMPARE(question.kind, Kind::Input);
+            QCOMPARE(question.text, QString("Please enter path"));
+            QCOMPARE(question.title, QString("ASP Edit Form"));
+            QCOMPARE(question.defaultText, QString());
+        }
+        QCOMPARE(f.grid->ASPEditFormFolder, QString());
+    }
+
+    void aFolderNotFoundAsTypedIsReported()
+    {
+        PeopleGrid f;
+        QVERIFY(QDir(f.dir.path()).mkdir("site"));
+        const QString typed = " " + f.dir.filePath("site");
+        f.s.prompter.answerInput(typed);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuASPSpreadSheet_Click();
+        QCOMPARE(f.s.prompter.messages(), QStringList{"Path not found"});
+        QCOMPARE(f.s.prompter.asked()[1].icon, MessageIcon::Critical);
+        QCOMPARE(f.grid->ASPSpreadsheetFolder, QString());
+        QVERIFY(QDir(f.dir.filePath("site")).isEmpty());
+    }
+
+    void foldersAreRememberedPerWindowAndPerCommand()
+    {
+        PeopleGrid f;
+        const QString site = f.dir.filePath("site");
+        QVERIFY(QDir(f.dir.path()).mkdir("site"));
+        f.s.prompter.answerInput(site);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuASPEditForm_Click();
+        QCOMPARE(f.s.prompter.messages(), QStringList{"Completed"});
+        QCOMPARE(f.s.prompter.asked()[1].icon, MessageIcon::Information);
+        QVERIFY(!QDir(site).isEmpty());
+        QVERIFY(f.s.starter.openedFiles.isEmpty());
+        QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
+
+        f.s.prompter.answerInput({});
+        f.grid->MnuASPEditForm_Click();  // same command, same window: the folder again
+        f.s.prompter.answerInput({});
+        f.grid->MnuASPSpreadSheet_Click();  // the other command keeps its own
+        FrmGrid* other = fqtest::openGrid(f.main, f.s.services, f.connectionString(), "people");
+        f.s.prompter.answerInput({});
+        other->MnuASPEditForm_Click();  // another window keeps its own
+        const auto& asked = f.s.prompter.asked();
+        QCOMPARE(asked.size(), std::size_t(5));
+        QCOMPARE(asked[2].defaultText, site);
+        QCOMPARE(asked[3].defaultText, QString());
+        QCOMPARE(asked[4].defaultText, QString());
+        QCOMPARE(asked[3].title, QString("ASP Edit Form"));
+    }
+
+    void aFailedSpreadsheetIsLoggedAsTheEditFormAndKeepsItsFolder()
+    {
+        // A field name Windows-1252 cannot hold fails every generator.
+        PeopleGrid f("create table people (id integer, \"名\" text); insert into people values (1, 'a');");
+        const QString site = f.dir.filePath("sheet");
+        QVERIFY(QDir(f.dir.path()).mkdir("sheet"));
+        f.s.prompter.answerInput(site);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuASPSpreadSheet_Click();
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(2));
+        QCOMPARE(f.s.prompter.asked()[1].icon, MessageIcon::Critical);
+        QVERIFY(f.s.prompter.asked()[1].text != "Completed");
+        const QString log = f.errorLog();
+        QVERIFY2(log.contains("MnuASPEditForm"), qPrintable(log));
+        QCOMPARE(f.grid->ASPSpreadsheetFolder, site);
+        QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
+    }
+
+    void textExportWritesTheRowsAndOpensTheFile()
+    {
+        PeopleGrid f;
+        f.selectCell(2, 0);
+        const QString path = f.dir.filePath("people.txt");
+        f.s.prompter.answerFile(path);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuExportTextFile_Click();
+        const auto& asked = f.s.prompter.asked();
+        QCOMPARE(asked[0].settings.Filter, QString("Text (*.txt)|*.txt|All types|*.*"));
+        QCOMPARE(asked[0].settings.InitDir, programFolder());
+        QCOMPARE(f.s.prompter.messages(), QStringList{"Exported as " + path});
+        QCOMPARE(asked[1].icon, MessageIcon::None);
+        QCOMPARE(f.s.starter.openedFiles, QStringList{path});
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY2(bytes.startsWith("id\tname\tnote\tborn\r\n1\tSmith\tabc first\t"), bytes.constData());
+        QCOMPARE(bytes.count("\r\n"), 5);
+        QVERIFY(bytes.contains("4\tBrown\t\t"));
+        QCOMPARE(f.position(), 3);  // the export walked a clone
+        QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
+        QVERIFY(f.grid->MnuExportTextFile->isEnabled());
+    }
+
+    void aLongTextExportLetsTheWindowsRunAndShowsProgress()
+    {
+        PeopleGrid f("create table people (id integer, label varchar(20));"
+                     "with recursive c(i) as (select 1 union all select i + 1 from c where i < 200000)"
+                     " insert into people select i, 'row ' || i from c;");
+        f.main.show();
+        const QString path = f.dir.filePath("big.txt");
+        f.s.prompter.answerFile(path);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        QStringList seen;
+        // Runs only if the event loop turns while the export is being written.
+        QTimer::singleShot(0, &f.main, [&] { seen << f.main.statusBar()->currentMessage(); });
+        f.grid->MnuExportTextFile_Click();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].startsWith("Exporting "), qPrintable(seen[0]));
+        QVERIFY(f.main.statusBar()->currentMessage().isEmpty());
+        QCOMPARE(fileBytes(path).count("\r\n"), 200001);
+        QCOMPARE(f.s.prompter.messages(), QStringList{"Exported as " + path});
+    }
+
+    void aFailedTextExportShowsOnlyTheFailure()
+    {
+        PeopleGrid f;
+        f.s.prompter.answerFile(f.dir.filePath("missing/people.txt"));
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuExportTextFile_Click();
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(2));
+        QCOMPARE(f.s.prompter.asked()[1].icon, MessageIcon::Critical);
+        QVERIFY(!f.s.prompter.asked()[1].text.startsWith("Exported as"));
+        QVERIFY(f.s.starter.openedFiles.isEmpty());
+        QVERIFY(f.errorLog().contains("RsToText"));
+        QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
+    }
+
+    void cancelledTextExportWritesNothing()
+    {
+        PeopleGrid f;
+        f.s.prompter.answerFile({});
+        f.grid->MnuExportTextFile_Click();
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(1));
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"people.db"});
+    }
+
+    void findMatchesATextPrefixAndFindNextGoesOn()
+    {
+        PeopleGrid f;
+        f.selectCell(0, 1);
+        f.s.prompter.answerInput("Smi");
+        f.grid->MnuFind_Click();
+        const auto& asked = f.s.prompter.asked();
+        QCOMPARE(asked[0].text, QString("Find in name"));
+        QCOMPARE(asked[0].title, QString("Find in name"));
+        QCOMPARE(f.grid->findCriterion, QString("name like 'Smi*'"));
+        // The search starts after the current record: Smith is passed over.
+        QCOMPARE(f.position(), 3);
+        QCOMPARE(f.grid->DataGrid1->currentIndex().row(), 2);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuFindNext_Click();  // no match after Smithers: no wrap
+        QCOMPARE(f.s.prompter.messages(), QStringList{"Record not found"});
+        QCOMPARE(f.s.prompter.asked()[1].icon, MessageIcon::Information);
+        QCOMPARE(f.position(), 3);
+        QCOMPARE(f.grid->DataGrid1->currentIndex().row(), 2);
+        // The next prompt offers the last answer.
+        f.s.prompter.answerInput({});
+        f.grid->MnuFind_Click();
+        QCOMPARE(f.s.prompter.asked()[2].defaultText, QString("Smi"));
+        QCOMPARE(f.grid->findCriterion, QString("name like 'Smi*'"));
+    }
+
+    void findNextBeforeFindFindsNothing()
+    {
+        PeopleGrid f;
+        f.selectCell(1, 1);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuFindNext_Click();
+        QCOMPARE(f.s.prompter.messages(), QStringList{"Record not found"});
+        QCOMPARE(f.position(), 2);
+    }
+
+    void findComparesNumbersAndLongTextInTheirOwnWay_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("criterion");
+        QTest::addColumn<qint64>("found");
+        QTest::newRow("integer, exact") << 0 << "4" << "id like 4" << qint64(4);
+        QTest::newRow("long text, 203") << 2 << "abc" << "note like 'abc*'" << qint64(3);
+        QTest::newRow("date") << 3 << "1990-05-06" << "born like #1990-05-06#" << qint64(3);
+    }
+
+    void findComparesNumbersAndLongTextInTheirOwnWay()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, answer);
+        PeopleGrid f;
+        f.selectCell(0, col);
+        f.s.prompter.answerInput(answer);
+        f.grid->MnuFind_Click();
+        QTEST(f.grid->findCriterion, "criterion");
+        QVERIFY2(f.s.prompter.messages().isEmpty(), qPrintable(f.s.prompter.messages().join(",")));
+        QTEST(f.position(), "found");
+    }
+
+    void findReachesARecordTheGridHasNotShownYet()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.db");
+        QVERIFY(fqtest::makeDatabase(path,
+            "create table big (id integer, label varchar(20));"
+            "with recursive c(i) as (select 1 union all select i + 1 from c where i < 300000)"
+            " insert into big select i, 'row ' || i from c;"));
+        fqtest::ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        FrmGrid* grid = fqtest::openGrid(main, s.services, "Provider=SQLite;Data Source=" + path, "big");
+        s.prompter.answerInput("299990");
+        grid->MnuFind_Click();
+        QVERIFY(s.prompter.messages().isEmpty());
+        QCOMPARE(grid->Adodc1->Recordset().absolutePosition(), 299990);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->DataGrid1->currentIndex().row(), 299989, 30000);
+    }
+
+    void aFailedSearchLeavesTheGridOnItsRecord()
+    {
+        PeopleGrid f;
+        f.selectCell(1, 1);
+        f.s.prompter.answerInput("Nobody");
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuFind_Click();
+        QCOMPARE(f.s.prompter.messages(), QStringList{"Record not found"});
+        QCOMPARE(f.position(), 2);
+        QCOMPARE(f.grid->DataGrid1->currentIndex().row(), 1);
+        QCOMPARE(f.grid->lastFindText, QString("Nobody"));
+    }
+
+    void aCriterionThatCannotBeEvaluatedIsNotFound()
+    {
+        PeopleGrid f;
+        f.selectCell(1, 0);
+        f.s.prompter.answerInput("abc");  // not a number
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuFind_Click();
+        QCOMPARE(f.s.prompter.messages(), QStringList{"Record not found"});
+        QCOMPARE(f.position(), 2);
+    }
+};
+
+QTEST_MAIN(GridCommandsTest)
+#include "GridCommands_test.moc"

@@ -1,0 +1,340 @@
+#include "AppTestSupport.h"
+
+#include "app/controls/Adodc.h"
+#include "app/controls/DataGrid.h"
+#include "app/forms/FrmGrid.h"
+#include "app/forms/FrmTable.h"
+#include "app/forms/MDIForm1.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace fq;
+using fqtest::ScriptedServices;
+
+namespace {
+
+// A grid window on a table, opened through the picker as the user would.
+FrmGrid* openGrid(MDIForm1& main, const Services& services, const QString& connectionString,
+                  const QString& table)
+{
+    auto* grid = new FrmGrid(services, &main);
+    FrmTable picker(services, &main, &main);
+    picker.ConnectionString = connectionString;
+    picker.FormGrid = grid;
+    picker.Form_Load();
+    const auto items = picker.ListTable->findItems(table, Qt::MatchExactly);
+    if (!items.isEmpty())
+        picker.ListTable->setCurrentItem(items.first());
+    picker.cmdOpen_Click();
+    return grid;
+}
+
+void clickHeading(FrmGrid* grid, int col)
+{
+    QHeaderView* header = grid->DataGrid1->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+QString cell(FrmGrid* grid, int row, int col)
+{
+    return grid->DataGrid1->model()->index(row, col).data().toString();
+}
+
+QStringList captions(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        QString text = action->isSeparator() ? QString("-") : action->text();
+        if (!action->shortcut().isEmpty())
+            text += "\t" + action->shortcut().toString();
+        if (action->menu())
+            text += " > " + captions(action->menu()).join(", ");
+        texts << text;
+    }
+    return texts;
+}
+
+int px(double twips) { return qRound(twips / 15.0); }  // the offscreen screen is 96 dpi
+
+} // namespace
+
+class GridWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void menusCaptionsAndShortcuts()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        FrmGrid grid(s.services, &main);
+        QStringList bar;
+        for (const QMenu* menu : grid.menus())
+            bar << menu->title();
+        QCOMPARE(bar, QStringList({"File", "Edit", "Format", "Windows", "Help"}));
+        QCOMPARE(captions(grid.MnuFile),
+                 QStringList({"Open ODBC", "Enter Connection String", "Export > Text File",
+                              "Code Gen > ASP > Blank Form, Edit Form, Spread Sheet, Web Report, "
+                              "Visual Basic 6 Form > Edit Form, Lookup Form",
+                              "-", "Exit"}));
+        QCOMPARE(captions(grid.MnuEdit),
+                 QStringList({"&Find\tCtrl+F", "Find &Next\tCtrl+N",
+                              "SQL > &Single Statement\tCtrl+S, Stored &Procedures\tCtrl+P",
+                              "&Table\tCtrl+T"}));
+        QCOMPARE(captions(grid.MnuFormat), QStringList({"&Fonts", "&Apperance"}));
+        QCOMPARE(captions(grid.MnuWindows), QStringList({"Tile Horizontally", "Tile Vertically", "Cascade"}));
+        QCOMPARE(captions(grid.MnuHelp), QStringList({"Technical Support", "About"}));
+        for (QAction* command : {grid.MnuExportTextFile, grid.MnuASPBlankForm, grid.MnuASPEditForm,
+                                 grid.MnuASPSpreadSheet, grid.MnuWebReport, grid.MnuVBEditForm,
+                                 grid.MnuVBLookupForm, grid.MnuFind, grid.MnuFindNext,
+                                 grid.MnuSinglStatement, grid.MnuMultipleStatement, grid.MnuTable})
+            QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
+        QCOMPARE(grid.MnuSinglStatement->objectName(), QString("MnuSinglStatement"));
+        QCOMPARE(grid.MnuTechinicalSupport->objectName(), QString("MnuTechinicalSupport"));
+    }
+
+    void controlsSitWhereTheDesignPutsThem()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        FrmGrid grid(s.services, &main);
+        QCOMPARE(grid.DataGrid1->geometry(), QRect(px(120), 0, px(8415), px(5415)));
+        QCOMPARE(grid.Adodc1->geometry(), QRect(px(120), px(5520), px(8415), px(375)));
+        QCOMPARE(grid.Adodc1->Caption(), QString("Adodc1"));
+    }
+
+    void resizeFollowsTheOuterSize()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(1000, 800);
+        main.show();
+        auto* grid = new FrmGrid(s.services, &main);
+        grid->showInWorkspace();
+        QWidget* outer = grid->parentWidget();
+        QCOMPARE(outer->size(), QSize(px(8670), px(6000)));
+        outer->resize(600, 420);
+        QCOMPARE(grid->DataGrid1->geometry(), QRect(px(120), 0, px(600 * 15 - 275), px(420 * 15 - 1200)));
+        QCOMPARE(grid->Adodc1->geometry(),
+                 QRect(px(120), px(px(420 * 15 - 1200) * 15 + 100), px(600 * 15 - 275), px(375)));
+
+        // Too low for the subtraction: the heights stay as they were.
+        const QRect before = grid->DataGrid1->geometry();
+        outer->resize(500, 70);
+        QCOMPARE(grid->DataGrid1->height(), before.height());
+        QCOMPARE(grid->DataGrid1->width(), px(500 * 15 - 275));
+    }
+
+    void sortTogglesOnTheSameHeadingAndStartsAgainOnAnother()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(1000, 800);
+        main.show();
+        FrmGrid* grid = openGrid(main, s.services, fqtest::demoConnectionString(), "customers");
+        QTRY_VERIFY(grid->Adodc1->fetchEnded());
+        QCOMPARE(grid->DataGrid1->columnCaption(1), QString("name"));
+        QCOMPARE(grid->DataGrid1->columnCaption(0), QString("customer_id"));
+        const Recordset& rs = grid->Adodc1->Recordset();
+
+        clickHeading(grid, 1);
+        QCOMPARE(rs.sortCriterion(), QString("name ASC"));
+        const QString firstAscending = cell(grid, 0, 1);
+        clickHeading(grid, 1);
+        QCOMPARE(rs.sortCriterion(), QString("name DESC"));
+        QVERIFY(cell(grid, 0, 1) > firstAscending);
+        clickHeading(grid, 1);
+        QCOMPARE(rs.sortCriterion(), QString("name ASC"));
+        QCOMPARE(cell(grid, 0, 1), firstAscending);
+
+        // A, B, A: each heading starts ascending after another one.
+        clickHeading(grid, 0);
+        QCOMPARE(rs.sortCriterion(), QString("customer_id ASC"));
+        clickHeading(grid, 1);
+        QCOMPARE(rs.sortCriterion(), QString("name ASC"));
+        clickHeading(grid, 0);
+        QCOMPARE(rs.sortCriterion(), QString("customer_id ASC"));
+        QCOMPARE(grid->sortFieldName, QString("customer_id"));
+        QVERIFY(grid->sortAscending);
+        QVERIFY(s.prompter.asked().empty());
+    }
+
+    void rowsArriveWhileTheWindowStaysResponsive()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.db");
+        QVERIFY(fqtest::makeDatabase(path,
+            "create table big (id integer primary key, label varchar(20));"
+            "with recursive c(i) as (select 1 union all select i + 1 from c where i < 300000)"
+            " insert into big select i, 'row ' || i from c;"));
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(1000, 800);
+        main.show();
+        FrmGrid* grid = openGrid(main, s.services, "Provider=SQLite;Data Source=" + path, "big");
+        // The count is set from the event loop when the fetch ends, never by waiting here.
+        QCOMPARE(grid->Adodc1->Caption(), QString("Adodc1"));
+        QVERIFY(grid->DataGrid1->model()->rowCount() <= 300000);
+        // Sorting before every row is there is made once they are.
+        clickHeading(grid, 0);
+        clickHeading(grid, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->Adodc1->Caption(), QString("300000 records"), 30000);
+        QCOMPARE(grid->DataGrid1->model()->rowCount(), 300000);
+        QTRY_COMPARE(grid->Adodc1->Recordset().sortCriterion(), QString("id DESC"));
+        QCOMPARE(cell(grid, 0, 0), QString("300000"));
+        QCOMPARE(cell(grid, 299999, 1), QString("row 1"));
+    }
+
+    void theNavigationBarMovesTheCurrentRecord()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        FrmGrid* grid = openGrid(main, s.services, fqtest::demoConnectionString(), "customers");
+        QTRY_VERIFY(grid->Adodc1->fetchEnded());
+        Recordset& rs = grid->Adodc1->Recordset();
+        QCOMPARE(rs.absolutePosition(), 1);
+        grid->Adodc1->cmdNext->click();
+        grid->Adodc1->cmdNext->click();
+        QCOMPARE(rs.absolutePosition(), 3);
+        QCOMPARE(grid->DataGrid1->currentIndex().row(), 2);
+        grid->Adodc1->cmdPrevious->click();
+        QCOMPARE(rs.absolutePosition(), 2);
+        grid->Adodc1->cmdLast->click();
+        QCOMPARE(rs.absolutePosition(), 6);
+        grid->Adodc1->cmdNext->click();  // stays on the last record
+        QCOMPARE(rs.absolutePosition(), 6);
+        grid->Adodc1->cmdFirst->click();
+        grid->Adodc1->cmdPrevious->click();  // stays on the first
+        QCOMPARE(rs.absolutePosition(), 1);
+        // Choosing a row in the grid makes it current.
+        grid->DataGrid1->setCurrentIndex(grid->DataGrid1->model()->index(4, 1));
+        QCOMPARE(rs.absolutePosition(), 5);
+        QCOMPARE(grid->DataGrid1->Col(), 1);
+    }
+
+    void theBackgroundColourIsOfferedAsTheNextTextColour()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        FrmGrid grid(s.services, &main);
+        s.prompter.answerColor(QColor(200, 30, 40));
+        grid.MnuApperance->trigger();
+        QCOMPARE(grid.DataGrid1->BackColor(), QColor(200, 30, 40));
+        s.prompter.answerFont();  // confirmed unchanged
+        grid.MnuFonts->trigger();
+        const DialogSettings& opened = s.prompter.asked().back().settings;
+        QCOMPARE(opened.Color, QColor(200, 30, 40));
+        QCOMPARE(opened.FontName, QString("MS Sans Serif"));
+        QCOMPARE(opened.Flags, 259L);
+        QCOMPARE(grid.DataGrid1->ForeColor(), QColor(200, 30, 40));
+        QCOMPARE(grid.DataGrid1->font().family(), QString("MS Sans Serif"));
+    }
+
+    void fontsSetEveryStyleOfTheGrid()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        FrmGrid grid(s.services, &main);
+        s.prompter.answerFont([](DialogSettings& d) {
+            d.FontName = "DejaVu Serif";
+            d.FontSize = 14;
+            d.FontBold = true;
+            d.FontItalic = true;
+            d.FontUnderline = true;
+            d.FontStrikethru = true;
+            d.Color = QColor(0, 0, 255);
+        });
+        grid.MnuFonts->trigger();
+        const QFont font = grid.DataGrid1->font();
+        QCOMPARE(font.family(), QString("DejaVu Serif"));
+        QCOMPARE(font.pointSizeF(), 14.0);
+        QVERIFY(font.bold() && font.italic() && font.underline() && font.strikeOut());
+        QCOMPARE(grid.DataGrid1->ForeColor(), QColor(0, 0, 255));
+    }
+
+    void cancelledFormatDialogsLeaveTheGridAsItWas()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        FrmGrid grid(s.services, &main);
+        const QFont font = grid.DataGrid1->font();
+        const QColor fore = grid.DataGrid1->ForeColor();
+        const QColor back = grid.DataGrid1->BackColor();
+        s.prompter.cancelFont();
+        s.prompter.cancelColor();
+        grid.MnuFonts->trigger();
+        grid.MnuApperance->trigger();
+        QCOMPARE(grid.DataGrid1->font(), font);
+        QCOMPARE(grid.DataGrid1->ForeColor(), fore);
+        QCOMPARE(grid.DataGrid1->BackColor(), back);
+        QVERIFY(s.prompter.allAnswersUsed());
+    }
+
+    void eachWindowKeepsItsOwnColours()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        FrmGrid first(s.services, &main);
+        FrmGrid second(s.services, &main);
+        const QColor untouched = second.DataGrid1->BackColor();
+        s.prompter.answerColor(QColor(10, 120, 10));
+        first.MnuApperance->trigger();
+        QCOMPARE(first.DataGrid1->BackColor(), QColor(10, 120, 10));
+        QCOMPARE(second.DataGrid1->BackColor(), untouched);
+        // The second window's dialog control never saw that colour.
+        s.prompter.answerFont();
+        second.MnuFonts->trigger();
+        QCOMPARE(s.prompter.asked().back().settings.Color, QColor(0, 0, 0));
+    }
+
+    void windowsAndHelpItemsReachTheMainWindow()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(1000, 800);
+        main.show();
+        auto* grid = new FrmGrid(s.services, &main);
+        grid->showInWorkspace();
+        grid->MnuTileHorizontally->trigger();
+        QCOMPARE(grid->parentWidget()->width(), main.workspace()->viewport()->width());
+        grid->MnuTechinicalSupport->trigger();
+        QCOMPARE(s.starter.openedUrls.size(), 1);
+    }
+
+    // Not a check: FQ_GRID_SCREENSHOT=path.png saves a picture of a grid
+    // window on the demo database, for the documentation.
+    void screenshotOnRequest()
+    {
+        const QString target = qEnvironmentVariable("FQ_GRID_SCREENSHOT");
+        if (target.isEmpty())
+            QSKIP("FQ_GRID_SCREENSHOT not set");
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(820, 520);
+        main.show();
+        FrmGrid* grid = openGrid(main, s.services, fqtest::demoConnectionString(), "customers");
+        QTRY_COMPARE(grid->Adodc1->Caption(), QString("6 records"));
+        grid->parentWidget()->resize(760, 420);
+        grid->parentWidget()->move(10, 10);
+        QTest::qWait(100);
+        QVERIFY(main.grab().save(target));
+    }
+};
+
+QTEST_MAIN(GridWindowTest)
+#include "GridWindow_test.moc"

@@ -1,0 +1,251 @@
+#include "GridFixture.h"
+
+#include "app/forms/FrmSQL.h"
+#include "app/forms/FrmStoredProcedure.h"
+#include "app/controls/Twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace fq;
+using fqtest::nameOf;
+using fqtest::PeopleGrid;
+
+namespace {
+
+int px(double twips) { return qRound(twips / 15.0); }  // the offscreen screen is 96 dpi
+
+void typeStatement(FrmSQL& window, const QString& text)
+{
+    window.txtSQL->setPlainText(text);
+    window.txtSQL->moveCursor(QTextCursor::End);
+}
+
+} // namespace
+
+class FrmSQLTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theSingleStatementWindowsControls()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        QCOMPARE(window.windowTitle(), QString("Single Statement"));
+        QCOMPARE(window.Label1->text(), QString("SQL statement:"));
+        QCOMPARE(window.txtSQL->geometry(), QRect(0, px(360), px(5055), px(1575)));
+        QCOMPARE(window.cmdExecute->text(), QString("&Execute"));
+        QCOMPARE(window.cmdExecute->geometry(), QRect(px(1560), px(2040), px(1095), px(375)));
+        QCOMPARE(window.cmdCancel->text(), QString("&Cancel"));
+        QCOMPARE(window.TxtLog->geometry(), QRect(0, px(2520), px(5055), px(3255)));
+        QCOMPARE(window.MnuExecute->text(), QString("Execute"));
+        QCOMPARE(window.MnuSave->text(), QString("Save to file"));
+        QVERIFY(window.connectionError().isEmpty());
+        QVERIFY(f.s.prompter.asked().empty());
+    }
+
+    void theLogButtonShowsAndHidesTheLog()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        // The client area: the outer heights 2895 and 6240 less caption and borders.
+        QCOMPARE(window.CmdLog->text(), QString("Log >>"));
+        QCOMPARE(window.height(), px(2895 - FixedWindowFrameHeight));
+        QVERIFY(window.height() <= window.TxtLog->y());
+        window.CmdLog->click();
+        QCOMPARE(window.CmdLog->text(), QString("<< Log"));
+        QCOMPARE(window.height(), px(6240 - FixedWindowFrameHeight));
+        QVERIFY(window.height() >= window.TxtLog->geometry().bottom());
+        window.CmdLog->click();
+        QCOMPARE(window.CmdLog->text(), QString("Log >>"));
+        QCOMPARE(window.height(), px(2895 - FixedWindowFrameHeight));
+    }
+
+    void enterRunsASelectInTheGridAndLogsIt()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        const QString statement = "select * from people where id < 3";
+        typeStatement(window, statement);
+        QTest::keyClick(window.txtSQL, Qt::Key_Return);
+        QVERIFY(f.s.prompter.asked().empty());
+        QCOMPARE(f.grid->Adodc1->RecordSource(), statement);
+        QCOMPARE(f.grid->windowTitle(), statement);
+        QTRY_COMPARE(f.grid->Adodc1->Caption(), QString("2 records"));
+        QCOMPARE(f.grid->DataGrid1->model()->rowCount(), 2);
+        QCOMPARE(window.logText(), statement + "\r\n\r\n");
+        // Enter is not consumed: the box takes the line break.
+        QCOMPARE(window.txtSQL->toPlainText(), statement + "\n");
+    }
+
+    void anUpdateInCapitalsRunsOnTheWindowsOwnConnection()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        const QString source = f.grid->Adodc1->RecordSource();
+        const QString statement = "UPDATE people SET name = 'Changed' WHERE id = 1";
+        typeStatement(window, "  " + statement + "  ");
+        window.cmdExecute->click();
+        QVERIFY(f.s.prompter.asked().empty());
+        QCOMPARE(nameOf(f.databasePath(), 1), QString("Changed"));
+        QCOMPARE(f.grid->Adodc1->RecordSource(), source);
+        QCOMPARE(window.logText(), statement + "\r\n\r\n");
+    }
+
+    void aTransactionRunsOnTheWindowsOwnConnection()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        const QString source = f.grid->Adodc1->RecordSource();
+        for (const QString& statement :
+             {QString("begin"), QString("insert into people values (5, 'Temp', null, null)"), QString("rollback")}) {
+            typeStatement(window, statement);
+            window.cmdExecute->click();
+        }
+        QVERIFY(f.s.prompter.asked().empty());
+        QCOMPARE(nameOf(f.databasePath(), 5), QString());
+        QCOMPARE(f.grid->Adodc1->RecordSource(), source);
+        QCOMPARE(window.logText(), "begin\r\n\r\ninsert into people values (5, 'Temp', null, null)\r\n\r\n"
+                                   "rollback\r\n\r\n");
+    }
+
+    void anUpdateFollowedByALineBreakGoesToTheGrid()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        const QString statement = "update\npeople set name = 'Grid' where id = 2";
+        typeStatement(window, statement);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        window.cmdExecute->click();
+        QCOMPARE(f.grid->Adodc1->RecordSource(), statement);
+        // The data control ran it; it returns no records to count.
+        QCOMPARE(f.s.prompter.messages(), QStringList{"The statement returned no records."});
+        QCOMPARE(nameOf(f.databasePath(), 2), QString("Grid"));
+        QCOMPARE(window.logText(), "update\r\npeople set name = 'Grid' where id = 2\r\n\r\n");
+    }
+
+    void anEmptyStatementDoesNothing()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        typeStatement(window, "   ");
+        window.cmdExecute->click();
+        QVERIFY(f.s.prompter.asked().empty());
+        QCOMPARE(window.logText(), QString());
+    }
+
+    void aRejectedStatementWarnsOnceAndIsLogged()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        typeStatement(window, "select * from nosuch");
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        window.cmdExecute->click();
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(1));
+        QCOMPARE(f.s.prompter.asked()[0].icon, MessageIcon::Exclamation);
+        QVERIFY2(f.s.prompter.asked()[0].text.contains("nosuch"), qPrintable(f.s.prompter.asked()[0].text));
+        QCOMPARE(window.logText(), QString("select * from nosuch\r\n\r\n"));
+        QCOMPARE(f.grid->windowTitle(), QString("select * from [people]"));
+    }
+
+    void aLogSelectionRunsInsteadOfTheStatementBox()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        typeStatement(window, "select * from people where id = 1");
+        window.cmdExecute->click();
+        typeStatement(window, "select * from people where id = 2");
+        window.cmdExecute->click();
+        QTextCursor cursor(window.TxtLog->document());
+        cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        window.TxtLog->setTextCursor(cursor);
+        window.cmdExecute->click();
+        QCOMPARE(f.grid->Adodc1->RecordSource(), QString("select * from people where id = 1"));
+        QCOMPARE(window.logText(), "select * from people where id = 1\r\n\r\n"
+                                   "select * from people where id = 2\r\n\r\n"
+                                   "select * from people where id = 1\r\n\r\n");
+        QVERIFY(f.s.prompter.asked().empty());
+    }
+
+    void thePopupRunsTheSelectionWithoutLoggingIt()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        window.TxtLog->setPlainText("select * from nosuch\n\nselect * from people where id = 4\n\n");
+        window.TxtLog_MouseUp(Qt::RightButton, {});
+        QVERIFY(!window.MnuExecute->isEnabled());
+        window.MnuFile->hide();
+        QTextCursor cursor(window.TxtLog->document());
+        cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        window.TxtLog->setTextCursor(cursor);
+        window.TxtLog_MouseUp(Qt::RightButton, {});
+        QVERIFY(window.MnuExecute->isEnabled());
+        window.MnuFile->hide();
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        window.MnuExecute->trigger();
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(1));
+        QVERIFY(f.s.prompter.asked()[0].text.contains(": "));
+        QCOMPARE(f.s.prompter.asked()[0].icon, MessageIcon::None);
+        QCOMPARE(window.logText(), QString("select * from nosuch\r\n\r\nselect * from people where id = 4\r\n\r\n"));
+    }
+
+    void theSavedLogHoldsTheLogByteForByte()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        typeStatement(window, "select * from people");
+        window.cmdExecute->click();
+        typeStatement(window, "update people set name = 'x' where id = 3");
+        window.cmdExecute->click();
+        const QString path = f.dir.filePath("log.sql");
+        f.s.prompter.answerFile(path);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        window.MnuSave->trigger();
+        const auto& asked = f.s.prompter.asked();
+        QCOMPARE(asked[0].settings.Filter, QString("text (*.txt)|*.txt|sql (*.sql)|*.sql|All types|*.*"));
+        QCOMPARE(asked[0].settings.InitDir, programFolder());
+        QCOMPARE(f.s.prompter.messages(), QStringList{"Saved successfully"});
+        QCOMPARE(asked[1].icon, MessageIcon::Information);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("select * from people\r\n\r\n"
+                                            "update people set name = 'x' where id = 3\r\n\r\n"));
+    }
+
+    void aWindowWithoutItsConnectionSaysSoAndStillRunsQueries()
+    {
+        PeopleGrid f;
+        f.grid->Adodc1->setConnectionString("Provider=Nonesuch;Data Source=x");
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        FrmSQL window(f.s.services, f.grid);
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(1));
+        QVERIFY(!window.connectionError().isEmpty());
+        typeStatement(window, "delete from people");
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        window.cmdExecute->click();
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(2));
+        QVERIFY(f.s.prompter.asked()[1].text.contains("connection"));
+        QCOMPARE(nameOf(f.databasePath(), 1), QString("Smith"));
+    }
+
+    void theGridOpensTheSqlWindowsOnItself()
+    {
+        PeopleGrid f;
+        f.grid->MnuSinglStatement->trigger();
+        f.grid->MnuMultipleStatement->trigger();
+        auto* single = f.main.findChild<FrmSQL*>();
+        auto* script = f.main.findChild<FrmStoredProcedure*>();
+        QVERIFY(single && script);
+        QCOMPARE(single->txtSQL->toPlainText(), QString("select * from [people]"));
+        QCOMPARE(single->FormGrid.data(), f.grid);
+        QCOMPARE(script->FormGrid.data(), f.grid);
+        QVERIFY(single->isVisible() && script->isVisible());
+        single->close();
+        script->close();
+    }
+};
+
+QTEST_MAIN(FrmSQLTest)
+#include "FrmSQL_test.moc"

@@ -1,0 +1,160 @@
+#include "GridFixture.h"
+
+#include "app/forms/FrmStoredProcedure.h"
+#include "app/controls/Twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace fq;
+using fqtest::nameOf;
+using fqtest::PeopleGrid;
+
+namespace {
+
+int px(double twips) { return qRound(twips / 15.0); }  // the offscreen screen is 96 dpi
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QString Summary = " ------------------ Summary ------------------ \r\nExecuted: ";
+
+} // namespace
+
+class FrmStoredProcedureTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theScriptRunnersControls()
+    {
+        PeopleGrid f;
+        FrmStoredProcedure window(f.s.services, f.grid);
+        QCOMPARE(window.windowTitle(), QString("Stored Procedures"));
+        QCOMPARE(window.Label1->text(), QString("File:"));
+        QCOMPARE(window.TxtStoredProcedureFile->geometry(), QRect(px(600), px(240), px(5055), px(285)));
+        QCOMPARE(window.cmdBrowse->text(), QString("..."));
+        QCOMPARE(window.Label2->text(), QString("Results"));
+        QCOMPARE(window.TxtResult->geometry(), QRect(px(120), px(840), px(5895), px(3735)));
+        QCOMPARE(window.cmdExecute->text(), QString("Execute"));
+        QCOMPARE(window.cmdCancel->geometry(), QRect(px(4920), px(4680), px(1095), px(375)));
+    }
+
+    void browseSetsTheFileBoxAndACancelClearsIt()
+    {
+        PeopleGrid f;
+        FrmStoredProcedure window(f.s.services, f.grid);
+        f.s.prompter.answerFile("/some/script.sql");
+        window.cmdBrowse->click();
+        QCOMPARE(window.TxtStoredProcedureFile->text(), QString("/some/script.sql"));
+        QCOMPARE(f.s.prompter.asked()[0].settings.Filter,
+                 QString("text (*.txt)|*.txt|sql (*.sql)|*.sql|All types|*.*"));
+        QCOMPARE(f.s.prompter.asked()[0].kind, ScriptedPrompter::Kind::FileOpen);
+        f.s.prompter.answerFile({});
+        window.cmdBrowse->click();
+        QCOMPARE(window.TxtStoredProcedureFile->text(), QString());
+    }
+
+    void aRunAnsweredYesGoesOnAndReportsEveryLine()
+    {
+        PeopleGrid f;
+        const QString script = f.dir.filePath("script.sql");
+        writeFile(script, "  select * from people where id > 2  \r\n"
+                          "\r\n"
+                          "update nosuch set a = 1\r\n"
+                          "select * from alsonot\r\n"
+                          "INSERT INTO people (id, name) VALUES (9, 'Nine')\r\n");
+        FrmStoredProcedure window(f.s.services, f.grid);
+        window.TxtStoredProcedureFile->setText(script);
+        f.s.prompter.answerMessage(MessageAnswer::Yes);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        window.cmdExecute->click();
+        const auto& asked = f.s.prompter.asked();
+        QCOMPARE(asked.size(), std::size_t(2));
+        QCOMPARE(asked[0].icon, MessageIcon::Question);
+        QCOMPARE(asked[0].buttons, MessageButtons::YesNo);
+        QVERIFY(asked[0].text.endsWith("\r\nDo you want to continue?"));
+        QCOMPARE(asked[1].text, QString("Accomplished"));
+        QCOMPARE(asked[1].icon, MessageIcon::Information);
+        const QString result = window.resultText();
+        const QString updateFailure = asked[0].text.section("\r\n", 0, 0);
+        QVERIFY2(result.startsWith("'Success - select * from people where id > 2\r\n\r\n"
+                                   "Failed " + updateFailure + "- update nosuch set a = 1\r\n"
+                                   "Failed "), qPrintable(result));
+        QVERIFY(result.contains("- select * from alsonot\r\n"
+                                "Success - INSERT INTO people (id, name) VALUES (9, 'Nine')\r\n\r\n"));
+        QVERIFY(result.endsWith(Summary + "4 Lines\r\n"));
+        QCOMPARE(window.TxtResult->toPlainText(), QString(result).replace("\r\n", "\n"));
+        QCOMPARE(nameOf(f.databasePath(), 9), QString("Nine"));
+        QCOMPARE(window.lblProgress->text(), QString("Lines run: 4"));
+        QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(window.cmdExecute->isEnabled());
+        // The grid's record source is left at the last query line that ran.
+        QCOMPARE(f.grid->Adodc1->RecordSource(), QString("select * from alsonot"));
+    }
+
+    void aRunAnsweredNoEndsAtTheFailure()
+    {
+        PeopleGrid f;
+        const QString script = f.dir.filePath("script.sql");
+        writeFile(script, "delete from nosuch\nselect * from people\n");
+        FrmStoredProcedure window(f.s.services, f.grid);
+        window.TxtStoredProcedureFile->setText(script);
+        f.s.prompter.answerMessage(MessageAnswer::No);
+        window.cmdExecute->click();
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(1));
+        const QString description = f.s.prompter.asked()[0].text.section("\r\n", 0, 0);
+        QCOMPARE(window.resultText(), "'Failed " + description + "- delete from nosuch\r\n");
+        QCOMPARE(f.grid->Adodc1->RecordSource(), QString("select * from [people]"));  // as it was
+    }
+
+    void anEmptyScriptGivesTheSummaryAlone()
+    {
+        PeopleGrid f;
+        const QString script = f.dir.filePath("empty.sql");
+        writeFile(script, "   \r\n\r\n");
+        FrmStoredProcedure window(f.s.services, f.grid);
+        window.TxtStoredProcedureFile->setText(script);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        window.cmdExecute->click();
+        QCOMPARE(f.s.prompter.messages(), QStringList{"Accomplished"});
+        QCOMPARE(window.resultText(), "'" + Summary + "0 Lines\r\n");
+    }
+
+    void aScriptThatCannotBeOpenedAsksOnce()
+    {
+        PeopleGrid f;
+        FrmStoredProcedure window(f.s.services, f.grid);
+        window.TxtStoredProcedureFile->setText(f.dir.filePath("none.sql"));
+        f.s.prompter.answerMessage(MessageAnswer::No);
+        window.cmdExecute->click();
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(1));
+        QVERIFY(window.resultText().startsWith("Failed "));
+        QVERIFY(window.resultText().endsWith("- \r\n"));
+    }
+
+    void aLongScriptOfActionLinesRunsToTheEnd()
+    {
+        PeopleGrid f;
+        QByteArray text;
+        for (int i = 0; i < 400; ++i)
+            text += "insert into people (id, name) values (" + QByteArray::number(100 + i) + ", 'n')\r\n";
+        const QString script = f.dir.filePath("long.sql");
+        writeFile(script, text);
+        FrmStoredProcedure window(f.s.services, f.grid);
+        window.TxtStoredProcedureFile->setText(script);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        window.cmdExecute->click();
+        QVERIFY(window.resultText().endsWith(Summary + "400 Lines\r\n"));
+        QCOMPARE(window.TxtResult->document()->blockCount(), 400 * 2 + 3);
+        QCOMPARE(window.lblProgress->text(), QString("Lines run: 400"));
+    }
+};
+
+QTEST_MAIN(FrmStoredProcedureTest)
+#include "FrmStoredProcedure_test.moc"

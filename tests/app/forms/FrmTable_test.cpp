@@ -1,0 +1,230 @@
+#include "AppTestSupport.h"
+
+#include "app/controls/Adodc.h"
+#include "app/controls/DataGrid.h"
+#include "app/forms/FrmGrid.h"
+#include "app/forms/FrmTable.h"
+#include "app/forms/MDIForm1.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fq;
+using fqtest::ScriptedServices;
+
+namespace {
+
+QStringList listed(const FrmTable& picker)
+{
+    QStringList names;
+    for (int i = 0; i < picker.ListTable->count(); ++i)
+        names << picker.ListTable->item(i)->text();
+    return names;
+}
+
+QString sqlite(const QString& path) { return "Provider=SQLite;Data Source=" + path; }
+
+const char* const TableAndView = "create table t (x integer); create view v as select x from t;";
+
+} // namespace
+
+class TablePickerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void listsTablesButNotViews()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        FrmTable picker(s.services, &main);
+        QCOMPARE(picker.windowTitle(), QString("Tables"));
+        QCOMPARE(picker.cmdOpen->text(), QString("&Open"));
+        QCOMPARE(picker.cmdCancel->text(), QString("&Cancel"));
+        picker.ConnectionString = fqtest::demoConnectionString();
+        picker.Form_Load();
+        QCOMPARE(listed(picker), QStringList({"customers", "order_lines", "orders", "products",
+                                              "supplier contacts"}));
+        QVERIFY(s.prompter.asked().empty());
+    }
+
+    void anExcelConnectionListsEveryRow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("excel") << "Excel export.db" << QStringList({"t", "v"});
+        QTest::newRow(".xls") << "book.xls" << QStringList({"t", "v"});
+        QTest::newRow("other") << "book.db" << QStringList({"t"});
+    }
+
+    void anExcelConnectionListsEveryRow()
+    {
+        // The rule reads the connection string back from the open
+        // connection; a SQLite file whose name mentions excel stands in.
+        QFETCH(QString, file);
+        QFETCH(QStringList, names);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        QVERIFY(fqtest::makeDatabase(path, TableAndView));
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        FrmTable picker(s.services, &main);
+        picker.ConnectionString = sqlite(path);
+        picker.Form_Load();
+        QCOMPARE(listed(picker), names);
+    }
+
+    void aDatabaseWithOnlyViewsListsNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("views.db");
+        QVERIFY(fqtest::makeDatabase(path, "create view v1 as select 1 as one; create view v2 as select 2 as two;"));
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        FrmTable picker(s.services, &main);
+        picker.ConnectionString = sqlite(path);
+        picker.Form_Load();
+        QVERIFY(listed(picker).isEmpty());
+        QVERIFY(s.prompter.asked().empty());
+    }
+
+    void aListingFailureIsReportedAndThePickerStillShows()
+    {
+        ScriptedServices s;
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        MDIForm1 main(s.services);
+        FrmTable picker(s.services, &main);
+        picker.ConnectionString = sqlite("/nonexistent/missing.db");
+        picker.Form_Load();
+        QVERIFY(listed(picker).isEmpty());
+        QCOMPARE(s.prompter.messages().size(), 1);
+        QVERIFY(s.prompter.messages()[0].contains("missing.db"));
+        QCOMPARE(s.prompter.asked()[0].icon, MessageIcon::Exclamation);
+    }
+
+    void openLoadsTheTableIntoTheGridWindow()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        auto* grid = new FrmGrid(s.services, &main);
+        QCOMPARE(grid->windowTitle(), QString("Formquill"));
+        QCOMPARE(grid->Adodc1->Caption(), QString("Adodc1"));
+        FrmTable picker(s.services, &main, &main);
+        picker.ConnectionString = fqtest::demoConnectionString();
+        picker.FormGrid = grid;
+        picker.Form_Load();
+        picker.ListTable->setCurrentRow(0);  // customers
+        picker.show();
+        picker.cmdOpen_Click();
+        QVERIFY(!picker.isVisible());
+        QCOMPARE(picker.result(), int(QDialog::Accepted));
+        QVERIFY(grid->inWorkspace());
+        QVERIFY(grid->isVisible());
+        QCOMPARE(grid->windowTitle(), QString("select * from [customers]"));
+        QCOMPARE(grid->Adodc1->RecordSource(), QString("select * from [customers]"));
+        QCOMPARE(grid->Adodc1->CommandType(), 1);
+        QTRY_COMPARE(grid->Adodc1->Caption(), QString("6 records"));
+        QCOMPARE(grid->DataGrid1->model()->rowCount(), 6);
+        QCOMPARE(grid->DataGrid1->model()->headerData(1, Qt::Horizontal).toString(), QString("name"));
+        QVERIFY(s.prompter.asked().empty());
+    }
+
+    void aNameWithABracketOpensThatTable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("odd.db");
+        QVERIFY(fqtest::makeDatabase(path, "create table \"a]b\" (x integer); insert into \"a]b\" values (1);"));
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        auto* grid = new FrmGrid(s.services, &main);
+        FrmTable picker(s.services, &main, &main);
+        picker.ConnectionString = sqlite(path);
+        picker.FormGrid = grid;
+        picker.Form_Load();
+        QCOMPARE(listed(picker), QStringList({"a]b"}));
+        picker.show();
+        picker.cmdOpen_Click();
+        QVERIFY(!picker.isVisible());
+        QVERIFY(grid->isVisible());
+        QCOMPARE(grid->windowTitle(), QString("select * from `a]b`"));
+        QTRY_COMPARE(grid->Adodc1->Caption(), QString("1 records"));
+        QVERIFY(s.prompter.messages().isEmpty());
+    }
+
+    void openWithNoTableSelectedPutsAnEmptyNameInTheBrackets()
+    {
+        ScriptedServices s;
+        for (int i = 0; i < 3; ++i)
+            s.prompter.answerMessage(MessageAnswer::Ok);
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        auto* grid = new FrmGrid(s.services, &main);
+        FrmTable picker(s.services, &main, &main);
+        picker.ConnectionString = fqtest::demoConnectionString();
+        picker.FormGrid = grid;
+        picker.Form_Load();
+        picker.ListTable->setCurrentRow(-1);
+        picker.cmdOpen_Click();
+        QCOMPARE(grid->Adodc1->RecordSource(), QString("select * from []"));
+        QCOMPARE(s.prompter.messages().size(), 3);
+        QVERIFY(!picker.isVisible());
+    }
+
+    void enterInTheListOpens()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        auto* grid = new FrmGrid(s.services, &main);
+        FrmTable picker(s.services, &main, &main);
+        picker.ConnectionString = fqtest::demoConnectionString();
+        picker.FormGrid = grid;
+        picker.Form_Load();
+        picker.ListTable->setCurrentRow(2);  // orders
+        picker.show();
+        QTest::keyClick(picker.ListTable, Qt::Key_Return);
+        QCOMPARE(grid->windowTitle(), QString("select * from [orders]"));
+        QVERIFY(!picker.isVisible());
+    }
+
+    void theTableCommandReplacesThatWindowsTable()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        auto* grid = new FrmGrid(s.services, &main);
+        {
+            FrmTable picker(s.services, &main, &main);
+            picker.ConnectionString = fqtest::demoConnectionString();
+            picker.FormGrid = grid;
+            picker.Form_Load();
+            picker.ListTable->setCurrentRow(0);
+            picker.cmdOpen_Click();
+        }
+        QTRY_COMPARE(grid->Adodc1->Caption(), QString("6 records"));
+
+        grid->MnuTable->trigger();
+        FrmTable* picker = main.findChild<FrmTable*>();
+        QVERIFY(picker);
+        QVERIFY(picker->isVisible());
+        QVERIFY(!picker->isModal());
+        QCOMPARE(picker->FormGrid.data(), grid);
+        QCOMPARE(picker->ConnectionString, fqtest::demoConnectionString());
+        picker->ListTable->setCurrentRow(3);  // products
+        picker->cmdOpen->click();
+        QCOMPARE(grid->windowTitle(), QString("select * from [products]"));
+        QCOMPARE(main.gridWindows().size(), 1);
+        QTRY_COMPARE(grid->Adodc1->Caption(), QString("5 records"));
+        QTRY_VERIFY(!main.findChild<FrmTable*>());  // deleted on close
+    }
+};
+
+QTEST_MAIN(TablePickerTest)
+#include "TablePicker_test.moc"

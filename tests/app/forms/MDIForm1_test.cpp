@@ -1,0 +1,320 @@
+#include "AppTestSupport.h"
+
+#include "app/forms/FrmGrid.h"
+#include "app/forms/FrmTable.h"
+#include "app/forms/MDIForm1.h"
+#include "app/prompt/WebPages.h"
+#include "app/forms/frmAbout.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace fq;
+using fqtest::ScriptedServices;
+
+namespace {
+
+QStringList captions(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (const QAction* action : actions)
+        texts << (action->isSeparator() ? QString("-") : action->text());
+    return texts;
+}
+
+// A grid window shown in the main window's workspace, without a table.
+FrmGrid* addGrid(MDIForm1& main)
+{
+    auto* grid = new FrmGrid(main.services(), &main);
+    grid->showInWorkspace();
+    return grid;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void menusAreThoseOfTheMainWindow()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        QCOMPARE(main.windowTitle(), QString("Formquill"));
+        QCOMPARE(captions(main.menuBar()->actions()),
+                 QStringList({"&File", "&Windows", "&Tools", "&Help"}));
+        QCOMPARE(captions(main.MnuFile->actions()),
+                 QStringList({"&Open ODBC", "&Enter Connection String", "-", "E&xit"}));
+        QCOMPARE(captions(main.MnuWindows->actions()),
+                 QStringList({"Tile &Horizontally", "Tile &Vertically", "&Cascade"}));
+        QCOMPARE(captions(main.MnuTools->actions()), QStringList({"&Compact Database (Access only)"}));
+        QCOMPARE(captions(main.MnuHelp->actions()),
+                 QStringList({"&Online Support", "&Formquill Homepage", "-", "&About Formquill"}));
+    }
+
+    void aGridWindowsMenusReplaceTheMainWindowsWhileItIsActive()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        FrmGrid* grid = addGrid(main);
+        QCOMPARE(captions(main.menuBar()->actions()),
+                 QStringList({"File", "Edit", "Format", "Windows", "Help"}));
+        grid->parentWidget()->close();
+        QTRY_COMPARE(captions(main.menuBar()->actions()),
+                     QStringList({"&File", "&Windows", "&Tools", "&Help"}));
+    }
+
+    void firstActivationRunsOpenOdbcOnce()
+    {
+        ScriptedServices s;
+        s.prompter.answerDataLink({});  // cancelled: an empty main window stays
+        MDIForm1 main(s.services);
+        main.show();
+        main.activateWindow();
+        QTRY_VERIFY(main.activatedOnce());
+        QCOMPARE(s.prompter.asked().size(), std::size_t(1));
+        QCOMPARE(s.prompter.asked()[0].kind, ScriptedPrompter::Kind::DataLink);
+        QVERIFY(main.gridWindows().isEmpty());
+        // Later activations do nothing.
+        main.hide();
+        main.show();
+        main.activateWindow();
+        QTest::qWait(50);
+        QCOMPARE(s.prompter.asked().size(), std::size_t(1));
+        QVERIFY(s.prompter.unexpected().isEmpty());
+    }
+
+    void turnedOffTheFirstActivationAsksNothing()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        main.activateWindow();
+        QTest::qWait(50);
+        QVERIFY(s.prompter.asked().empty());
+    }
+
+    void exitAnsweredNoOrCancelKeepsEveryWindowOpen_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No") << int(MessageAnswer::No);
+        QTest::newRow("Cancel") << int(MessageAnswer::Cancel);
+    }
+
+    void exitAnsweredNoOrCancelKeepsEveryWindowOpen()
+    {
+        QFETCH(int, answer);
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        FrmGrid* grid = addGrid(main);
+        QSignalSpy ended(&main, &MDIForm1::programEnded);
+        s.prompter.answerMessage(MessageAnswer(answer));
+        main.MnuExit->trigger();
+        QCOMPARE(s.prompter.messages(), QStringList({"Are you sure to exit program?"}));
+        const auto& question = s.prompter.asked().back();
+        QCOMPARE(question.title, QString("Formquill"));
+        QCOMPARE(question.icon, MessageIcon::Question);
+        QCOMPARE(question.buttons, MessageButtons::YesNoCancel);
+        QVERIFY(main.isVisible());
+        QVERIFY(grid->isVisible());
+        QCOMPARE(ended.count(), 0);
+    }
+
+    void everyWayOutAsksTheSameQuestion()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        FrmGrid* grid = addGrid(main);
+        s.prompter.answerMessage(MessageAnswer::No);
+        s.prompter.answerMessage(MessageAnswer::Cancel);
+        grid->MnuExit->trigger();  // the grid window's File, Exit
+        main.close();              // the close box
+        QCOMPARE(s.prompter.messages(),
+                 QStringList({"Are you sure to exit program?", "Are you sure to exit program?"}));
+        QVERIFY(main.isVisible());
+    }
+
+    void exitAnsweredYesClosesEverythingWithoutFurtherQuestions()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        QPointer<FrmGrid> first = addGrid(main);
+        QPointer<FrmGrid> second = addGrid(main);
+        QSignalSpy ended(&main, &MDIForm1::programEnded);
+        s.prompter.answerMessage(MessageAnswer::Yes);
+        main.MnuExit->trigger();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!main.isVisible());
+        QTRY_VERIFY(!first && !second);
+        QCOMPARE(s.prompter.asked().size(), std::size_t(1));
+    }
+
+    void tileVerticallyWithNoMinimisedWindowChangesNothing()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(900, 700);
+        main.show();
+        addGrid(main);
+        addGrid(main);
+        main.Arrange(MDIForm1::vbCascade);
+        QList<QRect> before;
+        for (QMdiSubWindow* sub : main.workspace()->subWindowList())
+            before << sub->geometry();
+        main.MnuTileVertically->trigger();
+        QList<QRect> after;
+        for (QMdiSubWindow* sub : main.workspace()->subWindowList())
+            after << sub->geometry();
+        QCOMPARE(after, before);
+    }
+
+    void tileHorizontallyStacksTheWindowsFullWidth()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(900, 700);
+        main.show();
+        addGrid(main);
+        addGrid(main);
+        main.MnuTileHorizontally->trigger();
+        const auto subs = main.workspace()->subWindowList(QMdiArea::CreationOrder);
+        const int width = main.workspace()->viewport()->width();
+        QCOMPARE(subs[0]->geometry().width(), width);
+        QCOMPARE(subs[1]->geometry().width(), width);
+        QCOMPARE(subs[0]->geometry().top(), 0);
+        QCOMPARE(subs[1]->geometry().top(), subs[0]->geometry().bottom() + 1);
+    }
+
+    void arrangeIconsLinesUpMinimisedWindowsAlongTheBottom()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(900, 700);
+        main.show();
+        addGrid(main);
+        addGrid(main);
+        const auto subs = main.workspace()->subWindowList(QMdiArea::CreationOrder);
+        subs[0]->showMinimized();
+        subs[1]->showMinimized();
+        main.Arrange(MDIForm1::vbArrangeIcons);
+        const int bottom = main.workspace()->viewport()->height();
+        QCOMPARE(subs[0]->geometry().bottom() + 1, bottom);
+        QCOMPARE(subs[1]->geometry().bottom() + 1, bottom);
+        QCOMPARE(subs[0]->geometry().left(), 0);
+        QCOMPARE(subs[1]->geometry().left(), subs[0]->geometry().width());
+    }
+
+    void helpItemsOpenTheTwoPages()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.MnuTechnicalSupport->trigger();
+        main.MnuFormquillHomepage->trigger();
+        QCOMPARE(s.starter.openedUrls, QStringList({SupportForumAddress, HomePageAddress}));
+        QVERIFY(s.prompter.asked().empty());
+    }
+
+    void noBrowserOnlySaysSo()
+    {
+        ScriptedServices s;
+        s.starter.urlOpenerExists = false;
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        OpenURL("https://formquill.example.org/a page", s.services);
+        QVERIFY(s.starter.openedUrls.isEmpty());
+        QCOMPARE(s.prompter.messages(), QStringList({"Could not find associated Browser"}));
+        QCOMPARE(s.prompter.asked()[0].title, QString("Browser Not Found"));
+        QCOMPARE(s.prompter.asked()[0].icon, MessageIcon::Exclamation);
+    }
+
+    void aFailingBrowserSaysTheWebPageWasNotOpened()
+    {
+        ScriptedServices s;
+        s.starter.startsSucceed = false;
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        OpenURL("https://formquill.example.org/a page", s.services);
+        // The address goes as one argument, blanks and all.
+        QCOMPARE(s.starter.openedUrls, QStringList({"https://formquill.example.org/a page"}));
+        QCOMPARE(s.prompter.messages(), QStringList({"Web Page not Opened"}));
+        QCOMPARE(s.prompter.asked()[0].title, QString("URL Failed"));
+    }
+
+    void aboutBoxShowsTitleAndVersion()
+    {
+        ScriptedServices s;
+        frmAbout about(s.services);
+        QCOMPARE(about.windowTitle(), QString("About Formquill"));
+        QCOMPARE(about.lblTitle->text(), QString("Formquill"));
+        QCOMPARE(about.lblVersion->text(), QString("Version 1.1.2"));
+        QCOMPARE(about.cmdSysInfo->text(), QString("&System Info..."));
+        QVERIFY(about.cmdOK->isDefault());
+    }
+
+    void escapeClosesTheAboutBoxLikeOk()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        bool closed = false;
+        fqtest::whenModalShows<frmAbout>([&](frmAbout* about) {
+            QTest::keyClick(about, Qt::Key_Escape);
+            closed = !about->isVisible();
+        });
+        main.MnuAbout->trigger();  // returns once the modal box is closed
+        QVERIFY(closed);
+    }
+
+    void systemInformationUnavailableShowsOnlyTheMessage()
+    {
+        ScriptedServices s;
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        frmAbout about(s.services);
+        about.cmdSysInfo->click();
+        QVERIFY(s.starter.started.isEmpty());
+        QCOMPARE(s.prompter.messages(), QStringList({"System Information Is Unavailable At This Time"}));
+        QCOMPARE(s.prompter.asked()[0].icon, MessageIcon::None);
+        QCOMPARE(s.prompter.asked()[0].title, QString("Formquill"));
+    }
+
+    void systemInformationStartsTheFirstProgramFound()
+    {
+        ScriptedServices s;
+        s.starter.programsOnPath = {"gnome-system-monitor", "kinfocenter"};
+        StartSysInfo(s.services);
+        QCOMPARE(s.starter.started, QStringList({"/usr/bin/kinfocenter"}));
+        QVERIFY(s.prompter.asked().empty());
+    }
+
+    void systemInformationThatFailsToStartShowsTheMessage()
+    {
+        ScriptedServices s;
+        s.starter.programsOnPath = {"hardinfo"};
+        s.starter.startsSucceed = false;
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        StartSysInfo(s.services);
+        QCOMPARE(s.prompter.messages(), QStringList({"System Information Is Unavailable At This Time"}));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindow_test.moc"

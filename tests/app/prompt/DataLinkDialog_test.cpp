@@ -1,0 +1,204 @@
+#include "AppTestSupport.h"
+
+#include "app/controls/Adodc.h"
+#include "app/prompt/DataLinkDialog.h"
+#include "app/forms/FrmGrid.h"
+#include "app/forms/FrmTable.h"
+#include "app/forms/MDIForm1.h"
+#include "common/ProgramFolder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fq;
+using fqtest::ScriptedServices;
+
+namespace {
+
+// Opens the picker's first table, or cancels it, when the picker shows.
+void whenPickerShows(bool open, QString* listedConnectionString = nullptr)
+{
+    fqtest::whenModalShows<FrmTable>([=](FrmTable* picker) {
+        if (listedConnectionString)
+            *listedConnectionString = picker->ConnectionString;
+        (open ? picker->cmdOpen : picker->cmdCancel)->click();
+    });
+}
+
+} // namespace
+
+class ConnectionPromptTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { setProgramFolderForTesting(QFileInfo(FORMQUILL_DEMO_DB).absolutePath()); }
+    void cleanup() { setProgramFolderForTesting({}); }
+
+    void theDialogStartsOnTheDemoDatabase()
+    {
+        ScriptedServices s;
+        DataLinkDialog dialog(s.prompter);
+        QCOMPARE(dialog.windowTitle(), QString("Data Link Properties"));
+        QVERIFY(dialog.optSqlite->isChecked());
+        QVERIFY(dialog.cmdOK->isDefault());
+        QCOMPARE(dialog.connectionString(), fqtest::demoConnectionString());
+    }
+
+    void theDialogBuildsOdbcStrings()
+    {
+        ScriptedServices s;
+        DataLinkDialog dialog(s.prompter);
+        dialog.optOdbc->setChecked(true);
+        dialog.optDsn->setChecked(true);
+        dialog.cboDsn->setEditText("shop");
+        dialog.txtUser->setText("ann");
+        dialog.txtPassword->setText("se;cret");
+        QCOMPARE(dialog.connectionString(), QString(R"(Provider=MSDASQL;DSN=shop;UID=ann;PWD="se;cret")"));
+        dialog.optDriver->setChecked(true);
+        dialog.cboDriver->addItem("PostgreSQL Unicode");
+        dialog.cboDriver->setCurrentText("PostgreSQL Unicode");
+        dialog.txtAttributes->setText("Server=localhost;Database=shop");
+        dialog.txtUser->clear();
+        dialog.txtPassword->clear();
+        QCOMPARE(dialog.connectionString(),
+                 QString("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=localhost;Database=shop"));
+    }
+
+    void testConnectionSaysHowItWent()
+    {
+        ScriptedServices s;
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        DataLinkDialog dialog(s.prompter);
+        dialog.cmdTest->click();
+        dialog.txtDatabase->setText("/nonexistent/none.db");
+        dialog.cmdTest->click();
+        const QStringList messages = s.prompter.messages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0], QString("Test connection succeeded."));
+        QCOMPARE(s.prompter.asked()[0].icon, MessageIcon::Information);
+        QVERIFY(messages[1].startsWith("Test connection failed: "));
+        QVERIFY(messages[1].contains("/nonexistent/none.db"));
+        QCOMPARE(s.prompter.asked()[1].icon, MessageIcon::Exclamation);
+    }
+
+    void cancelInTheDataLinkDialogEndsTheCommandSilently()
+    {
+        ScriptedServices s;
+        s.prompter.answerDataLink({});
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.MnuOpen->trigger();
+        QCOMPARE(s.prompter.asked().size(), std::size_t(1));
+        QVERIFY(main.gridWindows().isEmpty());
+    }
+
+    void yesHandsTheBuiltStringToThePicker()
+    {
+        ScriptedServices s;
+        s.prompter.answerDataLink(fqtest::demoConnectionString());
+        s.prompter.answerMessage(MessageAnswer::Yes);
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        QString handed;
+        whenPickerShows(true, &handed);
+        main.MnuOpen->trigger();
+        QCOMPARE(handed, fqtest::demoConnectionString());
+        const auto& question = s.prompter.asked()[1];
+        QCOMPARE(question.text, "Build this connection?\r" + fqtest::demoConnectionString());
+        QCOMPARE(question.icon, MessageIcon::Question);
+        QCOMPARE(question.buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(question.title, QString("Formquill"));
+        QCOMPARE(main.gridWindows().size(), 1);
+        QVERIFY(s.prompter.unexpected().isEmpty());
+    }
+
+    void noOrCancelLeadsToTheInputBoxPrefilled_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No") << int(MessageAnswer::No);
+        QTest::newRow("Cancel") << int(MessageAnswer::Cancel);
+    }
+
+    void noOrCancelLeadsToTheInputBoxPrefilled()
+    {
+        QFETCH(int, answer);
+        ScriptedServices s;
+        const QString edited = fqtest::demoConnectionString() + ";";
+        s.prompter.answerDataLink(fqtest::demoConnectionString());
+        s.prompter.answerMessage(MessageAnswer(answer));
+        s.prompter.answerInput(edited);
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        QString handed;
+        whenPickerShows(false, &handed);
+        main.MnuOpen->trigger();
+        const auto& box = s.prompter.asked()[2];
+        QCOMPARE(box.kind, ScriptedPrompter::Kind::Input);
+        QCOMPARE(box.text, QString("Enter Connection String"));
+        QCOMPARE(box.title, QString("Connection String"));
+        QCOMPARE(box.defaultText, fqtest::demoConnectionString());
+        QCOMPARE(handed, edited);
+    }
+
+    void aClearedInputBoxEndsTheCommand()
+    {
+        ScriptedServices s;
+        s.prompter.answerDataLink(fqtest::demoConnectionString());
+        s.prompter.answerMessage(MessageAnswer::No);
+        s.prompter.answerInput({});
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.MnuOpen->trigger();
+        QCOMPARE(s.prompter.asked().size(), std::size_t(3));
+        QVERIFY(main.gridWindows().isEmpty());
+        QVERIFY(s.prompter.unexpected().isEmpty());
+    }
+
+    void cancellingThePickerLeavesNoGridWindow()
+    {
+        ScriptedServices s;
+        s.prompter.answerInput(fqtest::demoConnectionString());
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        whenPickerShows(false);
+        main.MnuConnectionString->trigger();
+        QVERIFY(main.gridWindows().isEmpty());
+        QVERIFY(main.findChildren<FrmGrid*>().isEmpty());
+        QCOMPARE(s.prompter.asked()[0].defaultText, QString());
+    }
+
+    void enterConnectionStringInAGridWindowOpensASecondWindow()
+    {
+        ScriptedServices s;
+        s.prompter.answerInput(fqtest::demoConnectionString());
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        whenPickerShows(true);
+        main.MnuConnectionString->trigger();
+        QCOMPARE(main.gridWindows().size(), 1);
+        FrmGrid* first = main.gridWindows()[0];
+
+        // Confirmed unchanged: the default is the window's own connection string.
+        s.prompter.answerInput(fqtest::demoConnectionString());
+        whenPickerShows(true);
+        first->MnuConnectionString->trigger();
+        QCOMPARE(s.prompter.asked()[1].defaultText, fqtest::demoConnectionString());
+        QCOMPARE(main.gridWindows().size(), 2);
+        FrmGrid* second = main.gridWindows()[1];
+        QVERIFY(second != first);
+        QCOMPARE(second->Adodc1->ConnectionString(), fqtest::demoConnectionString());
+        QCOMPARE(first->Adodc1->ConnectionString(), fqtest::demoConnectionString());
+    }
+};
+
+QTEST_MAIN(ConnectionPromptTest)
+#include "ConnectionPrompt_test.moc"
