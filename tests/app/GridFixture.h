@@ -3,7 +3,7 @@
 // A grid window on a table of a small SQLite database, opened through the
 // table picker as the user would, and the bits the command tests read back.
 
-#include "AppTestSupport.h"
+#include "app/AppTestSupport.h"
 
 #include "app/controls/Adodc.h"
 #include "app/controls/DataGrid.h"

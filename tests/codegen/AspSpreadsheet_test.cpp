@@ -3,6 +3,7 @@
 #include "codegen/Generators.h"
 #include "common/Error.h"
 #include "common/ErrorLog.h"
+#include "common/ProgramFolder.h"
 
 #include "support/TestSupport.h"
 

@@ -1,4 +1,5 @@
 #include "common/ErrorLog.h"
+#include "common/ProgramFolder.h"
 
 #include "support/TestSupport.h"
 

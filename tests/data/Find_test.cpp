@@ -169,4 +169,15 @@ TEST(Find, SearchesTheSortedOrder)
     EXPECT_EQ(3, rs.absolutePosition());
 }
 
+TEST(Criteria, DelimitersByTypeCode)
+{
+    EXPECT_EQ(fq::GetCriteriaDelimiter(203), QString("'"));
+    EXPECT_EQ(fq::GetCriteriaDelimiter(202), QString("'"));
+    EXPECT_EQ(fq::GetCriteriaDelimiter(0), QString("'"));
+    EXPECT_EQ(fq::GetCriteriaDelimiter(135), QString("#"));
+    EXPECT_EQ(fq::GetCriteriaDelimiter(7), QString("#"));
+    EXPECT_EQ(fq::GetCriteriaDelimiter(3), QString(""));
+    EXPECT_EQ(fq::GetCriteriaDelimiter(205), QString(""));
+}
+
 } // namespace

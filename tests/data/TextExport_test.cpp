@@ -1,4 +1,4 @@
-#include "common/ErrorLog.h"
+#include "common/ProgramFolder.h"
 #include "data/Connection.h"
 #include "data/SqliteFixture.h"
 #include "data/TextExport.h"

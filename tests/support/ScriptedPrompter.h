@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Prompter.h"
+#include "app/prompt/Prompter.h"
 
 #include <QColor>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "GridFixture.h"
+#include "app/GridFixture.h"
 
 #include <QDir>
 #include <QStatusBar>
@@ -20,7 +20,7 @@ QByteArray fileBytes(const QString& path)
 
 } // namespace
 
-class GridCommandsTest : public QObject {
+class FrmGridCommandsTest : public QObject {
     Q_OBJECT
 private slots:
     void fileCommands_data()
@@ -379,5 +379,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GridCommandsTest)
-#include "GridCommands_test.moc"
+QTEST_MAIN(FrmGridCommandsTest)
+#include "FrmGridCommands_test.moc"

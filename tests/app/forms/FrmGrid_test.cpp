@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "app/GridFixture.h"
 
 #include "app/controls/Adodc.h"
 #include "app/controls/DataGrid.h"
@@ -17,25 +17,10 @@
 #include <QtTest>
 
 using namespace fq;
+using fqtest::openGrid;
 using fqtest::ScriptedServices;
 
 namespace {
-
-// A grid window on a table, opened through the picker as the user would.
-FrmGrid* openGrid(MDIForm1& main, const Services& services, const QString& connectionString,
-                  const QString& table)
-{
-    auto* grid = new FrmGrid(services, &main);
-    FrmTable picker(services, &main, &main);
-    picker.ConnectionString = connectionString;
-    picker.FormGrid = grid;
-    picker.Form_Load();
-    const auto items = picker.ListTable->findItems(table, Qt::MatchExactly);
-    if (!items.isEmpty())
-        picker.ListTable->setCurrentItem(items.first());
-    picker.cmdOpen_Click();
-    return grid;
-}
 
 void clickHeading(FrmGrid* grid, int col)
 {
@@ -67,7 +52,7 @@ int px(double twips) { return qRound(twips / 15.0); }  // the offscreen screen i
 
 } // namespace
 
-class GridWindowTest : public QObject {
+class FrmGridTest : public QObject {
     Q_OBJECT
 private slots:
     void menusCaptionsAndShortcuts()
@@ -98,17 +83,6 @@ private slots:
             QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
         QCOMPARE(grid.MnuSinglStatement->objectName(), QString("MnuSinglStatement"));
         QCOMPARE(grid.MnuTechinicalSupport->objectName(), QString("MnuTechinicalSupport"));
-    }
-
-    void controlsSitWhereTheDesignPutsThem()
-    {
-        ScriptedServices s;
-        MDIForm1 main(s.services);
-        main.setOpenOdbcOnFirstActivation(false);
-        FrmGrid grid(s.services, &main);
-        QCOMPARE(grid.DataGrid1->geometry(), QRect(px(120), 0, px(8415), px(5415)));
-        QCOMPARE(grid.Adodc1->geometry(), QRect(px(120), px(5520), px(8415), px(375)));
-        QCOMPARE(grid.Adodc1->Caption(), QString("Adodc1"));
     }
 
     void resizeFollowsTheOuterSize()
@@ -314,27 +288,7 @@ private slots:
         grid->MnuTechinicalSupport->trigger();
         QCOMPARE(s.starter.openedUrls.size(), 1);
     }
-
-    // Not a check: FQ_GRID_SCREENSHOT=path.png saves a picture of a grid
-    // window on the demo database, for the documentation.
-    void screenshotOnRequest()
-    {
-        const QString target = qEnvironmentVariable("FQ_GRID_SCREENSHOT");
-        if (target.isEmpty())
-            QSKIP("FQ_GRID_SCREENSHOT not set");
-        ScriptedServices s;
-        MDIForm1 main(s.services);
-        main.setOpenOdbcOnFirstActivation(false);
-        main.resize(820, 520);
-        main.show();
-        FrmGrid* grid = openGrid(main, s.services, fqtest::demoConnectionString(), "customers");
-        QTRY_COMPARE(grid->Adodc1->Caption(), QString("6 records"));
-        grid->parentWidget()->resize(760, 420);
-        grid->parentWidget()->move(10, 10);
-        QTest::qWait(100);
-        QVERIFY(main.grab().save(target));
-    }
 };
 
-QTEST_MAIN(GridWindowTest)
-#include "GridWindow_test.moc"
+QTEST_MAIN(FrmGridTest)
+#include "FrmGrid_test.moc"

@@ -1,4 +1,4 @@
-#include "GridFixture.h"
+#include "app/GridFixture.h"
 
 #include "app/forms/FrmStoredProcedure.h"
 #include "app/controls/Twips.h"

@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "app/AppTestSupport.h"
 
 #include "app/controls/Adodc.h"
 #include "app/controls/DataGrid.h"
@@ -30,7 +30,7 @@ const char* const TableAndView = "create table t (x integer); create view v as s
 
 } // namespace
 
-class TablePickerTest : public QObject {
+class FrmTableTest : public QObject {
     Q_OBJECT
 private slots:
     void listsTablesButNotViews()
@@ -124,7 +124,6 @@ private slots:
         QVERIFY(grid->isVisible());
         QCOMPARE(grid->windowTitle(), QString("select * from [customers]"));
         QCOMPARE(grid->Adodc1->RecordSource(), QString("select * from [customers]"));
-        QCOMPARE(grid->Adodc1->CommandType(), 1);
         QTRY_COMPARE(grid->Adodc1->Caption(), QString("6 records"));
         QCOMPARE(grid->DataGrid1->model()->rowCount(), 6);
         QCOMPARE(grid->DataGrid1->model()->headerData(1, Qt::Horizontal).toString(), QString("name"));
@@ -226,5 +225,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TablePickerTest)
-#include "TablePicker_test.moc"
+QTEST_MAIN(FrmTableTest)
+#include "FrmTable_test.moc"

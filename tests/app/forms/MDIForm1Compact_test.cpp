@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "app/AppTestSupport.h"
 
 #include "app/forms/MDIForm1.h"
 
@@ -20,7 +20,7 @@ QByteArray fileBytes(const QString& path)
 
 } // namespace
 
-class CompactCommandTest : public QObject {
+class MDIForm1CompactTest : public QObject {
     Q_OBJECT
 private slots:
     void aSqliteDatabaseIsCompacted()
@@ -88,5 +88,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CompactCommandTest)
-#include "CompactCommand_test.moc"
+QTEST_MAIN(MDIForm1CompactTest)
+#include "MDIForm1Compact_test.moc"

@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "app/AppTestSupport.h"
 
 #include "app/forms/FrmGrid.h"
 #include "app/forms/FrmTable.h"
@@ -38,7 +38,7 @@ FrmGrid* addGrid(MDIForm1& main)
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MDIForm1Test : public QObject {
     Q_OBJECT
 private slots:
     void menusAreThoseOfTheMainWindow()
@@ -316,5 +316,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
-#include "MainWindow_test.moc"
+QTEST_MAIN(MDIForm1Test)
+#include "MDIForm1_test.moc"

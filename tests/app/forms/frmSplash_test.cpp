@@ -9,7 +9,7 @@
 
 using fq::frmSplash;
 
-class SplashTest : public QObject {
+class frmSplashTest : public QObject {
     Q_OBJECT
 private slots:
     void loadingShowsVersionAndFirstStatus()
@@ -84,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SplashTest)
-#include "Splash_test.moc"
+QTEST_MAIN(frmSplashTest)
+#include "frmSplash_test.moc"

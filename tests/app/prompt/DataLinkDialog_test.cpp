@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "app/AppTestSupport.h"
 
 #include "app/controls/Adodc.h"
 #include "app/prompt/DataLinkDialog.h"
@@ -32,7 +32,7 @@ void whenPickerShows(bool open, QString* listedConnectionString = nullptr)
 
 } // namespace
 
-class ConnectionPromptTest : public QObject {
+class DataLinkDialogTest : public QObject {
     Q_OBJECT
 private slots:
     void init() { setProgramFolderForTesting(QFileInfo(FORMQUILL_DEMO_DB).absolutePath()); }
@@ -200,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ConnectionPromptTest)
-#include "ConnectionPrompt_test.moc"
+QTEST_MAIN(DataLinkDialogTest)
+#include "DataLinkDialog_test.moc"
