@@ -13,12 +13,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
+
 using fq::Field;
 using namespace fqtest;
 
 namespace {
 
-const QString Stamp = "<!-- Formquill 1.1.2 2026/03/04 05:06:07-->";
 const QString Customers = "select * from [Customers]";
 const QString ShopConnection = "Provider=SQLite;Data Source=/srv/shop.db;User ID=admin;Password=s3cret";
 
@@ -32,339 +33,8 @@ const QStringList ElevenFiles = {"addnew.asp", "ado.asp", "database.asp", "defau
 const QStringList NinePages = {"addnew.asp", "database.asp", "default.asp", "delete.asp", "edit.asp",
                                "find.asp", "refresh.asp", "sort.asp", "update.asp"};
 
-std::vector<QString> addnewPage(const QString& stamp)
-{
-    return {
-        stamp,
-        R"(<!-- #include File="database.asp" -->)",
-        "<%",
-        "    Dim idx",
-        "    Dim ErrDesc",
-        "    Dim Page ",
-        "    ",
-        R"(    Set Rs = server.CreateObject("adodb.recordset"))",
-        R"(    Set Rs = Session("Rs"))",
-        "    ",
-        "   On Error Resume Next",
-        "         ",
-        "   Rs.AddNew ",
-        "     ",
-        "   For idx = 0 to Rs.Fields.count -1 ",
-        R"(        Rs(idx) = Request("txtfield" & idx))",
-        "   next ",
-        "   ",
-        "   Rs.Update",
-        "   ",
-        "    if err.number <> 0 then",
-        "        ",
-        "        ErrDesc  = err.Description ",
-        "        ",
-        "        Rs.CancelUpdate ",
-        "        ",
-        "        Response.Write ErrDesc",
-        "        ",
-        "        Response.End ",
-        "                        ",
-        "    end if",
-        "    ",
-        R"(    Set Session("Rs") = Rs)",
-        "    ",
-        R"(    Response.Redirect "edit.asp?mode=1")",
-        "    ",
-        "%>",
-    };
-}
-
-std::vector<QString> defaultPage(const QString& stamp)
-{
-    return {
-        stamp,
-        R"(<!-- #include File="database.asp" -->)",
-        "<%",
-        "",
-        "    Call GetCN",
-        "    Call OpenRs",
-        "    ",
-        R"(    Response.Redirect "edit.asp")",
-        "",
-        "%>",
-        "",
-    };
-}
-
-std::vector<QString> deletePage(const QString& stamp)
-{
-    return {
-        stamp,
-        R"(<!-- #include File="database.asp" -->)",
-        "<%",
-        "    Dim idx",
-        "    Dim Page",
-        "    ",
-        R"(   Set Rs = server.CreateObject("adodb.recordset"))",
-        R"(   Set Rs = Session("Rs"))",
-        "   ",
-        "   Page = Rs.AbsolutePage ",
-        "   ",
-        "   Rs.MoveFirst ",
-        R"(   Rs.Move Request("Record") - 1)",
-        "   ",
-        "   On Error Resume Next  ",
-        "   ",
-        "   Rs.Delete",
-        "   Rs.Update ",
-        "   ",
-        "   If err.number <> 0 then",
-        "        ",
-        "        Rs.CancelUpdate ",
-        "        ",
-        "        Response.Write Err.Description",
-        "        Response.End ",
-        "   ",
-        "   end if",
-        "   ",
-        "   Rs.MoveNext",
-        "   ",
-        "   if Rs.EOF then",
-        "        Rs.MovePrevious ",
-        "   end if",
-        "    ",
-        R"(   Set Session("Rs") = Rs)",
-        "    ",
-        R"(    Response.Redirect "edit.asp")",
-        "    ",
-        "    ",
-        "%>",
-    };
-}
-
-std::vector<QString> findPage(const QString& stamp)
-{
-    return {
-        stamp,
-        R"(<!-- #include File ="ado.asp" -->)",
-        R"(<!-- #include File="database.asp" -->)",
-        "<%",
-        "    ",
-        "    Dim Fieldidx",
-        "    Dim Delimiter",
-        "    Dim Criteria",
-        "    Dim bmark",
-        "",
-        R"(    Set Rs = server.CreateObject("adodb.recordset"))",
-        "",
-        R"(    Set Rs = Session("Rs"))",
-        "    ",
-        "    Rs.Requery ",
-        "",
-        R"(    Fieldidx= Cint(Request("Fieldidx")))",
-        "    ",
-        "    On Error Resume Next",
-        "    ",
-        R"(    if len(Request("FindString")) > 0 then)",
-        "    ",
-        "        ",
-        R"(            Delimiter = "'")",
-        "            ",
-        R"(            Criteria = Rs.Fields(fieldidx).Name & " like ")",
-        "    ",
-        R"(            Criteria = Criteria  & Delimiter & Trim(Request("FindString"))  & Delimiter )",
-        "            ",
-        "             if not Rs.filter = 0 then",
-        R"(                 criteria = rs.filter & " and " & criteria)",
-        "             end if",
-        "        Rs.Filter = Criteria",
-        "    ",
-        "    end if",
-        "    ",
-        "    if err.number <> 0 then",
-        "        ",
-        R"(        Rs.Filter = "")",
-        "        Rs.MoveFirst ",
-        R"(        Response.Write Err.Description & "<br>")",
-        "        Response.Write Server.HTMLEncode(Criteria)",
-        "        Response.End ",
-        "            ",
-        "    end if",
-        "    ",
-        "    Rs.MoveFirst ",
-        "    ",
-        R"(    Set Session("Rs") = Rs)",
-        "    ",
-        R"(    Response.Redirect "edit.asp?fieldidx=" & fieldidx & "&findstring=" & Server.URLEncode(Request("findstring")))",
-        "    ",
-        "    ",
-        "%>",
-    };
-}
-
-std::vector<QString> sortPage(const QString& stamp)
-{
-    return {
-        stamp,
-        R"(<!-- #include File="database.asp" -->)",
-        "<%    ",
-        "    On Error Resume Next",
-        "    ",
-        R"(    Set Rs = server.CreateObject("adodb.recordset"))",
-        "",
-        R"(    Set Rs = Session("Rs"))",
-        "    ",
-        "   Rs.Requery ",
-        "    ",
-        "    ",
-        R"(    if len(Request("Sort")) > 0 then)",
-        "        ",
-        "    ",
-        R"(        if Rs.Sort=Request("Sort") & " ASC"  then)",
-        "            ",
-        R"(            Rs.Sort = Request("Sort") & " DESC")",
-        "            ",
-        "        else",
-        "            ",
-        R"(            Rs.Sort = Request("Sort")  & " ASC")",
-        "            ",
-        "        end if",
-        "        ",
-        "    end if",
-        "    ",
-        "    Rs.AbsolutePage = 1",
-        "    Rs.MoveFirst",
-        "    ",
-        R"(    Response.Redirect "edit.asp")",
-        "    ",
-        "    ",
-        "%>",
-    };
-}
-
-std::vector<QString> databasePage(const QString& stamp, const QString& source, const QString& connectionString)
-{
-    return {
-        stamp,
-        "<%",
-        "",
-        "Dim Rs",
-        "Dim SQL",
-        "Dim CN",
-        "",
-        "'Keep alive",
-        R"(If IsObject(Session("Rs")) = False then)",
-        "    ",
-        "        Call GetCN",
-        "        Call OpenRs",
-        "        ",
-        "end if",
-        "",
-        "",
-        "Sub OpenRs()",
-        "    ",
-        R"(    SQL = ")" + source + R"(")",
-        "    ",
-        R"(    Set Rs = server.CreateObject("adodb.recordset"))",
-        "    Set Rs.ActiveConnection = Cn",
-        "    Rs.CursorLocation = 3",
-        "    Rs.CursorType = 1",
-        "    Rs.LockType = 3",
-        "    Rs.Open SQL",
-        "",
-        R"(    Set Session("Rs") = Rs)",
-        "    ",
-        "End Sub",
-        "",
-        "Sub GetCN()",
-        "    ",
-        R"(        if IsObject(Session("CN")) = False  then)",
-        "",
-        R"(Connstr = ")" + connectionString + R"(")",
-        "",
-        R"(            Set Cn = server.CreateObject("adodb.connection"))",
-        "            Cn.Open Connstr",
-        "    ",
-        R"(            Set Session("CN") = CN)",
-        "",
-        "        else",
-        "",
-        R"(            Set CN = Session("CN"))",
-        "    ",
-        "        end if",
-        "    ",
-        "end sub",
-        "",
-        "%>",
-    };
-}
-
-std::vector<QString> refreshPage(const QString& stamp)
-{
-    return {
-        stamp,
-        R"(<!-- #include File="database.asp" -->)",
-        "<%",
-        "",
-        R"(    Set Rs = Session("Rs"))",
-        R"(    Rs.Filter = "")",
-        "    Rs.Requery ",
-        "    ",
-        R"(    Response.Redirect "edit.asp")",
-        "    ",
-        "    ",
-        "%>",
-    };
-}
-
-std::vector<QString> updatePage(const QString& stamp)
-{
-    return {
-        stamp,
-        R"(<!-- #include File="database.asp" -->)",
-        "<%",
-        "    Dim idx",
-        "    Dim AbsolutePage",
-        "    Dim bmark",
-        "    ",
-        R"(    Set Rs = server.CreateObject("adodb.recordset"))",
-        R"(    Set Rs = Session("Rs"))",
-        "   ",
-        "   AbsolutePage = Rs.AbsolutePage",
-        "   AbsolutePosition = Rs.AbsolutePosition ",
-        "      ",
-        "   Rs.MoveFirst ",
-        R"(   Rs.Move Request("Record") - 1)",
-        "   ",
-        "   For idx = 0 to Rs.Fields.count -1 ",
-        R"(        Rs(idx) = Request("txtfield" & idx))",
-        "   next ",
-        "      ",
-        "   On Error Resume Next",
-        "   ",
-        "   Rs.Update",
-        "   ",
-        "   if Err.number <> 0 then",
-        "    ",
-        "        Rs.CancelUpdate ",
-        "        Response.Write Err.Description ",
-        "        Response.End ",
-        "    ",
-        "   end if",
-        "   ",
-        R"(    Set Session("Rs") = Rs)",
-        "    ",
-        R"(    Response.Redirect "edit.asp")",
-        "    ",
-        "    ",
-        "%>",
-    };
-}
-
-// The pages whose text is the same for every table, by file name.
-std::vector<std::pair<QString, std::vector<QString>>> pagesWithoutTableText(const QString& stamp)
-{
-    return {{"addnew.asp", addnewPage(stamp)}, {"default.asp", defaultPage(stamp)},
-            {"delete.asp", deletePage(stamp)}, {"find.asp", findPage(stamp)},
-            {"sort.asp", sortPage(stamp)},     {"refresh.asp", refreshPage(stamp)},
-            {"update.asp", updatePage(stamp)}};
-}
+// The library files are copies of "ASP Libraries", checked on their own below.
+const QStringList LibraryFiles = {"ado.asp", "general.asp"};
 
 QStringList filesIn(const QString& folder)
 {
@@ -395,17 +65,50 @@ protected:
     QByteArray page(const QString& name) const { return readBytes(site.filePath(name)); }
 };
 
-TEST_F(AspSpreadsheetTest, WritesTheActionPagesAsTheTemplatesGiveThem)
+// Each case's expected site is the nine pages in tests/golden/asp-spreadsheet-site/<folder>/.
+struct GoldenCase {
+    const char* folder;
+    std::vector<Field> fields;
+    QString source;
+    QString connectionString;
+    QString decimalSeparator = ".";
+};
+
+// Names the case in failure messages rather than dumping its bytes.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.folder; }
+
+class AspSpreadsheetGolden : public AspSpreadsheetTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(AspSpreadsheetGolden, WritesThePagesAsTheTemplatesGiveThem)
 {
-    build();
-    for (const auto& [name, lines] : pagesWithoutTableText(Stamp))
-        EXPECT_TRUE(sameBytes(crlfLines(lines), page(name))) << name.toStdString();
+    context.regional.decimalSeparator = GetParam().decimalSeparator;
+    build(GetParam().fields, GetParam().source, GetParam().connectionString);
+    EXPECT_TRUE(matchesGolden(QString("asp-spreadsheet-site/") + GetParam().folder, site.path(), LibraryFiles));
 }
 
-TEST_F(AspSpreadsheetTest, DatabasePageHoldsTheRecordSourceAndTheWholeConnectionString)
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AspSpreadsheetGolden,
+    ::testing::Values(
+        // ID (adInteger, 4), Name (adVarWChar, 50), Notes (adLongVarWChar), Active (adBoolean);
+        // database.asp holds the whole connection string, password included.
+        GoldenCase{"customers", CustomerFields, Customers, ShopConnection},
+        GoldenCase{"no-fields", {}, "select * from [Orders]", "DSN=orders"},
+        // A field name with a blank goes in unchanged; sizes use the regional decimal separator.
+        GoldenCase{"blank-in-name-comma-decimal",
+                   {{"First Name", fq::adVarWChar, 255}},
+                   "select * from [Customers]",
+                   "DSN=shop",
+                   ","}),
+    [](const auto& info) {
+        std::string name = info.param.folder;
+        std::erase(name, '-');
+        return name;
+    });
+
+TEST_F(AspSpreadsheetTest, OnlyTheDatabasePageHoldsTheConnectionString)
 {
     build();
-    EXPECT_TRUE(sameBytes(crlfLines(databasePage(Stamp, Customers, ShopConnection)), page("database.asp")));
+    EXPECT_TRUE(page("database.asp").contains("s3cret"));
     for (const QString& name : NinePages) {
         if (name != "database.asp") {
             EXPECT_FALSE(page(name).contains("s3cret")) << name.toStdString();
@@ -413,13 +116,19 @@ TEST_F(AspSpreadsheetTest, DatabasePageHoldsTheRecordSourceAndTheWholeConnection
     }
 }
 
-TEST_F(AspSpreadsheetTest, OnlyTheDatabasePageDependsOnTheTable)
+TEST_F(AspSpreadsheetTest, OnlyTheDatabaseAndEditPagesDependOnTheTable)
 {
+    build();
+    std::map<QString, QByteArray> customers;
+    for (const QString& name : NinePages)
+        customers[name] = page(name);
     build({{"Code", fq::adWChar, 3}}, "select * from [Orders]", "DSN=orders");
-    for (const auto& [name, lines] : pagesWithoutTableText(Stamp))
-        EXPECT_TRUE(sameBytes(crlfLines(lines), page(name))) << name.toStdString();
-    EXPECT_TRUE(sameBytes(crlfLines(databasePage(Stamp, "select * from [Orders]", "DSN=orders")),
-                          page("database.asp")));
+    for (const QString& name : NinePages) {
+        if (name == "database.asp" || name == "edit.asp")
+            EXPECT_NE(customers[name], page(name)) << name.toStdString();
+        else
+            EXPECT_TRUE(sameBytes(customers[name], page(name))) << name.toStdString();
+    }
 }
 
 TEST_F(AspSpreadsheetTest, WritesElevenFilesWithLowerCaseNames)
@@ -479,7 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Libraries, AspSpreadsheetRunTest,
 TEST_F(AspSpreadsheetTest, SecondRunOverwritesAllElevenFiles)
 {
     build();
-    const QByteArray firstEditPage = page("edit.asp");
     for (const QString& name : ElevenFiles)
         writeBytes(site.filePath(name), QByteArray("changed by the user\r\n").repeated(500));
     writeBytes(site.filePath("notes.txt"), "mine\r\n");
@@ -488,13 +196,11 @@ TEST_F(AspSpreadsheetTest, SecondRunOverwritesAllElevenFiles)
     context.clock = &later;
     build();
 
-    const QString laterStamp = "<!-- Formquill 1.1.2 2026/03/04 05:07:08-->";
-    for (const auto& [name, lines] : pagesWithoutTableText(laterStamp))
-        EXPECT_TRUE(sameBytes(crlfLines(lines), page(name))) << name.toStdString();
-    EXPECT_TRUE(sameBytes(crlfLines(databasePage(laterStamp, Customers, ShopConnection)), page("database.asp")));
-    EXPECT_TRUE(sameBytes(QByteArray(firstEditPage).replace("Version 1.1.2 2026/03/04 05:06:07-->",
-                                                            "Version 1.1.2 2026/03/04 05:07:08-->"),
-                          page("edit.asp")));
+    for (const QString& name : NinePages) {
+        const QByteArray expected = goldenBytes("asp-spreadsheet-site/customers", name)
+                                        .replace("2026/03/04 05:06:07-->", "2026/03/04 05:07:08-->");
+        EXPECT_TRUE(sameBytes(expected, page(name))) << name.toStdString();
+    }
     const QString shipped = context.aspLibrariesFolder;
     EXPECT_TRUE(sameBytes(readBytes(shipped + "/general.asp"), page("general.asp")));
     EXPECT_TRUE(sameBytes(readBytes(shipped + "/ado.asp"), page("ado.asp")));

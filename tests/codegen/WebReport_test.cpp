@@ -11,10 +11,8 @@
 
 namespace {
 
-using fqtest::crlfLines;
 using fqtest::fixedContext;
 using fqtest::readBytes;
-using fqtest::sameBytes;
 using ::testing::HasSubstr;
 
 std::vector<fq::Field> namedFields(const QStringList& names)
@@ -25,48 +23,12 @@ std::vector<fq::Field> namedFields(const QStringList& names)
     return fields;
 }
 
-// The report page as the template gives it: rows 1-26, a heading cell per
-// field (27), rows 28-32, a data cell per field (33), rows 34-44.
-std::vector<QString> expectedReport(const QString& connection, const QString& source, const QStringList& names)
+QStringList twelveNames()
 {
-    std::vector<QString> lines = {
-        "<%",
-        "Dim Cn",
-        "Dim Rs",
-        "Dim Connstr",
-        "Connstr = \"" + connection + "\"",
-        "Set Cn = server.CreateObject(\"adodb.connection\")",
-        "Cn.Open Connstr",
-        "",
-        "Set Rs = server.CreateObject(\"adodb.recordset\")",
-        "Rs.Open \"" + source + "\", Cn, 1, 1",
-        "%>",
-        "<html>",
-        "<head>",
-        "<!-- Formquill 1.1.2 2026/03/04 05:06:07-->",
-        "<title>" + source + "</title>",
-        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">",
-        "</head>",
-        "",
-        "<body bgcolor=\"#FFFFFF\" text=\"#000000\">",
-        "<b>Source:</b>" + source,
-        "<br>",
-        "<b>Data Date Time:</b> <%=now()%>",
-        "<br>",
-        "<b>Record count:</b> <%=rs.recordcount%>",
-        "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\">",
-        "  <tr> ",
-    };
-    for (const QString& name : names)
-        lines.push_back("    <td bgcolor=\"#999999\">" + name + "&nbsp</td>");
-    for (const char* line : {"  </tr>", "  <%", "    Do Until Rs.eof", "%>", "  <tr> "})
-        lines.push_back(line);
-    for (int i = 0; i < names.size(); ++i)
-        lines.push_back("    <td><%=Rs(" + QString::number(i) + ")%>&nbsp</td>");
-    for (const char* line : {"  </tr>", "  <%", "        rs.movenext", "    Loop", "", "    rs.close",
-                                "    cn.close", "%>", "</table>", "</body>", "</html>"})
-        lines.push_back(line);
-    return lines;
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names << QString("Col%1").arg(i);
+    return names;
 }
 
 class WebReportTest : public ::testing::Test {
@@ -76,101 +38,44 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(WebReportTest, ThreeFieldsLineForLine)
-{
-    fq::BuildWebReport("Provider=SQLite;Data Source=/srv/shop.db",
-                       fqtest::fieldsRecordset(namedFields({"ID", "Name", "Price"}), "select * from [Products]"),
-                       path("Report.asp"), fixedContext());
-
-    EXPECT_TRUE(sameBytes(crlfLines({
-        "<%",
-        "Dim Cn",
-        "Dim Rs",
-        "Dim Connstr",
-        "Connstr = \"Provider=SQLite;Data Source=/srv/shop.db\"",
-        "Set Cn = server.CreateObject(\"adodb.connection\")",
-        "Cn.Open Connstr",
-        "",
-        "Set Rs = server.CreateObject(\"adodb.recordset\")",
-        "Rs.Open \"select * from [Products]\", Cn, 1, 1",
-        "%>",
-        "<html>",
-        "<head>",
-        "<!-- Formquill 1.1.2 2026/03/04 05:06:07-->",
-        "<title>select * from [Products]</title>",
-        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">",
-        "</head>",
-        "",
-        "<body bgcolor=\"#FFFFFF\" text=\"#000000\">",
-        "<b>Source:</b>select * from [Products]",
-        "<br>",
-        "<b>Data Date Time:</b> <%=now()%>",
-        "<br>",
-        "<b>Record count:</b> <%=rs.recordcount%>",
-        "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\">",
-        "  <tr> ",
-        "    <td bgcolor=\"#999999\">ID&nbsp</td>",
-        "    <td bgcolor=\"#999999\">Name&nbsp</td>",
-        "    <td bgcolor=\"#999999\">Price&nbsp</td>",
-        "  </tr>",
-        "  <%",
-        "    Do Until Rs.eof",
-        "%>",
-        "  <tr> ",
-        "    <td><%=Rs(0)%>&nbsp</td>",
-        "    <td><%=Rs(1)%>&nbsp</td>",
-        "    <td><%=Rs(2)%>&nbsp</td>",
-        "  </tr>",
-        "  <%",
-        "        rs.movenext",
-        "    Loop",
-        "",
-        "    rs.close",
-        "    cn.close",
-        "%>",
-        "</table>",
-        "</body>",
-        "</html>",
-    }), readBytes(path("Report.asp"))));
-}
-
-struct FieldCase {
-    const char* what;
+// Each case's expected report is tests/golden/web-report/<folder>/Report.asp.
+struct GoldenCase {
+    const char* folder;
     QStringList names;
     QString connection;
     QString source;
 };
 
-class WebReportFields : public WebReportTest, public ::testing::WithParamInterface<FieldCase> {};
+// Names the case in failure messages rather than dumping its bytes.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.folder; }
 
-TEST_P(WebReportFields, WritesOneHeadingAndOneDataCellPerField)
+class WebReportGolden : public WebReportTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(WebReportGolden, WritesOneHeadingAndOneDataCellPerField)
 {
-    const FieldCase& c = GetParam();
+    const GoldenCase& c = GetParam();
     fq::BuildWebReport(c.connection, fqtest::fieldsRecordset(namedFields(c.names), c.source),
                        path("Report.asp"), fixedContext());
 
-    EXPECT_TRUE(sameBytes(crlfLines(expectedReport(c.connection, c.source, c.names)),
-                          readBytes(path("Report.asp"))));
+    EXPECT_TRUE(fqtest::matchesGolden(QString("web-report/") + c.folder, dir.path()));
 }
 
-QStringList twelveNames()
-{
-    QStringList names;
-    for (int i = 1; i <= 12; ++i)
-        names << QString("Col%1").arg(i);
-    return names;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, WebReportFields, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, WebReportGolden, ::testing::Values(
     // No fields: each "  <tr> " directly followed by "  </tr>".
-    FieldCase{"none", {}, "DSN=shop", "select * from [Empty]"},
-    FieldCase{"one", {"ID"}, "DSN=shop", "select * from [Orders]"},
-    FieldCase{"twelve", twelveNames(), "DSN=shop", "select * from [Wide]"},
+    GoldenCase{"no-fields", {}, "DSN=shop", "select * from [Empty]"},
+    GoldenCase{"one-field", {"ID"}, "DSN=shop", "select * from [Orders]"},
+    GoldenCase{"three-fields", {"ID", "Name", "Price"}, "Provider=SQLite;Data Source=/srv/shop.db",
+               "select * from [Products]"},
+    GoldenCase{"twelve-fields", twelveNames(), "DSN=shop", "select * from [Wide]"},
     // Names, connection string and source go in verbatim: nothing escaped or doubled.
-    FieldCase{"verbatim", {"Order ID", "R&D", "a<b", "Größe"},
-              "Provider=SQLite;Data Source=\"/srv/my shop.db\"",
-              "select \"x\", y from [T] where y < 3 & 1"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    GoldenCase{"names-verbatim", {"Order ID", "R&D", "a<b", "Größe"},
+               "Provider=SQLite;Data Source=\"/srv/my shop.db\"",
+               "select \"x\", y from [T] where y < 3 & 1"}),
+    [](const auto& info) {
+        std::string name = info.param.folder;
+        std::erase(name, '-');
+        return name;
+    });
 
 TEST_F(WebReportTest, MissingFolderFailsWithTheFileNamed)
 {
@@ -188,10 +93,10 @@ TEST_F(WebReportTest, OverwritesAnExistingLongerFile)
 {
     fqtest::writeBytes(path("Report.asp"), QByteArray(5000, 'x'));
 
-    fq::BuildWebReport("DSN=shop", fqtest::fieldsRecordset(namedFields({"ID"}), "s"), path("Report.asp"),
-                       fixedContext());
+    fq::BuildWebReport("DSN=shop", fqtest::fieldsRecordset(namedFields({"ID"}), "select * from [Orders]"),
+                       path("Report.asp"), fixedContext());
 
-    EXPECT_TRUE(sameBytes(crlfLines(expectedReport("DSN=shop", "s", {"ID"})), readBytes(path("Report.asp"))));
+    EXPECT_TRUE(fqtest::matchesGolden("web-report/one-field", dir.path()));
 }
 
 TEST_F(WebReportTest, RecordSourceOutsideWindows1252FailsBeforeWriting)

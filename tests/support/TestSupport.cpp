@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStringList>
 
@@ -64,23 +66,96 @@ QString visible(const QByteArray& line)
 
 } // namespace
 
+namespace {
+
+// Lines compared by position; a long run of differences is cut short, since
+// the first few say what went wrong.
+constexpr int ShownDifferences = 8;
+
+std::string lineDiff(const QByteArray& expected, const QByteArray& actual)
+{
+    const QList<QByteArray> e = expected.split('\n');
+    const QList<QByteArray> a = actual.split('\n');
+    std::string out;
+    int shown = 0;
+    for (qsizetype i = 0; i < std::max(e.size(), a.size()); ++i) {
+        const QByteArray el = i < e.size() ? e[i] : QByteArray("<no line>");
+        const QByteArray al = i < a.size() ? a[i] : QByteArray("<no line>");
+        if (el == al)
+            continue;
+        if (shown == ShownDifferences) {
+            out += "  (more differences follow)\n";
+            break;
+        }
+        ++shown;
+        out += "line " + std::to_string(i + 1) + "\n  expected: [" + visible(el).toStdString()
+             + "]\n  actual:   [" + visible(al).toStdString() + "]\n";
+    }
+    out += "(expected " + std::to_string(expected.size()) + " bytes, " + std::to_string(e.size() - 1)
+         + " line feeds; got " + std::to_string(actual.size()) + " bytes, " + std::to_string(a.size() - 1)
+         + " line feeds)";
+    return out;
+}
+
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
 ::testing::AssertionResult sameBytes(const QByteArray& expected, const QByteArray& actual)
 {
     if (expected == actual)
         return ::testing::AssertionSuccess();
-    const QList<QByteArray> e = expected.split('\n');
-    const QList<QByteArray> a = actual.split('\n');
-    for (qsizetype i = 0; i < std::max(e.size(), a.size()); ++i) {
-        const QByteArray el = i < e.size() ? e[i] : QByteArray("<no line>");
-        const QByteArray al = i < a.size() ? a[i] : QByteArray("<no line>");
-        if (el != al) {
-            return ::testing::AssertionFailure()
-                << "first difference at line " << (i + 1) << "\n  expected: [" << visible(el).toStdString()
-                << "]\n  actual:   [" << visible(al).toStdString() << "]\n(expected "
-                << expected.size() << " bytes, got " << actual.size() << ")";
+    return ::testing::AssertionFailure() << lineDiff(expected, actual);
+}
+
+QString goldenFolder(const QString& generatorCase)
+{
+    return QString(FORMQUILL_SOURCE_DIR) + "/tests/golden/" + generatorCase;
+}
+
+QByteArray goldenBytes(const QString& generatorCase, const QString& file)
+{
+    return readBytes(goldenFolder(generatorCase) + "/" + file);
+}
+
+::testing::AssertionResult matchesGolden(const QString& generatorCase, const QString& actualFolder,
+                                         const QStringList& notCompared)
+{
+    const QString golden = goldenFolder(generatorCase);
+    const QStringList expected = filesUnder(golden);
+    QStringList actual = filesUnder(actualFolder);
+    for (const QString& name : notCompared)
+        actual.removeAll(name);
+    if (expected.isEmpty())
+        return ::testing::AssertionFailure() << "no golden files in " << golden.toStdString();
+
+    std::string failures;
+    for (const QString& name : expected) {
+        if (!actual.contains(name)) {
+            failures += "not written: " + name.toStdString() + "\n";
+            continue;
         }
+        const QByteArray want = readBytes(golden + "/" + name);
+        const QByteArray got = readBytes(actualFolder + "/" + name);
+        if (want != got)
+            failures += name.toStdString() + " differs from " + golden.toStdString() + "/" + name.toStdString()
+                      + ":\n" + lineDiff(want, got) + "\n";
     }
-    return ::testing::AssertionFailure() << "files differ";
+    for (const QString& name : actual) {
+        if (!expected.contains(name))
+            failures += "written but not in the golden case: " + name.toStdString() + "\n";
+    }
+    if (failures.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << generatorCase.toStdString() << ":\n" << failures;
 }
 
 fq::Recordset fieldsRecordset(const std::vector<fq::Field>& fields, const QString& source)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,18 @@ QByteArray crlfLines(const std::vector<QString>& lines);
 
 // Byte-for-byte comparison with a readable line diff on failure.
 ::testing::AssertionResult sameBytes(const QByteArray& expected, const QByteArray& actual);
+
+// The hand-written expected output of one generator case, kept as files under
+// tests/golden/<generator>/<case>/ so that a template change shows as a diff of
+// the files themselves. `generatorCase` is "<generator>/<case>".
+QString goldenFolder(const QString& generatorCase);
+// One file of a golden case; empty if it is missing, which the comparison then reports.
+QByteArray goldenBytes(const QString& generatorCase, const QString& file);
+// Every file of the golden case matches the file at the same relative path
+// under `actualFolder` byte for byte, and no file is missing or extra there;
+// `notCompared` names files of `actualFolder` that come from elsewhere.
+::testing::AssertionResult matchesGolden(const QString& generatorCase, const QString& actualFolder,
+                                         const QStringList& notCompared = {});
 
 // An in-memory recordset with the given fields, no rows, and a source.
 fq::Recordset fieldsRecordset(const std::vector<fq::Field>& fields, const QString& source);
