@@ -2,7 +2,6 @@
 #include "codegen/AspSpreadsheet.h"
 #include "codegen/Generators.h"
 #include "common/Error.h"
-#include "common/ErrorLog.h"
 #include "common/ProgramFolder.h"
 
 #include "support/TestSupport.h"
