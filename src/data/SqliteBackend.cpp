@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace fq {
@@ -31,6 +32,8 @@ public:
 };
 
 QString message(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+std::atomic<int> busyTimeoutOverride{0};
 
 class SqliteCursor : public Cursor {
 public:
@@ -241,6 +244,8 @@ private:
 
 } // namespace
 
+void setSqliteBusyTimeoutForTesting(int milliseconds) { busyTimeoutOverride = milliseconds; }
+
 std::shared_ptr<Connection> openSqlite(const QString& connectionString, const QString& path, Access access)
 {
     if (path.isEmpty())
@@ -254,7 +259,8 @@ std::shared_ptr<Connection> openSqlite(const QString& connectionString, const QS
     auto database = std::make_shared<SqliteDatabase>(db);
     if (rc != SQLITE_OK)
         throw Error("Cannot open \"" + path + "\": " + message(db));
-    sqlite3_busy_timeout(db, SqliteBusyTimeoutMs);
+    const int timeout = busyTimeoutOverride.load();
+    sqlite3_busy_timeout(db, timeout > 0 ? timeout : SqliteBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 0);
     // Reading the schema tells a file that is not a database at once.
     char* error = nullptr;

@@ -12,4 +12,7 @@ std::shared_ptr<Connection> openSqlite(const QString& connectionString, const QS
 // How long a SQLite connection waits for a lock before failing.
 inline constexpr int SqliteBusyTimeoutMs = 5000;
 
+// Tests that hold a lock wait milliseconds, not seconds; 0 restores the default.
+void setSqliteBusyTimeoutForTesting(int milliseconds);
+
 } // namespace fq

@@ -1,6 +1,7 @@
-// The command line on hostile input: huge and binary scripts, invalid UTF-8,
-// the widest table SQLite allows, a locked database, unwritable targets,
-// malformed connection strings, odd names. Each ends with a clear error or
+// The command line on hostile input: binary scripts, invalid UTF-8, the
+// widest table SQLite allows, unwritable targets, malformed connection
+// strings, odd names (a huge script line and a locked database are driven in
+// process, in ScriptRunner_test). Each ends with a clear error or
 // the documented behaviour; never a crash or a hang, and no file the user
 // had is lost.
 #include "data/SqliteFixture.h"
@@ -62,30 +63,6 @@ protected:
 
     QTemporaryDir folder;
 };
-
-TEST_F(HostileInput, AHundredMegabyteOneLineScriptRuns)
-{
-    const QString db = database("big.db", "create table t (v text);");
-    const QByteArray prefix = "insert into t values ('";
-    const QByteArray suffix = "')";
-    const qsizetype valueSize = 100 * 1024 * 1024 - prefix.size() - suffix.size();
-    const QByteArray line = prefix + QByteArray(valueSize, 'x') + suffix;
-    fqtest::writeBytes(file("big.sql"), line);
-
-    const CommandRun run = formquill({"run-script", "--connection", fqtest::sqliteConnection(db), file("big.sql")});
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(0, run.exitCode) << run.err.left(2000).toStdString();
-    EXPECT_EQ("'Success - " + line + "\r\n\r\n" + summary(1), run.out);
-
-    sqlite3* handle = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(db).constData(), &handle));
-    sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(handle, "select length(v) from t", -1, &statement, nullptr));
-    ASSERT_EQ(SQLITE_ROW, sqlite3_step(statement));
-    EXPECT_EQ(valueSize, sqlite3_column_int64(statement, 0));
-    sqlite3_finalize(statement);
-    sqlite3_close(handle);
-}
 
 TEST_F(HostileInput, ABinaryFileAsAScriptFailsLineByLineAndLeavesTheDatabaseAlone)
 {
@@ -209,55 +186,6 @@ TEST_F(HostileInput, TheWidestTableSqliteAllows)
         EXPECT_EQ(c.said, c.exitCode == 0 ? run.out : run.err) << c.kind;
     }
     EXPECT_TRUE(fqtest::readBytes(file("l.frm")).contains("c2000"));
-}
-
-// Holds a lock on a SQLite file as another program would: "exclusive" as
-// in the middle of a commit (no one may read), "immediate" as an open write
-// transaction (others may read but not write).
-class HeldLock {
-public:
-    HeldLock(const QString& path, const char* kind)
-    {
-        sqlite3_open(QFile::encodeName(path).constData(), &db_);
-        held_ = sqlite3_exec(db_, (QByteArray("begin ") + kind).constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~HeldLock()
-    {
-        sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
-    bool held() const { return held_; }
-
-private:
-    sqlite3* db_ = nullptr;
-    bool held_ = false;
-};
-
-TEST_F(HostileInput, ALockedDatabaseFailsWithTheEnginesMessageAndStaysAsItWas)
-{
-    const QString db = database("locked.db", "create table t (v text); insert into t values ('kept');");
-    fqtest::writeBytes(file("insert.sql"), "insert into t values ('new')\n");
-    const QByteArray before = fqtest::readBytes(db);
-    for (const char* kind : {"exclusive", "immediate"}) {
-        HeldLock lock(db, kind);
-        ASSERT_TRUE(lock.held()) << kind;
-        // Waits the busy timeout (5 s) for the lock, then gives up: on opening
-        // (the schema cannot be read) or on the insert.
-        const CommandRun script = formquill({"run-script", "--connection", fqtest::sqliteConnection(db),
-                                             file("insert.sql")}, 60000);
-        ASSERT_TRUE(script.finished) << kind;
-        EXPECT_EQ(1, script.exitCode) << kind;
-        EXPECT_TRUE(script.out.contains("database is locked- ")) << kind << ": " << script.out.toStdString();
-        EXPECT_FALSE(script.out.contains("Success - ")) << kind << ": " << script.out.toStdString();
-
-        // Compaction does not wait.
-        const CommandRun compacted = formquill({"compact", db}, 60000);
-        ASSERT_TRUE(compacted.finished) << kind;
-        EXPECT_EQ(1, compacted.exitCode) << kind;
-        EXPECT_TRUE(compacted.err.contains("database is locked")) << kind << ": " << compacted.err.toStdString();
-        EXPECT_EQ(QByteArray(), compacted.out) << kind;
-    }
-    EXPECT_EQ(before, fqtest::readBytes(db));
 }
 
 TEST_F(HostileInput, AnExportThatCannotBeWrittenFailsClearly)

@@ -1,8 +1,7 @@
-// The generated pages in real clients: the blank form as Chromium parses it,
-// and the edit page's client script through node's syntax check.
+// The generated blank form in a real client: as Chromium parses it. The
+// pages' client scripts go through node in ClientScripts_test.
 
 #include "codegen/AspBlankForm.h"
-#include "codegen/AspEditSite.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -20,7 +19,6 @@ using fqtest::fixedContext;
 
 constexpr int ClientTimeoutMs = 60000;
 const QString ChromiumPath = "/usr/bin/chromium";
-const QString NodePath = "/usr/bin/node";
 
 std::vector<fq::Field> namedFields(const QStringList& names)
 {
@@ -109,67 +107,6 @@ TEST(AspPagesInBrowser, ChromiumReadsTheBlankFormsActionMethodAndInputs)
     EXPECT_EQ(otherInputs, QStringList({"Submit", "Reset"}));
     EXPECT_TRUE(form.contains("Order ID:")) << form.toStdString();
     EXPECT_TRUE(dom.contains("<title>Form 1</title>"));
-}
-
-// The browser-side JavaScript of a page: its <script> blocks, then each inline
-// event handler as a function body. Server blocks become 0, as if already run.
-QString clientScript(const QString& page)
-{
-    static const QRegularExpression serverBlock(R"re(<%.*?%>)re",
-                                                QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression scriptBlock(R"re(<script\b[^>]*>(.*?)</script>)re",
-                                                QRegularExpression::DotMatchesEverythingOption
-                                                    | QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression handler(R"re(\son\w+="([^"]*)")re",
-                                            QRegularExpression::CaseInsensitiveOption);
-    QString script;
-    for (const auto& match : scriptBlock.globalMatch(page))
-        script += match.captured(1) + "\n";
-    int n = 0;
-    for (const auto& match : handler.globalMatch(page))
-        script += QString("function handler%1(event) {\n%2\n}\n").arg(QString::number(n++), match.captured(1));
-    return QString(script).replace(serverBlock, "0");
-}
-
-class NodeCheck : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QFileInfo(NodePath).isExecutable())
-            << "node is missing at " << NodePath.toStdString() << " (Debian package nodejs)";
-        ASSERT_TRUE(dir.isValid());
-    }
-
-    ProcessResult check(const QString& script)
-    {
-        const QString path = dir.path() + "/client.js";
-        fqtest::writeBytes(path, script.toUtf8());
-        return runClient(NodePath, {"--check", path});
-    }
-
-    QTemporaryDir dir;
-};
-
-TEST_F(NodeCheck, EditPageClientScriptIsValidJavaScript)
-{
-    fq::BuildASPEditForm("DSN=shop", fqtest::fieldsRecordset(namedFields({"ID", "Name", "Price"}), "s"),
-                         dir.path(), fixedContext());
-    const QString page = QString::fromLatin1(fqtest::readBytes(dir.path() + "/Edit.asp"));
-    const QString script = clientScript(page);
-    ASSERT_TRUE(script.contains("function TxtPosition_OnKeyDown(e)")) << script.toStdString();
-    ASSERT_TRUE(script.contains("return BtnMoveNext_onclick()")) << script.toStdString();
-
-    const ProcessResult node = check(script);
-    ASSERT_TRUE(node.finished);
-    EXPECT_EQ(node.exitCode, 0) << node.err.toStdString() << "\n" << script.toStdString();
-}
-
-// The check above must be able to fail: a script missing its last brace does.
-TEST_F(NodeCheck, RejectsABrokenScript)
-{
-    const ProcessResult node = check("function f() {\n    form1.submit()\n");
-    ASSERT_TRUE(node.finished);
-    EXPECT_NE(node.exitCode, 0);
 }
 
 } // namespace

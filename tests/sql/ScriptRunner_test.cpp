@@ -1,9 +1,12 @@
+#include "common/Compact.h"
 #include "data/Connection.h"
 #include "data/DataControl.h"
+#include "data/SqliteBackend.h"
 #include "data/SqliteFixture.h"
 #include "sql/ScriptRunner.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -199,6 +202,72 @@ TEST_F(ScriptRunnerTest, QueriesOfARunShareOneConnection)
                                      fqtest::sqliteConnection(db), host);
     EXPECT_FALSE(result.contains("Failed")) << result.toStdString();
     EXPECT_EQ(host.control.recordset().recordCount(), 1);
+}
+
+// A script of one line of several megabytes runs like any other line.
+TEST_F(ScriptRunnerTest, AOneLineScriptOfSeveralMegabytesRuns)
+{
+    const QByteArray prefix = "insert into t (name) values ('";
+    const QByteArray suffix = "')";
+    const qsizetype valueSize = 8 * 1024 * 1024;
+    const QByteArray line = prefix + QByteArray(valueSize, 'x') + suffix;
+    fqtest::writeBytes(dir.filePath("big.sql"), line);
+    RecordingHost host(fqtest::sqliteConnection(db));
+    const QString result = runScript(dir.filePath("big.sql"), fqtest::sqliteConnection(db), host);
+    EXPECT_EQ("'Success - " + QString::fromLatin1(line) + "\r\n\r\n" + scriptSummary(1), result);
+    auto check = Connection::open(fqtest::sqliteConnection(db));
+    Recordset rs = check->openRecordset("select length(name) from t where length(name) > 1000");
+    ASSERT_EQ(1, rs.recordCount());
+    EXPECT_EQ(valueSize, rs.value(0).toLongLong());
+}
+
+// Holds a lock on a SQLite file as another program would: "exclusive" as
+// in the middle of a commit (no one may read), "immediate" as an open write
+// transaction (others may read but not write).
+class HeldLock {
+public:
+    HeldLock(const QString& path, const char* kind)
+    {
+        sqlite3_open(QFile::encodeName(path).constData(), &db_);
+        held_ = sqlite3_exec(db_, (QByteArray("begin ") + kind).constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~HeldLock()
+    {
+        sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    bool held() const { return held_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
+
+TEST_F(ScriptRunnerTest, ALockedDatabaseFailsWithTheEnginesMessageAndStaysAsItWas)
+{
+    // The lock is held for the whole test: waiting the real busy timeout
+    // would only cost time.
+    setSqliteBusyTimeoutForTesting(50);
+    fqtest::writeBytes(dir.filePath("insert.sql"), "insert into t (name) values ('new')\n");
+    const QByteArray before = fqtest::readBytes(db);
+    for (const char* kind : {"exclusive", "immediate"}) {
+        HeldLock lock(db, kind);
+        ASSERT_TRUE(lock.held()) << kind;
+        // Gives up after the busy timeout: on opening (the schema cannot be
+        // read) or on the insert.
+        RecordingHost host(fqtest::sqliteConnection(db));
+        host.answers = {false};
+        const QString result = runScript(dir.filePath("insert.sql"), fqtest::sqliteConnection(db), host);
+        EXPECT_TRUE(result.contains("database is locked- ")) << kind << ": " << result.toStdString();
+        EXPECT_FALSE(result.contains("Success - ")) << kind << ": " << result.toStdString();
+
+        // Compaction does not wait.
+        QString reported;
+        EXPECT_FALSE(CompactAccessDatabase(db, [&](const QString& d) { reported = d; })) << kind;
+        EXPECT_TRUE(reported.contains("database is locked")) << kind << ": " << reported.toStdString();
+    }
+    setSqliteBusyTimeoutForTesting(0);
+    EXPECT_EQ(before, fqtest::readBytes(db));
 }
 
 } // namespace
