@@ -128,9 +128,10 @@ TEST_F(ClientScripts, EveryPagesScriptIsValidJavaScript)
     };
     for (const ScriptCase& c : cases) {
         const QString text = page(c.write(c.fields, dir.path()));
-        if (c.scriptBlocks >= 0)
+        if (c.scriptBlocks >= 0) {
             EXPECT_EQ(text.count(QRegularExpression("<script[^>]*>", QRegularExpression::CaseInsensitiveOption)),
                       c.scriptBlocks) << c.name;
+        }
         const QString script = c.script(text);
         for (const QString& line : c.mustHold)
             ASSERT_TRUE(script.contains(line)) << c.name << ": " << line.toStdString();
