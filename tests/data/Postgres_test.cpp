@@ -116,8 +116,9 @@ TEST_F(Postgres, PlainNamesAreWrittenBareAndOthersInTheServersQuote)
 TEST_F(Postgres, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
 {
     auto setup = fq::Connection::open(pgConnection());
-    setup->execute("drop table if exists ro_a; drop table if exists ro_b;"
-                   "create table ro_a (id integer); insert into ro_a values (1), (2); create table ro_b (x integer)");
+    // Made once and refilled, so the table list other tests read stays put.
+    setup->execute("create table if not exists ro_a (id integer); create table if not exists ro_b (x integer);"
+                   "delete from ro_a; insert into ro_a values (1), (2)");
     const char* const sources[] = {
         "delete from ro_a",
         "select * from ro_a; drop table ro_b",
