@@ -136,7 +136,7 @@ void FrmGrid::buildMenus()
     connect(MnuTileHorizontally, &QAction::triggered, this,
             [this] { mainWindow_->Arrange(MDIForm1::vbTileHorizontal); });
     connect(MnuTileVertically, &QAction::triggered, this,
-            [this] { mainWindow_->Arrange(MDIForm1::vbArrangeIcons); });
+            [this] { mainWindow_->Arrange(MDIForm1::vbTileVertical); });
     connect(MnuCascade, &QAction::triggered, this, [this] { mainWindow_->Arrange(MDIForm1::vbCascade); });
     // The grid window's support item opens the same page as the main window's.
     connect(MnuTechinicalSupport, &QAction::triggered, this,

@@ -86,7 +86,7 @@ void FrmStoredProcedure::showModeless()
 
 void FrmStoredProcedure::cmdBrowse_Click()
 {
-    CommonDialog1.Filter = QString("text (*.txt)|*.txt") + "|sql (*.sql)|*.sql" + "|All types|*.*";
+    CommonDialog1.Filter = QString("sql (*.sql)|*.sql") + "|text (*.txt)|*.txt" + "|All types|*.*";
     CommonDialog1.InitDir = programFolder();
     TxtStoredProcedureFile->setText(OpenFileOpenDialog(CommonDialog1));
 }

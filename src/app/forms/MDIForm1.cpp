@@ -43,7 +43,8 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
     MnuCascade = MnuWindows->addAction("&Cascade");
 
     MnuTools = new QMenu("&Tools", this);
-    MnuCompactDatabase = MnuTools->addAction("&Compact Database (Access only)");
+    // Only SQLite files can be compacted here: "(Access only)" would say the opposite.
+    MnuCompactDatabase = MnuTools->addAction("&Compact Database");
 
     MnuHelp = new QMenu("&Help", this);
     MnuTechnicalSupport = MnuHelp->addAction("&Online Support");
@@ -61,8 +62,7 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
     connect(MnuConnectionString, &QAction::triggered, this, [this] { EnterConnectionString(); });
     connect(MnuExit, &QAction::triggered, this, &QWidget::close);
     connect(MnuTileHorizontally, &QAction::triggered, this, [this] { Arrange(vbTileHorizontal); });
-    // Mode 3, as every "Tile Vertically" item asks.
-    connect(MnuTileVertically, &QAction::triggered, this, [this] { Arrange(vbArrangeIcons); });
+    connect(MnuTileVertically, &QAction::triggered, this, [this] { Arrange(vbTileVertical); });
     connect(MnuCascade, &QAction::triggered, this, [this] { Arrange(vbCascade); });
     connect(MnuCompactDatabase, &QAction::triggered, this, &MDIForm1::MnuCompactDatabase_Click);
     connect(MnuTechnicalSupport, &QAction::triggered, this,
@@ -121,7 +121,7 @@ bool MDIForm1::event(QEvent* event)
 void MDIForm1::MnuCompactDatabase_Click()
 {
     // SQLite files are what this platform can compact; Access files are told apart by their header.
-    CommonDialog1.Filter = "Access Database|*.mdb|SQLite Database|*.db;*.sqlite;*.sqlite3|All files|*.*";
+    CommonDialog1.Filter = "SQLite Database|*.db;*.sqlite;*.sqlite3|Access Database|*.mdb|All files|*.*";
     const QString path = OpenFileOpenDialog(CommonDialog1);
     if (!QFileInfo(path).isFile())
         return;
@@ -229,9 +229,24 @@ void MDIForm1::Arrange(int mode)
     }
     const QRect area = mdiArea_->viewport()->rect();
     switch (mode) {
-    case vbCascade:
-        mdiArea_->cascadeSubWindows();
+    case vbCascade: {
+        // Each window a title bar lower and to the right of the one before,
+        // two thirds of the workspace in size, so each stays usable (Qt's own
+        // cascade shrinks grid windows to their title bars).
+        const int step = open.isEmpty() ? 0 : open.first()->height() - open.first()->contentsRect().height() + 4;
+        const QSize size(std::max(area.width() * 2 / 3, 200), std::max(area.height() * 2 / 3, 150));
+        int offset = 0;
+        for (QMdiSubWindow* sub : open) {
+            if (sub->isMaximized())
+                sub->showNormal();
+            if (offset + size.height() > area.height() || offset + size.width() > area.width())
+                offset = 0;
+            sub->setGeometry(QRect(QPoint(offset, offset), size));
+            sub->raise();
+            offset += std::max(step, 24);
+        }
         break;
+    }
     case vbTileHorizontal:
     case vbTileVertical: {
         if (open.isEmpty())

@@ -283,8 +283,13 @@ private slots:
         main.show();
         auto* grid = new FrmGrid(s.services, &main);
         grid->showInWorkspace();
+        (new FrmGrid(s.services, &main))->showInWorkspace();
         grid->MnuTileHorizontally->trigger();
         QCOMPARE(grid->parentWidget()->width(), main.workspace()->viewport()->width());
+        // With two windows, only vertical tiling gives each the full height.
+        grid->MnuTileVertically->trigger();
+        QCOMPARE(grid->parentWidget()->height(), main.workspace()->viewport()->height());
+        QCOMPARE(grid->parentWidget()->width(), main.workspace()->viewport()->width() / 2);
         grid->MnuTechinicalSupport->trigger();
         QCOMPARE(s.starter.openedUrls.size(), 1);
     }

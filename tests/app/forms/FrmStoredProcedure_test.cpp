@@ -53,7 +53,7 @@ private slots:
         window.cmdBrowse->click();
         QCOMPARE(window.TxtStoredProcedureFile->text(), QString("/some/script.sql"));
         QCOMPARE(f.s.prompter.asked()[0].settings.Filter,
-                 QString("text (*.txt)|*.txt|sql (*.sql)|*.sql|All types|*.*"));
+                 QString("sql (*.sql)|*.sql|text (*.txt)|*.txt|All types|*.*"));
         QCOMPARE(f.s.prompter.asked()[0].kind, ScriptedPrompter::Kind::FileOpen);
         f.s.prompter.answerFile({});
         window.cmdBrowse->click();

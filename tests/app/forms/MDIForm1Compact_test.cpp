@@ -39,13 +39,13 @@ private slots:
         s.prompter.answerFile(path);
         s.prompter.answerMessage(MessageAnswer::Ok);
         QVERIFY(main.MnuCompactDatabase->isEnabled());
-        QCOMPARE(main.MnuCompactDatabase->text(), QString("&Compact Database (Access only)"));
+        QCOMPARE(main.MnuCompactDatabase->text(), QString("&Compact Database"));
         main.MnuCompactDatabase->trigger();
         const auto& asked = s.prompter.asked();
         QCOMPARE(asked.size(), std::size_t(2));
         QCOMPARE(asked[0].kind, ScriptedPrompter::Kind::FileOpen);
         QCOMPARE(asked[0].settings.Filter,
-                 QString("Access Database|*.mdb|SQLite Database|*.db;*.sqlite;*.sqlite3|All files|*.*"));
+                 QString("SQLite Database|*.db;*.sqlite;*.sqlite3|Access Database|*.mdb|All files|*.*"));
         QCOMPARE(asked[1].text, path + " compacted");
         QCOMPARE(asked[1].icon, MessageIcon::Information);
         QVERIFY(QFileInfo(path).size() < before);

@@ -53,7 +53,7 @@ private slots:
                  QStringList({"&Open ODBC", "&Enter Connection String", "-", "E&xit"}));
         QCOMPARE(captions(main.MnuWindows->actions()),
                  QStringList({"Tile &Horizontally", "Tile &Vertically", "&Cascade"}));
-        QCOMPARE(captions(main.MnuTools->actions()), QStringList({"&Compact Database (Access only)"}));
+        QCOMPARE(captions(main.MnuTools->actions()), QStringList({"&Compact Database"}));
         QCOMPARE(captions(main.MnuHelp->actions()),
                  QStringList({"&Online Support", "&Formquill Homepage", "-", "&About Formquill"}));
     }
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(s.prompter.asked().size(), std::size_t(1));
     }
 
-    void tileVerticallyWithNoMinimisedWindowChangesNothing()
+    void tileVerticallyPutsTheWindowsSideBySide()
     {
         ScriptedServices s;
         MDIForm1 main(s.services);
@@ -174,15 +174,35 @@ private slots:
         main.show();
         addGrid(main);
         addGrid(main);
-        main.Arrange(MDIForm1::vbCascade);
-        QList<QRect> before;
-        for (QMdiSubWindow* sub : main.workspace()->subWindowList())
-            before << sub->geometry();
         main.MnuTileVertically->trigger();
-        QList<QRect> after;
-        for (QMdiSubWindow* sub : main.workspace()->subWindowList())
-            after << sub->geometry();
-        QCOMPARE(after, before);
+        const auto subs = main.workspace()->subWindowList(QMdiArea::CreationOrder);
+        const int height = main.workspace()->viewport()->height();
+        QCOMPARE(subs[0]->geometry().height(), height);
+        QCOMPARE(subs[1]->geometry().height(), height);
+        QCOMPARE(subs[0]->geometry().left(), 0);
+        QCOMPARE(subs[1]->geometry().left(), subs[0]->geometry().right() + 1);
+    }
+
+    void cascadedWindowsKeepAUsableSize()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(900, 700);
+        main.show();
+        for (int i = 0; i < 3; ++i)
+            addGrid(main);
+        main.MnuCascade->trigger();
+        const auto subs = main.workspace()->subWindowList(QMdiArea::CreationOrder);
+        const QRect area = main.workspace()->viewport()->rect();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(subs[i]->height() >= area.height() / 2, qPrintable(QString::number(subs[i]->height())));
+            QVERIFY(subs[i]->width() >= area.width() / 2);
+            QVERIFY(area.contains(subs[i]->geometry()));
+        }
+        QVERIFY(subs[1]->y() > subs[0]->y() && subs[1]->x() > subs[0]->x());
+        QVERIFY(subs[2]->y() > subs[1]->y());
+        QCOMPARE(main.workspace()->activeSubWindow(), subs[2]);
     }
 
     void tileHorizontallyStacksTheWindowsFullWidth()
