@@ -35,8 +35,9 @@ FrmTable::FrmTable(const Services& services, MDIForm1* mainWindow, QWidget* pare
     cmdOpen->setObjectName("cmdOpen");
     cmdCancel = new QPushButton("&Cancel", this);
     cmdCancel->setObjectName("cmdCancel");
-    cmdOpen->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
+    // Enter on a focused button presses it; in the list, Enter opens (eventFilter).
+    cmdOpen->setAutoDefault(true);
+    cmdCancel->setAutoDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdOpen);
@@ -47,6 +48,8 @@ FrmTable::FrmTable(const Services& services, MDIForm1* mainWindow, QWidget* pare
 
     connect(cmdOpen, &QPushButton::clicked, this, &FrmTable::cmdOpen_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // A double-click on a name opens it, as in any list of things to open.
+    connect(ListTable, &QListWidget::itemDoubleClicked, this, [this] { cmdOpen_Click(); });
 }
 
 int FrmTable::showModal()

@@ -192,6 +192,43 @@ private slots:
         QVERIFY(!picker.isVisible());
     }
 
+    void aDoubleClickOrEnterOnAFocusedButtonDoesWhatTheButtonSays()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        auto* grid = new FrmGrid(s.services, &main);
+        {
+            FrmTable picker(s.services, &main, &main);
+            picker.ConnectionString = fqtest::demoConnectionString();
+            picker.FormGrid = grid;
+            picker.Form_Load();
+            picker.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&picker));
+            QListWidgetItem* orders = picker.ListTable->item(2);
+            const QPoint at = picker.ListTable->visualItemRect(orders).center();
+            // A double-click is a click, then the second press.
+            QTest::mouseClick(picker.ListTable->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(picker.ListTable->viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(grid->windowTitle(), QString("select * from [orders]"));
+            QVERIFY(!picker.isVisible());
+        }
+        for (const bool open : {false, true}) {
+            FrmTable picker(s.services, &main, &main);
+            picker.ConnectionString = fqtest::demoConnectionString();
+            picker.FormGrid = grid;
+            picker.Form_Load();
+            picker.ListTable->setCurrentRow(0);  // customers
+            picker.show();
+            QPushButton* button = open ? picker.cmdOpen : picker.cmdCancel;
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+            QVERIFY(!picker.isVisible());
+            QCOMPARE(grid->windowTitle(), open ? QString("select * from [customers]") : QString("select * from [orders]"));
+        }
+    }
+
     void theTableCommandReplacesThatWindowsTable()
     {
         ScriptedServices s;
