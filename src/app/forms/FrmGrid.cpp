@@ -138,6 +138,7 @@ void FrmGrid::buildMenus()
     connect(MnuTileVertically, &QAction::triggered, this,
             [this] { mainWindow_->Arrange(MDIForm1::vbTileVertical); });
     connect(MnuCascade, &QAction::triggered, this, [this] { mainWindow_->Arrange(MDIForm1::vbCascade); });
+    connect(MnuWindows, &QMenu::aboutToShow, this, [this] { mainWindow_->listWindowsIn(MnuWindows); });
     // The grid window's support item opens the same page as the main window's.
     connect(MnuTechinicalSupport, &QAction::triggered, this,
             [this] { OpenURL(SupportForumAddress, services_); });

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
@@ -64,6 +65,7 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
     connect(MnuTileHorizontally, &QAction::triggered, this, [this] { Arrange(vbTileHorizontal); });
     connect(MnuTileVertically, &QAction::triggered, this, [this] { Arrange(vbTileVertical); });
     connect(MnuCascade, &QAction::triggered, this, [this] { Arrange(vbCascade); });
+    connect(MnuWindows, &QMenu::aboutToShow, this, [this] { listWindowsIn(MnuWindows); });
     connect(MnuCompactDatabase, &QAction::triggered, this, &MDIForm1::MnuCompactDatabase_Click);
     connect(MnuTechnicalSupport, &QAction::triggered, this,
             [this] { OpenURL(SupportForumAddress, services_); });
@@ -201,10 +203,51 @@ void MDIForm1::showGridWindow(FrmGrid* grid)
         sub->setWindowIcon(programIcon());
         grid->applyDesignSize();
     }
+    const bool placed = grid->parentWidget()->isVisible();
     grid->parentWidget()->show();
     grid->show();
+    if (!placed) {
+        // The workspace places new windows a step apart and lets them run
+        // off its edge; a new window opens where the user can see it.
+        QWidget* sub = grid->parentWidget();
+        const QRect area = mdiArea_->viewport()->rect();
+        QRect frame = sub->geometry();
+        frame.setSize(frame.size().boundedTo(area.size()));
+        frame.moveLeft(std::clamp(frame.left(), 0, area.width() - frame.width()));
+        frame.moveTop(std::clamp(frame.top(), 0, area.height() - frame.height()));
+        sub->setGeometry(frame);
+    }
     mdiArea_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(grid->parentWidget()));
     updateMenuBar();
+}
+
+void MDIForm1::listWindowsIn(QMenu* menu)
+{
+    // What the last opening listed goes first.
+    for (QAction* action : menu->actions()) {
+        if (action->property("windowEntry").toBool()) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+    int n = 0;
+    for (QMdiSubWindow* sub : subs) {
+        if (!sub->isVisible() && !sub->isMinimized())
+            continue;
+        if (n == 0)
+            menu->addSeparator()->setProperty("windowEntry", true);
+        ++n;
+        QAction* entry = menu->addAction("&" + QString::number(n) + " " + sub->widget()->windowTitle());
+        entry->setProperty("windowEntry", true);
+        entry->setCheckable(true);
+        entry->setChecked(sub == mdiArea_->activeSubWindow());
+        const QPointer<QMdiSubWindow> target(sub);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (target)
+                mdiArea_->setActiveSubWindow(target);
+        });
+    }
 }
 
 QList<FrmGrid*> MDIForm1::gridWindows() const

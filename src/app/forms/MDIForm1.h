@@ -37,6 +37,9 @@ public:
     // Adds a grid window to the workspace (once) and shows it.
     void showGridWindow(FrmGrid* grid);
     QList<FrmGrid*> gridWindows() const;
+    // Ends a Windows menu with the open grid windows, numbered, the active
+    // one checked; choosing one activates it. Called as the menu opens.
+    void listWindowsIn(QMenu* menu);
     // A new about box, shown modal.
     void showAbout();
 

@@ -205,6 +205,56 @@ private slots:
         QCOMPARE(main.workspace()->activeSubWindow(), subs[2]);
     }
 
+    void newWindowsOpenInsideTheWorkspace()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(700, 560);
+        main.show();
+        for (int i = 0; i < 5; ++i)
+            addGrid(main);
+        const QRect area = main.workspace()->viewport()->rect();
+        for (QMdiSubWindow* sub : main.workspace()->subWindowList(QMdiArea::CreationOrder))
+            QVERIFY2(area.contains(sub->geometry()), qPrintable(QString("%1,%2 %3x%4").arg(sub->x()).arg(sub->y())
+                                                                    .arg(sub->width()).arg(sub->height())));
+    }
+
+    void bothWindowsMenusListTheGridWindowsAndSwitchBetweenThem()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(900, 700);
+        main.show();
+        FrmGrid* first = addGrid(main);
+        first->setWindowTitle("select * from [customers]");
+        FrmGrid* second = addGrid(main);
+        second->setWindowTitle("select * from [orders]");
+        for (QMenu* menu : {main.MnuWindows, second->MnuWindows}) {
+            emit menu->aboutToShow();
+            QStringList listed;
+            QAction* firstEntry = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (!action->isCheckable())
+                    continue;
+                listed << action->text() + (action->isChecked() ? " (checked)" : "");
+                if (!firstEntry)
+                    firstEntry = action;
+            }
+            QCOMPARE(listed, QStringList({"&1 select * from [customers]", "&2 select * from [orders] (checked)"}));
+            firstEntry->trigger();
+            QCOMPARE(main.workspace()->activeSubWindow(), first->parentWidget());
+            main.workspace()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
+            // Shown again, the menu lists each window once.
+            emit menu->aboutToShow();
+            int entries = 0;
+            for (QAction* action : menu->actions())
+                entries += action->isCheckable() ? 1 : 0;
+            QCOMPARE(entries, 2);
+        }
+    }
+
     void tileHorizontallyStacksTheWindowsFullWidth()
     {
         ScriptedServices s;
