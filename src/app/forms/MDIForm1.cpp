@@ -238,7 +238,9 @@ void MDIForm1::listWindowsIn(QMenu* menu)
         if (n == 0)
             menu->addSeparator()->setProperty("windowEntry", true);
         ++n;
-        QAction* entry = menu->addAction("&" + QString::number(n) + " " + sub->widget()->windowTitle());
+        // A "&" in a record source is text here, not a shortcut mark.
+        QString title = sub->widget()->windowTitle();
+        QAction* entry = menu->addAction("&" + QString::number(n) + " " + title.replace('&', "&&"));
         entry->setProperty("windowEntry", true);
         entry->setCheckable(true);
         entry->setChecked(sub == mdiArea_->activeSubWindow());
