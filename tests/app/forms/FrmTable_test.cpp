@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace fq;
 using fqtest::ScriptedServices;
 
@@ -174,58 +176,47 @@ private slots:
         QVERIFY(!picker.isVisible());
     }
 
-    void enterInTheListOpens()
+    void everyWayToOpenOrCancelDoesWhatItSays()
     {
         ScriptedServices s;
         MDIForm1 main(s.services);
         main.setOpenOdbcOnFirstActivation(false);
         main.show();
         auto* grid = new FrmGrid(s.services, &main);
-        FrmTable picker(s.services, &main, &main);
-        picker.ConnectionString = fqtest::demoConnectionString();
-        picker.FormGrid = grid;
-        picker.Form_Load();
-        picker.ListTable->setCurrentRow(2);  // orders
-        picker.show();
-        QTest::keyClick(picker.ListTable, Qt::Key_Return);
-        QCOMPARE(grid->windowTitle(), QString("select * from [orders]"));
-        QVERIFY(!picker.isVisible());
-    }
+        const auto shownPicker = [&](int row) {
+            auto picker = std::make_unique<FrmTable>(s.services, &main, &main);
+            picker->ConnectionString = fqtest::demoConnectionString();
+            picker->FormGrid = grid;
+            picker->Form_Load();
+            picker->ListTable->setCurrentRow(row);
+            picker->show();
+            return picker;
+        };
 
-    void aDoubleClickOrEnterOnAFocusedButtonDoesWhatTheButtonSays()
-    {
-        ScriptedServices s;
-        MDIForm1 main(s.services);
-        main.setOpenOdbcOnFirstActivation(false);
-        main.show();
-        auto* grid = new FrmGrid(s.services, &main);
-        {
-            FrmTable picker(s.services, &main, &main);
-            picker.ConnectionString = fqtest::demoConnectionString();
-            picker.FormGrid = grid;
-            picker.Form_Load();
-            picker.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&picker));
-            QListWidgetItem* orders = picker.ListTable->item(2);
-            const QPoint at = picker.ListTable->visualItemRect(orders).center();
-            // A double-click is a click, then the second press.
-            QTest::mouseClick(picker.ListTable->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(picker.ListTable->viewport(), Qt::LeftButton, {}, at);
-            QCOMPARE(grid->windowTitle(), QString("select * from [orders]"));
-            QVERIFY(!picker.isVisible());
-        }
+        // Enter in the list opens the current name.
+        auto picker = shownPicker(2);  // orders
+        QTest::keyClick(picker->ListTable, Qt::Key_Return);
+        QCOMPARE(grid->windowTitle(), QString("select * from [orders]"));
+        QVERIFY(!picker->isVisible());
+
+        // A double-click opens the name clicked: a click, then the second press.
+        picker = shownPicker(0);
+        QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
+        const QPoint at = picker->ListTable->visualItemRect(picker->ListTable->item(1)).center();
+        QTest::mouseClick(picker->ListTable->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(picker->ListTable->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(grid->windowTitle(), QString("select * from [order_lines]"));
+        QVERIFY(!picker->isVisible());
+
+        // Enter on a focused button presses that button.
         for (const bool open : {false, true}) {
-            FrmTable picker(s.services, &main, &main);
-            picker.ConnectionString = fqtest::demoConnectionString();
-            picker.FormGrid = grid;
-            picker.Form_Load();
-            picker.ListTable->setCurrentRow(0);  // customers
-            picker.show();
-            QPushButton* button = open ? picker.cmdOpen : picker.cmdCancel;
+            picker = shownPicker(0);  // customers
+            QPushButton* button = open ? picker->cmdOpen : picker->cmdCancel;
             button->setFocus();
             QTest::keyClick(button, Qt::Key_Return);
-            QVERIFY(!picker.isVisible());
-            QCOMPARE(grid->windowTitle(), open ? QString("select * from [customers]") : QString("select * from [orders]"));
+            QVERIFY(!picker->isVisible());
+            QCOMPARE(grid->windowTitle(),
+                     QString(open ? "select * from [customers]" : "select * from [order_lines]"));
         }
     }
 
