@@ -147,9 +147,15 @@ void Adodc::showRecordCountWhenFetched()
 
 void Adodc::setSort(const QString& criterion)
 {
+    fq::Recordset& rs = control_.recordset();
+    // The user stays on the record they were on, wherever the sort puts it.
+    const bool onRecord = rs.isOpen() && !rs.bof() && !rs.eof();
+    const fq::Recordset::Bookmark current = onRecord ? rs.bookmark() : 0;
     emit recordsetAboutToChange();
     try {
-        control_.recordset().sort(criterion);
+        rs.sort(criterion);
+        if (onRecord)
+            rs.setBookmark(current);
     } catch (...) {
         emit recordsetChanged();
         throw;

@@ -115,6 +115,12 @@ DataGrid::DataGrid(QWidget* parent)
 {
     setObjectName("DataGrid1");
     setModel(model_);
+    // A reset (a sort, a refresh) clears the current index; its column is
+    // kept for the record the grid moves to next.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (currentIndex().isValid())
+            column_ = currentIndex().column();
+    });
     setSortingEnabled(false);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -179,7 +185,8 @@ void DataGrid::followCurrent(qint64 row)
     if (row < 0 || row >= model_->rowCount())
         return;
     following_ = true;
-    const int col = std::max(0, currentIndex().column());
+    const int col = currentIndex().isValid() ? currentIndex().column()
+                                             : std::clamp(column_, 0, std::max(0, model_->columnCount() - 1));
     const QModelIndex index = model_->index(static_cast<int>(row), col);
     setCurrentIndex(index);
     scrollTo(index);
@@ -188,7 +195,8 @@ void DataGrid::followCurrent(qint64 row)
 
 int DataGrid::Col() const
 {
-    return std::max(0, currentIndex().column());
+    return currentIndex().isValid() ? currentIndex().column()
+                                    : std::clamp(column_, 0, std::max(0, model_->columnCount() - 1));
 }
 
 QString DataGrid::columnCaption(int col) const

@@ -63,17 +63,21 @@ public:
 
     RecordsetModel* recordsetModel() const { return model_; }
 
+    // Fits the columns to the first rows at the current font, a long memo
+    // kept from pushing the others out of sight.
+    void fitColumns();
+
 signals:
     void HeadClick(int col);
 
 private:
     void followCurrent(qint64 row);
-    void fitColumns();
 
     RecordsetModel* model_;
     QPointer<Adodc> source_;
     bool following_ = false;
     bool sized_ = false;
+    int column_ = 0;  // the current column when the model was last reset
 };
 
 } // namespace fq

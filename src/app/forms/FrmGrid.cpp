@@ -47,7 +47,12 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
             applySort(criterion);
         }
     });
-    connect(Adodc1, &Adodc::recordsetAboutToChange, this, [this] { pendingSort_.clear(); });
+    // The arrow shows the order the rows are in: any new rows, and a sort
+    // that fails, take it away; a sort that succeeds puts it back.
+    connect(Adodc1, &Adodc::recordsetAboutToChange, this, [this] {
+        pendingSort_.clear();
+        DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
+    });
     buildMenus();
 }
 
@@ -195,21 +200,29 @@ void FrmGrid::DataGrid1_HeadClick(int col)
         sortAscending = !sortAscending;
     }
     const QString criterion = n + (sortAscending ? " ASC" : " DESC");
-    DataGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    DataGrid1->horizontalHeader()->setSortIndicator(col, sortAscending ? Qt::AscendingOrder
-                                                                       : Qt::DescendingOrder);
     // Sorting needs every row; never hold up the window while they arrive.
     if (!Adodc1->fetchEnded()) {
+        showSortArrow(col, sortAscending);
         pendingSort_ = criterion;
         return;
     }
     applySort(criterion);
 }
 
+void FrmGrid::showSortArrow(int col, bool ascending)
+{
+    DataGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    DataGrid1->horizontalHeader()->setSortIndicator(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
 void FrmGrid::applySort(const QString& criterion)
 {
     try {
         Adodc1->setSort(criterion);
+        for (int col = 0; col < DataGrid1->model()->columnCount(); ++col) {
+            if (DataGrid1->columnCaption(col) == sortFieldName)
+                showSortArrow(col, sortAscending);
+        }
     } catch (const std::exception& e) {
         // A field name the recordset cannot take in a sort text: say so, keep the order.
         services_.prompter.message(QString::fromUtf8(e.what()), MessageIcon::Exclamation);
@@ -236,6 +249,8 @@ void FrmGrid::MnuFonts_Click()
     font.setStrikeOut(dialog->FontStrikethru);
     DataGrid1->setFont(font);
     DataGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+    // Headings and values measured in the old font would clip in the new one.
+    DataGrid1->fitColumns();
     DataGrid1->setForeColor(dialog->Color);
 }
 

@@ -117,6 +117,7 @@ protected:
 private:
     void buildMenus();
     void applySort(const QString& criterion);
+    void showSortArrow(int col, bool ascending);
     void reportFetchFailure(const QString& error);
     struct SaveSettings {
         QString defaultExt;

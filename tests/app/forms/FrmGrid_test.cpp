@@ -143,6 +143,63 @@ private slots:
         QVERIFY(s.prompter.asked().empty());
     }
 
+    void aSortKeepsTheCurrentRecordAndColumnAndShowsItsArrowOnlyWhileItHolds()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(1000, 800);
+        main.show();
+        FrmGrid* grid = openGrid(main, s.services, fqtest::demoConnectionString(), "customers");
+        QTRY_VERIFY(grid->Adodc1->fetchEnded());
+        QHeaderView* header = grid->DataGrid1->horizontalHeader();
+        // On the fourth record's email.
+        grid->DataGrid1->setCurrentIndex(grid->DataGrid1->model()->index(3, 2));
+        const QString id = cell(grid, 3, 0);
+        QCOMPARE(grid->Adodc1->Recordset().value(0).toString(), id);
+
+        clickHeading(grid, 1);
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(grid->DataGrid1->Col(), 2);
+        QCOMPARE(grid->Adodc1->Recordset().value(0).toString(), id);
+        const QModelIndex current = grid->DataGrid1->currentIndex();
+        QCOMPARE(current.column(), 2);
+        QCOMPARE(cell(grid, current.row(), 0), id);
+
+        // A reload takes the arrow away.
+        grid->Adodc1->Refresh();
+        QVERIFY(!header->isSortIndicatorShown());
+
+        // So does a sort that fails: "[x] ASC" names a field x, which is not there.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("odd.db");
+        QVERIFY(fqtest::makeDatabase(path, "create table odd (id integer, \"[x]\" integer); insert into odd values (1, 2);"));
+        FrmGrid* odd = openGrid(main, s.services, "Provider=SQLite;Data Source=" + path, "odd");
+        QTRY_VERIFY(odd->Adodc1->fetchEnded());
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        clickHeading(odd, 1);
+        QCOMPARE(s.prompter.messages().size(), 1);
+        QVERIFY(!odd->DataGrid1->horizontalHeader()->isSortIndicatorShown());
+    }
+
+    void aNewFontRefitsTheColumns()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(1000, 800);
+        main.show();
+        FrmGrid* grid = openGrid(main, s.services, fqtest::demoConnectionString(), "customers");
+        QTRY_VERIFY(grid->Adodc1->fetchEnded());
+        QTRY_VERIFY(grid->DataGrid1->columnWidth(1) > 0);
+        const int before = grid->DataGrid1->columnWidth(1);
+        s.prompter.answerFont([](DialogSettings& d) { d.FontSize = 24; });
+        grid->MnuFonts->trigger();
+        QVERIFY2(grid->DataGrid1->columnWidth(1) > before * 3 / 2,
+                 qPrintable(QString("%1 -> %2").arg(before).arg(grid->DataGrid1->columnWidth(1))));
+    }
+
     void rowsArriveWhileTheWindowStaysResponsive()
     {
         QTemporaryDir dir;
