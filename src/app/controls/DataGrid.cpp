@@ -185,9 +185,7 @@ void DataGrid::followCurrent(qint64 row)
     if (row < 0 || row >= model_->rowCount())
         return;
     following_ = true;
-    const int col = currentIndex().isValid() ? currentIndex().column()
-                                             : std::clamp(column_, 0, std::max(0, model_->columnCount() - 1));
-    const QModelIndex index = model_->index(static_cast<int>(row), col);
+    const QModelIndex index = model_->index(static_cast<int>(row), Col());
     setCurrentIndex(index);
     scrollTo(index);
     following_ = false;
