@@ -7,6 +7,7 @@
 #include "codegen/VisualBasicLookupForm.h"
 #include "codegen/WebReport.h"
 #include "common/Error.h"
+#include "common/PartialFile.h"
 
 namespace fq {
 
@@ -47,8 +48,7 @@ void runGenerator(const GeneratorKind& kind, const QString& connectionString, co
     } catch (const std::exception& e) {
         QString description = QString::fromUtf8(e.what());
         if (!files.keptPartial().isEmpty())
-            description += " The lines written before the failure are in " + files.keptPartial() + "; "
-                         + target + " is as it was.";
+            description += partialKeptNote(files.keptPartial(), target);
         throw Error(description);
     }
 }

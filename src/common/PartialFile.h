@@ -48,4 +48,10 @@ private:
 // The suffix of the file that holds what was written before a failure.
 inline constexpr const char* PartialSuffix = ".partial";
 
+// The sentence a failure message ends with when a .partial file was kept.
+inline QString partialKeptNote(const QString& partial, const QString& target)
+{
+    return " The lines written before the failure are in " + partial + "; " + target + " is as it was.";
+}
+
 } // namespace fq

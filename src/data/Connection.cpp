@@ -37,6 +37,18 @@ QString recordSourceForTable(const QString& connectionString, const QString& tab
     return source;
 }
 
+Error wouldChangeTheDatabase(const QString& recordSource)
+{
+    return Error("The record source \"" + recordSource
+                 + "\" would change the database; here a record source can only read rows.");
+}
+
+Error holdsMoreThanOneStatement(const QString& recordSource)
+{
+    return Error("The record source \"" + recordSource
+                 + "\" holds more than one statement; a record source is one statement.");
+}
+
 QString bracketedName(const QString& name, const QString& dbmsName)
 {
     QString escaped = name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Error.h"
 #include "data/Recordset.h"
 
 #include <QString>
@@ -54,6 +55,11 @@ public:
 
     virtual void close() = 0;
 };
+
+// What a read-only connection says of a record source it refuses: one that
+// would change the database, or one that holds a second statement.
+Error wouldChangeTheDatabase(const QString& recordSource);
+Error holdsMoreThanOneStatement(const QString& recordSource);
 
 // The record source for a table on the connection string's database; opens
 // a connection to learn the quoting rule.

@@ -8,21 +8,7 @@ DataControl::DataControl() = default;
 DataControl::~DataControl() { close(); }
 DataControl::DataControl(DataControl&&) noexcept = default;
 
-DataControl& DataControl::operator=(DataControl&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        connectionString = std::move(other.connectionString);
-        commandType = other.commandType;
-        recordSource = std::move(other.recordSource);
-        access = other.access;
-        recordset_ = std::move(other.recordset_);
-        connection_ = std::move(other.connection_);
-        connectionKey_ = std::move(other.connectionKey_);
-        fetchDone_ = std::move(other.fetchDone_);
-    }
-    return *this;
-}
+DataControl& DataControl::operator=(DataControl&&) noexcept = default;
 
 void DataControl::refresh(Recordset::FetchListener listener)
 {

@@ -169,8 +169,7 @@ public:
             // A batch behind the rows ("select ...; drop ...") is an error
             // here, never a success; its work is rolled back with the rest.
             if (handles_->readOnly && SQL_SUCCEEDED(SQLMoreResults(statement_->stmt)))
-                throw Error("The record source \"" + source_
-                            + "\" holds more than one statement; a record source is one statement.");
+                throw holdsMoreThanOneStatement(source_);
             return false;
         }
         statement_->checked(rc, "Fetching a row");
@@ -335,8 +334,7 @@ public:
         auto handles = live();
         std::lock_guard lock(handles->busy);
         if (handles->readOnly && namesAChange(recordSource))
-            throw Error("The record source \"" + recordSource
-                        + "\" would change the database; here a record source can only read rows.");
+            throw wouldChangeTheDatabase(recordSource);
         auto statement = std::make_unique<Statement>(handles);
         const SQLRETURN rc = SQLExecDirectW(statement->stmt, wide(recordSource), SQL_NTS);
         if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {

@@ -188,13 +188,11 @@ public:
         // SQLite would run the first statement and drop the rest unseen.
         if (holdsAStatement(db, tail, end)) {
             sqlite3_finalize(stmt);
-            throw Error("The record source \"" + recordSource
-                        + "\" holds more than one statement; a record source is one statement.");
+            throw holdsMoreThanOneStatement(recordSource);
         }
         if (access_ == Access::ReadOnly && !sqlite3_stmt_readonly(stmt)) {
             sqlite3_finalize(stmt);
-            throw Error("The record source \"" + recordSource
-                        + "\" would change the database; here a record source can only read rows.");
+            throw wouldChangeTheDatabase(recordSource);
         }
         if (sqlite3_column_count(stmt) == 0) {
             // Run where it may change things; a read-only statement without

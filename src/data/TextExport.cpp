@@ -187,8 +187,7 @@ bool RsToText(Recordset& recordset, const QString& path, const TextExportCallbac
         LogError("Bas_ADO", "RsToText", description + "\r\n" + QString::fromUtf8(line));
         const QString partial = file ? file->keepPartial() : QString();
         if (!partial.isEmpty())
-            description += " The lines written before the failure are in " + partial + "; " + path
-                         + " is as it was.";
+            description += partialKeptNote(partial, path);
         if (callbacks.reportError)
             callbacks.reportError(description);
         return false;
