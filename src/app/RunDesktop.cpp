@@ -5,10 +5,13 @@
 #include "app/forms/ProgramArt.h"
 #include "app/prompt/QtPrompter.h"
 #include "app/forms/frmSplash.h"
+#include "common/Job.h"
 
 #include <QApplication>
 #include <QSessionManager>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace fq {
@@ -30,7 +33,9 @@ int runDesktop(int argc, char** argv)
     QObject::connect(splash, &frmSplash::splashEnded, &app, [&] {
         splash->deleteLater();
         mainWindow = std::make_unique<MDIForm1>(services);
-        QObject::connect(mainWindow.get(), &MDIForm1::programEnded, &app, &QApplication::quit,
+        // exit(), not quit(): quit() asks the windows to close, and a window
+        // may refuse, leaving the program running with no window at all.
+        QObject::connect(mainWindow.get(), &MDIForm1::programEnded, &app, [] { QCoreApplication::exit(0); },
                          Qt::QueuedConnection);
         mainWindow->showMaximized();
         // Ask for the focus: without a window manager nothing else activates it.
@@ -42,14 +47,22 @@ int runDesktop(int argc, char** argv)
             return;
         if (mainWindow->confirmExit()) {
             manager.release();
-            QApplication::quit();
+            // Answered once: the main window closes without asking again.
+            mainWindow->endProgram();
         } else {
             manager.cancel();
         }
     });
     splash->show();
     const int code = QApplication::exec();
+    // Closing the windows asks their work to stop; it stops between rows or
+    // lines. Work that does not stop in time (a server that does not answer)
+    // must not keep the process alive, nor run on while it tears down.
     mainWindow.reset();
+    if (!Job::waitForAll(5000)) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     return code;
 }
 

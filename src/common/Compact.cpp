@@ -8,7 +8,9 @@ namespace fq {
 
 namespace {
 
-QString vacuum(const QString& path)
+const char* const CompactionStopped = "The compaction was stopped; the file was not changed.";
+
+QString vacuum(const QString& path, const std::function<bool()>& stopRequested)
 {
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
@@ -17,8 +19,16 @@ QString vacuum(const QString& path)
     if (rc == SQLITE_OK) {
         // No busy timeout: a database in use fails at once instead of waiting.
         char* message = nullptr;
+        // A stop interrupts the vacuum, which then leaves the file as it was.
+        if (stopRequested) {
+            sqlite3_progress_handler(db, 1000, [](void* stop) -> int {
+                return (*static_cast<const std::function<bool()>*>(stop))() ? 1 : 0;
+            }, const_cast<std::function<bool()>*>(&stopRequested));
+        }
         rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, &message);
-        if (rc != SQLITE_OK)
+        if (rc == SQLITE_INTERRUPT)
+            error = CompactionStopped;
+        else if (rc != SQLITE_OK)
             error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
         sqlite3_free(message);
     } else {
@@ -44,12 +54,13 @@ DatabaseFileKind databaseFileKind(const QString& path)
     return DatabaseFileKind::Other;
 }
 
-bool CompactAccessDatabase(const QString& path, const std::function<void(const QString&)>& reportError)
+bool CompactAccessDatabase(const QString& path, const std::function<void(const QString&)>& reportError,
+                           const std::function<bool()>& stopRequested)
 {
     QString error;
     switch (databaseFileKind(path)) {
     case DatabaseFileKind::Sqlite:
-        error = vacuum(path);
+        error = vacuum(path, stopRequested);
         break;
     case DatabaseFileKind::Access:
         error = path + " is a Microsoft Access database. Access databases cannot be compacted on this system;"

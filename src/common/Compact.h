@@ -16,7 +16,9 @@ DatabaseFileKind databaseFileKind(const QString& path);
 // database that another connection holds fails with "database is locked"
 // and stays as it was. Any other file is not touched. A failure is handed
 // to reportError (the windows: a critical message) and gives false.
+// stopRequested, asked now and then, ends a compaction early, the file as it was.
 bool CompactAccessDatabase(const QString& path,
-                           const std::function<void(const QString& description)>& reportError = {});
+                           const std::function<void(const QString& description)>& reportError = {},
+                           const std::function<bool()>& stopRequested = {});
 
 } // namespace fq

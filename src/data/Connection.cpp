@@ -5,10 +5,21 @@
 #include "data/OdbcBackend.h"
 #include "data/SqliteBackend.h"
 
+#include <atomic>
+
 namespace fq {
+
+namespace {
+
+std::atomic<int> opened{0};
+
+} // namespace
+
+int connectionsOpenedForTesting() { return opened.load(); }
 
 std::shared_ptr<Connection> Connection::open(const QString& connectionString, Access access)
 {
+    ++opened;
     const ConnectionString parsed(connectionString);
     switch (parsed.backend()) {
     case ConnectionString::Backend::Sqlite:

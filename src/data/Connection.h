@@ -56,6 +56,10 @@ public:
     virtual void close() = 0;
 };
 
+// How many connections Connection::open has been asked for so far, so tests
+// can tell how many a piece of work opens.
+int connectionsOpenedForTesting();
+
 // What a read-only connection says of a record source it refuses: one that
 // would change the database, or one that holds a second statement.
 Error wouldChangeTheDatabase(const QString& recordSource);

@@ -1,5 +1,6 @@
 #include "data/DataControl.h"
 
+#include "common/Error.h"
 #include "data/Connection.h"
 
 namespace fq {
@@ -15,34 +16,83 @@ void DataControl::refresh(Recordset::FetchListener listener)
     // Closing the last cursor on the rows stops their fetch and waits for it,
     // so its statement is gone before the next one runs on the connection.
     recordset_.close();
-    const bool previousFetchDone = !fetchDone_ || fetchDone_->load();
-    fetchDone_.reset();
-    // A clone still fetching holds a statement on the kept connection, and
-    // many drivers allow one statement at a time: that one stays with the
-    // clone, and this refresh takes a connection of its own.
-    if (connection_ && (connectionKey_ != wantedKey() || !previousFetchDone))
+    Pending pending = beginRefresh();
+    runRefresh(pending, std::move(listener));
+    const QString error = pending.error;
+    endRefresh(std::move(pending));
+    if (!error.isEmpty())
+        throw Error(error);
+}
+
+DataControl::Pending DataControl::beginRefresh(std::shared_ptr<Connection> handedOver)
+{
+    Pending pending;
+    pending.connectionString = connectionString;
+    pending.recordSource = recordSource;
+    pending.access = access;
+    if (handedOver) {
         dropConnection();
+        pending.connection = std::move(handedOver);
+        connectionKey_ = wantedKey();
+        return pending;
+    }
+    const bool previousFetchDone = !fetchDone_ || fetchDone_->load();
+    if (connection_ && connectionKey_ == wantedKey()) {
+        pending.connection = std::move(connection_);
+        pending.connectionFree = previousFetchDone;
+    } else {
+        dropConnection();
+    }
+    connection_.reset();
+    connectionKey_ = wantedKey();
+    return pending;
+}
+
+void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener)
+{
+    // The rows shown stay until the new ones are there, so a fetch of
+    // theirs may still hold a statement on the kept connection; many
+    // drivers allow one statement at a time, so that one stays with it and
+    // this refresh takes a connection of its own.
+    std::shared_ptr<Connection> busy;
+    if (pending.connection && !pending.connectionFree)
+        busy = std::move(pending.connection);
     try {
-        if (!connection_) {
-            connection_ = Connection::open(connectionString, access);
-            connectionKey_ = wantedKey();
-        }
+        if (!pending.connection)
+            pending.connection = Connection::open(pending.connectionString, pending.access);
         auto done = std::make_shared<std::atomic<bool>>(false);
-        // The fetch ends its statement before it reports the end.
         auto tracked = [done, inner = std::move(listener)](qint64 rows, bool finished) {
             if (finished)
                 done->store(true);
             if (inner)
                 inner(rows, finished);
         };
-        recordset_ = connection_->openRecordset(recordSource, std::move(tracked));
-        if (recordset_.isOpen())
-            fetchDone_ = std::move(done);
-    } catch (...) {
-        // The failure may be the connection's own: the next refresh starts afresh.
-        dropConnection();
-        throw;
+        pending.recordset = pending.connection->openRecordset(pending.recordSource, std::move(tracked));
+        if (pending.recordset.isOpen())
+            pending.fetchDone = std::move(done);
+    } catch (const std::exception& e) {
+        pending.error = QString::fromUtf8(e.what());
+        if (pending.error.isEmpty())
+            pending.error = "The record source could not be opened.";
     }
+    if (busy)
+        closeQuietly(busy);
+}
+
+void DataControl::endRefresh(Pending&& pending)
+{
+    if (!pending.error.isEmpty()) {
+        // The failure may be the connection's own: the next refresh starts afresh.
+        if (pending.connection)
+            closeQuietly(pending.connection);
+        return;
+    }
+    recordset_.close();
+    dropConnection();
+    recordset_ = std::move(pending.recordset);
+    connection_ = std::move(pending.connection);
+    connectionKey_ = {pending.connectionString, pending.access};
+    fetchDone_ = std::move(pending.fetchDone);
 }
 
 void DataControl::close()
@@ -54,9 +104,13 @@ void DataControl::close()
 
 void DataControl::dropConnection()
 {
-    if (!connection_)
-        return;
-    const auto connection = std::move(connection_);
+    if (connection_)
+        closeQuietly(std::move(connection_));
+    connection_.reset();
+}
+
+void DataControl::closeQuietly(std::shared_ptr<Connection> connection)
+{
     try {
         // Cursors still fetching keep what they need of it.
         connection->close();

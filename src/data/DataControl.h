@@ -21,6 +21,11 @@ class Connection;
 // temporary table) is there for the next. A new connection string, a failed
 // refresh, or a previous recordset still fetching elsewhere (a clone) gives
 // the next refresh a fresh connection.
+//
+// A refresh can run in three steps, so that the statement runs off the
+// user-interface thread while the rows shown stay: begin (takes what the
+// refresh needs out of the control), run (on any thread), end (puts the new
+// recordset in place, or on a failure leaves the old one).
 class DataControl {
 public:
     DataControl();
@@ -40,6 +45,27 @@ public:
     // leaves a closed recordset. Raises fq::Error.
     void refresh(Recordset::FetchListener listener = {});
 
+    // What one refresh carries from begin to end.
+    struct Pending {
+        QString connectionString;
+        QString recordSource;
+        Access access = Access::ReadWrite;
+        std::shared_ptr<Connection> connection;  // kept or handed over; may be null
+        bool connectionFree = true;  // no fetch of an earlier recordset still uses it
+        Recordset recordset;         // the result
+        std::shared_ptr<std::atomic<bool>> fetchDone;
+        QString error;               // empty on success
+    };
+    // On the control's thread: the refresh's inputs and the kept connection.
+    // A connection already open on the connection string (the table
+    // picker's) may be handed over instead.
+    Pending beginRefresh(std::shared_ptr<Connection> handedOver = {});
+    // On any thread: opens the recordset. Never raises; a failure is in error.
+    static void runRefresh(Pending& pending, Recordset::FetchListener listener = {});
+    // On the control's thread: on success the new recordset replaces the
+    // old one; on a failure the old one stays and the connection goes.
+    void endRefresh(Pending&& pending);
+
     Recordset& recordset() { return recordset_; }
     const Recordset& recordset() const { return recordset_; }
 
@@ -56,6 +82,7 @@ private:
     };
     ConnectionKey wantedKey() const { return {connectionString, access}; }
     void dropConnection();
+    static void closeQuietly(std::shared_ptr<Connection> connection);
 
     Recordset recordset_;
     std::shared_ptr<Connection> connection_;

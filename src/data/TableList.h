@@ -7,6 +7,8 @@
 
 namespace fq {
 
+class Connection;
+
 // The table picker's listing: the names of the tables behind a connection
 // string, in the order the database gives them. Excel sources (the complete
 // connection string mentions "excel" or ".xls") list every row; others only
@@ -14,5 +16,7 @@ namespace fq {
 // are read, so a failure keeps the names listed before it. Raises fq::Error.
 QStringList listTables(const QString& connectionString,
                        const std::function<void(const QString&)>& onName = {});
+// The same on a connection already open, which stays open.
+QStringList listTables(Connection& connection, const std::function<void(const QString&)>& onName = {});
 
 } // namespace fq

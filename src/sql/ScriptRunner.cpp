@@ -24,33 +24,54 @@ public:
     QString run()
     {
         if (!step([&] { openFile(); }))
-            return result_;
+            return ended();
         if (!step([&] { connection_ = Connection::open(connectionString_); }))
-            return result_;
+            return ended();
         host_.setBusy(true);
         result_ = "'";
         host_.resultChanged(result_, true);
         counter_ = 0;
         while (file_.isOpen() && !file_.atEnd()) {
+            if (host_.stopRequested())
+                return stop();
             bool empty = false;
             if (!step([&] { empty = readLine(); }))
-                return result_;
+                return ended();
             if (empty)
                 continue;
             ++counter_;
             if (!step([&] { runLine(); }))
-                return result_;
+                return ended();
         }
         file_.close();
         append(scriptSummary(counter_));
         host_.accomplished();
         if (!step([&] { closeConnection(); }))
-            return result_;
+            return ended();
         host_.setBusy(false);
         return result_;
     }
 
 private:
+    // After a step that ended the run: a stop still gets its summary.
+    QString ended() { return stopped_ ? stop() : result_; }
+
+    QString stop()
+    {
+        file_.close();
+        append(scriptSummary(counter_) + ScriptStoppedNote);
+        if (connection_) {
+            try {
+                connection_->close();
+            } catch (const std::exception&) {
+                // The run is over either way; the connection goes with it.
+            }
+            connection_.reset();
+        }
+        host_.setBusy(false);
+        return result_;
+    }
+
     // Runs one step; on a failure appends the Failed line and asks once.
     // False when the user chose to end the run.
     template <typename Step>
@@ -64,6 +85,11 @@ private:
             append("Failed " + description + "- " + line_ + "\r\n");
             host_.lineFailed(description, line_);
             host_.setBusy(false);
+            // A line cut short by a stop (its grid window closed) asks nothing.
+            if (host_.stopRequested()) {
+                stopped_ = true;
+                return false;
+            }
             if (asked_)
                 return true;
             if (!host_.askToContinue(description)) {
@@ -132,6 +158,7 @@ private:
     QString line_;
     qint64 counter_ = 0;
     bool asked_ = false;
+    bool stopped_ = false;
 };
 
 } // namespace

@@ -21,16 +21,20 @@ public:
     // The "Accomplished" message, shown once the summary is written.
     virtual void accomplished() {}
     virtual void setBusy(bool busy) { (void)busy; }
+    // Asked before each line: true ends the run there, after the line before.
+    virtual bool stopRequested() const { return false; }
 };
 
 // Runs a file of SQL statements, one a line: insert, delete and update, and
 // the statements that control a transaction, on a connection the run opens
 // for itself, so they share its transaction; every other line through the host.
 // Returns the result text: "'", a "Success - " or "Failed " line per line,
-// and the summary.
+// and the summary; a run stopped by the host says so after the summary.
 QString runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host);
 
 // The summary that closes a run's result text.
 QString scriptSummary(qint64 linesExecuted);
+// What follows the summary of a run that was stopped.
+inline constexpr const char* ScriptStoppedNote = "Stopped: the lines after these did not run.\r\n";
 
 } // namespace fq

@@ -35,10 +35,14 @@ inline fq::FrmGrid* openGrid(fq::MDIForm1& main, const fq::Services& services,
     picker.ConnectionString = connectionString;
     picker.FormGrid = grid;
     picker.Form_Load();
+    if (!QTest::qWaitFor([&] { return !picker.busy(); }, 10000))
+        qWarning("the table listing did not end");
     const auto items = picker.ListTable->findItems(table, Qt::MatchExactly);
     if (!items.isEmpty())
         picker.ListTable->setCurrentItem(items.first());
     picker.cmdOpen_Click();
+    if (!QTest::qWaitFor([&] { return !picker.busy(); }, 10000))
+        qWarning("the table did not open");
     return grid;
 }
 

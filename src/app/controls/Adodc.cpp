@@ -1,6 +1,7 @@
 #include "app/controls/Adodc.h"
 
 #include "common/Error.h"
+#include "common/Job.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,41 +74,83 @@ QString Adodc::Caption() const { return lblCaption->text(); }
 
 void Adodc::setCaption(const QString& caption) { lblCaption->setText(caption); }
 
-void Adodc::Refresh()
+void Adodc::Refresh(std::shared_ptr<Connection> handedOver)
+{
+    // The rows of a refresh are reported under its own number, which
+    // becomes the control's once its recordset is in place.
+    const quint64 refresh = ++latestRefresh_;
+    if (refreshJob_)
+        stopRefresh();
+    refreshing_ = true;
+    auto pending = std::make_shared<DataControl::Pending>(control_.beginRefresh(std::move(handedOver)));
+    std::shared_ptr<FetchMailbox> box = mailbox_;
+    auto listener = [box, refresh](qint64 rows, bool finished) {
+        std::lock_guard lock(box->mutex);
+        if (Adodc* target = box->target) {
+            QMetaObject::invokeMethod(
+                target, [target, refresh, rows, finished] { target->onFetchProgress(refresh, rows, finished); },
+                Qt::QueuedConnection);
+        }
+    };
+    auto* job = new Job([pending, listener](Job::Control&) { DataControl::runRefresh(*pending, listener); }, this);
+    refreshJob_ = job;
+    connect(job, &Job::finished, this, [this, job, refresh, pending] {
+        job->deleteLater();
+        // A superseded refresh goes unseen; the latest one speaks for both.
+        const bool latest = refresh == latestRefresh_;
+        if (latest)
+            refreshing_ = false;
+        if (latest && !job->stopRequested() && pending->error.isEmpty()) {
+            adopt(refresh, std::move(*pending));
+            emit refreshEnded({});
+            return;
+        }
+        if (pending->error.isEmpty() || job->stopRequested())
+            pending->error = RefreshStopped;
+        const QString error = pending->error;
+        control_.endRefresh(std::move(*pending));
+        if (!latest)
+            return;
+        // The rows shown stay, and so does what they came from.
+        control_.connectionString = shownConnectionString_;
+        control_.recordSource = shownRecordSource_;
+        control_.access = shownAccess_;
+        emit refreshEnded(error);
+    });
+    job->start();
+    emit refreshStarted(job);
+}
+
+void Adodc::stopRefresh()
+{
+    if (refreshJob_)
+        refreshJob_->stop();
+}
+
+void Adodc::adopt(quint64 refresh, DataControl::Pending&& pending)
 {
     emit recordsetAboutToChange();
-    ++generation_;
+    generation_ = refresh;
     rowsKnown_ = 0;
-    fetchEnded_ = true;
+    fetchEnded_ = false;
     captionPending_ = false;
     lastPending_ = false;
-    try {
-        const quint64 generation = generation_;
-        std::shared_ptr<FetchMailbox> box = mailbox_;
-        auto listener = [box, generation](qint64 rows, bool finished) {
-            std::lock_guard lock(box->mutex);
-            if (Adodc* target = box->target) {
-                QMetaObject::invokeMethod(
-                    target, [target, generation, rows, finished] {
-                        target->onFetchProgress(generation, rows, finished);
-                    },
-                    Qt::QueuedConnection);
-            }
-        };
-        fetchEnded_ = false;
-        control_.refresh(listener);
-        if (control_.recordset().isOpen())
-            rowsKnown_ = control_.recordset().rowsFetched();
-        else
-            fetchEnded_ = true;  // a statement without columns: nothing to fetch
-    } catch (...) {
-        fetchEnded_ = true;
-        emit recordsetChanged();
-        throw;
-    }
+    shownConnectionString_ = pending.connectionString;
+    shownRecordSource_ = pending.recordSource;
+    shownAccess_ = pending.access;
+    control_.endRefresh(std::move(pending));
+    const fq::Recordset& rs = control_.recordset();
+    if (rs.isOpen())
+        rowsKnown_ = rs.rowsFetched();
+    else
+        fetchEnded_ = true;  // a statement without columns: nothing to fetch
     emit recordsetChanged();
     if (rowsKnown_ > 0)
         emit currentMoved(0);
+    // The fetch may have ended before the recordset was in place, its last
+    // report dropped as not yet this control's.
+    if (rs.isOpen() && rs.fetchFinished())
+        onFetchProgress(generation_, rs.rowsFetched(), true);
 }
 
 void Adodc::onFetchProgress(quint64 generation, qint64 rows, bool finished)

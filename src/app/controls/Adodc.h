@@ -3,6 +3,7 @@
 #include "data/DataControl.h"
 #include "data/Recordset.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -13,11 +14,15 @@ class QToolButton;
 namespace fq {
 
 struct FetchMailbox;
+class Job;
 
 // The grid window's data control: holds the connection string, the record
 // source and the open recordset, and shows the record navigation buttons
 // (first, previous, caption, next, last). Rows arrive in the background; the
 // control reports them on the user-interface thread and never waits for them.
+// What refreshEnded() says of a Refresh that was stopped.
+inline constexpr const char* RefreshStopped = "The query was stopped.";
+
 class Adodc : public QWidget {
     Q_OBJECT
 public:
@@ -41,10 +46,19 @@ public:
     QString Caption() const;
     void setCaption(const QString& caption);
 
-    // Opens the recordset of RecordSource on ConnectionString; raises fq::Error.
-    // The previous recordset is closed first, whether or not this succeeds.
-    // The connection is kept from one Refresh to the next (see DataControl).
-    void Refresh();
+    // Starts opening the recordset of RecordSource on ConnectionString on a
+    // thread of its own and returns at once; refreshEnded() follows. On
+    // success the new rows replace the old; on a failure the rows shown, and
+    // the connection string and record source that gave them, stay. A
+    // Refresh while another runs supersedes it: the earlier result is
+    // dropped. The connection is kept from one Refresh to the next (see
+    // DataControl); a connection already open on ConnectionString can be
+    // handed over instead.
+    void Refresh(std::shared_ptr<Connection> handedOver = {});
+    bool refreshing() const { return refreshing_; }
+    // Drops the result of the Refresh running, if any; refreshEnded() then
+    // reports that it was stopped.
+    void stopRefresh();
     // The open recordset; a closed one before the first successful Refresh.
     fq::Recordset& Recordset() { return control_.recordset(); }
     const fq::Recordset& Recordset() const { return control_.recordset(); }
@@ -58,9 +72,10 @@ public:
     // Call after moving Recordset() directly, so the bound grid follows.
     void syncCurrent();
 
-    // Rows reported so far, and whether the fetch has ended; never waits.
+    // Rows reported so far, and whether the fetch has ended (and no Refresh
+    // runs); never waits.
     qint64 rowsKnown() const { return rowsKnown_; }
-    bool fetchEnded() const { return fetchEnded_; }
+    bool fetchEnded() const { return fetchEnded_ && !refreshing_; }
 
     QToolButton* cmdFirst;
     QToolButton* cmdPrevious;
@@ -78,6 +93,10 @@ public slots:
     void moveToRow(qint64 row);
 
 signals:
+    // A Refresh has started its work, which job runs.
+    void refreshStarted(Job* job);
+    // A Refresh has ended; error is empty on success.
+    void refreshEnded(const QString& error);
     void recordsetAboutToChange();
     void recordsetChanged();
     void rowsArrived(qint64 rowsKnown);
@@ -88,11 +107,19 @@ signals:
 
 private:
     void onFetchProgress(quint64 generation, qint64 rows, bool finished);
+    void adopt(quint64 refresh, DataControl::Pending&& pending);
     qint64 currentRow() const;
 
     DataControl control_;
     std::shared_ptr<FetchMailbox> mailbox_;
     quint64 generation_ = 0;
+    quint64 latestRefresh_ = 0;
+    bool refreshing_ = false;
+    QPointer<Job> refreshJob_;
+    // What the rows shown came from.
+    QString shownConnectionString_;
+    QString shownRecordSource_;
+    Access shownAccess_ = Access::ReadWrite;
     qint64 rowsKnown_ = 0;
     bool fetchEnded_ = true;
     bool captionPending_ = false;

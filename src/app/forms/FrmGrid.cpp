@@ -6,6 +6,7 @@
 #include "app/forms/MDIForm1.h"
 #include "app/controls/Twips.h"
 #include "app/prompt/WebPages.h"
+#include "common/Job.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -36,6 +37,13 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
     setMinimumSize(1, 1);
 
     connect(DataGrid1, &DataGrid::HeadClick, this, &FrmGrid::DataGrid1_HeadClick);
+    connect(Adodc1, &Adodc::refreshStarted, this, [this](Job* job) {
+        // A window not yet shown has its picker's busy pointer instead.
+        if (inWorkspace())
+            setCursor(Qt::BusyCursor);
+        mainWindow_->track(job, "Running the query");
+    });
+    connect(Adodc1, &Adodc::refreshEnded, this, &FrmGrid::showNewRows);
     connect(Adodc1, &Adodc::fetchFinished, this, [this](const QString& error) {
         if (!error.isEmpty()) {
             reportFetchFailure(error);
@@ -54,6 +62,26 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
         DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
     });
     buildMenus();
+}
+
+// The caption, the count and the window's title describe the rows shown:
+// they change with the rows, and a refresh that failed changes neither.
+void FrmGrid::showNewRows(const QString& error)
+{
+    unsetCursor();
+    if (!error.isEmpty())
+        return;
+    if (!inWorkspace())
+        showInWorkspace();
+    if (Adodc1->Recordset().isOpen())
+        Adodc1->showRecordCountWhenFetched();
+    else
+        Adodc1->setCaption("0 records");
+    if (DataGrid1->DataSource() != Adodc1)
+        DataGrid1->setDataSource(Adodc1);
+    if (Adodc1->Recordset().isOpen())
+        DataGrid1->Refresh();
+    setWindowTitle(Adodc1->RecordSource());
 }
 
 void FrmGrid::buildMenus()

@@ -116,6 +116,7 @@ protected:
 
 private:
     void buildMenus();
+    void showNewRows(const QString& error);
     void applySort(const QString& criterion);
     void showSortArrow(int col, bool ascending);
     void reportFetchFailure(const QString& error);

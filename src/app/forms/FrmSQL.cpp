@@ -6,6 +6,7 @@
 #include "app/forms/MDIForm1.h"
 #include "app/controls/Twips.h"
 #include "common/Error.h"
+#include "common/Job.h"
 #include "common/ProgramFolder.h"
 #include "common/TextFile.h"
 #include "data/Connection.h"
@@ -112,7 +113,8 @@ FrmSQL::FrmSQL(const Services& services, FrmGrid* grid)
 
 FrmSQL::~FrmSQL()
 {
-    if (connection_) {
+    // A statement still running keeps the connection, which closes when it is done.
+    if (connection_ && !running_) {
         try {
             connection_->close();
         } catch (const std::exception&) {
@@ -153,27 +155,48 @@ void FrmSQL::setClientHeight(int outerTwips)
     setFixedHeight(twipsToPixels(outerTwips - FixedWindowFrameHeight, this));
 }
 
-void FrmSQL::RunStatement(const QString& statement)
+void FrmSQL::RunStatement(const QString& statement, const std::function<void(const QString&)>& report)
 {
     if (runsOnOwnConnection(statement)) {
-        if (!connection_)
-            throw Error("The statement cannot run: the window's own connection is not open ("
-                        + connectionError_ + ")");
-        connection_->execute(statement);
+        if (!connection_) {
+            report("The statement cannot run: the window's own connection is not open (" + connectionError_ + ")");
+            return;
+        }
+        // One statement at a time on the window's connection.
+        if (running_) {
+            report("The statement before this one is still running.");
+            return;
+        }
+        running_ = true;
+        setCursor(Qt::BusyCursor);
+        auto* job = new Job([connection = connection_, statement](Job::Control&) { connection->execute(statement); },
+                            this);
+        connect(job, &Job::finished, this, [this, job, report](const QString& error) {
+            job->deleteLater();
+            running_ = false;
+            unsetCursor();
+            if (!error.isEmpty())
+                report(error);
+        });
+        job->start();
         return;
     }
     FrmGrid* grid = FormGrid;
-    if (!grid)
-        throw Error("The grid window of this statement window has been closed.");
+    if (!grid) {
+        report("The grid window of this statement window has been closed.");
+        return;
+    }
     grid->Adodc1->setCommandType(Adodc::adCmdText);
     grid->Adodc1->setRecordSource(statement);
+    // The grid shows the new rows, title and count itself; this window only
+    // reports what went wrong.
+    connect(grid->Adodc1, &Adodc::refreshEnded, this, [this, report](const QString& error) {
+        if (!error.isEmpty())
+            report(error);
+        else if (FormGrid && !FormGrid->Adodc1->Recordset().isOpen())
+            report("The statement returned no records.");
+    }, Qt::SingleShotConnection);
     grid->Adodc1->Refresh();
-    if (!grid->Adodc1->Recordset().isOpen())
-        throw Error("The statement returned no records.");
-    // The count is shown once every row has arrived; the window never waits for it.
-    grid->Adodc1->showRecordCountWhenFetched();
-    grid->DataGrid1->Refresh();
-    grid->setWindowTitle(statement);
 }
 
 QString FrmSQL::selectedLogText() const { return fromBox(TxtLog->textCursor().selectedText()); }
@@ -194,7 +217,9 @@ void FrmSQL::cmdExecute_Click()
     });
     if (statement.isEmpty())
         return;
-    reportAndGoOn(services_.prompter, [&] { RunStatement(statement); });
+    RunStatement(statement, [this](const QString& error) {
+        services_.prompter.message(error, MessageIcon::Exclamation);
+    });
     reportAndGoOn(services_.prompter,
                   [&] { TxtLog->setPlainText(toBox(logText() + statement + "\r\n\r\n")); });
 }
@@ -221,11 +246,9 @@ void FrmSQL::TxtLog_MouseUp(Qt::MouseButton button, const QPoint& globalPosition
 
 void FrmSQL::MnuExecute_Click()
 {
-    try {
-        RunStatement(selectedLogText());
-    } catch (const std::exception& e) {
-        services_.prompter.message(QString(GenericErrorNumber) + ": " + describe(e));
-    }
+    RunStatement(selectedLogText(), [this](const QString& error) {
+        services_.prompter.message(QString(GenericErrorNumber) + ": " + error);
+    });
 }
 
 void FrmSQL::SaveLog()

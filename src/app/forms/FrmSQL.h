@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -35,7 +36,12 @@ public:
     // Centred on the screen, modeless; the window deletes itself when closed.
     void showModeless();
 
-    void RunStatement(const QString& statement);
+    // Runs a statement: insert, delete, update and transaction statements
+    // on the window's own connection, every other one as the grid's record
+    // source, in the background either way. A failure, and a statement that
+    // gives the grid no records, goes to report.
+    void RunStatement(const QString& statement, const std::function<void(const QString&)>& report);
+    bool running() const { return running_; }
     void cmdExecute_Click();
     void CmdLog_Click();
     void MnuExecute_Click();
@@ -74,6 +80,7 @@ private:
     std::shared_ptr<Connection> connection_;
     QString connectionError_;
     bool logShown_ = false;
+    bool running_ = false;
 };
 
 } // namespace fq

@@ -5,16 +5,25 @@
 #include "app/forms/MDIForm1.h"
 #include "app/controls/Twips.h"
 #include "common/Error.h"
+#include "common/Job.h"
 #include "common/ProgramFolder.h"
+#include "sql/ScriptRunner.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <mutex>
+#include <utility>
 
 namespace fq {
 
@@ -24,8 +33,7 @@ namespace {
 // closes the client area.
 constexpr int ClientWidth = 6135;
 constexpr int ClientHeight = 5175;
-// How often a run repaints while it goes through action lines, which let no
-// window events run of their own accord.
+// How often a run's new lines are shown.
 constexpr int RepaintIntervalMs = 100;
 
 QString toBox(QString text)
@@ -67,7 +75,12 @@ FrmStoredProcedure::FrmStoredProcedure(const Services& services, FrmGrid* grid)
 
     connect(cmdBrowse, &QPushButton::clicked, this, &FrmStoredProcedure::cmdBrowse_Click);
     connect(cmdExecute, &QPushButton::clicked, this, &FrmStoredProcedure::cmdExecute_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdCancel, &QPushButton::clicked, this, &FrmStoredProcedure::cmdCancel_Click);
+    // A run's lines are shown a batch at a time, so a script of many
+    // thousand lines never rebuilds the box per line.
+    flushTimer_ = new QTimer(this);
+    flushTimer_->setInterval(RepaintIntervalMs);
+    connect(flushTimer_, &QTimer::timeout, this, &FrmStoredProcedure::flushResult);
 
     setFixedSize(twipsToPixels(ClientWidth, this), twipsToPixels(ClientHeight, this));
 }
@@ -91,52 +104,185 @@ void FrmStoredProcedure::cmdBrowse_Click()
     TxtStoredProcedureFile->setText(OpenFileOpenDialog(CommonDialog1));
 }
 
+// What the run hands the window: the result text since the last look, and
+// how the run went. Written on the run's thread, read on the window's.
+struct FrmStoredProcedure::RunState {
+    std::mutex mutex;
+    QString pendingText;
+    bool replaced = false;
+    qint64 linesRun = 0;
+    bool accomplished = false;
+    QString result;
+};
+
+// The run's side of the window, on the run's thread: every question to the
+// window goes to the window's thread, and the run waits for its answer.
+class FrmStoredProcedure::RunHost : public ScriptHost {
+public:
+    RunHost(std::shared_ptr<RunState> state, Job::Control& control, FrmStoredProcedure* window)
+        : state_(std::move(state)), control_(control), window_(window)
+    {
+    }
+
+    void runQuery(const QString& line) override
+    {
+        auto promise = std::make_shared<std::promise<QString>>();
+        std::future<QString> answer = promise->get_future();
+        FrmStoredProcedure* window = window_;
+        control_.callOnOwner([window, line, promise] {
+            window->runQueryForRun(line, [promise](const QString& error) { promise->set_value(error); });
+        });
+        const std::optional<QString> error = waitFor(answer);
+        if (!error)
+            throw Error("The grid window or this script window has been closed.");
+        if (!error->isEmpty())
+            throw Error(*error);
+    }
+
+    bool askToContinue(const QString& description) override
+    {
+        auto promise = std::make_shared<std::promise<bool>>();
+        std::future<bool> answer = promise->get_future();
+        FrmStoredProcedure* window = window_;
+        control_.callOnOwner([window, description, promise] {
+            promise->set_value(window->askToContinueForRun(description));
+        });
+        // A window that is gone has nobody to go on for.
+        return waitFor(answer).value_or(false);
+    }
+
+    void resultChanged(const QString& piece, bool replace) override
+    {
+        std::lock_guard lock(state_->mutex);
+        if (replace) {
+            state_->pendingText = piece;
+            state_->replaced = true;
+            return;
+        }
+        state_->pendingText += piece;
+        if (piece.startsWith("Success - ") || piece.startsWith("Failed "))
+            ++state_->linesRun;
+    }
+
+    void accomplished() override
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->accomplished = true;
+    }
+
+    bool stopRequested() const override { return control_.stopRequested(); }
+
+private:
+    // The window's answer; none when the window, or the grid window the
+    // answer depends on, went first.
+    template <typename T>
+    std::optional<T> waitFor(std::future<T>& answer) const
+    {
+        try {
+            while (answer.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+                if (control_.jobGone())
+                    return std::nullopt;
+            }
+            return answer.get();
+        } catch (const std::future_error&) {
+            return std::nullopt;
+        }
+    }
+
+    std::shared_ptr<RunState> state_;
+    Job::Control& control_;
+    FrmStoredProcedure* window_;
+};
+
 void FrmStoredProcedure::cmdExecute_Click()
 {
-    // Window events run during a run; a second run of the same window waits its turn.
     if (running_)
         return;
     running_ = true;
     cmdExecute->setEnabled(false);
-    linesRun_ = 0;
+    resultText_.clear();
+    TxtResult->clear();
     lblProgress->clear();
-    sinceFlush_.start();
+    setCursor(Qt::BusyCursor);
+    run_ = std::make_shared<RunState>();
+    const QString path = TxtStoredProcedureFile->text();
     const QString connectionString = FormGrid ? FormGrid->Adodc1->ConnectionString() : QString();
-    runScript(TxtStoredProcedureFile->text(), connectionString, *this);
+    auto* job = new Job([state = run_, path, connectionString, window = this](Job::Control& control) {
+        RunHost host(state, control, window);
+        const QString result = runScript(path, connectionString, host);
+        std::lock_guard lock(state->mutex);
+        state->result = result;
+    }, this);
+    job_ = job;
+    connect(job, &Job::finished, this, [this, job] {
+        job->deleteLater();
+        endRun();
+    });
+    // Without its grid window the run has nowhere to send its queries.
+    if (FormGrid)
+        connect(FormGrid.data(), &QObject::destroyed, job, [job] { job->stop(); });
+    job->start();
+    if (FormGrid && FormGrid->mainWindow())
+        FormGrid->mainWindow()->track(job, "Running " + QFileInfo(path).fileName());
+    flushTimer_->start();
+}
+
+void FrmStoredProcedure::endRun()
+{
+    flushTimer_->stop();
     flushResult();
+    bool accomplished = false;
+    {
+        std::lock_guard lock(run_->mutex);
+        accomplished = run_->accomplished;
+        resultText_ = run_->result;
+    }
     unsetCursor();
     running_ = false;
     cmdExecute->setEnabled(true);
-    if (closeWhenDone_)
-        close();
+    emit runEnded();
+    if (accomplished)
+        services_.prompter.message("Accomplished", MessageIcon::Information);
+}
+
+void FrmStoredProcedure::cmdCancel_Click()
+{
+    if (running_) {
+        job_->stop();
+        return;
+    }
+    close();
 }
 
 void FrmStoredProcedure::closeEvent(QCloseEvent* event)
 {
-    // The run is on this window's stack: it closes once the run has ended.
-    if (running_) {
-        closeWhenDone_ = true;
-        event->ignore();
-        return;
-    }
+    // The run stops after its current line, and goes unseen.
+    if (job_)
+        job_->stop();
     QWidget::closeEvent(event);
 }
 
-void FrmStoredProcedure::runQuery(const QString& line)
+void FrmStoredProcedure::runQueryForRun(const QString& line, std::function<void(const QString& error)> done)
 {
-    if (!FormGrid)
-        throw Error("The grid window of this script window has been closed.");
-    FormGrid->Adodc1->setCommandType(Adodc::adCmdText);
-    FormGrid->Adodc1->setRecordSource(line);
-    flushResult();
-    QCoreApplication::processEvents();
-    // The events just run may have closed the grid window.
-    if (!FormGrid)
-        throw Error("The grid window of this script window has been closed.");
-    FormGrid->Adodc1->Refresh();
+    if (!FormGrid) {
+        done("The grid window of this script window has been closed.");
+        return;
+    }
+    Adodc* control = FormGrid->Adodc1;
+    control->setCommandType(Adodc::adCmdText);
+    control->setRecordSource(line);
+    // The answer comes when the rows are there, or when the grid window goes first.
+    auto gone = std::make_shared<QMetaObject::Connection>();
+    *gone = connect(control, &QObject::destroyed, this,
+                    [done] { done("The grid window of this script window has been closed."); });
+    connect(control, &Adodc::refreshEnded, this, [done, gone](const QString& error) {
+        disconnect(*gone);
+        done(error);
+    }, Qt::SingleShotConnection);
+    control->Refresh();
 }
 
-bool FrmStoredProcedure::askToContinue(const QString& description)
+bool FrmStoredProcedure::askToContinueForRun(const QString& description)
 {
     flushResult();
     return services_.prompter.message(description + "\r\n" + "Do you want to continue?",
@@ -144,50 +290,28 @@ bool FrmStoredProcedure::askToContinue(const QString& description)
         == MessageAnswer::Yes;
 }
 
-void FrmStoredProcedure::resultChanged(const QString& piece, bool replace)
-{
-    if (replace) {
-        resultText_ = piece;
-        pendingText_.clear();
-        TxtResult->setPlainText(toBox(piece));
-        return;
-    }
-    resultText_ += piece;
-    pendingText_ += piece;
-    if (piece.startsWith("Success - ") || piece.startsWith("Failed "))
-        ++linesRun_;
-    // Appended in batches and repainted now and then, so a script of many
-    // thousand lines neither rebuilds the box per line nor freezes the windows.
-    // User input waits: the run's own steps let it in before each query line.
-    if (sinceFlush_.elapsed() >= RepaintIntervalMs) {
-        flushResult();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-}
-
 void FrmStoredProcedure::flushResult()
 {
-    if (!pendingText_.isEmpty()) {
-        TxtResult->moveCursor(QTextCursor::End);
-        TxtResult->insertPlainText(toBox(pendingText_));
-        pendingText_.clear();
+    if (!run_)
+        return;
+    QString text;
+    bool replaced = false;
+    qint64 lines = 0;
+    {
+        std::lock_guard lock(run_->mutex);
+        text.swap(run_->pendingText);
+        replaced = std::exchange(run_->replaced, false);
+        lines = run_->linesRun;
     }
-    lblProgress->setText(QString("Lines run: %1").arg(linesRun_));
-    sinceFlush_.restart();
-}
-
-void FrmStoredProcedure::accomplished()
-{
-    flushResult();
-    services_.prompter.message("Accomplished", MessageIcon::Information);
-}
-
-void FrmStoredProcedure::setBusy(bool busy)
-{
-    if (busy)
-        setCursor(Qt::WaitCursor);
-    else
-        unsetCursor();
+    if (replaced) {
+        resultText_ = text;
+        TxtResult->setPlainText(toBox(text));
+    } else if (!text.isEmpty()) {
+        resultText_ += text;
+        TxtResult->moveCursor(QTextCursor::End);
+        TxtResult->insertPlainText(toBox(text));
+    }
+    lblProgress->setText(QString("Lines run: %1").arg(lines));
 }
 
 } // namespace fq

@@ -2,24 +2,29 @@
 
 #include "app/controls/CommonDialog.h"
 #include "app/prompt/Services.h"
-#include "sql/ScriptRunner.h"
-
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace fq {
 
 class FrmGrid;
+class Job;
 
 // The script runner: runs a file of SQL statements, one a line, against the
 // grid window's data source, and reports each line and a summary in TxtResult.
-class FrmStoredProcedure : public QWidget, private ScriptHost {
+// The run goes on a thread of its own; query lines go to the grid window,
+// whose rows the run waits for before the next line. Cancel stops a run
+// after the line it is on.
+class FrmStoredProcedure : public QWidget {
     Q_OBJECT
 public:
     FrmStoredProcedure(const Services& services, FrmGrid* grid);
@@ -28,8 +33,10 @@ public:
     void showModeless();
 
     void cmdBrowse_Click();
-    // The run; returns when it has ended.
+    // Starts the run; returns at once. runEnded() follows.
     void cmdExecute_Click();
+    // During a run: stops it after the current line. Otherwise closes the window.
+    void cmdCancel_Click();
 
     // The result box's text, lines ended by CR LF.
     QString resultText() const { return resultText_; }
@@ -48,26 +55,29 @@ public:
     QLabel* lblProgress;
     CommonDialog CommonDialog1;
 
+signals:
+    void runEnded();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void runQuery(const QString& line) override;
-    bool askToContinue(const QString& description) override;
-    void resultChanged(const QString& piece, bool replace) override;
-    void accomplished() override;
-    void setBusy(bool busy) override;
-
-    // Shows the result text appended since the last call, and the line count.
+    struct RunState;
+    class RunHost;
+    // On this window's thread, for the run: a query line into the grid,
+    // and the question after a failure.
+    void runQueryForRun(const QString& line, std::function<void(const QString& error)> done);
+    bool askToContinueForRun(const QString& description);
+    // Shows the result text the run has added since the last call, and the line count.
     void flushResult();
+    void endRun();
 
     Services services_;
     QString resultText_;
-    QString pendingText_;
-    qint64 linesRun_ = 0;
-    QElapsedTimer sinceFlush_;
+    std::shared_ptr<RunState> run_;
+    QPointer<Job> job_;
+    QTimer* flushTimer_;
     bool running_ = false;
-    bool closeWhenDone_ = false;
 };
 
 } // namespace fq

@@ -5,6 +5,7 @@
 #include "app/forms/FrmGrid.h"
 #include "app/forms/MDIForm1.h"
 #include "app/controls/Twips.h"
+#include "common/Job.h"
 #include "data/Connection.h"
 #include "data/TableList.h"
 
@@ -13,8 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace fq {
 
@@ -52,35 +51,78 @@ FrmTable::FrmTable(const Services& services, MDIForm1* mainWindow, QWidget* pare
     connect(ListTable, &QListWidget::itemDoubleClicked, this, [this] { cmdOpen_Click(); });
 }
 
-int FrmTable::showModal()
+void FrmTable::showModal() { showWhenListed(true); }
+
+void FrmTable::showModeless() { showWhenListed(false); }
+
+void FrmTable::showWhenListed(bool modal)
 {
+    connect(this, &FrmTable::listed, this, [this, modal](const QString& error) {
+        if (!error.isEmpty()) {
+            // Nothing to choose from: no picker, and no window behind it.
+            close();
+            return;
+        }
+        if (modal) {
+            open();
+        } else {
+            setModal(false);
+            show();
+        }
+    }, Qt::SingleShotConnection);
     Form_Load();
-    return exec();
 }
 
-void FrmTable::showModeless()
+void FrmTable::report(const QString& error)
 {
-    Form_Load();
-    setModal(false);
-    show();
+    services_.prompter.message(error, MessageIcon::Exclamation);
 }
 
-void FrmTable::report(const std::exception& error)
+bool FrmTable::busy() const { return listing_ || opening_; }
+
+void FrmTable::setBusy(bool busy)
 {
-    unsetCursor();
-    services_.prompter.message(QString::fromUtf8(error.what()), MessageIcon::Exclamation);
+    cmdOpen->setEnabled(!busy);
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void FrmTable::Form_Load()
 {
     ListTable->clear();
-    try {
-        listTables(ConnectionString, [this](const QString& name) { ListTable->addItem(name); });
-    } catch (const std::exception& e) {
-        report(e);
-    }
-    if (ListTable->count() > 0)
-        ListTable->setCurrentRow(0);
+    connection_.reset();
+    auto result = std::make_shared<std::pair<std::shared_ptr<Connection>, QStringList>>();
+    const QString connectionString = ConnectionString;
+    auto* job = new Job([result, connectionString](Job::Control&) {
+        result->first = Connection::open(connectionString, Access::ReadOnly);
+        result->second = listTables(*result->first);
+    }, this);
+    listing_ = job;
+    setBusy(true);
+    connect(job, &Job::finished, this, [this, job, result](const QString& error) {
+        job->deleteLater();
+        listing_ = nullptr;
+        setBusy(false);
+        if (job->stopRequested()) {
+            emit listed(RefreshStopped);
+            return;
+        }
+        if (!error.isEmpty()) {
+            report(error);
+            emit listed(error);
+            return;
+        }
+        connection_ = result->first;
+        ListTable->addItems(result->second);
+        if (ListTable->count() > 0)
+            ListTable->setCurrentRow(0);
+        emit listed({});
+    });
+    job->start();
+    if (mainWindow_)
+        mainWindow_->track(job, "Listing the tables");
 }
 
 bool FrmTable::eventFilter(QObject* watched, QEvent* event)
@@ -97,39 +139,62 @@ bool FrmTable::eventFilter(QObject* watched, QEvent* event)
 
 void FrmTable::cmdOpen_Click()
 {
-    setCursor(Qt::WaitCursor);
+    if (busy())
+        return;
     const QListWidgetItem* selected = ListTable->currentItem();
     const QString table = selected && selected->isSelected() ? selected->text() : QString();
+    if (!FormGrid)
+        FormGrid = new FrmGrid(services_, mainWindow_);
+    opening_ = FormGrid;
+    setBusy(true);
 
-    // Report and go on: every step runs, whatever failed before it.
-    const auto step = [this](const std::function<void()>& work) {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            report(e);
+    // The record source is quoted as the database wants it, on the listing's
+    // connection; the grid then runs it on that same connection.
+    auto result = std::make_shared<std::pair<std::shared_ptr<Connection>, QString>>(connection_, QString());
+    connection_.reset();
+    const QString connectionString = ConnectionString;
+    auto* job = new Job([result, connectionString, table](Job::Control&) {
+        if (!result->first)
+            result->first = Connection::open(connectionString, Access::ReadOnly);
+        result->second = result->first->recordSourceForTable(table);
+    }, this);
+    connect(job, &Job::finished, this, [this, job, result](const QString& error) {
+        job->deleteLater();
+        FrmGrid* grid = opening_;
+        if (!grid || job->stopRequested() || !error.isEmpty()) {
+            opening_ = nullptr;
+            setBusy(false);
+            if (!error.isEmpty() && !job->stopRequested())
+                report(error);
+            return;
         }
-    };
-    FrmGrid* grid = nullptr;
-    step([&] {
-        if (!FormGrid)
-            FormGrid = new FrmGrid(services_, mainWindow_);
-        grid = FormGrid;
-    });
-    step([&] {
-        grid->showInWorkspace();
         grid->Adodc1->setConnectionString(ConnectionString);
         grid->Adodc1->setCommandType(Adodc::adCmdText);
-        grid->Adodc1->setRecordSource(recordSourceForTable(ConnectionString, table), Access::ReadOnly);
+        grid->Adodc1->setRecordSource(result->second, Access::ReadOnly);
+        connect(grid->Adodc1, &Adodc::refreshEnded, this, [this](const QString& refreshError) {
+            opening_ = nullptr;
+            setBusy(false);
+            if (refreshError.isEmpty()) {
+                done(QDialog::Accepted);
+                return;
+            }
+            if (refreshError != RefreshStopped)
+                report(refreshError);
+        }, Qt::SingleShotConnection);
+        grid->Adodc1->Refresh(result->first);
     });
-    step([&] { grid->Adodc1->Refresh(); });
-    step([&] { grid->Adodc1->showRecordCountWhenFetched(); });
-    step([&] {
-        grid->DataGrid1->setDataSource(grid->Adodc1);
-        grid->DataGrid1->Refresh();
-    });
-    step([&] { grid->setWindowTitle(grid->Adodc1->RecordSource()); });
-    unsetCursor();
-    done(QDialog::Accepted);
+    job->start();
+    if (mainWindow_)
+        mainWindow_->track(job, "Opening " + table);
+}
+
+void FrmTable::reject()
+{
+    if (listing_)
+        listing_->stop();
+    if (opening_)
+        opening_->Adodc1->stopRefresh();
+    QDialog::reject();
 }
 
 } // namespace fq

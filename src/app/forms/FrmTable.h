@@ -5,16 +5,22 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
+
 class QListWidget;
 class QPushButton;
 
 namespace fq {
 
+class Connection;
 class FrmGrid;
+class Job;
 class MDIForm1;
 
 // The table picker: lists the tables behind ConnectionString and loads the
-// chosen one into FormGrid.
+// chosen one into FormGrid. It opens one connection, lists the tables on it
+// and hands it on to the grid with the chosen table; the work runs in the
+// background, with the busy pointer, and Cancel stops it.
 class FrmTable : public QDialog {
     Q_OBJECT
 public:
@@ -23,30 +29,45 @@ public:
     QString ConnectionString;
     QPointer<FrmGrid> FormGrid;
 
-    // Lists the tables, then shows the picker modal (connection commands)
-    // or modeless (a grid window's Table command).
-    int showModal();
+    // Lists the tables, then shows the picker modal to its parent
+    // (connection commands) or modeless (a grid window's Table command).
+    // Both return at once. When the listing fails the picker says so once
+    // and closes without showing.
+    void showModal();
     void showModeless();
 
-    // The listing, run as the window loads; a failure is reported and keeps
-    // the names listed before it.
+    // Starts the listing; listed() follows.
     void Form_Load();
-    // Loads the selected table into FormGrid; each failing step is reported
-    // and the next one still runs.
+    // Starts loading the selected table into FormGrid. When its rows are
+    // there the picker closes; a failure is reported once and the picker
+    // stays, for another choice.
     void cmdOpen_Click();
+    // Whether a listing or an opening runs.
+    bool busy() const;
 
     QListWidget* ListTable;
     QPushButton* cmdOpen;
     QPushButton* cmdCancel;
 
+signals:
+    // The listing has ended; error is empty on success.
+    void listed(const QString& error);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
 
 private:
-    void report(const std::exception& error);
+    void report(const QString& error);
+    void setBusy(bool busy);
+    void showWhenListed(bool modal);
 
     Services services_;
     MDIForm1* mainWindow_;
+    // Opened by the listing, handed to the grid by Open.
+    std::shared_ptr<Connection> connection_;
+    QPointer<Job> listing_;
+    QPointer<FrmGrid> opening_;
 };
 
 } // namespace fq

@@ -7,9 +7,13 @@
 #include "app/prompt/WebPages.h"
 #include "app/forms/frmAbout.h"
 #include "common/Compact.h"
+#include "common/Job.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -75,6 +79,48 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
 
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MDIForm1::updateMenuBar);
     showMenusOf(nullptr);
+
+    jobLabel_ = new QLabel(this);
+    jobLabel_->setObjectName("jobLabel");
+    stopButton_ = new QPushButton("Stop", this);
+    stopButton_->setObjectName("stopButton");
+    statusBar()->addPermanentWidget(jobLabel_);
+    statusBar()->addPermanentWidget(stopButton_);
+    connect(stopButton_, &QPushButton::clicked, this, [this] {
+        for (const QPointer<Job>& job : jobs_) {
+            if (job)
+                job->stop();
+        }
+    });
+    updateJobPanel();
+}
+
+void MDIForm1::track(Job* job, const QString& what)
+{
+    // Only a started job: one that has ended leaves the panel.
+    job->setProperty("what", what);
+    jobs_.append(job);
+    // After the job's own handlers, which may start the next piece of work.
+    connect(job, &Job::finished, this, [this] { QTimer::singleShot(0, this, &MDIForm1::updateJobPanel); });
+    connect(job, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &MDIForm1::updateJobPanel); });
+    updateJobPanel();
+}
+
+void MDIForm1::updateJobPanel()
+{
+    jobs_.removeIf([](const QPointer<Job>& job) { return !job || !job->running(); });
+    QString what;
+    for (const QPointer<Job>& job : jobs_) {
+        if (job->running() && !job->stopRequested())
+            what = job->property("what").toString();
+    }
+    jobLabel_->setText(what.isEmpty() ? QString() : what + "...");
+    jobLabel_->setVisible(!what.isEmpty());
+    stopButton_->setVisible(!what.isEmpty());
+    if (what.isEmpty())
+        unsetCursor();
+    else
+        setCursor(Qt::BusyCursor);
 }
 
 MDIForm1::~MDIForm1()
@@ -127,11 +173,28 @@ void MDIForm1::MnuCompactDatabase_Click()
     const QString path = OpenFileOpenDialog(CommonDialog1);
     if (!QFileInfo(path).isFile())
         return;
-    Prompter& prompter = services_.prompter;
-    const bool compacted = CompactAccessDatabase(
-        path, [&prompter](const QString& description) { prompter.message(description, MessageIcon::Critical); });
-    if (compacted)
-        prompter.message(path + " compacted", MessageIcon::Information);
+    // A large file takes a while: the work runs in the background and can be stopped.
+    auto failure = std::make_shared<QString>();
+    auto* job = new Job([path, failure](Job::Control& control) {
+        CompactAccessDatabase(path, [failure](const QString& description) { *failure = description; },
+                              [&control] { return control.stopRequested(); });
+    }, this);
+    connect(job, &Job::finished, this, [this, job, path, failure](const QString& error) {
+        job->deleteLater();
+        const QString description = error.isEmpty() ? *failure : error;
+        if (description.isEmpty())
+            services_.prompter.message(path + " compacted", MessageIcon::Information);
+        else
+            services_.prompter.message(description, MessageIcon::Critical);
+    });
+    job->start();
+    track(job, "Compacting " + QFileInfo(path).fileName());
+}
+
+void MDIForm1::endProgram()
+{
+    ending_ = true;
+    close();
 }
 
 bool MDIForm1::confirmExit()
@@ -185,14 +248,17 @@ void MDIForm1::EnterConnectionString(const QString& defaultText)
 void MDIForm1::handOver(const QString& connectionString)
 {
     auto* grid = new FrmGrid(services_, this);
-    QPointer<FrmGrid> guard(grid);
-    FrmTable picker(services_, this, this);
-    picker.ConnectionString = connectionString;
-    picker.FormGrid = grid;
-    picker.showModal();
+    auto* picker = new FrmTable(services_, this, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->ConnectionString = connectionString;
+    picker->FormGrid = grid;
     // A grid window the picker never filled is not left behind.
-    if (guard && !guard->inWorkspace())
-        delete guard.data();
+    const QPointer<FrmGrid> guard(grid);
+    connect(picker, &QObject::destroyed, this, [guard] {
+        if (guard && !guard->inWorkspace())
+            guard->deleteLater();
+    });
+    picker->showModal();
 }
 
 void MDIForm1::showGridWindow(FrmGrid* grid)

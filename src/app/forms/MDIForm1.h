@@ -5,14 +5,18 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
+class QLabel;
 class QMdiArea;
+class QPushButton;
 class QMenu;
 class QAction;
 
 namespace fq {
 
 class FrmGrid;
+class Job;
 
 // The main window: an MDI frame holding the grid windows. While a grid
 // window is the active child its menus replace the main window's in the bar.
@@ -54,6 +58,14 @@ public:
 
     // Asks "Are you sure to exit program?"; true on Yes.
     bool confirmExit();
+    // Ends the program without asking again (the question was answered).
+    void endProgram();
+
+    // Shows long work in the status bar while it runs, with a Stop button,
+    // and the busy pointer over the main window. Call once the job has started.
+    void track(Job* job, const QString& what);
+    QPushButton* stopButton() const { return stopButton_; }
+    QLabel* jobLabel() const { return jobLabel_; }
 
     CommonDialog CommonDialog1;
 
@@ -86,6 +98,7 @@ private:
     void handOver(const QString& connectionString);
     void showMenusOf(FrmGrid* grid);
     void updateMenuBar();
+    void updateJobPanel();
 
     Services services_;
     QMdiArea* mdiArea_;
@@ -94,6 +107,9 @@ private:
     bool openOdbcOnFirstActivation_ = true;
     bool activating_ = false;
     bool ending_ = false;
+    QList<QPointer<Job>> jobs_;
+    QLabel* jobLabel_;
+    QPushButton* stopButton_;
 };
 
 } // namespace fq

@@ -169,7 +169,7 @@ private slots:
 
         // A reload takes the arrow away.
         grid->Adodc1->Refresh();
-        QVERIFY(!header->isSortIndicatorShown());
+        QTRY_VERIFY(!header->isSortIndicatorShown());
 
         // So does a sort that fails: "[x] ASC" names a field x, which is not there.
         QTemporaryDir dir;

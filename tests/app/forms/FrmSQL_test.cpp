@@ -18,6 +18,15 @@ namespace {
 
 int px(double twips) { return qRound(twips / 15.0); }  // the offscreen screen is 96 dpi
 
+// Statements run in the background; this waits until the window and its
+// grid are done with the last one.
+void settle(FrmSQL& window)
+{
+    QVERIFY(QTest::qWaitFor([&] {
+        return !window.running() && (!window.FormGrid || !window.FormGrid->Adodc1->refreshing());
+    }, 10000));
+}
+
 void typeStatement(FrmSQL& window, const QString& text)
 {
     window.txtSQL->setPlainText(text);
@@ -70,6 +79,7 @@ private slots:
         const QString statement = "select * from people where id < 3";
         typeStatement(window, statement);
         QTest::keyClick(window.txtSQL, Qt::Key_Return);
+        settle(window);
         QVERIFY(f.s.prompter.asked().empty());
         QCOMPARE(f.grid->Adodc1->RecordSource(), statement);
         QCOMPARE(f.grid->windowTitle(), statement);
@@ -88,6 +98,7 @@ private slots:
         const QString statement = "UPDATE people SET name = 'Changed' WHERE id = 1";
         typeStatement(window, "  " + statement + "  ");
         window.cmdExecute->click();
+        settle(window);
         QVERIFY(f.s.prompter.asked().empty());
         QCOMPARE(nameOf(f.databasePath(), 1), QString("Changed"));
         QCOMPARE(f.grid->Adodc1->RecordSource(), source);
@@ -103,6 +114,7 @@ private slots:
              {QString("begin"), QString("insert into people values (5, 'Temp', null, null)"), QString("rollback")}) {
             typeStatement(window, statement);
             window.cmdExecute->click();
+            settle(window);
         }
         QVERIFY(f.s.prompter.asked().empty());
         QCOMPARE(nameOf(f.databasePath(), 5), QString());
@@ -119,9 +131,14 @@ private slots:
         typeStatement(window, statement);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         window.cmdExecute->click();
+        settle(window);
         QCOMPARE(f.grid->Adodc1->RecordSource(), statement);
-        // The data control ran it; it returns no records to count.
+        // The data control ran it; it returns no records to count, and the
+        // grid, now empty, says what it shows.
         QCOMPARE(f.s.prompter.messages(), QStringList{"The statement returned no records."});
+        QCOMPARE(f.grid->windowTitle(), statement);
+        QCOMPARE(f.grid->Adodc1->Caption(), QString("0 records"));
+        QCOMPARE(f.grid->DataGrid1->model()->rowCount(), 0);
         QCOMPARE(nameOf(f.databasePath(), 2), QString("Grid"));
         QCOMPARE(window.logText(), "update\r\npeople set name = 'Grid' where id = 2\r\n\r\n");
     }
@@ -132,6 +149,7 @@ private slots:
         FrmSQL window(f.s.services, f.grid);
         typeStatement(window, "   ");
         window.cmdExecute->click();
+        settle(window);
         QVERIFY(f.s.prompter.asked().empty());
         QCOMPARE(window.logText(), QString());
     }
@@ -143,11 +161,16 @@ private slots:
         typeStatement(window, "select * from nosuch");
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         window.cmdExecute->click();
+        settle(window);
         QCOMPARE(f.s.prompter.asked().size(), std::size_t(1));
         QCOMPARE(f.s.prompter.asked()[0].icon, MessageIcon::Exclamation);
         QVERIFY2(f.s.prompter.asked()[0].text.contains("nosuch"), qPrintable(f.s.prompter.asked()[0].text));
         QCOMPARE(window.logText(), QString("select * from nosuch\r\n\r\n"));
+        // The rows shown stay, and with them what describes them.
         QCOMPARE(f.grid->windowTitle(), QString("select * from [people]"));
+        QCOMPARE(f.grid->Adodc1->RecordSource(), QString("select * from [people]"));
+        QCOMPARE(f.grid->Adodc1->Caption(), QString("4 records"));
+        QCOMPARE(f.grid->DataGrid1->model()->rowCount(), 4);
     }
 
     void aLogSelectionRunsInsteadOfTheStatementBox()
@@ -156,12 +179,15 @@ private slots:
         FrmSQL window(f.s.services, f.grid);
         typeStatement(window, "select * from people where id = 1");
         window.cmdExecute->click();
+        settle(window);
         typeStatement(window, "select * from people where id = 2");
         window.cmdExecute->click();
+        settle(window);
         QTextCursor cursor(window.TxtLog->document());
         cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
         window.TxtLog->setTextCursor(cursor);
         window.cmdExecute->click();
+        settle(window);
         QCOMPARE(f.grid->Adodc1->RecordSource(), QString("select * from people where id = 1"));
         QCOMPARE(window.logText(), "select * from people where id = 1\r\n\r\n"
                                    "select * from people where id = 2\r\n\r\n"
@@ -185,6 +211,7 @@ private slots:
         window.MnuFile->hide();
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         window.MnuExecute->trigger();
+        settle(window);
         QCOMPARE(f.s.prompter.asked().size(), std::size_t(1));
         QVERIFY(f.s.prompter.asked()[0].text.contains(": "));
         QCOMPARE(f.s.prompter.asked()[0].icon, MessageIcon::None);
@@ -197,8 +224,10 @@ private slots:
         FrmSQL window(f.s.services, f.grid);
         typeStatement(window, "select * from people");
         window.cmdExecute->click();
+        settle(window);
         typeStatement(window, "update people set name = 'x' where id = 3");
         window.cmdExecute->click();
+        settle(window);
         const QString path = f.dir.filePath("log.sql");
         f.s.prompter.answerFile(path);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
@@ -225,6 +254,7 @@ private slots:
         typeStatement(window, "delete from people");
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         window.cmdExecute->click();
+        settle(window);
         QCOMPARE(f.s.prompter.asked().size(), std::size_t(2));
         QVERIFY(f.s.prompter.asked()[1].text.contains("connection"));
         QCOMPARE(nameOf(f.databasePath(), 1), QString("Smith"));

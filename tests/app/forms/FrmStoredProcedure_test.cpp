@@ -1,6 +1,7 @@
 #include "app/GridFixture.h"
 
 #include "app/forms/FrmStoredProcedure.h"
+#include "sql/ScriptRunner.h"
 #include "app/controls/Twips.h"
 
 #include <QLabel>
@@ -25,6 +26,13 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 const QString Summary = " ------------------ Summary ------------------ \r\nExecuted: ";
+
+// A run goes on in the background; this starts one and waits for its end.
+void run(FrmStoredProcedure& window)
+{
+    window.cmdExecute->click();
+    QVERIFY(QTest::qWaitFor([&] { return !window.running(); }, 30000));
+}
 
 } // namespace
 
@@ -73,7 +81,7 @@ private slots:
         window.TxtStoredProcedureFile->setText(script);
         f.s.prompter.answerMessage(MessageAnswer::Yes);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
-        window.cmdExecute->click();
+        run(window);
         const auto& asked = f.s.prompter.asked();
         QCOMPARE(asked.size(), std::size_t(2));
         QCOMPARE(asked[0].icon, MessageIcon::Question);
@@ -94,8 +102,11 @@ private slots:
         QCOMPARE(window.lblProgress->text(), QString("Lines run: 4"));
         QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
         QVERIFY(window.cmdExecute->isEnabled());
-        // The grid's record source is left at the last query line that ran.
-        QCOMPARE(f.grid->Adodc1->RecordSource(), QString("select * from alsonot"));
+        // The grid keeps the rows of the last query line that succeeded,
+        // and the record source and title that describe them.
+        QCOMPARE(f.grid->Adodc1->RecordSource(), QString("select * from people where id > 2"));
+        QCOMPARE(f.grid->windowTitle(), QString("select * from people where id > 2"));
+        QTRY_COMPARE(f.grid->Adodc1->Caption(), QString("2 records"));
     }
 
     void aRunAnsweredNoEndsAtTheFailure()
@@ -106,7 +117,7 @@ private slots:
         FrmStoredProcedure window(f.s.services, f.grid);
         window.TxtStoredProcedureFile->setText(script);
         f.s.prompter.answerMessage(MessageAnswer::No);
-        window.cmdExecute->click();
+        run(window);
         QCOMPARE(f.s.prompter.asked().size(), std::size_t(1));
         const QString description = f.s.prompter.asked()[0].text.section("\r\n", 0, 0);
         QCOMPARE(window.resultText(), "'Failed " + description + "- delete from nosuch\r\n");
@@ -121,7 +132,7 @@ private slots:
         FrmStoredProcedure window(f.s.services, f.grid);
         window.TxtStoredProcedureFile->setText(script);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
-        window.cmdExecute->click();
+        run(window);
         QCOMPARE(f.s.prompter.messages(), QStringList{"Accomplished"});
         QCOMPARE(window.resultText(), "'" + Summary + "0 Lines\r\n");
     }
@@ -132,7 +143,7 @@ private slots:
         FrmStoredProcedure window(f.s.services, f.grid);
         window.TxtStoredProcedureFile->setText(f.dir.filePath("none.sql"));
         f.s.prompter.answerMessage(MessageAnswer::No);
-        window.cmdExecute->click();
+        run(window);
         QCOMPARE(f.s.prompter.asked().size(), std::size_t(1));
         QVERIFY(window.resultText().startsWith("Failed "));
         QVERIFY(window.resultText().endsWith("- \r\n"));
@@ -149,10 +160,56 @@ private slots:
         FrmStoredProcedure window(f.s.services, f.grid);
         window.TxtStoredProcedureFile->setText(script);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
-        window.cmdExecute->click();
+        run(window);
         QVERIFY(window.resultText().endsWith(Summary + "400 Lines\r\n"));
         QCOMPARE(window.TxtResult->document()->blockCount(), 400 * 2 + 3);
         QCOMPARE(window.lblProgress->text(), QString("Lines run: 400"));
+    }
+
+    void cancelStopsARunAfterItsLineAndTheSummarySaysSo()
+    {
+        PeopleGrid f;
+        QByteArray text;
+        for (int i = 0; i < 20000; ++i)
+            text += "insert into people (id, name) values (" + QByteArray::number(100 + i) + ", 'n')\r\n";
+        const QString script = f.dir.filePath("long.sql");
+        writeFile(script, text);
+        FrmStoredProcedure window(f.s.services, f.grid);
+        window.show();
+        window.TxtStoredProcedureFile->setText(script);
+        window.cmdExecute->click();
+        QVERIFY(window.running());
+        // The window answers while the run goes on.
+        QTRY_VERIFY(window.lblProgress->text() != "Lines run: 0" && !window.lblProgress->text().isEmpty());
+        window.cmdCancel->click();
+        QVERIFY(window.isVisible());  // Cancel stops the run, not the window
+        QTRY_VERIFY(!window.running());
+        const QString result = window.resultText();
+        QVERIFY2(result.endsWith(QString(ScriptStoppedNote)), qPrintable(result.right(200)));
+        const qint64 executed = result.section("Executed: ", 1).section(" Lines", 0, 0).toLongLong();
+        QVERIFY(executed > 0 && executed < 20000);
+        // Every line the summary counts ran, and no line after them.
+        QCOMPARE(result.count("Success - "), executed);
+        QVERIFY(f.s.prompter.messages().isEmpty());  // no "Accomplished"
+        window.cmdCancel->click();
+        QVERIFY(!window.isVisible());
+    }
+
+    void closingTheGridWindowStopsTheRun()
+    {
+        PeopleGrid f;
+        QByteArray text;
+        for (int i = 0; i < 20000; ++i)
+            text += "select * from people where id = " + QByteArray::number(i % 5) + "\r\n";
+        const QString script = f.dir.filePath("queries.sql");
+        writeFile(script, text);
+        FrmStoredProcedure window(f.s.services, f.grid);
+        window.TxtStoredProcedureFile->setText(script);
+        window.cmdExecute->click();
+        QTRY_VERIFY(window.lblProgress->text() != "Lines run: 0" && !window.lblProgress->text().isEmpty());
+        delete f.grid->parentWidget();
+        QTRY_VERIFY(!window.running());
+        QVERIFY2(window.resultText().endsWith(QString(ScriptStoppedNote)), qPrintable(window.resultText().right(300)));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/forms/FrmGrid.h"
 #include "app/forms/FrmTable.h"
 #include "app/forms/MDIForm1.h"
+#include "data/Connection.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -26,6 +27,12 @@ QStringList listed(const FrmTable& picker)
     return names;
 }
 
+// The listing and the opening run in the background; this waits for them.
+bool settled(const FrmTable& picker)
+{
+    return QTest::qWaitFor([&] { return !picker.busy(); }, 10000);
+}
+
 QString sqlite(const QString& path) { return "Provider=SQLite;Data Source=" + path; }
 
 const char* const TableAndView = "create table t (x integer); create view v as select x from t;";
@@ -45,6 +52,7 @@ private slots:
         QCOMPARE(picker.cmdCancel->text(), QString("&Cancel"));
         picker.ConnectionString = fqtest::demoConnectionString();
         picker.Form_Load();
+        QVERIFY(settled(picker));
         QCOMPARE(listed(picker), QStringList({"customers", "order_lines", "orders", "products",
                                               "supplier contacts"}));
         QVERIFY(s.prompter.asked().empty());
@@ -73,6 +81,7 @@ private slots:
         FrmTable picker(s.services, &main);
         picker.ConnectionString = sqlite(path);
         picker.Form_Load();
+        QVERIFY(settled(picker));
         QCOMPARE(listed(picker), names);
     }
 
@@ -86,22 +95,55 @@ private slots:
         FrmTable picker(s.services, &main);
         picker.ConnectionString = sqlite(path);
         picker.Form_Load();
+        QVERIFY(settled(picker));
         QVERIFY(listed(picker).isEmpty());
         QVERIFY(s.prompter.asked().empty());
     }
 
-    void aListingFailureIsReportedAndThePickerStillShows()
+    void aConnectionThatFailsSaysSoOnceAndLeavesNothingBehind_data()
     {
+        QTest::addColumn<QString>("connectionString");
+        QTest::newRow("missing file") << sqlite("/nonexistent/missing.db");
+        QTest::newRow("empty path") << QString("Provider=SQLite;Data Source=");
+        QTest::newRow("no such driver") << QString("Driver={No Such Driver};Server=x");
+    }
+
+    void aConnectionThatFailsSaysSoOnceAndLeavesNothingBehind()
+    {
+        QFETCH(QString, connectionString);
         ScriptedServices s;
+        s.prompter.answerInput(connectionString);
         s.prompter.answerMessage(MessageAnswer::Ok);
         MDIForm1 main(s.services);
-        FrmTable picker(s.services, &main);
-        picker.ConnectionString = sqlite("/nonexistent/missing.db");
-        picker.Form_Load();
-        QVERIFY(listed(picker).isEmpty());
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        main.EnterConnectionString();
+        // No picker shows, and no grid window stays, empty or not.
+        QTRY_VERIFY(!main.findChild<FrmTable*>());
+        QTRY_VERIFY(main.findChildren<FrmGrid*>().isEmpty());
         QCOMPARE(s.prompter.messages().size(), 1);
-        QVERIFY(s.prompter.messages()[0].contains("missing.db"));
-        QCOMPARE(s.prompter.asked()[0].icon, MessageIcon::Exclamation);
+        QCOMPARE(s.prompter.asked()[1].icon, MessageIcon::Exclamation);
+        QVERIFY(!s.prompter.messages()[0].contains("Operation is not allowed"));
+    }
+
+    void theListingAndTheOpeningShareOneConnection()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        auto* grid = new FrmGrid(s.services, &main);
+        FrmTable picker(s.services, &main, &main);
+        picker.ConnectionString = fqtest::demoConnectionString();
+        picker.FormGrid = grid;
+        const int before = connectionsOpenedForTesting();
+        picker.Form_Load();
+        QVERIFY(settled(picker));
+        picker.ListTable->setCurrentRow(0);
+        picker.cmdOpen_Click();
+        QVERIFY(settled(picker));
+        QTRY_COMPARE(grid->Adodc1->Caption(), QString("6 records"));
+        QCOMPARE(connectionsOpenedForTesting() - before, 1);
     }
 
     void openLoadsTheTableIntoTheGridWindow()
@@ -117,9 +159,11 @@ private slots:
         picker.ConnectionString = fqtest::demoConnectionString();
         picker.FormGrid = grid;
         picker.Form_Load();
+        QVERIFY(settled(picker));
         picker.ListTable->setCurrentRow(0);  // customers
         picker.show();
         picker.cmdOpen_Click();
+        QVERIFY(settled(picker));
         QVERIFY(!picker.isVisible());
         QCOMPARE(picker.result(), int(QDialog::Accepted));
         QVERIFY(grid->inWorkspace());
@@ -146,9 +190,11 @@ private slots:
         picker.ConnectionString = sqlite(path);
         picker.FormGrid = grid;
         picker.Form_Load();
+        QVERIFY(settled(picker));
         QCOMPARE(listed(picker), QStringList({"a]b"}));
         picker.show();
         picker.cmdOpen_Click();
+        QVERIFY(settled(picker));
         QVERIFY(!picker.isVisible());
         QVERIFY(grid->isVisible());
         QCOMPARE(grid->windowTitle(), QString("select * from `a]b`"));
@@ -156,11 +202,10 @@ private slots:
         QVERIFY(s.prompter.messages().isEmpty());
     }
 
-    void openWithNoTableSelectedPutsAnEmptyNameInTheBrackets()
+    void anOpenThatFailsSaysSoOnceAndThePickerStaysForAnotherChoice()
     {
         ScriptedServices s;
-        for (int i = 0; i < 3; ++i)
-            s.prompter.answerMessage(MessageAnswer::Ok);
+        s.prompter.answerMessage(MessageAnswer::Ok);
         MDIForm1 main(s.services);
         main.setOpenOdbcOnFirstActivation(false);
         main.show();
@@ -169,11 +214,24 @@ private slots:
         picker.ConnectionString = fqtest::demoConnectionString();
         picker.FormGrid = grid;
         picker.Form_Load();
-        picker.ListTable->setCurrentRow(-1);
+        QVERIFY(settled(picker));
+        picker.show();
+        picker.ListTable->setCurrentRow(-1);  // no name: "select * from []" fails
         picker.cmdOpen_Click();
-        QCOMPARE(grid->Adodc1->RecordSource(), QString("select * from []"));
-        QCOMPARE(s.prompter.messages().size(), 3);
+        QVERIFY(settled(picker));
+        QCOMPARE(s.prompter.messages().size(), 1);
+        QVERIFY(picker.isVisible());
+        QVERIFY(!grid->inWorkspace());
+        QCOMPARE(grid->windowTitle(), QString("Formquill"));
+        QCOMPARE(grid->Adodc1->RecordSource(), QString());
+
+        picker.ListTable->setCurrentRow(0);
+        picker.cmdOpen_Click();
+        QVERIFY(settled(picker));
         QVERIFY(!picker.isVisible());
+        QVERIFY(grid->inWorkspace());
+        QCOMPARE(grid->windowTitle(), QString("select * from [customers]"));
+        QCOMPARE(s.prompter.messages().size(), 1);
     }
 
     void everyWayToOpenOrCancelDoesWhatItSays()
@@ -188,6 +246,7 @@ private slots:
             picker->ConnectionString = fqtest::demoConnectionString();
             picker->FormGrid = grid;
             picker->Form_Load();
+            settled(*picker);
             picker->ListTable->setCurrentRow(row);
             picker->show();
             return picker;
@@ -196,6 +255,7 @@ private slots:
         // Enter in the list opens the current name.
         auto picker = shownPicker(2);  // orders
         QTest::keyClick(picker->ListTable, Qt::Key_Return);
+        QVERIFY(settled(*picker));
         QCOMPARE(grid->windowTitle(), QString("select * from [orders]"));
         QVERIFY(!picker->isVisible());
 
@@ -205,6 +265,7 @@ private slots:
         const QPoint at = picker->ListTable->visualItemRect(picker->ListTable->item(1)).center();
         QTest::mouseClick(picker->ListTable->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(picker->ListTable->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(settled(*picker));
         QCOMPARE(grid->windowTitle(), QString("select * from [order_lines]"));
         QVERIFY(!picker->isVisible());
 
@@ -214,6 +275,7 @@ private slots:
             QPushButton* button = open ? picker->cmdOpen : picker->cmdCancel;
             button->setFocus();
             QTest::keyClick(button, Qt::Key_Return);
+            QVERIFY(settled(*picker));
             QVERIFY(!picker->isVisible());
             QCOMPARE(grid->windowTitle(),
                      QString(open ? "select * from [customers]" : "select * from [order_lines]"));
@@ -232,21 +294,22 @@ private slots:
             picker.ConnectionString = fqtest::demoConnectionString();
             picker.FormGrid = grid;
             picker.Form_Load();
+        QVERIFY(settled(picker));
             picker.ListTable->setCurrentRow(0);
             picker.cmdOpen_Click();
+        QVERIFY(settled(picker));
         }
         QTRY_COMPARE(grid->Adodc1->Caption(), QString("6 records"));
 
         grid->MnuTable->trigger();
-        FrmTable* picker = main.findChild<FrmTable*>();
-        QVERIFY(picker);
-        QVERIFY(picker->isVisible());
+        FrmTable* picker = nullptr;
+        QTRY_VERIFY((picker = main.findChild<FrmTable*>()) && picker->isVisible());
         QVERIFY(!picker->isModal());
         QCOMPARE(picker->FormGrid.data(), grid);
         QCOMPARE(picker->ConnectionString, fqtest::demoConnectionString());
         picker->ListTable->setCurrentRow(3);  // products
         picker->cmdOpen->click();
-        QCOMPARE(grid->windowTitle(), QString("select * from [products]"));
+        QTRY_COMPARE(grid->windowTitle(), QString("select * from [products]"));
         QCOMPARE(main.gridWindows().size(), 1);
         QTRY_COMPARE(grid->Adodc1->Caption(), QString("5 records"));
         QTRY_VERIFY(!main.findChild<FrmTable*>());  // deleted on close

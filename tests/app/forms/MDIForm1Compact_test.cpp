@@ -41,6 +41,7 @@ private slots:
         QVERIFY(main.MnuCompactDatabase->isEnabled());
         QCOMPARE(main.MnuCompactDatabase->text(), QString("&Compact Database"));
         main.MnuCompactDatabase->trigger();
+        QTRY_COMPARE(s.prompter.asked().size(), std::size_t(2));
         const auto& asked = s.prompter.asked();
         QCOMPARE(asked.size(), std::size_t(2));
         QCOMPARE(asked[0].kind, ScriptedPrompter::Kind::FileOpen);
@@ -81,7 +82,7 @@ private slots:
         s.prompter.answerFile(path);
         s.prompter.answerMessage(MessageAnswer::Ok);
         main.MnuCompactDatabase_Click();
-        QCOMPARE(s.prompter.asked().size(), std::size_t(2));
+        QTRY_COMPARE(s.prompter.asked().size(), std::size_t(2));
         QCOMPARE(s.prompter.asked()[1].icon, MessageIcon::Critical);
         QVERIFY(!s.prompter.asked()[1].text.endsWith(" compacted"));
         QCOMPARE(fileBytes(path), QByteArray("just some notes\n"));

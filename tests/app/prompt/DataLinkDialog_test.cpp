@@ -108,13 +108,13 @@ private slots:
         QString handed;
         whenPickerShows(true, &handed);
         main.MnuOpen->trigger();
-        QCOMPARE(handed, fqtest::demoConnectionString());
+        QTRY_COMPARE(handed, fqtest::demoConnectionString());
         const auto& question = s.prompter.asked()[1];
         QCOMPARE(question.text, "Build this connection?\r" + fqtest::demoConnectionString());
         QCOMPARE(question.icon, MessageIcon::Question);
         QCOMPARE(question.buttons, MessageButtons::YesNoCancel);
         QCOMPARE(question.title, QString("Formquill"));
-        QCOMPARE(main.gridWindows().size(), 1);
+        QTRY_COMPARE(main.gridWindows().size(), 1);
         QVERIFY(s.prompter.unexpected().isEmpty());
     }
 
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(box.text, QString("Enter Connection String"));
         QCOMPARE(box.title, QString("Connection String"));
         QCOMPARE(box.defaultText, fqtest::demoConnectionString());
-        QCOMPARE(handed, edited);
+        QTRY_COMPARE(handed, edited);
     }
 
     void aClearedInputBoxEndsTheCommand()
@@ -170,8 +170,9 @@ private slots:
         main.show();
         whenPickerShows(false);
         main.MnuConnectionString->trigger();
+        QTRY_VERIFY(!main.findChild<FrmTable*>());
         QVERIFY(main.gridWindows().isEmpty());
-        QVERIFY(main.findChildren<FrmGrid*>().isEmpty());
+        QTRY_VERIFY(main.findChildren<FrmGrid*>().isEmpty());
         QCOMPARE(s.prompter.asked()[0].defaultText, QString());
     }
 
@@ -184,7 +185,7 @@ private slots:
         main.show();
         whenPickerShows(true);
         main.MnuConnectionString->trigger();
-        QCOMPARE(main.gridWindows().size(), 1);
+        QTRY_COMPARE(main.gridWindows().size(), 1);
         FrmGrid* first = main.gridWindows()[0];
 
         // Confirmed unchanged: the default is the window's own connection string.
@@ -192,7 +193,7 @@ private slots:
         whenPickerShows(true);
         first->MnuConnectionString->trigger();
         QCOMPARE(s.prompter.asked()[1].defaultText, fqtest::demoConnectionString());
-        QCOMPARE(main.gridWindows().size(), 2);
+        QTRY_COMPARE(main.gridWindows().size(), 2);
         FrmGrid* second = main.gridWindows()[1];
         QVERIFY(second != first);
         QCOMPARE(second->Adodc1->ConnectionString(), fqtest::demoConnectionString());

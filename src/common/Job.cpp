@@ -1,0 +1,113 @@
+#include "common/Job.h"
+
+#include <QMetaObject>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace fq {
+
+namespace {
+
+// Work still running on some thread, counted so the program can let it end
+// before it goes.
+std::mutex runningMutex;
+std::condition_variable runningChanged;
+int runningWork = 0;
+
+} // namespace
+
+// Shared by the job and its thread. The job clears target under the lock
+// before it goes, so the thread never posts to a deleted job.
+struct Job::Control::State {
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    Job* target = nullptr;
+
+    template <typename Call>
+    void post(Call call)
+    {
+        std::lock_guard lock(mutex);
+        if (Job* job = target)
+            QMetaObject::invokeMethod(job, [job, call] { call(job); }, Qt::QueuedConnection);
+    }
+};
+
+bool Job::Control::stopRequested() const { return state_->stop.load(); }
+
+bool Job::Control::jobGone() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->target == nullptr;
+}
+
+void Job::Control::progress(qint64 done)
+{
+    state_->post([done](Job* job) { emit job->progress(done); });
+}
+
+void Job::Control::callOnOwner(std::function<void()> call)
+{
+    state_->post([call = std::move(call)](Job*) { call(); });
+}
+
+Job::Job(Work work, QObject* parent)
+    : QObject(parent), state_(std::make_shared<Control::State>()), work_(std::move(work))
+{
+    state_->target = this;
+}
+
+Job::~Job()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->target = nullptr;
+    state_->stop = true;
+}
+
+void Job::start()
+{
+    if (running_ || !work_)
+        return;
+    running_ = true;
+    {
+        std::lock_guard lock(runningMutex);
+        ++runningWork;
+    }
+    std::thread([state = state_, work = std::move(work_)]() mutable {
+        Control control(state);
+        QString error;
+        try {
+            work(control);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        } catch (...) {
+            error = "The work ended with an unknown failure.";
+        }
+        // What the work holds (a connection, a recordset) goes before the
+        // job counts as ended.
+        work = {};
+        state->post([error](Job* job) {
+            job->running_ = false;
+            emit job->finished(error);
+        });
+        {
+            std::lock_guard lock(runningMutex);
+            --runningWork;
+        }
+        runningChanged.notify_all();
+    }).detach();
+}
+
+void Job::stop() { state_->stop = true; }
+
+bool Job::stopRequested() const { return state_->stop.load(); }
+
+bool Job::waitForAll(int timeoutMs)
+{
+    std::unique_lock lock(runningMutex);
+    return runningChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return runningWork == 0; });
+}
+
+} // namespace fq

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace fq {
+
+// Long work on a thread of its own. The work reports progress and its end
+// through the job's signals, which arrive on the thread that owns the job;
+// the window that started it never waits. stop() asks the work to end; the
+// work checks stopRequested() between rows or lines.
+//
+// A job deleted while its work runs asks the work to stop and no longer
+// signals; the work ends on its own thread.
+class Job : public QObject {
+    Q_OBJECT
+public:
+    // What the work sees of its job.
+    class Control {
+    public:
+        bool stopRequested() const;
+        // The job was deleted (its window closed): nobody hears the work any more.
+        bool jobGone() const;
+        // Posts progress (rows, lines); any number, as often as need be.
+        void progress(qint64 done);
+        // Runs call on the thread that owns the job, later; dropped, never
+        // run, when the job is gone first. What call captures is released
+        // either way, so a promise it holds is kept or broken.
+        void callOnOwner(std::function<void()> call);
+
+    private:
+        friend class Job;
+        struct State;
+        explicit Control(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        std::shared_ptr<State> state_;
+    };
+    // Raises to fail; what() becomes finished()'s error.
+    using Work = std::function<void(Control& control)>;
+
+    explicit Job(Work work, QObject* parent = nullptr);
+    ~Job() override;
+
+    // Starts the work; once only.
+    void start();
+    void stop();
+    bool stopRequested() const;
+    bool running() const { return running_; }
+
+    // Waits up to timeoutMs for the work of every job to end, deleted jobs'
+    // included; true when none runs any more. For the end of the program.
+    static bool waitForAll(int timeoutMs);
+
+signals:
+    void progress(qint64 done);
+    // The work has ended: error is empty on success, and when it stopped
+    // as asked (see stopRequested()).
+    void finished(const QString& error);
+
+private:
+    std::shared_ptr<Control::State> state_;
+    Work work_;
+    bool running_ = false;
+};
+
+} // namespace fq
