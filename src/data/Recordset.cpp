@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <numeric>
@@ -92,6 +93,19 @@ public:
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return published > row || finished; });
+        return published;
+    }
+
+    // The same, but gives up (with the rows there so far) once stop says so.
+    qint64 waitForRow(qint64 row, const std::function<bool()>& stop) const
+    {
+        if (!stop)
+            return waitForRow(row);
+        std::unique_lock lock(mutex);
+        while (!changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return published > row || finished; })) {
+            if (stop())
+                break;
+        }
         return published;
     }
 
@@ -536,7 +550,7 @@ void Recordset::sort(const QString& criterion)
 
 QString Recordset::sortCriterion() const { return sortCriterion_; }
 
-void Recordset::find(const QString& criterionText, qint64 skipRecords)
+void Recordset::find(const QString& criterionText, qint64 skipRecords, const std::function<bool()>& stopRequested)
 {
     requireOpen();
     const Criterion criterion = parseCriterion(criterionText);
@@ -545,7 +559,9 @@ void Recordset::find(const QString& criterionText, qint64 skipRecords)
         throw Error("Item cannot be found in the collection corresponding to the requested name or ordinal.");
     const int type = store_->fields[static_cast<std::size_t>(ordinal)].type;
     qint64 row = std::max<qint64>(position_, 0) + skipRecords;
-    while (row < store_->waitForRow(row)) {
+    while (row < store_->waitForRow(row, stopRequested)) {
+        if (stopRequested && stopRequested())
+            break;
         if (criterionMatches(criterion, store_->cell(orderedRow(row), ordinal), type)) {
             position_ = row;
             return;

@@ -95,7 +95,10 @@ public:
 
     // ADO Find: skips skipRecords from the current record, then searches
     // forward for the first row matching criterion; EOF when none does.
-    void find(const QString& criterion, qint64 skipRecords = 0);
+    // Takes rows as they arrive; stopRequested, asked while it waits for
+    // them and between rows, ends the search early, at EOF.
+    void find(const QString& criterion, qint64 skipRecords = 0,
+              const std::function<bool()>& stopRequested = {});
 
 private:
     void requireOpen() const;

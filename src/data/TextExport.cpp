@@ -18,6 +18,10 @@ namespace fq {
 namespace {
 
 constexpr qint64 ProgressEveryRows = 50000;
+constexpr qint64 StopCheckEveryRows = 1024;
+
+// Thrown out of the row loop when the export is asked to stop.
+struct ExportStopped {};
 
 // %.15g, as the regional settings show it.
 void appendNumber(QByteArray& out, double d, const RegionalSettings& regional)
@@ -96,6 +100,8 @@ public:
 
     QByteArray currentLine() const { return buffer_.mid(lineStart_); }
 
+    void discard() { file_.discard(); }
+
     void commit()
     {
         flush();
@@ -165,6 +171,8 @@ bool RsToText(Recordset& recordset, const QString& path, const TextExportCallbac
         if (!recordset.eof())
             recordset.moveFirst();
         recordset.forEachRecord([&](const std::vector<CellView>& cells) {
+            if (callbacks.stopRequested && rows % StopCheckEveryRows == 0 && callbacks.stopRequested())
+                throw ExportStopped();
             QByteArray& line = file->line();
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 if (i > 0)
@@ -181,6 +189,11 @@ bool RsToText(Recordset& recordset, const QString& path, const TextExportCallbac
         if (callbacks.progress)
             callbacks.progress(rows);
         return true;
+    } catch (const ExportStopped&) {
+        // Asked for: the target stays as it was, and nothing of this export stays.
+        if (file)
+            file->discard();
+        return false;
     } catch (const std::exception& e) {
         QString description = QString::fromUtf8(e.what());
         const QByteArray line = file ? file->currentLine() : QByteArray();

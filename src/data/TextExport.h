@@ -14,6 +14,9 @@ struct TextExportCallbacks {
     std::function<void(const QString& description)> reportError;
     // Rows written so far; called now and then on long exports.
     std::function<void(qint64 rows)> progress;
+    // Asked between rows: true ends the export with nothing reported or
+    // logged, the target as it was and no .partial file left.
+    std::function<bool()> stopRequested;
     RegionalSettings regional = RegionalSettings::system();
 };
 

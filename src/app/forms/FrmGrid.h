@@ -4,6 +4,7 @@
 #include "app/prompt/Services.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QMenu;
@@ -14,6 +15,7 @@ namespace fq {
 class Adodc;
 class DataGrid;
 class MDIForm1;
+class Job;
 class Recordset;
 
 // A grid window: one record source of one connection, shown by the grid
@@ -49,11 +51,12 @@ public:
     void MnuVBLookupForm_Click();
     void MnuASPEditForm_Click();
     void MnuASPSpreadSheet_Click();
-    // Export, Text File: written on a worker thread; returns when it is done.
+    // Export, Text File: written in the background; returns at once.
     void MnuExportTextFile_Click();
     // Find: asks for a value of the current column's field and searches.
     void MnuFind_Click();
-    // Find Next: searches again with the stored criterion.
+    // Find Next: searches again with the stored criterion, in the
+    // background; a match moves the grid, none says "Record not found".
     void MnuFindNext_Click() { FindNextRecord(); }
     void FindNextRecord();
     // The SQL windows, modeless, bound to this window.
@@ -128,13 +131,13 @@ private:
     };
     void runFileCommand(const QString& generatorName, const SaveSettings& settings);
     void runFolderCommand(const QString& generatorName, QString& rememberedFolder);
-    bool exportInBackground(Recordset clone, const QString& path, QString& failure);
     void showFoundRecordWhenItArrives();
 
     Services services_;
     MDIForm1* mainWindow_;
     QList<QMenu*> menus_;
     QString pendingSort_;
+    QPointer<Job> findJob_;
     QMetaObject::Connection followFound_;
 };
 

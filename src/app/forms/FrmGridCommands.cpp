@@ -12,6 +12,7 @@
 #include "data/Criteria.h"
 #include "common/Error.h"
 #include "common/ErrorLog.h"
+#include "common/Job.h"
 #include "common/ProgramFolder.h"
 #include "data/Recordset.h"
 #include "data/TextExport.h"
@@ -19,13 +20,11 @@
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStatusBar>
 
 #include <optional>
-#include <thread>
 
 namespace fq {
 
@@ -129,75 +128,53 @@ void FrmGrid::MnuExportTextFile_Click()
     const QString path = OpenFileSaveDialog(CommonDialog1);
     if (path.isEmpty())
         return;
-    // The window may close while the export runs; what outlives it is kept here.
-    const Services services = services_;
-    QPointer<FrmGrid> self(this);
-    setCursor(Qt::WaitCursor);
-    MnuExportTextFile->setEnabled(false);
+    // The export walks a clone, so the grid's current record stays put.
+    std::shared_ptr<Recordset> clone;
     try {
-        QString failure;
-        const bool written = exportInBackground(Adodc1->Recordset().clone(), path, failure);
-        if (self) {
-            unsetCursor();
-            MnuExportTextFile->setEnabled(true);
-        }
-        if (!written) {
-            // The export has logged its failure; it is shown now, on this thread,
-            // and neither "Exported as" nor the editor follows a partial file.
-            services.prompter.message(failure, MessageIcon::Critical);
+        clone = std::make_shared<Recordset>(Adodc1->Recordset().clone());
+    } catch (const std::exception& e) {
+        services_.prompter.message(describe(e), MessageIcon::Critical);
+        return;
+    }
+    setCursor(Qt::BusyCursor);
+    MnuExportTextFile->setEnabled(false);
+    const QString shownPath = QDir::toNativeSeparators(path);
+    auto failure = std::make_shared<QString>();
+    auto* job = new Job([clone, path, failure](Job::Control& control) {
+        TextExportCallbacks callbacks;
+        callbacks.reportError = [failure](const QString& description) { *failure = description; };
+        callbacks.progress = [&control](qint64 rows) { control.progress(rows); };
+        callbacks.stopRequested = [&control] { return control.stopRequested(); };
+        RsToText(*clone, path, callbacks);
+    }, this);
+    // The rows written so far show in the main window's status bar.
+    const auto showProgress = [this, shownPath](qint64 rows) {
+        mainWindow_->statusBar()->showMessage(QString("Exporting %1: %2 rows written").arg(shownPath).arg(rows));
+    };
+    connect(job, &Job::progress, this, showProgress);
+    // A window closed meanwhile (the program's exit) takes the job with it:
+    // the export stops, its target as it was, and nothing more is shown.
+    connect(job, &Job::finished, this, [this, job, path, failure](const QString& error) {
+        job->deleteLater();
+        unsetCursor();
+        MnuExportTextFile->setEnabled(true);
+        mainWindow_->statusBar()->clearMessage();
+        if (job->stopRequested())
+            return;
+        const QString description = error.isEmpty() ? *failure : error;
+        if (!description.isEmpty()) {
+            // The export has logged its failure; neither "Exported as" nor
+            // the editor follows a partial file.
+            services_.prompter.message(description, MessageIcon::Critical);
             return;
         }
-        services.prompter.message("Exported as " + path);
-        if (!services.starter.openFile(path))
-            throw Error("No program could be started to open " + path);
-    } catch (const std::exception& e) {
-        if (self) {
-            unsetCursor();
-            MnuExportTextFile->setEnabled(true);
-        }
-        services.prompter.message(describe(e), MessageIcon::Critical);
-    }
-}
-
-// Runs RsToText on a thread of its own, so the windows repaint and answer
-// while a long table is written; the rows written so far show in the main
-// window's status bar. Returns when the export has ended.
-bool FrmGrid::exportInBackground(Recordset clone, const QString& path, QString& failure)
-{
-    QObject relay;
-    QEventLoop loop;
-    QPointer<MDIForm1> main(mainWindow_);
-    const QString shownPath = QDir::toNativeSeparators(path);
-    auto showProgress = [main, shownPath](qint64 rows) {
-        if (main)
-            main->statusBar()->showMessage(
-                QString("Exporting %1: %2 rows written").arg(shownPath).arg(rows));
-    };
-    showProgress(0);
-
-    bool written = false;
-    QString reported;
-    std::thread worker([&relay, &loop, &written, &reported, &clone, path, showProgress] {
-        TextExportCallbacks callbacks;
-        callbacks.reportError = [&reported](const QString& description) { reported = description; };
-        callbacks.progress = [&relay, showProgress](qint64 rows) {
-            QMetaObject::invokeMethod(&relay, [showProgress, rows] { showProgress(rows); },
-                                      Qt::QueuedConnection);
-        };
-        try {
-            written = RsToText(clone, path, callbacks);
-        } catch (const std::exception& e) {
-            // RsToText reports its own failures; this is only a last guard for the thread.
-            reported = describe(e);
-        }
-        QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        services_.prompter.message("Exported as " + path);
+        if (!services_.starter.openFile(path))
+            services_.prompter.message("No program could be started to open " + path, MessageIcon::Critical);
     });
-    loop.exec();
-    worker.join();
-    if (main)
-        main->statusBar()->clearMessage();
-    failure = reported;
-    return written;
+    showProgress(0);
+    job->start();
+    mainWindow_->track(job, "Exporting " + QFileInfo(path).fileName());
 }
 
 void FrmGrid::MnuFind_Click()
@@ -220,31 +197,58 @@ void FrmGrid::MnuFind_Click()
 
 void FrmGrid::FindNextRecord()
 {
+    // One search at a time; the menu command waits for the one running.
+    if (findJob_)
+        return;
     Recordset& rs = Adodc1->Recordset();
-    std::optional<Recordset::Bookmark> remembered;
+    // The search walks a clone in the background, from the record after the
+    // current one (the first, when none is current) to the end, without
+    // wrapping, taking rows as they arrive. The grid stays on its record
+    // until a match is there.
+    std::shared_ptr<Recordset> cursor;
+    qint64 skip = 0;
     try {
-        if (rs.isOpen() && !rs.bof() && !rs.eof())
-            remembered = rs.bookmark();
-        // From the record after the current one (the first, when none is current)
-        // to the end; the search does not wrap. Find takes rows as they arrive.
-        rs.find(findCriterion, rs.bof() ? 0 : 1);
-        if (!rs.eof()) {
-            Adodc1->syncCurrent();
-            showFoundRecordWhenItArrives();
-            return;
-        }
+        cursor = std::make_shared<Recordset>(rs.clone());
+        skip = rs.bof() ? 0 : 1;
     } catch (const std::exception&) {
-        // A criterion the recordset cannot evaluate is reported as no match.
+        services_.prompter.message("Record not found", MessageIcon::Information);
+        return;
     }
-    services_.prompter.message("Record not found", MessageIcon::Information);
-    if (remembered) {
+    auto found = std::make_shared<std::optional<Recordset::Bookmark>>();
+    auto* job = new Job([cursor, criterion = findCriterion, skip, found](Job::Control& control) {
         try {
-            rs.setBookmark(*remembered);
+            cursor->find(criterion, skip, [&control] { return control.stopRequested(); });
+            if (!cursor->eof() && !control.stopRequested())
+                *found = cursor->bookmark();
         } catch (const std::exception&) {
-            // The record is gone (the recordset changed meanwhile); stay where the search left it.
+            // A criterion the recordset cannot evaluate is reported as no match.
         }
-    }
-    Adodc1->syncCurrent();
+    }, this);
+    findJob_ = job;
+    // New rows or a new order: the answer would point at the wrong record.
+    connect(Adodc1, &Adodc::recordsetAboutToChange, job, [job] { job->stop(); });
+    connect(job, &Job::finished, this, [this, job, found] {
+        job->deleteLater();
+        findJob_ = nullptr;
+        unsetCursor();
+        if (job->stopRequested())
+            return;
+        if (*found) {
+            try {
+                Adodc1->Recordset().setBookmark(**found);
+                Adodc1->syncCurrent();
+                showFoundRecordWhenItArrives();
+                return;
+            } catch (const std::exception&) {
+                // The record is gone (the recordset changed meanwhile): not found.
+            }
+        }
+        services_.prompter.message("Record not found", MessageIcon::Information);
+        Adodc1->syncCurrent();
+    });
+    setCursor(Qt::BusyCursor);
+    job->start();
+    mainWindow_->track(job, "Searching for " + findCriterion);
 }
 
 // Find reads rows ahead of what the grid has been told of while the fetch

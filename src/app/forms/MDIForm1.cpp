@@ -211,6 +211,11 @@ void MDIForm1::closeEvent(QCloseEvent* event)
         return;
     }
     ending_ = true;
+    // Work still running stops now, and says nothing when it ends.
+    for (const QPointer<Job>& job : jobs_) {
+        if (job)
+            job->stop();
+    }
     // Every window closes without further events or questions.
     for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
         sub->hide();

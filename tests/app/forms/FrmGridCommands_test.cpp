@@ -1,6 +1,11 @@
 #include "app/GridFixture.h"
 
+#include "common/Job.h"
+
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -17,6 +22,15 @@ QByteArray fileBytes(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+} // namespace
+
+namespace {
+
+const char* const BigPeopleSql =
+    "create table people (id integer, label varchar(20));"
+    "with recursive c(i) as (select 1 union all select i + 1 from c where i < 200000)"
+    " insert into people select i, 'row ' || i from c;";
 
 } // namespace
 
@@ -216,6 +230,7 @@ private slots:
         f.s.prompter.answerFile(path);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         f.grid->MnuExportTextFile_Click();
+        QTRY_COMPARE(f.s.prompter.asked().size(), std::size_t(2));
         const auto& asked = f.s.prompter.asked();
         QCOMPARE(asked[0].settings.Filter, QString("Text (*.txt)|*.txt|All types|*.*"));
         QCOMPARE(asked[0].settings.InitDir, programFolder());
@@ -231,24 +246,60 @@ private slots:
         QVERIFY(f.grid->MnuExportTextFile->isEnabled());
     }
 
-    void aLongTextExportLetsTheWindowsRunAndShowsProgress()
+    void aLongTextExportRunsInTheBackgroundAndShowsProgress()
     {
-        PeopleGrid f("create table people (id integer, label varchar(20));"
-                     "with recursive c(i) as (select 1 union all select i + 1 from c where i < 200000)"
-                     " insert into people select i, 'row ' || i from c;");
+        PeopleGrid f(BigPeopleSql);
         f.main.show();
         const QString path = f.dir.filePath("big.txt");
         f.s.prompter.answerFile(path);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
-        QStringList seen;
-        // Runs only if the event loop turns while the export is being written.
-        QTimer::singleShot(0, &f.main, [&] { seen << f.main.statusBar()->currentMessage(); });
         f.grid->MnuExportTextFile_Click();
-        QCOMPARE(seen.size(), 1);
-        QVERIFY2(seen[0].startsWith("Exporting "), qPrintable(seen[0]));
+        // Back at once, the export still running, with its progress and a Stop.
+        QVERIFY2(f.main.statusBar()->currentMessage().startsWith("Exporting "),
+                 qPrintable(f.main.statusBar()->currentMessage()));
+        QVERIFY(!f.grid->MnuExportTextFile->isEnabled());
+        QVERIFY(!f.main.stopButton()->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(f.s.prompter.messages(), QStringList{"Exported as " + path}, 30000);
         QVERIFY(f.main.statusBar()->currentMessage().isEmpty());
         QCOMPARE(fileBytes(path).count("\r\n"), 200001);
-        QCOMPARE(f.s.prompter.messages(), QStringList{"Exported as " + path});
+        QVERIFY(f.grid->MnuExportTextFile->isEnabled());
+        QTRY_VERIFY(f.main.stopButton()->isHidden());
+    }
+
+    void aStoppedOrExitedExportKeepsTheEarlierFileAndSaysNothingMore_data()
+    {
+        QTest::addColumn<bool>("exit");
+        QTest::newRow("Stop") << false;
+        QTest::newRow("Exit") << true;
+    }
+
+    void aStoppedOrExitedExportKeepsTheEarlierFileAndSaysNothingMore()
+    {
+        QFETCH(bool, exit);
+        PeopleGrid f(BigPeopleSql);
+        f.main.show();
+        const QString path = f.dir.filePath("big.txt");
+        {
+            QFile earlier(path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier\r\n");
+        }
+        f.s.prompter.answerFile(path);
+        f.grid->MnuExportTextFile_Click();
+        if (exit) {
+            f.s.prompter.answerMessage(MessageAnswer::Yes);
+            QSignalSpy ended(&f.main, &MDIForm1::programEnded);
+            f.main.MnuExit->trigger();
+            QCOMPARE(ended.size(), 1);
+        } else {
+            f.main.stopButton()->click();
+        }
+        QVERIFY(Job::waitForAll(30000));
+        QTest::qWait(50);
+        QCOMPARE(fileBytes(path), QByteArray("earlier\r\n"));
+        QVERIFY(!QFile::exists(path + ".partial"));
+        QCOMPARE(f.s.prompter.messages(), exit ? QStringList{"Are you sure to exit program?"} : QStringList{});
+        QVERIFY(f.s.starter.openedFiles.isEmpty());
     }
 
     void aFailedTextExportShowsOnlyTheFailure()
@@ -257,7 +308,7 @@ private slots:
         f.s.prompter.answerFile(f.dir.filePath("missing/people.txt"));
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         f.grid->MnuExportTextFile_Click();
-        QCOMPARE(f.s.prompter.asked().size(), std::size_t(2));
+        QTRY_COMPARE(f.s.prompter.asked().size(), std::size_t(2));
         QCOMPARE(f.s.prompter.asked()[1].icon, MessageIcon::Critical);
         QVERIFY(!f.s.prompter.asked()[1].text.startsWith("Exported as"));
         QVERIFY(f.s.starter.openedFiles.isEmpty());
@@ -285,11 +336,11 @@ private slots:
         QCOMPARE(asked[0].title, QString("Find in name"));
         QCOMPARE(f.grid->findCriterion, QString("name like 'Smi*'"));
         // The search starts after the current record: Smith is passed over.
-        QCOMPARE(f.position(), 3);
+        QTRY_COMPARE(f.position(), 3);
         QCOMPARE(f.grid->DataGrid1->currentIndex().row(), 2);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         f.grid->MnuFindNext_Click();  // no match after Smithers: no wrap
-        QCOMPARE(f.s.prompter.messages(), QStringList{"Record not found"});
+        QTRY_COMPARE(f.s.prompter.messages(), QStringList{"Record not found"});
         QCOMPARE(f.s.prompter.asked()[1].icon, MessageIcon::Information);
         QCOMPARE(f.position(), 3);
         QCOMPARE(f.grid->DataGrid1->currentIndex().row(), 2);
@@ -306,7 +357,7 @@ private slots:
         f.selectCell(1, 1);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         f.grid->MnuFindNext_Click();
-        QCOMPARE(f.s.prompter.messages(), QStringList{"Record not found"});
+        QTRY_COMPARE(f.s.prompter.messages(), QStringList{"Record not found"});
         QCOMPARE(f.position(), 2);
     }
 
@@ -330,8 +381,9 @@ private slots:
         f.s.prompter.answerInput(answer);
         f.grid->MnuFind_Click();
         QTEST(f.grid->findCriterion, "criterion");
+        QFETCH(qint64, found);
+        QTRY_COMPARE(f.position(), found);
         QVERIFY2(f.s.prompter.messages().isEmpty(), qPrintable(f.s.prompter.messages().join(",")));
-        QTEST(f.position(), "found");
     }
 
     void findReachesARecordTheGridHasNotShownYet()
@@ -349,9 +401,29 @@ private slots:
         FrmGrid* grid = fqtest::openGrid(main, s.services, "Provider=SQLite;Data Source=" + path, "big");
         s.prompter.answerInput("299990");
         grid->MnuFind_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(grid->Adodc1->Recordset().absolutePosition(), 299990, 30000);
         QVERIFY(s.prompter.messages().isEmpty());
-        QCOMPARE(grid->Adodc1->Recordset().absolutePosition(), 299990);
         QTRY_COMPARE_WITH_TIMEOUT(grid->DataGrid1->currentIndex().row(), 299989, 30000);
+    }
+
+    void aSearchRunsInTheBackgroundAndCanBeStopped()
+    {
+        PeopleGrid f(BigPeopleSql);
+        f.main.show();
+        f.selectCell(0, 0);
+        f.s.prompter.answerInput("199999");
+        f.grid->MnuFind_Click();
+        // Back at once: the search runs on, shown in the status bar with a Stop.
+        QCOMPARE(f.main.jobLabel()->text(), QString("Searching for id like 199999..."));
+        QVERIFY(!f.main.stopButton()->isHidden());
+        f.main.stopButton()->click();
+        QTRY_VERIFY(f.main.stopButton()->isHidden());
+        QCOMPARE(f.position(), 1);
+        QVERIFY(f.s.prompter.messages().isEmpty());
+        // The next search runs to its match.
+        f.grid->MnuFindNext_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(f.position(), 199999, 30000);
+        QVERIFY(f.s.prompter.messages().isEmpty());
     }
 
     void aFailedSearchLeavesTheGridOnItsRecord()
@@ -361,7 +433,7 @@ private slots:
         f.s.prompter.answerInput("Nobody");
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         f.grid->MnuFind_Click();
-        QCOMPARE(f.s.prompter.messages(), QStringList{"Record not found"});
+        QTRY_COMPARE(f.s.prompter.messages(), QStringList{"Record not found"});
         QCOMPARE(f.position(), 2);
         QCOMPARE(f.grid->DataGrid1->currentIndex().row(), 1);
         QCOMPARE(f.grid->lastFindText, QString("Nobody"));
@@ -374,7 +446,7 @@ private slots:
         f.s.prompter.answerInput("abc");  // not a number
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         f.grid->MnuFind_Click();
-        QCOMPARE(f.s.prompter.messages(), QStringList{"Record not found"});
+        QTRY_COMPARE(f.s.prompter.messages(), QStringList{"Record not found"});
         QCOMPARE(f.position(), 2);
     }
 };
