@@ -72,14 +72,12 @@ std::optional<QDateTime> asDate(const Value& v)
     return std::nullopt;
 }
 
-const QCollator& collator()
+// Under C or POSIX no language was chosen, and Qt's collator then compares
+// code points, putting "Émilie" after "Zoe". English is collated in the
+// Unicode default order, untailored, so it stands in.
+QLocale collationLocale(const QLocale& locale)
 {
-    static thread_local QCollator c = [] {
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        return collator;
-    }();
-    return c;
+    return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
 }
 
 QString cellText(const Value& v)
@@ -102,6 +100,22 @@ bool likeMatches(const Criterion& c, const Value& cell)
 int sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
 } // namespace
+
+LocaleRules::LocaleRules(const QLocale& locale)
+    : collator_(collationLocale(locale))
+{
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+int LocaleRules::compareText(const QString& a, const QString& b) const
+{
+    return collator_.compare(a, b);
+}
+
+QCollatorSortKey LocaleRules::textSortKey(const QString& text) const
+{
+    return collator_.sortKey(text);
+}
 
 bool isDateType(int t)
 {
@@ -205,7 +219,7 @@ Criterion parseCriterion(const QString& text)
     return c;
 }
 
-SortKey sortKey(const Value& cell, int fieldType)
+SortKey sortKey(const Value& cell, int fieldType, const LocaleRules& rules)
 {
     SortKey key;
     if (cell.isNull())
@@ -225,7 +239,7 @@ SortKey sortKey(const Value& cell, int fieldType)
         }
     }
     key.rank = 2;
-    key.text = collator().sortKey(cellText(cell));
+    key.text = rules.textSortKey(cellText(cell));
     return key;
 }
 
@@ -240,7 +254,7 @@ int compareSortKeys(const SortKey& a, const SortKey& b)
     return 0;
 }
 
-bool criterionMatches(const Criterion& c, const Value& cell, int fieldType)
+bool criterionMatches(const Criterion& c, const Value& cell, int fieldType, const LocaleRules& rules)
 {
     if (cell.isNull())
         return false;
@@ -259,9 +273,9 @@ bool criterionMatches(const Criterion& c, const Value& cell, int fieldType)
         if (nc && nt)
             order = sign(*nc - *nt);
         else
-            order = collator().compare(cellText(cell), c.value);
+            order = rules.compareText(cellText(cell), c.value);
     } else {
-        order = collator().compare(cellText(cell), c.value);
+        order = rules.compareText(cellText(cell), c.value);
     }
     switch (c.op) {
     case Criterion::Op::Equal:

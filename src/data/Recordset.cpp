@@ -491,7 +491,7 @@ Recordset Recordset::clone() const
     return *this;
 }
 
-void Recordset::sort(const QString& criterion)
+void Recordset::sort(const QString& criterion, const QLocale& locale)
 {
     requireOpen();
     const QString text = criterion.trimmed();
@@ -519,10 +519,11 @@ void Recordset::sort(const QString& criterion)
 
     const qint64 n = store_->count();
     const int type = store_->fields[static_cast<std::size_t>(ordinal)].type;
+    const LocaleRules rules(locale);
     std::vector<SortKey> keys;
     keys.reserve(static_cast<std::size_t>(n));
     for (qint64 row = 0; row < n; ++row)
-        keys.push_back(sortKey(store_->cell(row, ordinal), type));
+        keys.push_back(sortKey(store_->cell(row, ordinal), type, rules));
     auto order = std::make_shared<std::vector<qint64>>(static_cast<std::size_t>(n));
     std::iota(order->begin(), order->end(), 0);
     std::stable_sort(order->begin(), order->end(), [&](qint64 a, qint64 b) {
@@ -536,7 +537,7 @@ void Recordset::sort(const QString& criterion)
 
 QString Recordset::sortCriterion() const { return sortCriterion_; }
 
-void Recordset::find(const QString& criterionText, qint64 skipRecords)
+void Recordset::find(const QString& criterionText, qint64 skipRecords, const QLocale& locale)
 {
     requireOpen();
     const Criterion criterion = parseCriterion(criterionText);
@@ -544,9 +545,10 @@ void Recordset::find(const QString& criterionText, qint64 skipRecords)
     if (ordinal < 0)
         throw Error("Item cannot be found in the collection corresponding to the requested name or ordinal.");
     const int type = store_->fields[static_cast<std::size_t>(ordinal)].type;
+    const LocaleRules rules(locale);
     qint64 row = std::max<qint64>(position_, 0) + skipRecords;
     while (row < store_->waitForRow(row)) {
-        if (criterionMatches(criterion, store_->cell(orderedRow(row), ordinal), type)) {
+        if (criterionMatches(criterion, store_->cell(orderedRow(row), ordinal), type, rules)) {
             position_ = row;
             return;
         }

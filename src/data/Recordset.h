@@ -2,6 +2,7 @@
 
 #include "data/Field.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -89,13 +90,15 @@ public:
     Recordset clone() const;
 
     // "name ASC" or "name DESC"; empty text restores the fetched order.
-    // Stable; numbers compare as numbers, dates as dates, text by collation.
-    void sort(const QString& criterion);
+    // Stable; numbers compare as numbers, dates as dates, text by the
+    // locale's collation.
+    void sort(const QString& criterion, const QLocale& locale = QLocale());
     QString sortCriterion() const;
 
     // ADO Find: skips skipRecords from the current record, then searches
     // forward for the first row matching criterion; EOF when none does.
-    void find(const QString& criterion, qint64 skipRecords = 0);
+    // Text compares in the locale's collation.
+    void find(const QString& criterion, qint64 skipRecords = 0, const QLocale& locale = QLocale());
 
 private:
     void requireOpen() const;

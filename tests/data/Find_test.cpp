@@ -169,6 +169,34 @@ TEST(Find, SearchesTheSortedOrder)
     EXPECT_EQ(3, rs.absolutePosition());
 }
 
+TEST(Find, ComparesTextInTheLocalesCollation)
+{
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
+    struct Case {
+        QLocale locale;
+        const char* criterion;
+        qint64 expected;  // 1-based position; 0 for EOF
+    };
+    const Case cases[] = {
+        {QLocale::c(), "name < 'F'", 2},  // É sorts with E, not after Z
+        {QLocale::c(), "name > 'Zz'", 0},
+        {QLocale::c(), "name = 'zoe'", 1},
+        {QLocale::c(), "name = 'emilie'", 0},  // accents count, case does not
+        {QLocale(QLocale::German, QLocale::Germany), "name < 'P'", 2},
+        {swedish, "name > 'Zz'", 3},  // Ö comes after Z in Swedish
+    };
+    for (const Case& c : cases) {
+        fq::Recordset rs({{"name", fq::adVarWChar, 20}}, {{"Zoe"}, {"Émilie"}, {"Öl"}});
+        rs.find(c.criterion, 0, c.locale);
+        if (c.expected == 0) {
+            EXPECT_TRUE(rs.eof()) << c.criterion << " in " << c.locale.name().toStdString();
+        } else {
+            ASSERT_FALSE(rs.eof()) << c.criterion << " in " << c.locale.name().toStdString();
+            EXPECT_EQ(c.expected, rs.absolutePosition()) << c.criterion << " in " << c.locale.name().toStdString();
+        }
+    }
+}
+
 TEST(Criteria, DelimitersByTypeCode)
 {
     EXPECT_EQ(fq::GetCriteriaDelimiter(203), QString("'"));
