@@ -546,9 +546,10 @@ void Recordset::find(const QString& criterionText, qint64 skipRecords, const QLo
         throw Error("Item cannot be found in the collection corresponding to the requested name or ordinal.");
     const int type = store_->fields[static_cast<std::size_t>(ordinal)].type;
     const LocaleRules rules(locale);
+    const CriterionMatcher matcher(criterion, type, rules);
     qint64 row = std::max<qint64>(position_, 0) + skipRecords;
     while (row < store_->waitForRow(row)) {
-        if (criterionMatches(criterion, store_->cell(orderedRow(row), ordinal), type, rules)) {
+        if (matcher.matches(store_->cell(orderedRow(row), ordinal))) {
             position_ = row;
             return;
         }

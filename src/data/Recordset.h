@@ -97,7 +97,8 @@ public:
 
     // ADO Find: skips skipRecords from the current record, then searches
     // forward for the first row matching criterion; EOF when none does.
-    // Text compares in the locale's collation.
+    // Text compares in the locale's collation; numbers and dates may be
+    // written in its formats as well as in the ISO ones.
     void find(const QString& criterion, qint64 skipRecords = 0, const QLocale& locale = QLocale());
 
 private:
