@@ -1,11 +1,13 @@
 // The Find criterion parser and evaluator. Input: one byte choosing the
-// field's ADO type, then lines: the criterion, then cell values to test.
+// field's ADO type and the locale, then lines: the criterion, then cell
+// values to test.
 #include "common/Error.h"
 #include "data/Criteria.h"
 #include "data/Field.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,14 @@ namespace {
 const int Types[] = {fq::adSmallInt, fq::adInteger, fq::adDouble, fq::adCurrency, fq::adBoolean,
                      fq::adBigInt, fq::adNumeric, fq::adDBDate, fq::adDBTime, fq::adDBTimeStamp,
                      fq::adVarWChar, fq::adLongVarWChar, fq::adChar, fq::adLongVarBinary, fq::adGUID};
+
+// C reads the ISO forms only; German adds its own dates and numbers.
+const fq::LocaleRules& rulesFor(std::size_t choice)
+{
+    static const fq::LocaleRules c(QLocale::c());
+    static const fq::LocaleRules german(QLocale(QLocale::German, QLocale::Germany));
+    return choice % 2 == 0 ? c : german;
+}
 
 // The same text as each kind of cell a recordset can hold.
 QList<fq::Value> cellsFor(const QByteArray& bytes)
@@ -38,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const int type = Types[data[0] % std::size(Types)];
+    const fq::LocaleRules& rules = rulesFor(data[0] / std::size(Types));
     const QList<QByteArray> lines =
         QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)).split('\n');
     QList<fq::Value> cells;
@@ -47,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (qsizetype j = i; j < cells.size(); ++j) {
             const fq::Value& a = cells[i];
             const fq::Value& b = cells[j];
-            const int ab = fq::compareSortKeys(fq::sortKey(a, type), fq::sortKey(b, type));
-            const int ba = fq::compareSortKeys(fq::sortKey(b, type), fq::sortKey(a, type));
+            const int ab = fq::compareSortKeys(fq::sortKey(a, type, rules), fq::sortKey(b, type, rules));
+            const int ba = fq::compareSortKeys(fq::sortKey(b, type, rules), fq::sortKey(a, type, rules));
             // Sorting relies on the order being antisymmetric.
             if ((ab < 0 && ba <= 0) || (ab > 0 && ba >= 0) || (ab == 0 && ba != 0))
                 std::abort();
@@ -57,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const fq::Criterion criterion = fq::parseCriterion(QString::fromUtf8(lines[0]));
         for (const fq::Value& cell : cells)
-            (void)fq::criterionMatches(criterion, cell, type);
+            (void)fq::criterionMatches(criterion, cell, type, rules);
     } catch (const fq::Error&) {
         // A criterion that does not parse is reported to the user.
     }

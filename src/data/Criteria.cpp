@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace fq {
 
@@ -72,14 +73,56 @@ std::optional<QDateTime> asDate(const Value& v)
     return std::nullopt;
 }
 
-const QCollator& collator()
+// Under C or POSIX no language was chosen, and Qt's collator then compares
+// code points, putting "Émilie" after "Zoe". English is collated in the
+// Unicode default order, untailored, so it stands in.
+QLocale collationLocale(const QLocale& locale)
 {
-    static thread_local QCollator c = [] {
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        return collator;
-    }();
-    return c;
+    return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
+}
+
+// A locale's date or time format as people type it: one or two digits for
+// day, month and hour ("1.2." as well as "01.02."), the year in yearDigits
+// digits, and no time zone.
+QString typedFormat(const QString& format, int yearDigits)
+{
+    QString typed;
+    qsizetype i = 0;
+    while (i < format.size()) {
+        const QChar c = format[i];
+        if (c == '\'') {  // quoted text stays as it is
+            const qsizetype close = format.indexOf('\'', i + 1);
+            const qsizetype end = close < 0 ? format.size() : close + 1;
+            typed += format.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        if (c == 'y')
+            typed += QString(yearDigits, 'y');
+        else if (run == 2 && (c == 'd' || c == 'M' || c == 'H' || c == 'h'))
+            typed += c;
+        else if (c != 't')
+            typed += format.mid(i, run);
+        i += run;
+    }
+    return typed.trimmed();
+}
+
+// "dddd, d. MMMM yyyy" without the weekday, which people leave out.
+QString withoutWeekday(const QString& format)
+{
+    static const QRegularExpression weekday(R"(dddd[^A-Za-z']*|[^A-Za-z']*dddd$)");
+    return QString(format).remove(weekday).trimmed();
+}
+
+// Newer locale data puts a no-break space before AM or PM and between
+// groups; people type a plain one.
+QString plainSpaces(QString text)
+{
+    return text.replace(QChar(0x00A0), ' ').replace(QChar(0x202F), ' ');
 }
 
 QString cellText(const Value& v)
@@ -102,6 +145,84 @@ bool likeMatches(const Criterion& c, const Value& cell)
 int sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
 } // namespace
+
+LocaleRules::LocaleRules(const QLocale& locale)
+    : locale_(locale), collator_(collationLocale(locale))
+{
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    if (locale.language() == QLocale::C)
+        return;  // no formats of its own: the ISO ones only
+
+    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString longDate = locale.dateFormat(QLocale::LongFormat);
+    const DateFormat dates[] = {
+        {typedFormat(shortDate, 4)},
+        {typedFormat(shortDate, 2), true},
+        {typedFormat(longDate, 4)},
+        {typedFormat(withoutWeekday(longDate), 4)},
+    };
+    const QString times[] = {
+        typedFormat(locale.timeFormat(QLocale::ShortFormat), 4),
+        typedFormat(locale.timeFormat(QLocale::LongFormat), 4),
+    };
+    auto add = [this](const QString& format, bool twoDigitYear) {
+        const QString plain = plainSpaces(format);
+        for (const DateFormat& known : dateFormats_) {
+            if (known.format == plain)
+                return;
+        }
+        dateFormats_.push_back({plain, twoDigitYear});
+    };
+    for (const DateFormat& date : dates) {
+        add(date.format, date.twoDigitYear);
+        for (const QString& time : times)
+            add(date.format + ' ' + time, date.twoDigitYear);
+    }
+    for (const QString& time : times)
+        add(time, false);
+}
+
+int LocaleRules::compareText(const QString& a, const QString& b) const
+{
+    return collator_.compare(a, b);
+}
+
+QCollatorSortKey LocaleRules::textSortKey(const QString& text) const
+{
+    return collator_.sortKey(text);
+}
+
+std::optional<double> LocaleRules::number(const Value& v) const
+{
+    if (const auto n = asNumber(v))
+        return n;
+    if (v.isNull() || locale_.language() == QLocale::C)
+        return std::nullopt;
+    bool ok = false;
+    const double d = locale_.toDouble(v.toString().trimmed(), &ok);
+    if (ok && std::isfinite(d))
+        return d;
+    return std::nullopt;
+}
+
+std::optional<QDateTime> LocaleRules::dateTime(const Value& v) const
+{
+    if (const auto iso = asDate(v))
+        return iso;
+    if (v.isNull())
+        return std::nullopt;
+    const QString text = plainSpaces(v.toString().trimmed());
+    for (const DateFormat& f : dateFormats_) {
+        QDateTime t = locale_.toDateTime(text, f.format);
+        if (!t.isValid())
+            continue;
+        // Qt puts a two-digit year in the 1900s; 00 to 29 mean 2000 to 2029.
+        if (f.twoDigitYear && t.date().year() < 1930)
+            t = t.addYears(100);
+        return t;
+    }
+    return std::nullopt;
+}
 
 bool isDateType(int t)
 {
@@ -205,7 +326,7 @@ Criterion parseCriterion(const QString& text)
     return c;
 }
 
-SortKey sortKey(const Value& cell, int fieldType)
+SortKey sortKey(const Value& cell, int fieldType, const LocaleRules& rules)
 {
     SortKey key;
     if (cell.isNull())
@@ -225,7 +346,7 @@ SortKey sortKey(const Value& cell, int fieldType)
         }
     }
     key.rank = 2;
-    key.text = collator().sortKey(cellText(cell));
+    key.text = rules.textSortKey(cellText(cell));
     return key;
 }
 
@@ -240,30 +361,48 @@ int compareSortKeys(const SortKey& a, const SortKey& b)
     return 0;
 }
 
-bool criterionMatches(const Criterion& c, const Value& cell, int fieldType)
+CriterionMatcher::CriterionMatcher(Criterion criterion, int fieldType, const LocaleRules& rules)
+    : criterion_(std::move(criterion)), rules_(rules)
+{
+    const Criterion& c = criterion_;
+    if (c.op == Criterion::Op::Like && (c.prefixWildcard || c.suffixWildcard)) {
+        kind_ = Kind::Pattern;
+    } else if (isDateType(fieldType) || c.delimiter == Criterion::Delimiter::Hash) {
+        kind_ = Kind::Date;
+        date_ = rules.dateTime(c.value);
+    } else if (isNumericType(fieldType) || c.delimiter == Criterion::Delimiter::None) {
+        kind_ = Kind::Number;
+        number_ = rules.number(c.value);
+    }
+}
+
+bool CriterionMatcher::matches(const Value& cell) const
 {
     if (cell.isNull())
         return false;
-    if (c.op == Criterion::Op::Like && (c.prefixWildcard || c.suffixWildcard))
-        return likeMatches(c, cell);
-
-    const Value target(c.value);
-    int order;
-    if (isDateType(fieldType) || c.delimiter == Criterion::Delimiter::Hash) {
-        const auto dc = asDate(cell), dt = asDate(target);
-        if (!dc || !dt)
+    int order = 0;
+    switch (kind_) {
+    case Kind::Pattern:
+        return likeMatches(criterion_, cell);
+    case Kind::Date: {
+        if (!date_)
             return false;
-        order = *dc < *dt ? -1 : (*dt < *dc ? 1 : 0);
-    } else if (isNumericType(fieldType) || c.delimiter == Criterion::Delimiter::None) {
-        const auto nc = asNumber(cell), nt = asNumber(target);
-        if (nc && nt)
-            order = sign(*nc - *nt);
-        else
-            order = collator().compare(cellText(cell), c.value);
-    } else {
-        order = collator().compare(cellText(cell), c.value);
+        const auto d = rules_.dateTime(cell);
+        if (!d)
+            return false;
+        order = *d < *date_ ? -1 : (*date_ < *d ? 1 : 0);
+        break;
     }
-    switch (c.op) {
+    case Kind::Number: {
+        const auto n = number_ ? rules_.number(cell) : std::nullopt;
+        order = n ? sign(*n - *number_) : rules_.compareText(cellText(cell), criterion_.value);
+        break;
+    }
+    case Kind::Text:
+        order = rules_.compareText(cellText(cell), criterion_.value);
+        break;
+    }
+    switch (criterion_.op) {
     case Criterion::Op::Equal:
     case Criterion::Op::Like:
         return order == 0;
@@ -279,6 +418,11 @@ bool criterionMatches(const Criterion& c, const Value& cell, int fieldType)
         return order >= 0;
     }
     return false;
+}
+
+bool criterionMatches(const Criterion& criterion, const Value& cell, int fieldType, const LocaleRules& rules)
+{
+    return CriterionMatcher(criterion, fieldType, rules).matches(cell);
 }
 
 } // namespace fq

@@ -505,7 +505,7 @@ Recordset Recordset::clone() const
     return *this;
 }
 
-void Recordset::sort(const QString& criterion)
+void Recordset::sort(const QString& criterion, const QLocale& locale)
 {
     requireOpen();
     const QString text = criterion.trimmed();
@@ -533,10 +533,11 @@ void Recordset::sort(const QString& criterion)
 
     const qint64 n = store_->count();
     const int type = store_->fields[static_cast<std::size_t>(ordinal)].type;
+    const LocaleRules rules(locale);
     std::vector<SortKey> keys;
     keys.reserve(static_cast<std::size_t>(n));
     for (qint64 row = 0; row < n; ++row)
-        keys.push_back(sortKey(store_->cell(row, ordinal), type));
+        keys.push_back(sortKey(store_->cell(row, ordinal), type, rules));
     auto order = std::make_shared<std::vector<qint64>>(static_cast<std::size_t>(n));
     std::iota(order->begin(), order->end(), 0);
     std::stable_sort(order->begin(), order->end(), [&](qint64 a, qint64 b) {
@@ -550,7 +551,8 @@ void Recordset::sort(const QString& criterion)
 
 QString Recordset::sortCriterion() const { return sortCriterion_; }
 
-void Recordset::find(const QString& criterionText, qint64 skipRecords, const std::function<bool()>& stopRequested)
+void Recordset::find(const QString& criterionText, qint64 skipRecords, const QLocale& locale,
+                     const std::function<bool()>& stopRequested)
 {
     requireOpen();
     const Criterion criterion = parseCriterion(criterionText);
@@ -558,11 +560,13 @@ void Recordset::find(const QString& criterionText, qint64 skipRecords, const std
     if (ordinal < 0)
         throw Error("Item cannot be found in the collection corresponding to the requested name or ordinal.");
     const int type = store_->fields[static_cast<std::size_t>(ordinal)].type;
+    const LocaleRules rules(locale);
+    const CriterionMatcher matcher(criterion, type, rules);
     qint64 row = std::max<qint64>(position_, 0) + skipRecords;
     while (row < store_->waitForRow(row, stopRequested)) {
         if (stopRequested && stopRequested())
             break;
-        if (criterionMatches(criterion, store_->cell(orderedRow(row), ordinal), type)) {
+        if (matcher.matches(store_->cell(orderedRow(row), ordinal))) {
             position_ = row;
             return;
         }

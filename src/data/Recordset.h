@@ -2,6 +2,7 @@
 
 #include "data/Field.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -89,15 +90,18 @@ public:
     Recordset clone() const;
 
     // "name ASC" or "name DESC"; empty text restores the fetched order.
-    // Stable; numbers compare as numbers, dates as dates, text by collation.
-    void sort(const QString& criterion);
+    // Stable; numbers compare as numbers, dates as dates, text by the
+    // locale's collation.
+    void sort(const QString& criterion, const QLocale& locale = QLocale());
     QString sortCriterion() const;
 
     // ADO Find: skips skipRecords from the current record, then searches
     // forward for the first row matching criterion; EOF when none does.
-    // Takes rows as they arrive; stopRequested, asked while it waits for
-    // them and between rows, ends the search early, at EOF.
-    void find(const QString& criterion, qint64 skipRecords = 0,
+    // Text compares in the locale's collation; numbers and dates may be
+    // written in its formats as well as in the ISO ones. Takes rows as they
+    // arrive; stopRequested, asked while it waits for them and between rows,
+    // ends the search early, at EOF.
+    void find(const QString& criterion, qint64 skipRecords = 0, const QLocale& locale = QLocale(),
               const std::function<bool()>& stopRequested = {});
 
 private:

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "data/Criteria.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,112 @@ TEST(Find, SearchesTheSortedOrder)
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ("Smith", rs.value(1).toString());  // 24.9 comes before 8.5 descending
     EXPECT_EQ(3, rs.absolutePosition());
+}
+
+TEST(Find, ComparesTextInTheLocalesCollation)
+{
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
+    struct Case {
+        QLocale locale;
+        const char* criterion;
+        qint64 expected;  // 1-based position; 0 for EOF
+    };
+    const Case cases[] = {
+        {QLocale::c(), "name < 'F'", 2},  // É sorts with E, not after Z
+        {QLocale::c(), "name > 'Zz'", 0},
+        {QLocale::c(), "name = 'zoe'", 1},
+        {QLocale::c(), "name = 'emilie'", 0},  // accents count, case does not
+        {QLocale(QLocale::German, QLocale::Germany), "name < 'P'", 2},
+        {swedish, "name > 'Zz'", 3},  // Ö comes after Z in Swedish
+    };
+    for (const Case& c : cases) {
+        fq::Recordset rs({{"name", fq::adVarWChar, 20}}, {{"Zoe"}, {"Émilie"}, {"Öl"}});
+        rs.find(c.criterion, 0, c.locale);
+        if (c.expected == 0) {
+            EXPECT_TRUE(rs.eof()) << c.criterion << " in " << c.locale.name().toStdString();
+        } else {
+            ASSERT_FALSE(rs.eof()) << c.criterion << " in " << c.locale.name().toStdString();
+            EXPECT_EQ(c.expected, rs.absolutePosition()) << c.criterion << " in " << c.locale.name().toStdString();
+        }
+    }
+}
+
+TEST(Find, ReadsDatesAndNumbersInTheLocalesFormats)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    const QLocale c = QLocale::c();
+    struct Case {
+        QLocale locale;
+        int fieldType;
+        const char* criterion;
+        Value cell;
+        bool matches;
+    };
+    const Case cases[] = {
+        // ISO forms in every locale
+        {german, fq::adDBDate, "d = #2024-01-31#", "2024-01-31", true},
+        {american, fq::adDBDate, "d = #2024/01/31#", "2024-01-31", true},
+        {c, fq::adDBDate, "d = #2024-01-31#", "2024-01-31", true},
+        {german, fq::adDBTimeStamp, "d = #2024-01-31 10:15:00#", "2024-01-31 10:15:00", true},
+        {german, fq::adDouble, "n = 1.5", 1.5, true},
+        {american, fq::adDouble, "n = 1.5", 1.5, true},
+        {c, fq::adDouble, "n = 1.5", 1.5, true},
+        // German short and long dates, with and without a time
+        {german, fq::adDBDate, "d = #31.01.2024#", "2024-01-31", true},
+        {german, fq::adDBDate, "d = #31.1.2024#", "2024-01-31", true},
+        {german, fq::adDBDate, "d = #31.01.24#", "2024-01-31", true},
+        {german, fq::adDBDate, "d = #31.01.95#", "1995-01-31", true},
+        {german, fq::adDBDate, "d = #31. Januar 2024#", "2024-01-31", true},
+        {german, fq::adDBDate, "d = #Mittwoch, 31. Januar 2024#", "2024-01-31", true},
+        {german, fq::adDBDate, "d > #30.01.2024#", "2024-01-31", true},
+        {german, fq::adDBDate, "d = #30.01.2024#", "2024-01-31", false},
+        {german, fq::adDBTimeStamp, "d = #31.01.2024 10:15#", "2024-01-31 10:15:00", true},
+        {german, fq::adDBTimeStamp, "d = #31.01.2024 10:15:30#", "2024-01-31 10:15:30", true},
+        {german, fq::adDBTime, "t = #10:15#", "10:15:00", true},
+        {german, fq::adDBDate, "d = #01/31/2024#", "2024-01-31", false},
+        // American dates
+        {american, fq::adDBDate, "d = #01/31/2024#", "2024-01-31", true},
+        {american, fq::adDBDate, "d = #1/31/24#", "2024-01-31", true},
+        {american, fq::adDBDate, "d = #January 31, 2024#", "2024-01-31", true},
+        {american, fq::adDBTimeStamp, "d = #1/31/2024 2:30 PM#", "2024-01-31 14:30:00", true},
+        {american, fq::adDBTime, "t = #2:30 PM#", "14:30:00", true},
+        {american, fq::adDBDate, "d = #31.01.2024#", "2024-01-31", false},
+        // C has no formats of its own
+        {c, fq::adDBDate, "d = #31.01.2024#", "2024-01-31", false},
+        {c, fq::adDBDate, "d = #01/31/2024#", "2024-01-31", false},
+        // numbers with the locale's decimal and group separators
+        {german, fq::adDouble, "n = 1,5", 1.5, true},
+        {german, fq::adDouble, "n like 1,5", 1.5, true},
+        {german, fq::adNumeric, "n = 1,5", "1.5", true},  // a number the database holds as text
+        {german, fq::adDouble, "n = 1.234,5", 1234.5, true},
+        {german, fq::adDouble, "n < 1,5", 1.25, true},
+        {american, fq::adDouble, "n = 1,5", 1.5, false},
+        {american, fq::adDouble, "n = 1,5", 15.0, false},
+        {american, fq::adDouble, "n = 1,234.5", 1234.5, true},
+        {c, fq::adDouble, "n = 1,5", 1.5, false},
+    };
+    for (const Case& k : cases) {
+        const fq::LocaleRules rules(k.locale);
+        EXPECT_EQ(k.matches, fq::criterionMatches(fq::parseCriterion(k.criterion), k.cell, k.fieldType, rules))
+            << k.criterion << " on " << k.cell.toString().toStdString() << " in " << k.locale.name().toStdString();
+    }
+}
+
+TEST(Find, SearchesInTheProgramsLocaleUnlessGivenOne)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    fq::Recordset rs = people();
+    rs.find("joined = #9.1.2023#", 0, german);
+    EXPECT_EQ(4, rs.absolutePosition());
+    rs.moveFirst();
+    rs.find("price = 24,9", 0, german);
+    EXPECT_EQ(1, rs.absolutePosition());
+
+    const fqtest::DefaultLocale current(german);
+    rs.moveFirst();
+    rs.find("joined = #30.05.2024#");
+    EXPECT_EQ(5, rs.absolutePosition());
 }
 
 TEST(Criteria, DelimitersByTypeCode)

@@ -270,6 +270,55 @@ TEST(Recordset, SortingOneCursorLeavesItsCloneInTheFetchedOrder)
     EXPECT_EQ(std::vector<QString>({"1", "2", "3", "4", "5"}), walk(clone));
 }
 
+fq::Recordset names(const std::vector<QString>& list)
+{
+    std::vector<std::vector<Value>> rows;
+    for (const QString& name : list)
+        rows.push_back({name});
+    return fq::Recordset({{"name", fq::adVarWChar, 20}}, rows, "select name from t");
+}
+
+TEST(Recordset, SortsTextInTheLocalesCollation)
+{
+    const std::vector<QString> people = {"Émilie", "zoe", "Zoe", "apple", "Érable", "Eve"};
+    const std::vector<QString> byLetter = {"apple", "Émilie", "Érable", "Eve", "zoe", "Zoe"};
+    const std::vector<QString> oe = {"Zebra", "Öl", "Oma"};
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
+    struct Case {
+        QLocale locale;
+        const char* criterion;
+        std::vector<QString> names;
+        std::vector<QString> expected;
+    };
+    const Case cases[] = {
+        // C and POSIX choose no language: Unicode's default order
+        {QLocale::c(), "name ASC", people, byLetter},
+        {QLocale::c(), "name DESC", people, {"zoe", "Zoe", "Eve", "Érable", "Émilie", "apple"}},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "name ASC", people, byLetter},
+        {german, "name ASC", people, byLetter},
+        // the locale's own rules: ö is an o in German, a letter after z in Swedish
+        {QLocale::c(), "name ASC", oe, {"Öl", "Oma", "Zebra"}},
+        {german, "name ASC", oe, {"Öl", "Oma", "Zebra"}},
+        {swedish, "name ASC", oe, {"Oma", "Zebra", "Öl"}},
+    };
+    for (const Case& c : cases) {
+        fq::Recordset rs = names(c.names);
+        rs.sort(c.criterion, c.locale);
+        EXPECT_EQ(c.expected, walk(rs)) << c.locale.name().toStdString() << " " << c.criterion;
+    }
+
+    // Without a locale the sort takes the program's.
+    for (const QLocale& locale : {QLocale::c(), swedish}) {
+        const fqtest::DefaultLocale current(locale);
+        fq::Recordset rs = names(oe);
+        rs.sort("name ASC");
+        fq::Recordset expected = names(oe);
+        expected.sort("name ASC", locale);
+        EXPECT_EQ(walk(expected), walk(rs)) << locale.name().toStdString();
+    }
+}
+
 class LargeFetch : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

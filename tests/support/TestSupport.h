@@ -5,6 +5,7 @@
 #include "data/Recordset.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -46,6 +47,18 @@ QByteArray goldenBytes(const QString& generatorCase, const QString& file);
 // `notCompared` names files of `actualFolder` that come from elsewhere.
 ::testing::AssertionResult matchesGolden(const QString& generatorCase, const QString& actualFolder,
                                          const QStringList& notCompared = {});
+
+// Sets the program's default locale while it lives, then puts the old one back.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(previous_); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale previous_;
+};
 
 // An in-memory recordset with the given fields, no rows, and a source.
 fq::Recordset fieldsRecordset(const std::vector<fq::Field>& fields, const QString& source);

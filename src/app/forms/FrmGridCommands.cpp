@@ -18,6 +18,7 @@
 #include "data/TextExport.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -217,7 +218,7 @@ void FrmGrid::FindNextRecord()
     auto found = std::make_shared<std::optional<Recordset::Bookmark>>();
     auto* job = new Job([cursor, criterion = findCriterion, skip, found](Job::Control& control) {
         try {
-            cursor->find(criterion, skip, [&control] { return control.stopRequested(); });
+            cursor->find(criterion, skip, QLocale(), [&control] { return control.stopRequested(); });
             if (!cursor->eof() && !control.stopRequested())
                 *found = cursor->bookmark();
         } catch (const std::exception&) {

@@ -10,6 +10,7 @@
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +22,34 @@ namespace {
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
+// Qt's font dialog as a part of ours. What would close it closes the whole
+// dialog instead: on its own it would hide itself on Esc, leaving an empty
+// frame, and, having no buttons of its own, swallow Enter.
+class FontPart : public QFontDialog {
+public:
+    explicit FontPart(QDialog* whole) : QFontDialog(whole), whole_(whole)
+    {
+        setWindowFlags(Qt::Widget);
+        setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    }
+
+    void done(int result) override { whole_->done(result); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            accept();
+            return;
+        }
+        QFontDialog::keyPressEvent(event);
+    }
+
+private:
+    QDialog* whole_;
+};
+
 // Qt's font dialog with the text colour that the effects flag offers.
 class FontColorDialog : public QDialog {
 public:
@@ -28,9 +57,7 @@ public:
         : QDialog(parent), color_(settings.Color)
     {
         setWindowTitle("Font");
-        fonts_ = new QFontDialog(this);
-        fonts_->setWindowFlags(Qt::Widget);
-        fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+        fonts_ = new FontPart(this);
         QFont font(settings.FontName);
         if (settings.FontSize > 0)
             font.setPointSizeF(settings.FontSize);
@@ -44,9 +71,12 @@ public:
         layout->addWidget(fonts_);
         if (settings.offersFontColor()) {
             auto* row = new QHBoxLayout;
-            row->addWidget(new QLabel("&Colour:", this));
+            auto* label = new QLabel("&Colour:", this);
             colorButton_ = new QPushButton(this);
+            colorButton_->setObjectName("cmdColour");
             colorButton_->setAutoDefault(false);
+            label->setBuddy(colorButton_);
+            row->addWidget(label);
             row->addWidget(colorButton_);
             row->addStretch(1);
             layout->addLayout(row);
@@ -61,6 +91,9 @@ public:
         }
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         layout->addWidget(buttons);
+        // The font part's own OK, hidden, is a default button, so the box
+        // would not make ours the default; Enter elsewhere presses it.
+        buttons->button(QDialogButtonBox::Ok)->setDefault(true);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     }
