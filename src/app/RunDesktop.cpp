@@ -45,10 +45,9 @@ int runDesktop(int argc, char** argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager& manager) {
         if (!mainWindow || !manager.allowsInteraction())
             return;
-        if (mainWindow->confirmExit()) {
+        // Asked once: on Yes the main window closes without asking again.
+        if (mainWindow->confirmAndEnd()) {
             manager.release();
-            // Answered once: the main window closes without asking again.
-            mainWindow->endProgram();
         } else {
             manager.cancel();
         }

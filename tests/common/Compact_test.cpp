@@ -69,6 +69,19 @@ TEST_F(CompactTest, DatabaseHeldByAnotherConnectionFailsAndStaysAsItWas)
     EXPECT_EQ(fqtest::readBytes(db), before);
 }
 
+TEST_F(CompactTest, AStoppedCompactionLeavesTheFileAsItWas)
+{
+    const QByteArray before = fqtest::readBytes(db);
+    QString reported;
+    int asked = 0;
+    // Stopped partway through, once the vacuum has got going.
+    EXPECT_FALSE(CompactAccessDatabase(db, [&](const QString& d) { reported = d; }, [&] { return ++asked > 3; }));
+    EXPECT_GT(asked, 3);
+    EXPECT_EQ(reported, "The compaction was stopped; the file was not changed.");
+    EXPECT_EQ(fqtest::readBytes(db), before);
+    EXPECT_EQ(rows(), 2500);
+}
+
 TEST_F(CompactTest, OtherFilesAreToldApartByTheirHeaderAndNotTouched)
 {
     struct Case {

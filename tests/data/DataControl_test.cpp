@@ -3,7 +3,11 @@
 #include "data/SqliteFixture.h"
 #include "support/TestSupport.h"
 
+#include "data/Connection.h"
+
 #include <QTemporaryDir>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -89,3 +93,49 @@ TEST_F(DataControlTest, AStillFetchingCloneDoesNotDisturbTheNextRefresh)
 }
 
 } // namespace
+
+// The steps a window takes: begin on its thread, run on another, end on its own.
+TEST_F(DataControlTest, ARefreshInStepsReplacesTheRowsOnlyWhenItSucceeds)
+{
+    control.recordSource = "select * from t where id <= 3";
+    control.refresh();
+    ASSERT_EQ(control.recordset().recordCount(), 3);
+
+    struct Case {
+        const char* source;
+        bool succeeds;
+        qint64 rowsAfter;
+    };
+    for (const Case& c : {Case{"select * from nosuch", false, 3}, Case{"select * from t where id <= 5", true, 5}}) {
+        SCOPED_TRACE(c.source);
+        control.recordSource = c.source;
+        DataControl::Pending pending = control.beginRefresh();
+        // The rows shown stay readable while the new ones are opened.
+        EXPECT_EQ(control.recordset().recordCount(), 3);
+        std::thread([&] { DataControl::runRefresh(pending); }).join();
+        EXPECT_EQ(pending.error.isEmpty(), c.succeeds);
+        control.endRefresh(std::move(pending));
+        ASSERT_TRUE(control.recordset().isOpen());
+        EXPECT_EQ(control.recordset().recordCount(), c.rowsAfter);
+    }
+}
+
+TEST_F(DataControlTest, ARefreshInStepsKeepsTheConnectionOrTakesTheOneHandedOver)
+{
+    makeTempTable();
+    control.recordSource = "select * from k";
+    DataControl::Pending kept = control.beginRefresh();
+    DataControl::runRefresh(kept);
+    EXPECT_EQ(kept.error, QString());
+    control.endRefresh(std::move(kept));
+
+    // A connection handed over (the table picker's) is the one the rows come from.
+    auto handed = Connection::open(control.connectionString);
+    handed->execute("create temp table h as select 1 as y");
+    control.recordSource = "select * from h";
+    DataControl::Pending pending = control.beginRefresh(handed);
+    DataControl::runRefresh(pending);
+    EXPECT_EQ(pending.error, QString());
+    control.endRefresh(std::move(pending));
+    EXPECT_EQ(control.recordset().recordCount(), 1);
+}

@@ -197,6 +197,14 @@ void MDIForm1::endProgram()
     close();
 }
 
+bool MDIForm1::confirmAndEnd()
+{
+    if (!confirmExit())
+        return false;
+    endProgram();
+    return true;
+}
+
 bool MDIForm1::confirmExit()
 {
     return services_.prompter.message("Are you sure to exit program?", MessageIcon::Question,

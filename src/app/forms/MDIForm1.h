@@ -60,6 +60,8 @@ public:
     bool confirmExit();
     // Ends the program without asking again (the question was answered).
     void endProgram();
+    // The session is ending: asks once, and on Yes ends the program. True on Yes.
+    bool confirmAndEnd();
 
     // Shows long work in the status bar while it runs, with a Stop button,
     // and the busy pointer over the main window. Call once the job has started.

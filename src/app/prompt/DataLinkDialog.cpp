@@ -2,6 +2,7 @@
 
 #include "data/OdbcSources.h"
 #include "common/ProgramFolder.h"
+#include "common/Job.h"
 #include "data/Connection.h"
 
 #include <QButtonGroup>
@@ -160,15 +161,43 @@ void DataLinkDialog::browse()
 
 void DataLinkDialog::cmdTest_Click()
 {
-    try {
-        auto connection = Connection::open(connectionString(), Access::ReadOnly);
-        connection->close();
-        prompter_.message("Test connection succeeded.", MessageIcon::Information, MessageButtons::Ok,
-                          windowTitle());
-    } catch (const std::exception& e) {
-        prompter_.message("Test connection failed: " + QString::fromUtf8(e.what()),
-                          MessageIcon::Exclamation, MessageButtons::Ok, windowTitle());
+    // A second click while the test runs stops it: a server that does not
+    // answer must not hold the dialog.
+    if (testJob_) {
+        testJob_->stop();
+        return;
     }
+    auto* job = new Job([connectionString = connectionString()](Job::Control&) {
+        auto connection = Connection::open(connectionString, Access::ReadOnly);
+        connection->close();
+    }, this);
+    testJob_ = job;
+    connect(job, &Job::finished, this, [this, job](const QString& error) {
+        job->deleteLater();
+        testJob_ = nullptr;
+        cmdTest->setText("&Test Connection");
+        unsetCursor();
+        if (job->stopRequested())
+            return;
+        if (error.isEmpty())
+            prompter_.message("Test connection succeeded.", MessageIcon::Information, MessageButtons::Ok,
+                              windowTitle());
+        else
+            prompter_.message("Test connection failed: " + error, MessageIcon::Exclamation, MessageButtons::Ok,
+                              windowTitle());
+    });
+    cmdTest->setText("&Stop Test");
+    setCursor(Qt::BusyCursor);
+    job->start();
+}
+
+bool DataLinkDialog::testing() const { return testJob_ != nullptr; }
+
+void DataLinkDialog::reject()
+{
+    if (testJob_)
+        testJob_->stop();
+    QDialog::reject();
 }
 
 QString PromptConnectionString(Prompter& prompter)

@@ -4,6 +4,7 @@
 #include "app/prompt/Prompter.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QComboBox;
 class QLineEdit;
@@ -23,6 +24,8 @@ QString connectionStringValue(const QString& value);
 // The data-link dialog: a SQLite database file (first, on the demo
 // database) or an ODBC data source or driver. OK gives the built
 // connection string; the caller treats a cancel as empty text.
+class Job;
+
 class DataLinkDialog : public QDialog {
     Q_OBJECT
 public:
@@ -30,7 +33,9 @@ public:
 
     QString connectionString() const;
     // Opens and closes a connection on the built string; says how it went.
+    // Tests the connection in the background; a second click stops the test.
     void cmdTest_Click();
+    bool testing() const;
 
     QRadioButton* optSqlite;
     QRadioButton* optOdbc;
@@ -48,7 +53,11 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
+protected:
+    void reject() override;
+
 private:
+    QPointer<Job> testJob_;
     void browse();
 
     Prompter& prompter_;

@@ -165,6 +165,30 @@ private slots:
         QCOMPARE(s.prompter.asked().size(), std::size_t(1));
     }
 
+    void theEndOfTheSessionAsksOnce_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("Yes") << int(MessageAnswer::Yes) << true;
+        QTest::newRow("No") << int(MessageAnswer::No) << false;
+    }
+
+    void theEndOfTheSessionAsksOnce()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        QSignalSpy ended(&main, &MDIForm1::programEnded);
+        s.prompter.answerMessage(MessageAnswer(answer));
+        QCOMPARE(main.confirmAndEnd(), ends);
+        QCOMPARE(s.prompter.messages(), QStringList{"Are you sure to exit program?"});
+        QCOMPARE(ended.count(), ends ? 1 : 0);
+        QCOMPARE(main.isVisible(), !ends);
+    }
+
     void tileVerticallyPutsTheWindowsSideBySide()
     {
         ScriptedServices s;

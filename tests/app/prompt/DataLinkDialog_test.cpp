@@ -75,8 +75,10 @@ private slots:
         s.prompter.answerMessage(MessageAnswer::Ok);
         DataLinkDialog dialog(s.prompter);
         dialog.cmdTest->click();
+        QTRY_VERIFY(!dialog.testing());
         dialog.txtDatabase->setText("/nonexistent/none.db");
         dialog.cmdTest->click();
+        QTRY_VERIFY(!dialog.testing());
         const QStringList messages = s.prompter.messages();
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages[0], QString("Test connection succeeded."));
@@ -84,6 +86,19 @@ private slots:
         QVERIFY(messages[1].startsWith("Test connection failed: "));
         QVERIFY(messages[1].contains("/nonexistent/none.db"));
         QCOMPARE(s.prompter.asked()[1].icon, MessageIcon::Exclamation);
+    }
+
+    void aSecondClickStopsTheTestAndSaysNothing()
+    {
+        ScriptedServices s;
+        DataLinkDialog dialog(s.prompter);
+        dialog.cmdTest->click();
+        QVERIFY(dialog.testing());
+        QCOMPARE(dialog.cmdTest->text(), QString("&Stop Test"));
+        dialog.cmdTest->click();
+        QTRY_VERIFY(!dialog.testing());
+        QCOMPARE(dialog.cmdTest->text(), QString("&Test Connection"));
+        QVERIFY(s.prompter.asked().empty());
     }
 
     void cancelInTheDataLinkDialogEndsTheCommandSilently()
