@@ -310,6 +310,7 @@ void FrmStoredProcedure::flushResult()
         resultText_ += text;
         TxtResult->moveCursor(QTextCursor::End);
         TxtResult->insertPlainText(toBox(text));
+        TxtResult->ensureCursorVisible();
     }
     lblProgress->setText(QString("Lines run: %1").arg(lines));
 }
