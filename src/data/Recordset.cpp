@@ -551,6 +551,16 @@ void Recordset::sort(const QString& criterion, const QLocale& locale)
 
 QString Recordset::sortCriterion() const { return sortCriterion_; }
 
+void Recordset::takeOrderOf(const Recordset& sorted)
+{
+    requireOpen();
+    if (sorted.store_ != store_)
+        throw Error("The sorted cursor is not over these rows.");
+    order_ = sorted.order_;
+    sortCriterion_ = sorted.sortCriterion_;
+    position_ = 0;
+}
+
 void Recordset::find(const QString& criterionText, qint64 skipRecords, const QLocale& locale,
                      const std::function<bool()>& stopRequested)
 {

@@ -94,6 +94,9 @@ public:
     // locale's collation.
     void sort(const QString& criterion, const QLocale& locale = QLocale());
     QString sortCriterion() const;
+    // Takes the order of another cursor over the same rows, sorted elsewhere
+    // (on another thread); the first record becomes current.
+    void takeOrderOf(const Recordset& sorted);
 
     // ADO Find: skips skipRecords from the current record, then searches
     // forward for the first row matching criterion; EOF when none does.

@@ -190,21 +190,53 @@ void Adodc::showRecordCountWhenFetched()
 
 void Adodc::setSort(const QString& criterion)
 {
-    fq::Recordset& rs = control_.recordset();
-    // The user stays on the record they were on, wherever the sort puts it.
-    const bool onRecord = rs.isOpen() && !rs.bof() && !rs.eof();
-    const fq::Recordset::Bookmark current = onRecord ? rs.bookmark() : 0;
-    emit recordsetAboutToChange();
+    if (sortJob_)
+        sortJob_->stop();
+    std::shared_ptr<fq::Recordset> sorted;
     try {
-        rs.sort(criterion);
-        if (onRecord)
-            rs.setBookmark(current);
-    } catch (...) {
-        emit recordsetChanged();
-        throw;
+        sorted = std::make_shared<fq::Recordset>(control_.recordset().clone());
+    } catch (const std::exception& e) {
+        const QString error = QString::fromUtf8(e.what());
+        QMetaObject::invokeMethod(this, [this, error] { emit sortEnded(error); }, Qt::QueuedConnection);
+        return;
     }
-    emit recordsetChanged();
-    syncCurrent();
+    // A million rows take a while to sort: on a clone, in the background.
+    auto* job = new Job([sorted, criterion](Job::Control&) { sorted->sort(criterion); }, this);
+    sortJob_ = job;
+    // New rows: the order found would be of the old ones.
+    connect(this, &Adodc::recordsetAboutToChange, job, [job] { job->stop(); });
+    connect(job, &Job::finished, this, [this, job, sorted](const QString& error) {
+        job->deleteLater();
+        if (sortJob_ == job)
+            sortJob_ = nullptr;
+        if (job->stopRequested()) {
+            emit sortEnded(RefreshStopped);
+            return;
+        }
+        if (!error.isEmpty()) {
+            emit sortEnded(error);
+            return;
+        }
+        fq::Recordset& rs = control_.recordset();
+        // The user stays on the record they were on, wherever the sort puts it.
+        const bool onRecord = rs.isOpen() && !rs.bof() && !rs.eof();
+        const fq::Recordset::Bookmark current = onRecord ? rs.bookmark() : 0;
+        emit recordsetAboutToChange();
+        try {
+            rs.takeOrderOf(*sorted);
+            if (onRecord)
+                rs.setBookmark(current);
+        } catch (const std::exception& e) {
+            emit recordsetChanged();
+            emit sortEnded(QString::fromUtf8(e.what()));
+            return;
+        }
+        emit recordsetChanged();
+        syncCurrent();
+        emit sortEnded({});
+    });
+    job->start();
+    emit sortStarted(job);
 }
 
 qint64 Adodc::currentRow() const

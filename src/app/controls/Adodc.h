@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Job.h"
 #include "data/DataControl.h"
 #include "data/Recordset.h"
 
@@ -14,7 +15,6 @@ class QToolButton;
 namespace fq {
 
 struct FetchMailbox;
-class Job;
 
 // The grid window's data control: holds the connection string, the record
 // source and the open recordset, and shows the record navigation buttons
@@ -66,9 +66,12 @@ public:
     // Sets the caption to the record count + " records" once every row has
     // arrived (at once if they have). Raises when no recordset is open.
     void showRecordCountWhenFetched();
-    // Sorts the recordset ("name ASC" / "name DESC"); the bound grid follows.
-    // Raises what the recordset raises. Call only when fetchEnded().
+    // Sorts the recordset ("name ASC" / "name DESC") in the background and
+    // returns at once; sortEnded() follows. The rows keep their order, and
+    // the current record stays current, until the new order is there; the
+    // bound grid then follows. Call only when fetchEnded().
     void setSort(const QString& criterion);
+    bool sorting() const { return sortJob_ != nullptr; }
     // Call after moving Recordset() directly, so the bound grid follows.
     void syncCurrent();
 
@@ -95,6 +98,10 @@ public slots:
 signals:
     // A Refresh has started its work, which job runs.
     void refreshStarted(Job* job);
+    // A sort has started its work, which job runs.
+    void sortStarted(Job* job);
+    // A sort has ended; error is empty on success, the order unchanged otherwise.
+    void sortEnded(const QString& error);
     // A Refresh has ended; error is empty on success.
     void refreshEnded(const QString& error);
     void recordsetAboutToChange();
@@ -116,6 +123,7 @@ private:
     quint64 latestRefresh_ = 0;
     bool refreshing_ = false;
     QPointer<Job> refreshJob_;
+    QPointer<Job> sortJob_;
     // What the rows shown came from.
     QString shownConnectionString_;
     QString shownRecordSource_;

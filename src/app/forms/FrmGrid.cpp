@@ -44,6 +44,11 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
         mainWindow_->track(job, "Running the query");
     });
     connect(Adodc1, &Adodc::refreshEnded, this, &FrmGrid::showNewRows);
+    connect(Adodc1, &Adodc::sortStarted, this, [this](Job* job) {
+        setCursor(Qt::BusyCursor);
+        mainWindow_->track(job, "Sorting by " + sortFieldName);
+    });
+    connect(Adodc1, &Adodc::sortEnded, this, [this] { unsetCursor(); });
     connect(Adodc1, &Adodc::fetchFinished, this, [this](const QString& error) {
         if (!error.isEmpty()) {
             reportFetchFailure(error);
@@ -245,16 +250,23 @@ void FrmGrid::showSortArrow(int col, bool ascending)
 
 void FrmGrid::applySort(const QString& criterion)
 {
-    try {
-        Adodc1->setSort(criterion);
-        for (int col = 0; col < DataGrid1->model()->columnCount(); ++col) {
-            if (DataGrid1->columnCaption(col) == sortFieldName)
-                showSortArrow(col, sortAscending);
+    const QString fieldName = sortFieldName;
+    const bool ascending = sortAscending;
+    connect(Adodc1, &Adodc::sortEnded, this, [this, fieldName, ascending](const QString& error) {
+        if (error == RefreshStopped)
+            return;
+        if (!error.isEmpty()) {
+            // A field name the recordset cannot take in a sort text: say so, keep the order.
+            DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
+            services_.prompter.message(error, MessageIcon::Exclamation);
+            return;
         }
-    } catch (const std::exception& e) {
-        // A field name the recordset cannot take in a sort text: say so, keep the order.
-        services_.prompter.message(QString::fromUtf8(e.what()), MessageIcon::Exclamation);
-    }
+        for (int col = 0; col < DataGrid1->model()->columnCount(); ++col) {
+            if (DataGrid1->columnCaption(col) == fieldName)
+                showSortArrow(col, ascending);
+        }
+    }, Qt::SingleShotConnection);
+    Adodc1->setSort(criterion);
 }
 
 void FrmGrid::reportFetchFailure(const QString& error)

@@ -27,6 +27,9 @@ void clickHeading(FrmGrid* grid, int col)
     QHeaderView* header = grid->DataGrid1->horizontalHeader();
     const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    // Sorting runs in the background; a sort held back until every row is
+    // there has not started yet.
+    QVERIFY(QTest::qWaitFor([&] { return !grid->Adodc1->sorting(); }, 30000));
 }
 
 QString cell(FrmGrid* grid, int row, int col)
@@ -179,7 +182,7 @@ private slots:
         QTRY_VERIFY(odd->Adodc1->fetchEnded());
         s.prompter.answerMessage(MessageAnswer::Ok);
         clickHeading(odd, 1);
-        QCOMPARE(s.prompter.messages().size(), 1);
+        QTRY_COMPARE(s.prompter.messages().size(), 1);
         QVERIFY(!odd->DataGrid1->horizontalHeader()->isSortIndicatorShown());
     }
 
