@@ -17,7 +17,6 @@
 #include <QtTest>
 
 #include <functional>
-#include <memory>
 
 using namespace fq;
 using fqtest::PeopleGrid;
