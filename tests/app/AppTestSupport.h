@@ -5,6 +5,7 @@
 
 #include "app/prompt/ProcessStarter.h"
 #include "app/prompt/Services.h"
+#include "common/ProgramFolder.h"
 #include "support/RecordingStarter.h"
 #include "support/ScriptedPrompter.h"
 
@@ -23,6 +24,15 @@ struct ScriptedServices {
     fq::ScriptedPrompter prompter;
     fq::RecordingStarter starter;
     fq::Services services{prompter, starter};
+};
+
+// Points the program folder elsewhere for as long as it lives.
+class ProgramFolderAt {
+public:
+    explicit ProgramFolderAt(const QString& folder) { fq::setProgramFolderForTesting(folder); }
+    ~ProgramFolderAt() { fq::setProgramFolderForTesting({}); }
+    ProgramFolderAt(const ProgramFolderAt&) = delete;
+    ProgramFolderAt& operator=(const ProgramFolderAt&) = delete;
 };
 
 inline QString demoConnectionString()

@@ -2,10 +2,10 @@
 
 namespace fq {
 
-bool RecordingStarter::openUrl(const QString& address)
+void RecordingStarter::openUrl(const QString& address, std::function<void(bool opened)> done)
 {
     openedUrls << address;
-    return startsSucceed;
+    done(startsSucceed);
 }
 
 bool RecordingStarter::openFile(const QString& path)

@@ -8,7 +8,7 @@ namespace fq {
 class RecordingStarter : public ProcessStarter {
 public:
     bool urlOpenerExists = true;
-    bool startsSucceed = true;
+    bool startsSucceed = true;  // also whether an opened address reports success
     QStringList programsOnPath;  // names findProgram finds, as "/usr/bin/" + name
 
     QStringList openedUrls;
@@ -16,7 +16,8 @@ public:
     QStringList started;  // program, then each argument, joined by "|"
 
     bool hasUrlOpener() const override { return urlOpenerExists; }
-    bool openUrl(const QString& address) override;
+    // Records the address; done runs before the call returns.
+    void openUrl(const QString& address, std::function<void(bool opened)> done) override;
     bool openFile(const QString& path) override;
     QString findProgram(const QString& name) const override;
     bool startDetached(const QString& program, const QStringList& arguments) override;

@@ -1,31 +1,34 @@
 #pragma once
 
 #include <QWidget>
-#include <QtMath>
 
 namespace fq {
 
-// 15 twips make a pixel at 96 dpi; scaled with the screen's logical dpi.
-inline int twipsToPixels(double twips, const QWidget* widget)
-{
-    const double dpi = widget ? widget->logicalDpiX() : 96.0;
-    return qRound(twips / 15.0 * dpi / 96.0);
-}
+// The font size designs in twips are drawn for: Qt's own default, and the
+// size most desktops start from.
+inline constexpr double DesignFontPoints = 9.0;
 
-inline int pixelsToTwips(int pixels, const QWidget* widget)
-{
-    const double dpi = widget ? widget->logicalDpiX() : 96.0;
-    return qRound(pixels * 15.0 * 96.0 / dpi);
-}
+// How much larger than the design's the desktop's font is, never below 1.
+// A larger font enlarges the twips as a larger dpi does, so every window
+// keeps room for its texts; a smaller one shrinks nothing.
+double fontScale();
 
-// Names a control and places it at a design position given in twips.
-inline void placeInTwips(QWidget* control, const char* name, int left, int top, int width, int height)
-{
-    const QWidget* window = control->parentWidget();
-    control->setObjectName(name);
-    control->setGeometry(twipsToPixels(left, window), twipsToPixels(top, window), twipsToPixels(width, window),
-                         twipsToPixels(height, window));
-}
+// 15 twips make a pixel at 96 dpi; scaled with the screen's logical dpi and
+// with the font.
+int twipsToPixels(double twips, const QWidget* widget);
+int pixelsToTwips(int pixels, const QWidget* widget);
+
+// Names a control and places it at a design position given in twips. A
+// label or button whose text the design's width would cut off (Linux fonts
+// run wider than the ones the designs were drawn with) is widened to its
+// text, keeping its left edge, or its right edge for a control aligned on
+// its right with others (anchor Qt::AlignRight).
+void placeInTwips(QWidget* control, const char* name, int left, int top, int width, int height,
+                  Qt::AlignmentFlag anchor = Qt::AlignLeft);
+
+// The width a label or button needs to show its whole text; 0 for any other
+// control, and for a label that wraps its text.
+int widthForText(const QWidget* control);
 
 // A fixed-single window's caption and borders, in twips. Designs give such
 // windows' outer sizes; the window manager adds its own frame to the client

@@ -178,8 +178,7 @@ void FrmGrid::buildMenus()
     connect(MnuCascade, &QAction::triggered, this, [this] { mainWindow_->Arrange(MDIForm1::vbCascade); });
     connect(MnuWindows, &QMenu::aboutToShow, this, [this] { mainWindow_->listWindowsIn(MnuWindows); });
     // The grid window's support item opens the same page as the main window's.
-    connect(MnuTechinicalSupport, &QAction::triggered, this,
-            [this] { OpenURL(SupportForumAddress, services_); });
+    connect(MnuTechinicalSupport, &QAction::triggered, this, [this] { OpenUserGuide(services_); });
     connect(MnuAbout, &QAction::triggered, this, [this] { mainWindow_->showAbout(); });
 }
 

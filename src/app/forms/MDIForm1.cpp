@@ -71,10 +71,8 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
     connect(MnuCascade, &QAction::triggered, this, [this] { Arrange(vbCascade); });
     connect(MnuWindows, &QMenu::aboutToShow, this, [this] { listWindowsIn(MnuWindows); });
     connect(MnuCompactDatabase, &QAction::triggered, this, &MDIForm1::MnuCompactDatabase_Click);
-    connect(MnuTechnicalSupport, &QAction::triggered, this,
-            [this] { OpenURL(SupportForumAddress, services_); });
-    connect(MnuFormquillHomepage, &QAction::triggered, this,
-            [this] { OpenURL(HomePageAddress, services_); });
+    connect(MnuTechnicalSupport, &QAction::triggered, this, [this] { OpenUserGuide(services_); });
+    connect(MnuFormquillHomepage, &QAction::triggered, this, [this] { OpenUserGuide(services_); });
     connect(MnuAbout, &QAction::triggered, this, &MDIForm1::showAbout);
 
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MDIForm1::updateMenuBar);

@@ -45,8 +45,9 @@ frmAbout::frmAbout(const Services& services, QWidget* parent)
 
     lblTitle = new QLabel("Application Title", this);
     lblTitle->setObjectName("lblTitle");
+    // Larger than the text around it by as much as the design has it.
     QFont titleFont("MS Sans Serif");
-    titleFont.setPointSizeF(13.5);
+    titleFont.setPointSizeF(13.5 * fontScale());
     lblTitle->setFont(titleFont);
     QPalette black = lblTitle->palette();
     black.setColor(QPalette::WindowText, Qt::black);
@@ -87,14 +88,13 @@ frmAbout::frmAbout(const Services& services, QWidget* parent)
     }
     Line1[0]->raise();
 
+    // The buttons line up on their right edges, so a wider text grows them leftwards.
     cmdOK = new QPushButton("OK", this);
-    cmdOK->setObjectName("cmdOK");
     cmdOK->setDefault(true);
-    cmdOK->setGeometry(tw(4245), tw(2775), tw(1260), tw(345));
+    placeInTwips(cmdOK, "cmdOK", 4245, 2775, 1260, 345, Qt::AlignRight);
     cmdSysInfo = new QPushButton("&System Info...", this);
-    cmdSysInfo->setObjectName("cmdSysInfo");
     cmdSysInfo->setAutoDefault(false);
-    cmdSysInfo->setGeometry(tw(4260), tw(3225), tw(1245), tw(345));
+    placeInTwips(cmdSysInfo, "cmdSysInfo", 4260, 3225, 1245, 345, Qt::AlignRight);
 
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(services_); });

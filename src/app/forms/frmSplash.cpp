@@ -47,8 +47,9 @@ frmSplash::frmSplash(QWidget* parent)
 
     Label1 = new QLabel("VERSION 1.0.0", this);
     Label1->setObjectName("Label1");
+    // Larger than the text around it by as much as the design has it.
     QFont versionFont("MS Sans Serif");
-    versionFont.setPointSizeF(13.5);
+    versionFont.setPointSizeF(13.5 * fontScale());
     Label1->setFont(versionFont);
     Label1->setGeometry(twipsToPixels(240, this), twipsToPixels(2040, this),
                         w - twipsToPixels(480, this), twipsToPixels(480, this));

@@ -9,13 +9,35 @@ namespace fq {
 
 bool DesktopStarter::hasUrlOpener() const
 {
-    return !QStandardPaths::findExecutable("xdg-open").isEmpty();
+    return !QStandardPaths::findExecutable(urlOpener_).isEmpty();
 }
 
-bool DesktopStarter::openUrl(const QString& address)
+void DesktopStarter::openUrl(const QString& address, std::function<void(bool opened)> done)
 {
+    // Not detached: only a child's exit code tells whether the page opened.
+    // It has no parent, so one still running when the program ends is left
+    // to finish, and the browser it waits for is not disturbed.
+    auto* opener = new QProcess;
+    opener->setProgram(QStandardPaths::findExecutable(urlOpener_));
     // The address goes to the opener as one argument, blanks and all.
-    return QProcess::startDetached(QStandardPaths::findExecutable("xdg-open"), {address});
+    opener->setArguments({address});
+    // The browser inherits these; a pipe that closes with the opener could end it.
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, done](QProcess::ProcessError error) {
+        // A crash is reported by finished as well.
+        if (error != QProcess::FailedToStart)
+            return;
+        done(false);
+        opener->deleteLater();
+    });
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, done](int exitCode, QProcess::ExitStatus status) {
+                         done(status == QProcess::NormalExit && exitCode == 0);
+                         opener->deleteLater();
+                     });
+    opener->start();
 }
 
 bool DesktopStarter::openFile(const QString& path)

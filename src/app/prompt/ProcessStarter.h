@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 namespace fq {
 
 // Every program the windows start (browser, file opener, system information)
@@ -13,8 +16,11 @@ public:
 
     // Whether the desktop has a program that opens addresses.
     virtual bool hasUrlOpener() const = 0;
-    // Opens an address in the default browser; false when that fails.
-    virtual bool openUrl(const QString& address) = 0;
+    // Opens an address in the default browser and returns at once. done runs
+    // later, on this thread, with false when the opener could not start or
+    // reported a failure. Some openers wait until the browser closes, so the
+    // window never waits for one.
+    virtual void openUrl(const QString& address, std::function<void(bool opened)> done) = 0;
     // Opens a file in the desktop's program for it; false when that fails.
     virtual bool openFile(const QString& path) = 0;
     // The full path of a program on PATH; empty when there is none.
@@ -26,11 +32,17 @@ public:
 // The desktop's own openers (xdg-open) and QProcess.
 class DesktopStarter : public ProcessStarter {
 public:
+    // urlOpener: the program that opens addresses, a name on PATH or a path.
+    explicit DesktopStarter(QString urlOpener = "xdg-open") : urlOpener_(std::move(urlOpener)) {}
+
     bool hasUrlOpener() const override;
-    bool openUrl(const QString& address) override;
+    void openUrl(const QString& address, std::function<void(bool opened)> done) override;
     bool openFile(const QString& path) override;
     QString findProgram(const QString& name) const override;
     bool startDetached(const QString& program, const QStringList& arguments) override;
+
+private:
+    QString urlOpener_;
 };
 
 } // namespace fq

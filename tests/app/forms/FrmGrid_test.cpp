@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(s.prompter.asked().back().settings.Color, QColor(0, 0, 0));
     }
 
-    void windowsAndHelpItemsReachTheMainWindow()
+    void windowsItemsReachTheMainWindow()
     {
         ScriptedServices s;
         MDIForm1 main(s.services);
@@ -350,8 +350,6 @@ private slots:
         grid->MnuTileVertically->trigger();
         QCOMPARE(grid->parentWidget()->height(), main.workspace()->viewport()->height());
         QCOMPARE(grid->parentWidget()->width(), main.workspace()->viewport()->width() / 2);
-        grid->MnuTechinicalSupport->trigger();
-        QCOMPARE(s.starter.openedUrls.size(), 1);
     }
 };
 

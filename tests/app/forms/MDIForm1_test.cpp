@@ -3,7 +3,6 @@
 #include "app/forms/FrmGrid.h"
 #include "app/forms/FrmTable.h"
 #include "app/forms/MDIForm1.h"
-#include "app/prompt/WebPages.h"
 #include "app/forms/frmAbout.h"
 
 #include <QLabel>
@@ -315,41 +314,6 @@ private slots:
         QCOMPARE(subs[1]->geometry().bottom() + 1, bottom);
         QCOMPARE(subs[0]->geometry().left(), 0);
         QCOMPARE(subs[1]->geometry().left(), subs[0]->geometry().width());
-    }
-
-    void helpItemsOpenTheTwoPages()
-    {
-        ScriptedServices s;
-        MDIForm1 main(s.services);
-        main.setOpenOdbcOnFirstActivation(false);
-        main.MnuTechnicalSupport->trigger();
-        main.MnuFormquillHomepage->trigger();
-        QCOMPARE(s.starter.openedUrls, QStringList({SupportForumAddress, HomePageAddress}));
-        QVERIFY(s.prompter.asked().empty());
-    }
-
-    void noBrowserOnlySaysSo()
-    {
-        ScriptedServices s;
-        s.starter.urlOpenerExists = false;
-        s.prompter.answerMessage(MessageAnswer::Ok);
-        OpenURL("https://formquill.example.org/a page", s.services);
-        QVERIFY(s.starter.openedUrls.isEmpty());
-        QCOMPARE(s.prompter.messages(), QStringList({"Could not find associated Browser"}));
-        QCOMPARE(s.prompter.asked()[0].title, QString("Browser Not Found"));
-        QCOMPARE(s.prompter.asked()[0].icon, MessageIcon::Exclamation);
-    }
-
-    void aFailingBrowserSaysTheWebPageWasNotOpened()
-    {
-        ScriptedServices s;
-        s.starter.startsSucceed = false;
-        s.prompter.answerMessage(MessageAnswer::Ok);
-        OpenURL("https://formquill.example.org/a page", s.services);
-        // The address goes as one argument, blanks and all.
-        QCOMPARE(s.starter.openedUrls, QStringList({"https://formquill.example.org/a page"}));
-        QCOMPARE(s.prompter.messages(), QStringList({"Web Page not Opened"}));
-        QCOMPARE(s.prompter.asked()[0].title, QString("URL Failed"));
     }
 
     void aboutBoxShowsTitleAndVersion()
