@@ -207,8 +207,10 @@ void Adodc::setSort(const QString& criterion)
     connect(this, &Adodc::recordsetAboutToChange, job, [job] { job->stop(); });
     connect(job, &Job::finished, this, [this, job, sorted](const QString& error) {
         job->deleteLater();
-        if (sortJob_ == job)
-            sortJob_ = nullptr;
+        // A sort superseded by a later one goes unseen; the later one speaks.
+        if (sortJob_ != job)
+            return;
+        sortJob_ = nullptr;
         if (job->stopRequested()) {
             emit sortEnded(RefreshStopped);
             return;
