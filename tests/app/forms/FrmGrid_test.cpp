@@ -146,6 +146,26 @@ private slots:
         QVERIFY(s.prompter.asked().empty());
     }
 
+    void aSortClickedAgainBeforeItEndsShowsTheLastOrdersArrow()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        FrmGrid* grid = openGrid(main, s.services, fqtest::demoConnectionString(), "customers");
+        QTRY_VERIFY(grid->Adodc1->fetchEnded());
+        // Two clicks before the event loop turns: the first sort is superseded.
+        grid->DataGrid1_HeadClick(1);
+        grid->DataGrid1_HeadClick(1);
+        QTRY_VERIFY(!grid->Adodc1->sorting());
+        QTest::qWait(50);
+        QCOMPARE(grid->Adodc1->Recordset().sortCriterion(), QString("name DESC"));
+        QHeaderView* header = grid->DataGrid1->horizontalHeader();
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QVERIFY(s.prompter.asked().empty());
+    }
+
     void aSortKeepsTheCurrentRecordAndColumnAndShowsItsArrowOnlyWhileItHolds()
     {
         ScriptedServices s;
