@@ -1,0 +1,34 @@
+# Sourced by the shell tests that drive the real program on a virtual X
+# server: a work folder, a free display, and a cleanup that ends both the
+# program (app_pid) and the server. Sets work, xvfb_pid, app_pid and DISPLAY.
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts Xvfb on the first free display from $1 to $2.
+start_xvfb() {
+    local display=
+    for n in $(seq "$1" "$2"); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            display=$n
+            break
+        fi
+    done
+    [ -n "$display" ] || { echo "no free X display"; exit 1; }
+    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 50); do
+        [ -e "/tmp/.X11-unix/X$display" ] && break
+        sleep 0.2
+    done
+    [ -e "/tmp/.X11-unix/X$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    export DISPLAY=":$display"
+}
