@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QStatusBar>
 
 #include <optional>
