@@ -1,0 +1,126 @@
+#include "common/SpillFile.h"
+
+#include "common/Error.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace fq {
+
+namespace {
+
+QString folderOrTemp(const QString& folder) { return folder.isEmpty() ? QDir::tempPath() : folder; }
+
+qint64 pageSize()
+{
+    static const qint64 size = sysconf(_SC_PAGESIZE);
+    return size;
+}
+
+} // namespace
+
+SpillFile::SpillFile(const QString& folder)
+{
+    const QString dir = folderOrTemp(folder);
+    QByteArray name = QFile::encodeName(dir + "/" + SpillFilePrefix + QString::number(getpid()) + "-XXXXXX");
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        path_ = dir;
+        fail("Cannot create a temporary file in", errno);
+    }
+    path_ = QFile::decodeName(name);
+    // Held until the descriptor closes, also by a crash: the sign of a file in use.
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(name.constData());
+        fail("Cannot lock the temporary file", error);
+    }
+}
+
+SpillFile::~SpillFile()
+{
+    if (fd_ >= 0) {
+        ::unlink(QFile::encodeName(path_).constData());
+        ::close(fd_);
+    }
+}
+
+void SpillFile::fail(const char* what, int error) const
+{
+    throw Error(QString::fromUtf8(what) + " " + path_ + ": "
+                + QString::fromLocal8Bit(std::strerror(error)));
+}
+
+qint64 SpillFile::append(const void* data, qint64 size)
+{
+    std::lock_guard lock(mutex_);
+    const qint64 start = size_;
+    const char* p = static_cast<const char*>(data);
+    qint64 left = size;
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd_, p, static_cast<size_t>(left), static_cast<off_t>(start + (size - left)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            // Nothing half written stays past the end a reader may map.
+            if (ftruncate(fd_, static_cast<off_t>(start)) != 0) {
+                // The failed write is what gets reported.
+            }
+            fail("Cannot write the temporary file", error);
+        }
+        p += n;
+        left -= n;
+    }
+    size_ = start + size;
+    return start;
+}
+
+qint64 SpillFile::size() const
+{
+    std::lock_guard lock(mutex_);
+    return size_;
+}
+
+std::shared_ptr<const char> SpillFile::map(qint64 offset, qint64 size) const
+{
+    if (offset < 0 || size < 0 || offset + size > this->size())
+        throw Error("A read past the end of the temporary file " + path_ + ".");
+    if (size == 0)
+        return std::shared_ptr<const char>(std::shared_ptr<char>(), "");
+    const qint64 start = offset - offset % pageSize();
+    const auto length = static_cast<size_t>(offset + size - start);
+    void* base = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(start));
+    if (base == MAP_FAILED)
+        fail("Cannot map the temporary file", errno);
+    const char* bytes = static_cast<const char*>(base) + (offset - start);
+    return std::shared_ptr<const char>(bytes, [base, length](const char*) { munmap(base, length); });
+}
+
+int removeOrphanedSpillFiles(const QString& folder)
+{
+    const QDir dir(folderOrTemp(folder));
+    int removed = 0;
+    for (const QString& name : dir.entryList({QString(SpillFilePrefix) + "*"}, QDir::Files | QDir::Hidden)) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // A lock we can take is a lock nobody holds: its process is gone.
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
+} // namespace fq

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+namespace fq {
+
+// A temporary file in the system's temporary folder for what does not fit
+// in memory: rows past a recordset's budget, runs of an external sort.
+//
+// Written by appending, read back through read-only mappings. The file is
+// removed when the object goes; while it lives, the process holds a lock on
+// it, so a file left behind by a crash is told from one in use and removed
+// at the next start (removeOrphanedSpillFiles). Every failure raises
+// fq::Error in the system's own words ("No space left on device").
+//
+// append and map may be called from different threads.
+class SpillFile {
+public:
+    // An empty folder means the system's temporary folder.
+    explicit SpillFile(const QString& folder = {});
+    ~SpillFile();
+    SpillFile(const SpillFile&) = delete;
+    SpillFile& operator=(const SpillFile&) = delete;
+
+    // Appends size bytes; returns the offset they start at.
+    qint64 append(const void* data, qint64 size);
+    qint64 size() const;
+
+    // The bytes from offset on, mapped read-only. The pointer stays valid
+    // while the returned handle (or a copy) lives, even after the file goes.
+    std::shared_ptr<const char> map(qint64 offset, qint64 size) const;
+
+    const QString& path() const { return path_; }
+
+private:
+    [[noreturn]] void fail(const char* what, int error) const;
+
+    QString path_;
+    int fd_ = -1;
+    mutable std::mutex mutex_;
+    qint64 size_ = 0;
+};
+
+// The start of every spill file's name, in its folder.
+inline constexpr const char* SpillFilePrefix = "formquill-spill-";
+
+// Removes the spill files in folder (empty: the system's temporary folder)
+// that no running process holds; returns how many went.
+int removeOrphanedSpillFiles(const QString& folder = {});
+
+} // namespace fq
