@@ -113,7 +113,9 @@ int exportText(const RecordSourceOptions& options, const QString& path)
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));
     }
+    // Each row is written once: rows written go, so memory stays flat however many there are.
     Recordset clone = control.recordset().clone();
+    clone.setForwardOnly();
     TextExportCallbacks callbacks;
     callbacks.reportError = [](const QString& description) { printLine(stderr, description); };
     if (onTerminal(2))

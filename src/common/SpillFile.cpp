@@ -60,29 +60,52 @@ void SpillFile::fail(const char* what, int error) const
                 + QString::fromLocal8Bit(std::strerror(error)));
 }
 
-qint64 SpillFile::append(const void* data, qint64 size)
+void SpillFile::writeFully(qint64 offset, const void* data, qint64 size) const
 {
-    std::lock_guard lock(mutex_);
-    const qint64 start = size_;
     const char* p = static_cast<const char*>(data);
     qint64 left = size;
     while (left > 0) {
-        const ssize_t n = ::pwrite(fd_, p, static_cast<size_t>(left), static_cast<off_t>(start + (size - left)));
+        const ssize_t n = ::pwrite(fd_, p, static_cast<size_t>(left), static_cast<off_t>(offset + (size - left)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
-            // Nothing half written stays past the end a reader may map.
-            if (ftruncate(fd_, static_cast<off_t>(start)) != 0) {
-                // The failed write is what gets reported.
-            }
-            fail("Cannot write the temporary file", error);
+            fail("Cannot write the temporary file", errno);
         }
         p += n;
         left -= n;
     }
+}
+
+qint64 SpillFile::append(const void* data, qint64 size)
+{
+    std::lock_guard lock(mutex_);
+    const qint64 start = size_;
+    try {
+        writeFully(start, data, size);
+    } catch (const Error&) {
+        // Nothing half written stays past the end a reader may map.
+        if (ftruncate(fd_, static_cast<off_t>(start)) != 0) {
+            // The failed write is what gets reported.
+        }
+        throw;
+    }
     size_ = start + size;
     return start;
+}
+
+void SpillFile::writeAt(qint64 offset, const void* data, qint64 size)
+{
+    if (offset < 0 || size < 0 || offset + size > this->size())
+        throw Error("A write past the end of the temporary file " + path_ + ".");
+    writeFully(offset, data, size);
+}
+
+void SpillFile::resize(qint64 size)
+{
+    std::lock_guard lock(mutex_);
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0)
+        fail("Cannot grow the temporary file", errno);
+    size_ = size;
 }
 
 qint64 SpillFile::size() const

@@ -27,6 +27,11 @@ public:
 
     // Appends size bytes; returns the offset they start at.
     qint64 append(const void* data, qint64 size);
+    // Writes size bytes at offset, which with them must lie within size().
+    void writeAt(qint64 offset, const void* data, qint64 size);
+    // Makes the file size bytes long; what it gains reads as zeros, and
+    // takes disk space only once written.
+    void resize(qint64 size);
     qint64 size() const;
 
     // The bytes from offset on, mapped read-only. The pointer stays valid
@@ -37,6 +42,7 @@ public:
 
 private:
     [[noreturn]] void fail(const char* what, int error) const;
+    void writeFully(qint64 offset, const void* data, qint64 size) const;
 
     QString path_;
     int fd_ = -1;

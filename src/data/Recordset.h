@@ -15,6 +15,18 @@ class RowStore;
 class Cursor;
 struct CellView;
 
+// How a recordset holds its rows. Past the memory budget, fetched rows go to
+// a temporary file in the spill folder (empty: the system's temporary
+// folder) and are read back from it; the file goes with the recordset.
+struct RecordsetLimits {
+    qint64 memoryBudget = qint64(256) << 20;
+    QString spillFolder;
+};
+// The limits recordsets opened from now on take; at first from the
+// environment (FORMQUILL_MEMORY_BUDGET, in MiB), else the defaults.
+RecordsetLimits recordsetLimits();
+void setRecordsetLimits(const RecordsetLimits& limits);
+
 // A recordset with the ADO semantics the program relies on: fields by
 // ordinal, a current record with BOF/EOF, bookmarks, Find, Sort and Clone.
 //
@@ -77,10 +89,6 @@ public:
     // The value at a row of the current order (0-based), without moving.
     Value valueAt(qint64 row, int ordinal) const;
 
-    // Every cell of the current record as stored, for writers that stream
-    // many rows; the views stay valid while this recordset is open.
-    void currentCells(std::vector<CellView>& cells) const;
-
     // Hands the cells of every record from the current one to the end, in
     // the current order, to visit, taking rows as the fetch delivers them;
     // leaves the recordset at EOF. For writers that stream many rows.
@@ -88,6 +96,21 @@ public:
 
     // A second cursor over the same rows, on the same record as this one.
     Recordset clone() const;
+
+    // From now on rows that forEachRecord has passed are let go, and the
+    // fetch waits while it is far ahead: memory stays bounded for a reader
+    // that reads every row once (an export). Rows let go cannot be read
+    // again, through this cursor or a clone; waiting for the end of the
+    // fetch lets go of the rows not yet read.
+    void setForwardOnly();
+
+    // Where the rows are now: bytes held in memory, bytes in the spill file.
+    struct Storage {
+        qint64 memoryBytes = 0;
+        qint64 spilledBytes = 0;
+        QString spillPath;
+    };
+    Storage storage() const;
 
     // "name ASC" or "name DESC"; empty text restores the fetched order.
     // Stable; numbers compare as numbers, dates as dates, text by the
