@@ -1,33 +1,48 @@
-// Opens a 1,000,000-row, 6-column SQLite table and reports the time to the
-// first row, the time to all rows and the peak memory.
-//   build/bench/fetch_bench [database]   (made on first use)
+// Opens the 6-column table `big` of a SQLite database and reports what a
+// user of the grid waits for, and the process's resident memory throughout:
+//   - the first rows;
+//   - a jump to the last row fetched so far, and a Find of a row near the
+//     end, both while the fetch goes on;
+//   - the record count when the fetch ends;
+//   - a sort on the name column (a header click), and the first sorted row.
+//
+//   build/bench/fetch_bench [database [rows]]
+// The database is made on first use with rows rows (default 1,000,000).
+// FORMQUILL_MEMORY_BUDGET (MiB) sets the recordset's budget; the rest of
+// the limits are the program's own.
 #include "data/Connection.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
 
 namespace {
 
-constexpr int Rows = 1000000;
-
-void makeDatabase(const char* path)
+void makeDatabase(const char* path, long long rows)
 {
     sqlite3* db = nullptr;
     sqlite3_open(path, &db);
     sqlite3_exec(db,
                  "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
                  "CREATE TABLE big (id INTEGER PRIMARY KEY, name VARCHAR(40), amount DECIMAL(10,2),"
-                 " ratio REAL, created TIMESTAMP, note TEXT);"
-                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)"
-                 " INSERT INTO big SELECT i, 'customer ' || i, (i % 10000) / 100.0, i / 7.0,"
-                 " datetime(1700000000 + i, 'unixepoch'), CASE WHEN i % 3 = 0 THEN NULL ELSE 'note ' || (i % 97) END"
-                 " FROM n;",
+                 " ratio REAL, created TIMESTAMP, note TEXT);",
                  nullptr, nullptr, nullptr);
+    const std::string insert =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) + ")"
+        " INSERT INTO big SELECT i, 'customer ' || i, (i % 10000) / 100.0, i / 7.0,"
+        " datetime(1700000000 + i, 'unixepoch'), CASE WHEN i % 3 = 0 THEN NULL ELSE 'note ' || (i % 97) END"
+        " FROM n;";
+    sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 
@@ -36,28 +51,100 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// VmRSS, in MiB.
+double residentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// The most resident memory seen, sampled every 50 ms.
+class MemoryWatch {
+public:
+    MemoryWatch()
+        : thread_([this] {
+              while (!done_) {
+                  const double now = residentMiB();
+                  double seen = most_.load();
+                  while (now > seen && !most_.compare_exchange_weak(seen, now)) {
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          })
+    {
+    }
+    ~MemoryWatch()
+    {
+        done_ = true;
+        thread_.join();
+    }
+    double most() const { return std::max(most_.load(), residentMiB()); }
+    void reset() { most_ = residentMiB(); }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<double> most_{0};
+    std::thread thread_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     const char* path = argc > 1 ? argv[1] : "/tmp/formquill-bench.db";
+    const long long rows = argc > 2 ? std::atoll(argv[2]) : 1000000;
     if (!QFile::exists(path))
-        makeDatabase(path);
+        makeDatabase(path, rows);
+    std::printf("database:           %s, %.1f MiB\n", path, static_cast<double>(QFileInfo(path).size()) / 1048576.0);
+    std::printf("memory budget:      %lld MiB\n", static_cast<long long>(fq::recordsetLimits().memoryBudget >> 20));
+    MemoryWatch memory;
 
-    const auto start = std::chrono::steady_clock::now();
-    auto connection = fq::Connection::open(QString("Provider=SQLite;Data Source=") + path);
+    auto start = std::chrono::steady_clock::now();
+    auto connection = fq::Connection::open(QString("Provider=SQLite;Data Source=") + path, fq::Access::ReadOnly);
     fq::Recordset rs = connection->openRecordset("select * from big", {});
     const bool empty = rs.eof();  // waits for the first row only
-    const double first = secondsSince(start);
-    const qint64 count = rs.recordCount();
-    const double all = secondsSince(start);
+    std::printf("first rows:         %.3f s%s\n", secondsSince(start), empty ? " (empty!)" : "");
+    std::fflush(stdout);
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("rows: %lld%s\n", static_cast<long long>(count), empty ? " (empty!)" : "");
-    std::printf("time to first row: %.3f s\n", first);
-    std::printf("time to all rows:  %.3f s\n", all);
-    std::printf("peak memory:       %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-    std::printf("database file:     %.1f MiB\n", static_cast<double>(QFile(path).size()) / 1048576.0);
+    // A second into the fetch: the last row so far, as the grid's jump to the end shows it.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    auto jump = std::chrono::steady_clock::now();
+    const qint64 known = rs.rowsFetched();
+    const QVariant last = rs.valueAt(known - 1, 1);
+    std::printf("jump to last row:   %.4f s (row %lld of those fetched so far: %s)\n", secondsSince(jump),
+                static_cast<long long>(known), qPrintable(last.toString()));
+
+    // A Find of a row near the end, started while the fetch goes on.
+    fq::Recordset finder = rs.clone();
+    const QString wanted = QString("name = 'customer %1'").arg(rows - rows / 100);
+    auto find = std::chrono::steady_clock::now();
+    const qint64 fetchedAtFind = rs.rowsFetched();
+    finder.moveFirst();
+    finder.find(wanted, 0, QLocale::c());
+    std::printf("find near the end:  %.2f s (started with %lld rows fetched; found at %lld)\n", secondsSince(find),
+                static_cast<long long>(fetchedAtFind), static_cast<long long>(finder.absolutePosition()));
+    finder.close();
+
+    const qint64 count = rs.recordCount();
+    std::printf("record count:       %lld, at %.2f s\n", static_cast<long long>(count), secondsSince(start));
+    const fq::Recordset::Storage storage = rs.storage();
+    std::printf("rows in memory:     %.1f MiB; spilled: %.1f MiB\n", static_cast<double>(storage.memoryBytes) / 1048576.0,
+                static_cast<double>(storage.spilledBytes) / 1048576.0);
+    std::printf("peak resident:      %.1f MiB (fetch)\n", memory.most());
+    std::fflush(stdout);
+
+    if (argc > 3 && std::string(argv[3]) == "nosort")
+        return 0;
+    auto sort = std::chrono::steady_clock::now();
+    rs.sort("name ASC", QLocale(QLocale::English, QLocale::UnitedStates));
+    rs.moveFirst();
+    std::printf("sort by name:       %.1f s (first: %s)\n", secondsSince(sort), qPrintable(rs.value(1).toString()));
+    std::printf("peak resident:      %.1f MiB (throughout)\n", memory.most());
     return 0;
 }

@@ -46,8 +46,11 @@ void appendCell(QByteArray& line, const CellView& cell, int adoType, const Regio
     case RowWriter::Integer:
         if (adoType == adBoolean)
             line += cell.integer != 0 ? "True" : "False";
-        else
-            line += QByteArray::number(cell.integer);
+        else {
+            char text[24];
+            const auto result = std::to_chars(text, text + sizeof text, cell.integer);
+            line.append(text, result.ptr - text);
+        }
         return;
     case RowWriter::Real:
         appendNumber(line, cell.real, regional);
