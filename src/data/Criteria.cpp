@@ -6,8 +6,10 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace fq {
@@ -346,7 +348,9 @@ SortKey sortKey(const Value& cell, int fieldType, const LocaleRules& rules)
         }
     }
     key.rank = 2;
-    key.text = rules.textSortKey(cellText(cell));
+    const QString text = cellText(cell);
+    key.textLength = static_cast<int>(std::min<qsizetype>(text.size(), std::numeric_limits<int>::max()));
+    key.text = rules.textSortKey(text);
     return key;
 }
 

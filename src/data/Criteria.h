@@ -88,6 +88,9 @@ bool criterionMatches(const Criterion& criterion, const Value& cell, int fieldTy
 // first, then numbers and dates, then text by the locale's collation.
 struct SortKey {
     int rank = 0;  // 0 null, 1 number or date, 2 text
+    // The length of the text the key was made from, in UTF-16 units: what a
+    // collation key's memory grows with, for a sort that must fit a budget.
+    int textLength = 0;
     double number = 0;
     std::optional<QCollatorSortKey> text;
 };
