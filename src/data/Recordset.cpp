@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "data/Criteria.h"
 #include "data/Cursor.h"
+#include "data/RowOrder.h"
 
 #include "common/SpillFile.h"
 
@@ -14,7 +15,6 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
-#include <numeric>
 #include <thread>
 #include <unordered_map>
 
@@ -680,7 +680,7 @@ void Recordset::setAbsolutePosition(qint64 position)
 
 qint64 Recordset::orderedRow(qint64 position) const
 {
-    return order_ ? (*order_)[static_cast<std::size_t>(position)] : position;
+    return order_ ? order_->rowAt(position) : position;
 }
 
 Recordset::Bookmark Recordset::bookmark() const
@@ -698,10 +698,10 @@ void Recordset::setBookmark(Bookmark bookmark)
         position_ = bookmark;
         return;
     }
-    const auto it = std::find(order_->begin(), order_->end(), bookmark);
-    if (it == order_->end())
+    const qint64 position = order_->positionOf(bookmark);
+    if (position < 0)
         throw Error("The bookmark is not valid.");
-    position_ = it - order_->begin();
+    position_ = position;
 }
 
 Value Recordset::value(int ordinal) const
@@ -733,9 +733,16 @@ void Recordset::forEachRecord(const std::function<void(const std::vector<CellVie
             store_->visitRange(row, available, cells, visit);
             row = available;
         } else {
-            for (; row < available; ++row) {
-                store_->cells(orderedRow(row), cells);
-                visit(cells);
+            // The order is read a batch at a time: it may be in a spill file.
+            std::vector<qint64> rows(4096);
+            while (row < available) {
+                const qint64 batch = std::min<qint64>(available - row, static_cast<qint64>(rows.size()));
+                order_->rowsAt(row, batch, rows.data());
+                for (qint64 i = 0; i < batch; ++i) {
+                    store_->cells(rows[static_cast<std::size_t>(i)], cells);
+                    visit(cells);
+                }
+                row += batch;
             }
         }
         position_ = row;
@@ -761,7 +768,7 @@ Recordset Recordset::clone() const
     return *this;
 }
 
-void Recordset::sort(const QString& criterion, const QLocale& locale)
+void Recordset::sort(const QString& criterion, const QLocale& locale, const std::function<bool()>& stopRequested)
 {
     requireOpen();
     const QString text = criterion.trimmed();
@@ -785,21 +792,26 @@ void Recordset::sort(const QString& criterion, const QLocale& locale)
     const int ordinal = fieldIndex(name);
     if (ordinal < 0)
         throw Error("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    // A stop while the rows still arrive ends the wait as well as the sort.
+    while (stopRequested && !store_->isFinished()) {
+        store_->waitForRow(store_->count(), stopRequested);
+        if (stopRequested())
+            return;
+    }
     waitForFetch();
 
     const qint64 n = store_->count();
     const int type = store_->fields[static_cast<std::size_t>(ordinal)].type;
     const LocaleRules rules(locale);
-    std::vector<SortKey> keys;
-    keys.reserve(static_cast<std::size_t>(n));
-    for (qint64 row = 0; row < n; ++row)
-        keys.push_back(sortKey(store_->cell(row, ordinal), type, rules));
-    auto order = std::make_shared<std::vector<qint64>>(static_cast<std::size_t>(n));
-    std::iota(order->begin(), order->end(), 0);
-    std::stable_sort(order->begin(), order->end(), [&](qint64 a, qint64 b) {
-        const int c = compareSortKeys(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
-        return descending ? c > 0 : c < 0;
-    });
+    const RecordsetLimits limits = recordsetLimits();
+    SortLimits sortLimits;
+    sortLimits.memoryBudget = limits.memoryBudget;
+    sortLimits.folder = limits.spillFolder;
+    sortLimits.stopRequested = stopRequested;
+    auto order = sortRows(
+        n, [&](qint64 row) { return sortKey(store_->cell(row, ordinal), type, rules); }, descending, sortLimits);
+    if (!order)
+        return;  // stopped: the order stays as it was
     order_ = std::move(order);
     sortCriterion_ = criterion;
     position_ = 0;

@@ -12,6 +12,7 @@
 namespace fq {
 
 class RowStore;
+class RowOrder;
 class Cursor;
 struct CellView;
 
@@ -114,8 +115,12 @@ public:
 
     // "name ASC" or "name DESC"; empty text restores the fetched order.
     // Stable; numbers compare as numbers, dates as dates, text by the
-    // locale's collation.
-    void sort(const QString& criterion, const QLocale& locale = QLocale());
+    // locale's collation. Waits for the fetch to end. Within the memory
+    // budget: past it, the sort and its order use a spill file.
+    // stopRequested, asked now and then, ends it early with the order as
+    // it was.
+    void sort(const QString& criterion, const QLocale& locale = QLocale(),
+              const std::function<bool()>& stopRequested = {});
     QString sortCriterion() const;
     // Takes the order of another cursor over the same rows, sorted elsewhere
     // (on another thread); the first record becomes current.
@@ -137,7 +142,7 @@ private:
     qint64 availableRows() const;
 
     std::shared_ptr<RowStore> store_;
-    std::shared_ptr<const std::vector<qint64>> order_;  // null: fetched order
+    std::shared_ptr<const RowOrder> order_;  // null: fetched order
     QString sortCriterion_;
     qint64 position_ = 0;  // 0-based; -1 is BOF, count is EOF
 };

@@ -91,8 +91,13 @@ TEST_F(RecordsetSpill, RowsPastTheBudgetAreSpilledAndReadBackUnchanged)
     }
 
     // Sort, Find and the export read the spilled rows as they read held ones.
-    spilled.sort("name DESC");
+    // Under the same budget the sort runs outside memory, and its order
+    // stays in a file of its own.
     held.sort("name DESC");
+    setRecordsetLimits({Budget, spillFolder});
+    spilled.sort("name DESC");
+    setRecordsetLimits({});
+    EXPECT_EQ(spillFiles().size(), 2);
     EXPECT_EQ(column(spilled, 0), column(held, 0));
     spilled.moveFirst();
     held.moveFirst();
@@ -109,9 +114,9 @@ TEST_F(RecordsetSpill, RowsPastTheBudgetAreSpilledAndReadBackUnchanged)
     ASSERT_TRUE(RsToText(heldClone, dir.filePath("held.txt")));
     EXPECT_EQ(fqtest::readBytes(dir.filePath("spilled.txt")), fqtest::readBytes(dir.filePath("held.txt")));
 
-    // The file goes with the last cursor over the rows.
+    // The files go with the last cursor over the rows.
     spilled.close();
-    EXPECT_EQ(spillFiles().size(), 1);
+    EXPECT_EQ(spillFiles().size(), 1);  // the rows; spilledClone went back to the fetched order
     spilledClone.close();
     EXPECT_TRUE(spillFiles().isEmpty());
 }

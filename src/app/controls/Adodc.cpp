@@ -201,7 +201,9 @@ void Adodc::setSort(const QString& criterion)
         return;
     }
     // A million rows take a while to sort: on a clone, in the background.
-    auto* job = new Job([sorted, criterion](Job::Control&) { sorted->sort(criterion); }, this);
+    auto* job = new Job([sorted, criterion](Job::Control& control) {
+        sorted->sort(criterion, QLocale(), [&control] { return control.stopRequested(); });
+    }, this);
     sortJob_ = job;
     // New rows: the order found would be of the old ones.
     connect(this, &Adodc::recordsetAboutToChange, job, [job] { job->stop(); });
