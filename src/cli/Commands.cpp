@@ -165,18 +165,9 @@ public:
         return answer[0] == 'y' || answer[0] == 'Y';
     }
 
-    void resultChanged(const QString& piece, bool replace) override
+    void resultAppended(const QString& piece) override
     {
-        if (replace) {
-            // The run starts its transcript afresh: what came before it was
-            // never printed, and is not part of the final text.
-            pending_.clear();
-            started_ = true;
-        }
-        if (started_)
-            print(stdout, piece);
-        else
-            pending_ += piece;  // printed at the end, if the transcript never starts
+        print(stdout, piece);
         if (piece.startsWith("Success - ") || piece.startsWith("Failed ")) {
             ++lines_;
             if (showProgress_ && lines_ % 500 == 0) {
@@ -193,15 +184,8 @@ public:
         printLine(stderr, line.isEmpty() ? "Failed " + description : "Failed " + description + "- " + line);
     }
 
-    // Prints what the run wrote before its transcript started, when it
-    // never did, and ends the progress line.
-    void finish()
-    {
-        if (!started_)
-            print(stdout, pending_);
-        pending_.clear();
-        endProgressLine();
-    }
+    // Ends the progress line.
+    void finish() { endProgressLine(); }
 
     bool failed = false;
 
@@ -217,8 +201,6 @@ private:
     bool keepGoing_;
     bool showProgress_;
     bool progressShown_ = false;
-    bool started_ = false;
-    QString pending_;
     qint64 lines_ = 0;
 };
 

@@ -6,6 +6,9 @@
 #include "sql/Statements.h"
 
 #include <QFile>
+#include <QStringList>
+
+#include <utility>
 
 namespace fq {
 
@@ -21,15 +24,29 @@ public:
     {
     }
 
-    QString run()
+    void run()
+    {
+        runSteps();
+        // A run that never reached its "'" has only what it set aside.
+        if (!started_) {
+            for (const QString& piece : std::as_const(beforeStart_))
+                host_.resultAppended(piece);
+        }
+    }
+
+private:
+    void runSteps()
     {
         if (!step([&] { openFile(); }))
             return ended();
         if (!step([&] { connection_ = Connection::open(connectionString_); }))
             return ended();
         host_.setBusy(true);
-        result_ = "'";
-        host_.resultChanged(result_, true);
+        // The result text starts afresh: the failures before it, gone on
+        // past, are no part of it.
+        beforeStart_.clear();
+        started_ = true;
+        host_.resultAppended("'");
         counter_ = 0;
         while (file_.isOpen() && !file_.atEnd()) {
             if (host_.stopRequested())
@@ -49,14 +66,16 @@ public:
         if (!step([&] { closeConnection(); }))
             return ended();
         host_.setBusy(false);
-        return result_;
     }
 
-private:
     // After a step that ended the run: a stop still gets its summary.
-    QString ended() { return stopped_ ? stop() : result_; }
+    void ended()
+    {
+        if (stopped_)
+            stop();
+    }
 
-    QString stop()
+    void stop()
     {
         file_.close();
         append(scriptSummary(counter_) + ScriptStoppedNote);
@@ -69,7 +88,6 @@ private:
             connection_.reset();
         }
         host_.setBusy(false);
-        return result_;
     }
 
     // Runs one step; on a failure appends the Failed line and asks once.
@@ -145,8 +163,10 @@ private:
 
     void append(const QString& piece)
     {
-        result_ += piece;
-        host_.resultChanged(piece, false);
+        if (started_)
+            host_.resultAppended(piece);
+        else
+            beforeStart_ << piece;
     }
 
     QString path_;
@@ -154,7 +174,10 @@ private:
     ScriptHost& host_;
     QFile file_;
     std::shared_ptr<Connection> connection_;
-    QString result_;
+    // What the run wrote before its "'": at most the failures to open the
+    // file and the connection, and a stop's summary.
+    QStringList beforeStart_;
+    bool started_ = false;
     QString line_;
     qint64 counter_ = 0;
     bool asked_ = false;
@@ -169,10 +192,10 @@ QString scriptSummary(qint64 linesExecuted)
          + " Lines\r\n";
 }
 
-QString runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host)
+void runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host)
 {
     ScriptRun run(scriptPath, connectionString, host);
-    return run.run();
+    run.run();
 }
 
 } // namespace fq

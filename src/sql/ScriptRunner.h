@@ -12,11 +12,13 @@ public:
     virtual void runQuery(const QString& line) = 0;
     // The one question after the first failure of a run; true for Yes.
     virtual bool askToContinue(const QString& description) = 0;
-    // The result text grew by piece, or (replace) became piece.
-    virtual void resultChanged(const QString& piece, bool replace) { (void)piece; (void)replace; }
+    // The result text grew by piece. The run hands its text out a piece at
+    // a time, in order, and keeps none of it: the pieces joined are the whole
+    // text, and a host that wants it whole keeps it itself.
+    virtual void resultAppended(const QString& piece) { (void)piece; }
     // A step failed: its description and the line the Failed text names.
     // Called for every failure, asked about or not, once that text has gone
-    // to resultChanged.
+    // to resultAppended (or, before the result text starts, been set aside).
     virtual void lineFailed(const QString& description, const QString& line) { (void)description; (void)line; }
     // The "Accomplished" message, shown once the summary is written.
     virtual void accomplished() {}
@@ -28,9 +30,11 @@ public:
 // Runs a file of SQL statements, one a line: insert, delete and update, and
 // the statements that control a transaction, on a connection the run opens
 // for itself, so they share its transaction; every other line through the host.
-// Returns the result text: "'", a "Success - " or "Failed " line per line,
-// and the summary; a run stopped by the host says so after the summary.
-QString runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host);
+// The result text, through the host: "'", a "Success - " or "Failed " line
+// per line, and the summary; a run stopped by the host says so after the
+// summary. A failure to open the file or the connection comes before the
+// "'" and, when the run goes on past it, is no part of the text.
+void runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host);
 
 // The summary that closes a run's result text.
 QString scriptSummary(qint64 linesExecuted);

@@ -115,6 +115,31 @@ TEST_F(CommandLine, ScriptTranscriptIsWrittenAsEachLineEnds)
     EXPECT_EQ(run.out, first);
 }
 
+TEST_F(CommandLine, AManyLineScriptsTranscriptIsPrintedWhole)
+{
+    const int inserts = 5000;
+    QByteArray text = "begin\n";
+    QByteArray expected = "'Success - begin\r\n\r\n";
+    for (int i = 0; i < inserts; ++i) {
+        const QByteArray line = "insert into items values (" + QByteArray::number(100 + i) + ", 'n')";
+        text += line + "\n";
+        expected += "Success - " + line + "\r\n\r\n";
+        if (i == inserts / 2) {
+            text += "bogus\n";
+            expected += "Failed near \"bogus\": syntax error- bogus\r\n";
+        }
+    }
+    text += "commit\n";
+    expected += "Success - commit\r\n\r\n"
+                " ------------------ Summary ------------------ \r\nExecuted: " + QByteArray::number(inserts + 3)
+              + " Lines\r\n";
+    const Outcome run = runFormquill({"run-script", "--keep-going", "--connection", fqtest::sqliteConnection(db),
+                                      script(text)});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(fqtest::sameBytes(expected, run.out));
+    EXPECT_EQ(run.err, "Failed near \"bogus\": syntax error- bogus\n");
+}
+
 TEST_F(CommandLine, ScriptThatRunsCleanlyExitsZero)
 {
     const Outcome run = runFormquill({"run-script", "--connection", fqtest::sqliteConnection(db),

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <type_traits>
+#include <utility>
 
 using namespace fq;
 
@@ -41,10 +44,7 @@ public:
         answers.pop_front();
         return yes;
     }
-    void resultChanged(const QString& piece, bool replace) override
-    {
-        shown = replace ? piece : shown + piece;
-    }
+    void resultAppended(const QString& piece) override { shown += piece; }
     void accomplished() override { ++accomplishedShown; }
 
     DataControl control;
@@ -53,6 +53,13 @@ public:
     QString shown;
     int accomplishedShown = 0;
 };
+
+// Runs a script; the result text is what its host was handed.
+QString runAndShow(const QString& scriptPath, const QString& connectionString, RecordingHost& host)
+{
+    runScript(scriptPath, connectionString, host);
+    return host.shown;
+}
 
 class ScriptRunnerTest : public ::testing::Test {
 protected:
@@ -86,9 +93,8 @@ TEST_F(ScriptRunnerTest, EmptyOrBlankFileGivesTheSummaryAlone)
 {
     for (const QByteArray& text : {QByteArray(), QByteArray("   \r\n\n  \n")}) {
         RecordingHost host(fqtest::sqliteConnection(db));
-        const QString result = runScript(script(text), fqtest::sqliteConnection(db), host);
+        const QString result = runAndShow(script(text), fqtest::sqliteConnection(db), host);
         EXPECT_EQ(result, "'" + Summary0);
-        EXPECT_EQ(host.shown, result);
         EXPECT_EQ(host.accomplishedShown, 1);
     }
 }
@@ -96,7 +102,8 @@ TEST_F(ScriptRunnerTest, EmptyOrBlankFileGivesTheSummaryAlone)
 TEST_F(ScriptRunnerTest, OneSelectBecomesTheGridsRecordSource)
 {
     RecordingHost host(fqtest::sqliteConnection(db));
-    const QString result = runScript(script("  select * from t where id = 2  \r\n"), fqtest::sqliteConnection(db), host);
+    const QString result =
+        runAndShow(script("  select * from t where id = 2  \r\n"), fqtest::sqliteConnection(db), host);
     EXPECT_EQ(result, "'Success - select * from t where id = 2\r\n\r\n"
                       " ------------------ Summary ------------------ \r\nExecuted: 1 Lines\r\n");
     EXPECT_EQ(host.control.recordSource, "select * from t where id = 2");
@@ -107,11 +114,11 @@ TEST_F(ScriptRunnerTest, FailureAnsweredYesGoesOnAndAsksOnlyOnce)
 {
     RecordingHost host(fqtest::sqliteConnection(db));
     host.answers = {true};
-    const QString result = runScript(script("insert into t values (3, 'three')\n"
-                                            "bogus one\n"
-                                            "INSERT into t values (4, 'four');\n"
-                                            "insert into missing values (1)\n"),
-                                     fqtest::sqliteConnection(db), host);
+    const QString result = runAndShow(script("insert into t values (3, 'three')\n"
+                                             "bogus one\n"
+                                             "INSERT into t values (4, 'four');\n"
+                                             "insert into missing values (1)\n"),
+                                      fqtest::sqliteConnection(db), host);
     EXPECT_EQ(result, "'Success - insert into t values (3, 'three')\r\n\r\n"
                       "Failed near \"bogus\": syntax error- bogus one\r\n"
                       "Success - INSERT into t values (4, 'four');\r\n\r\n"
@@ -126,8 +133,8 @@ TEST_F(ScriptRunnerTest, FailureAnsweredNoEndsTheRunWithoutSummary)
 {
     RecordingHost host(fqtest::sqliteConnection(db));
     host.answers = {false};
-    const QString result = runScript(script("delete from t where id = 1\nupdate missing set x = 1\ndelete from t\n"),
-                                     fqtest::sqliteConnection(db), host);
+    const QString result = runAndShow(script("delete from t where id = 1\nupdate missing set x = 1\ndelete from t\n"),
+                                      fqtest::sqliteConnection(db), host);
     EXPECT_EQ(result, "'Success - delete from t where id = 1\r\n\r\n"
                       "Failed no such table: missing- update missing set x = 1\r\n");
     EXPECT_EQ(host.accomplishedShown, 0);
@@ -138,7 +145,7 @@ TEST_F(ScriptRunnerTest, LineOfTabsIsAStatementAndIsCounted)
 {
     RecordingHost host(fqtest::sqliteConnection(db));
     host.answers = {true};
-    const QString result = runScript(script("\t\t\n"), fqtest::sqliteConnection(db), host);
+    const QString result = runAndShow(script("\t\t\n"), fqtest::sqliteConnection(db), host);
     EXPECT_EQ(result, "'Failed The record source is empty.- \t\t\r\n"
                       " ------------------ Summary ------------------ \r\nExecuted: 1 Lines\r\n");
 }
@@ -147,7 +154,7 @@ TEST_F(ScriptRunnerTest, MissingScriptFileFailsWithAnEmptyStatementPart)
 {
     RecordingHost host(fqtest::sqliteConnection(db));
     host.answers = {false};
-    const QString result = runScript(dir.filePath("nope.sql"), fqtest::sqliteConnection(db), host);
+    const QString result = runAndShow(dir.filePath("nope.sql"), fqtest::sqliteConnection(db), host);
     EXPECT_TRUE(result.startsWith("Failed Cannot open the script file ")) << result.toStdString();
     EXPECT_TRUE(result.endsWith("- \r\n"));
 }
@@ -157,7 +164,7 @@ TEST_F(ScriptRunnerTest, UnopenedConnectionFailsActionLinesAndItsClose)
     const QString bad = fqtest::sqliteConnection(dir.filePath("missing.db"));
     RecordingHost host(fqtest::sqliteConnection(db));
     host.answers = {true};
-    const QString result = runScript(script("insert into t values (9, 'x')\nselect * from t\n"), bad, host);
+    const QString result = runAndShow(script("insert into t values (9, 'x')\nselect * from t\n"), bad, host);
     const QString closed = "Operation is not allowed when the object is closed.";
     EXPECT_EQ(result, "'Failed " + closed + "- insert into t values (9, 'x')\r\n"
                       "Success - select * from t\r\n\r\n"
@@ -185,7 +192,7 @@ TEST_F(ScriptRunnerTest, TransactionStatementsHoldTheScriptsChanges)
         fqtest::makeSqliteFile(db, "create table t (id integer primary key, name varchar(20));"
                                    "insert into t values (1, 'one'), (2, 'two');");
         RecordingHost host(fqtest::sqliteConnection(db));
-        const QString result = runScript(script(c.script), fqtest::sqliteConnection(db), host);
+        const QString result = runAndShow(script(c.script), fqtest::sqliteConnection(db), host);
         EXPECT_FALSE(result.contains("Failed")) << result.toStdString();
         EXPECT_EQ(rowCount(), c.rows) << c.script;
         EXPECT_EQ(host.control.recordSource, QString(c.gridSource)) << c.script;
@@ -196,10 +203,10 @@ TEST_F(ScriptRunnerTest, QueriesOfARunShareOneConnection)
 {
     // A temporary table lives on the connection that made it.
     RecordingHost host(fqtest::sqliteConnection(db));
-    const QString result = runScript(script("create temp table k as select 7 as x\n"
-                                            "select * from k\n"
-                                            "select * from k where x = 7\n"),
-                                     fqtest::sqliteConnection(db), host);
+    const QString result = runAndShow(script("create temp table k as select 7 as x\n"
+                                             "select * from k\n"
+                                             "select * from k where x = 7\n"),
+                                      fqtest::sqliteConnection(db), host);
     EXPECT_FALSE(result.contains("Failed")) << result.toStdString();
     EXPECT_EQ(host.control.recordset().recordCount(), 1);
 }
@@ -213,12 +220,65 @@ TEST_F(ScriptRunnerTest, AOneLineScriptOfSeveralMegabytesRuns)
     const QByteArray line = prefix + QByteArray(valueSize, 'x') + suffix;
     fqtest::writeBytes(dir.filePath("big.sql"), line);
     RecordingHost host(fqtest::sqliteConnection(db));
-    const QString result = runScript(dir.filePath("big.sql"), fqtest::sqliteConnection(db), host);
+    const QString result = runAndShow(dir.filePath("big.sql"), fqtest::sqliteConnection(db), host);
     EXPECT_EQ("'Success - " + QString::fromLatin1(line) + "\r\n\r\n" + scriptSummary(1), result);
     auto check = Connection::open(fqtest::sqliteConnection(db));
     Recordset rs = check->openRecordset("select length(name) from t where length(name) > 1000");
     ASSERT_EQ(1, rs.recordCount());
     EXPECT_EQ(valueSize, rs.value(0).toLongLong());
+}
+
+// The run hands its text out and keeps none: it has nothing to return.
+static_assert(std::is_void_v<decltype(runScript(QString(), QString(), std::declval<ScriptHost&>()))>);
+
+// Compares each piece with the text the run must give as the piece comes,
+// and keeps only how far it got: a host that holds none of the text.
+class ComparingHost : public ScriptHost {
+public:
+    explicit ComparingHost(const QString& expected) : expected_(expected) {}
+
+    void runQuery(const QString&) override {}
+    bool askToContinue(const QString&) override { return true; }
+    void resultAppended(const QString& piece) override
+    {
+        if (firstDifference < 0 && QStringView(expected_).mid(received, piece.size()) != piece)
+            firstDifference = received;
+        received += piece.size();
+        longestPiece = std::max(longestPiece, piece.size());
+    }
+
+    qsizetype received = 0;
+    qsizetype firstDifference = -1;
+    qsizetype longestPiece = 0;
+
+private:
+    const QString& expected_;
+};
+
+TEST_F(ScriptRunnerTest, AManyLineRunHandsOutItsWholeTextALineAtATime)
+{
+    const int inserts = 5000;
+    QByteArray text = "begin\n";
+    QString expected = "'Success - begin\r\n\r\n";
+    for (int i = 0; i < inserts; ++i) {
+        const QByteArray line = "insert into t values (" + QByteArray::number(100 + i) + ", 'n')";
+        text += line + "\n";
+        expected += "Success - " + QString::fromLatin1(line) + "\r\n\r\n";
+        if (i == inserts / 2) {
+            text += "insert into missing values (1)\n";
+            expected += "Failed no such table: missing- insert into missing values (1)\r\n";
+        }
+    }
+    text += "commit\n";
+    expected += "Success - commit\r\n\r\n" + scriptSummary(inserts + 3);
+
+    ComparingHost host(expected);
+    runScript(script(text), fqtest::sqliteConnection(db), host);
+    EXPECT_EQ(host.firstDifference, -1) << expected.mid(host.firstDifference, 200).toStdString();
+    EXPECT_EQ(host.received, expected.size());
+    // A piece is one line's text, or the summary: never the text so far.
+    EXPECT_LE(host.longestPiece, scriptSummary(inserts + 3).size());
+    EXPECT_EQ(rowCount(), 2 + inserts);
 }
 
 // Holds a lock on a SQLite file as another program would: "exclusive" as
@@ -257,7 +317,7 @@ TEST_F(ScriptRunnerTest, ALockedDatabaseFailsWithTheEnginesMessageAndStaysAsItWa
         // read) or on the insert.
         RecordingHost host(fqtest::sqliteConnection(db));
         host.answers = {false};
-        const QString result = runScript(dir.filePath("insert.sql"), fqtest::sqliteConnection(db), host);
+        const QString result = runAndShow(dir.filePath("insert.sql"), fqtest::sqliteConnection(db), host);
         EXPECT_TRUE(result.contains("database is locked- ")) << kind << ": " << result.toStdString();
         EXPECT_FALSE(result.contains("Success - ")) << kind << ": " << result.toStdString();
 

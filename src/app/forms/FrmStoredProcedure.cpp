@@ -17,12 +17,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <future>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace fq {
@@ -66,6 +69,8 @@ FrmStoredProcedure::FrmStoredProcedure(const Services& services, FrmGrid* grid)
     TxtResult = new QPlainTextEdit(this);
     placeInTwips(TxtResult, "TxtResult", 120, 840, 5895, 3735);
     TxtResult->setReadOnly(true);
+    // Nothing to undo in a read-only box, and a run's lines would each leave a step.
+    TxtResult->setUndoRedoEnabled(false);
     cmdExecute = new QPushButton("Execute", this);
     placeInTwips(cmdExecute, "cmdExecute", 3720, 4680, 1095, 375);
     cmdCancel = new QPushButton("Cancel", this);
@@ -104,15 +109,18 @@ void FrmStoredProcedure::cmdBrowse_Click()
     TxtStoredProcedureFile->setText(OpenFileOpenDialog(CommonDialog1));
 }
 
-// What the run hands the window: the result text since the last look, and
-// how the run went. Written on the run's thread, read on the window's.
+// What the run hands the window: the result text since the window last took
+// it, and how the run went. Written on the run's thread, read on the window's.
 struct FrmStoredProcedure::RunState {
     std::mutex mutex;
+    // The window took pendingText.
+    std::condition_variable taken;
     QString pendingText;
-    bool replaced = false;
+    qsizetype batchLimit = 1;
+    // A flush of a full batch is on its way to the window.
+    bool flushAsked = false;
     qint64 linesRun = 0;
     bool accomplished = false;
-    QString result;
 };
 
 // The run's side of the window, on the run's thread: every question to the
@@ -151,13 +159,24 @@ public:
         return waitFor(answer).value_or(false);
     }
 
-    void resultChanged(const QString& piece, bool replace) override
+    void resultAppended(const QString& piece) override
     {
-        std::lock_guard lock(state_->mutex);
-        if (replace) {
-            state_->pendingText = piece;
-            state_->replaced = true;
-            return;
+        std::unique_lock lock(state_->mutex);
+        if (state_->pendingText.size() >= state_->batchLimit) {
+            // The window takes a full batch now rather than at its next look
+            // (asked once until it has looked), and the run waits for it:
+            // what waits for the box stays one batch however fast the lines
+            // run, and the window's queue holds no call per line. A stopped
+            // run (Cancel, or the window gone) adds its line and summary
+            // without waiting.
+            if (!std::exchange(state_->flushAsked, true)) {
+                lock.unlock();
+                FrmStoredProcedure* window = window_;
+                control_.callOnOwner([window] { window->flushResult(); });
+                lock.lock();
+            }
+            while (state_->pendingText.size() >= state_->batchLimit && !control_.stopRequested())
+                state_->taken.wait_for(lock, std::chrono::milliseconds(100));
         }
         state_->pendingText += piece;
         if (piece.startsWith("Success - ") || piece.startsWith("Failed "))
@@ -200,18 +219,16 @@ void FrmStoredProcedure::cmdExecute_Click()
         return;
     running_ = true;
     cmdExecute->setEnabled(false);
-    resultText_.clear();
     TxtResult->clear();
     lblProgress->clear();
     setCursor(Qt::BusyCursor);
     run_ = std::make_shared<RunState>();
+    run_->batchLimit = std::max<qsizetype>(1, resultBatchLimit);
     const QString path = TxtStoredProcedureFile->text();
     const QString connectionString = FormGrid ? FormGrid->Adodc1->ConnectionString() : QString();
     auto* job = new Job([state = run_, path, connectionString, window = this](Job::Control& control) {
         RunHost host(state, control, window);
-        const QString result = runScript(path, connectionString, host);
-        std::lock_guard lock(state->mutex);
-        state->result = result;
+        runScript(path, connectionString, host);
     }, this);
     job_ = job;
     connect(job, &Job::finished, this, [this, job] {
@@ -235,7 +252,6 @@ void FrmStoredProcedure::endRun()
     {
         std::lock_guard lock(run_->mutex);
         accomplished = run_->accomplished;
-        resultText_ = run_->result;
     }
     unsetCursor();
     running_ = false;
@@ -295,24 +311,27 @@ void FrmStoredProcedure::flushResult()
     if (!run_)
         return;
     QString text;
-    bool replaced = false;
     qint64 lines = 0;
     {
         std::lock_guard lock(run_->mutex);
         text.swap(run_->pendingText);
-        replaced = std::exchange(run_->replaced, false);
+        run_->flushAsked = false;
         lines = run_->linesRun;
     }
-    if (replaced) {
-        resultText_ = text;
-        TxtResult->setPlainText(toBox(text));
-    } else if (!text.isEmpty()) {
-        resultText_ += text;
+    run_->taken.notify_all();
+    if (!text.isEmpty()) {
         TxtResult->moveCursor(QTextCursor::End);
         TxtResult->insertPlainText(toBox(text));
         TxtResult->ensureCursorVisible();
     }
     lblProgress->setText(QString("Lines run: %1").arg(lines));
+}
+
+QString FrmStoredProcedure::resultText() const
+{
+    // Each line is a block of the box; the raw text keeps what the plain
+    // text would change (a no-break space becomes a space).
+    return TxtResult->document()->toRawText().replace(QChar::ParagraphSeparator, "\r\n");
 }
 
 } // namespace fq

@@ -38,9 +38,13 @@ public:
     // During a run: stops it after the current line. Otherwise closes the window.
     void cmdCancel_Click();
 
-    // The result box's text, lines ended by CR LF.
-    QString resultText() const { return resultText_; }
+    // The result box's text, lines ended by CR LF; the box holds the only copy.
+    QString resultText() const;
     bool running() const { return running_; }
+
+    // How much new result text a run may have waiting for the box: past it,
+    // the run asks the box to take it now and waits until it has.
+    qsizetype resultBatchLimit = 32 * 1024;
 
     QPointer<FrmGrid> FormGrid;
 
@@ -73,7 +77,6 @@ private:
     void endRun();
 
     Services services_;
-    QString resultText_;
     std::shared_ptr<RunState> run_;
     QPointer<Job> job_;
     QTimer* flushTimer_;

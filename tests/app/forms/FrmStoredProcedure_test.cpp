@@ -9,6 +9,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTextDocument>
+
+#include <algorithm>
 
 using namespace fq;
 using fqtest::nameOf;
@@ -30,8 +34,12 @@ const QString Summary = " ------------------ Summary ------------------ \r\nExec
 // A run goes on in the background; this starts one and waits for its end.
 void run(FrmStoredProcedure& window)
 {
+    QSignalSpy ended(&window, &FrmStoredProcedure::runEnded);
     window.cmdExecute->click();
-    QVERIFY(QTest::qWaitFor([&] { return !window.running(); }, 30000));
+    // An event loop of its own answers the run's calls at once, where
+    // polling would answer each after a sleep.
+    QVERIFY(ended.wait(30000));
+    QVERIFY(!window.running());
 }
 
 } // namespace
@@ -164,6 +172,35 @@ private slots:
         QVERIFY(window.resultText().endsWith(Summary + "400 Lines\r\n"));
         QCOMPARE(window.TxtResult->document()->blockCount(), 400 * 2 + 3);
         QCOMPARE(window.lblProgress->text(), QString("Lines run: 400"));
+    }
+
+    void aRunNeverGetsMoreThanItsBatchAheadOfTheBox()
+    {
+        PeopleGrid f;
+        // One transaction: the lines run far faster than the box looks.
+        QByteArray text = "begin\r\n";
+        QString expected = "'Success - begin\r\n\r\n";
+        for (int i = 0; i < 400; ++i) {
+            const QByteArray line = "insert into people (id, name) values (" + QByteArray::number(100 + i) + ", 'n')";
+            text += line + "\r\n";
+            expected += "Success - " + QString::fromLatin1(line) + "\r\n\r\n";
+        }
+        text += "commit\r\n";
+        expected += "Success - commit\r\n\r\n" + Summary + "402 Lines\r\n";
+        const QString script = f.dir.filePath("long.sql");
+        writeFile(script, text);
+        FrmStoredProcedure window(f.s.services, f.grid);
+        window.TxtStoredProcedureFile->setText(script);
+        // Each piece waits until the box has taken the one before it.
+        window.resultBatchLimit = 1;
+        int largestInsert = 0;
+        connect(window.TxtResult->document(), &QTextDocument::contentsChange, this,
+                [&](int, int, int added) { largestInsert = std::max(largestInsert, added); });
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        run(window);
+        QCOMPARE(window.resultText(), expected);
+        // The longest piece is the summary.
+        QVERIFY2(largestInsert <= (Summary + "402 Lines\r\n").size(), qPrintable(QString::number(largestInsert)));
     }
 
     void cancelStopsARunAfterItsLineAndTheSummarySaysSo()
