@@ -1,6 +1,7 @@
 #include "data/OdbcBackend.h"
 
 #include "common/Error.h"
+#include "data/ConnectionString.h"
 #include "data/Cursor.h"
 #include "data/OdbcChecks.h"
 #include "data/TypeCodes.h"
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -87,6 +89,8 @@ public:
     bool connected = false;
     // Every statement runs in a transaction that is rolled back (Access::ReadOnly).
     bool readOnly = false;
+    // This program, not the user, had psqlODBC fetch through a cursor.
+    bool cursorFetchAdded = false;
     // One statement at a time on a connection: many drivers allow no more.
     std::recursive_mutex busy;
 
@@ -273,6 +277,68 @@ bool namesAChange(const QString& statement)
     return match.hasMatch() && changing.contains(match.captured(1).toLower());
 }
 
+// The first word of a statement, past blanks, parentheses and comments.
+QString firstWord(const QString& statement)
+{
+    qsizetype i = 0;
+    const qsizetype n = statement.size();
+    for (;;) {
+        while (i < n && (statement[i].isSpace() || statement[i] == '('))
+            ++i;
+        if (QStringView(statement).mid(i, 2) == u"--") {
+            i = statement.indexOf('\n', i);
+        } else if (QStringView(statement).mid(i, 2) == u"/*") {
+            i = statement.indexOf("*/", i + 2);
+            if (i >= 0)
+                i += 2;
+        } else {
+            break;
+        }
+        if (i < 0)
+            return {};
+    }
+    qsizetype end = i;
+    while (end < n && statement[end].isLetter())
+        ++end;
+    return statement.mid(i, end - i);
+}
+
+// psqlODBC's own connection attribute, SQL_ATTR_PGOPT_USE_DECLAREFETCH: read
+// as each statement is sent.
+constexpr SQLINTEGER PsqlOdbcUseDeclareFetch = 65539;
+
+// PostgreSQL refuses a cursor over a WITH that changes data ("with gone as
+// (delete ...) select ..."), so a statement starting with WITH runs without
+// the cursor this program asked psqlODBC for, its rows read whole as before.
+class WithoutAddedCursor {
+public:
+    WithoutAddedCursor(const OdbcHandles& handles, const QString& statement)
+        : dbc_(handles.dbc),
+          active_(handles.cursorFetchAdded && firstWord(statement).compare("with", Qt::CaseInsensitive) == 0)
+    {
+        if (active_)
+            SQLSetConnectAttr(dbc_, PsqlOdbcUseDeclareFetch, reinterpret_cast<SQLPOINTER>(SQLULEN{0}), 0);
+    }
+    ~WithoutAddedCursor()
+    {
+        if (active_)
+            SQLSetConnectAttr(dbc_, PsqlOdbcUseDeclareFetch, reinterpret_cast<SQLPOINTER>(SQLULEN{1}), 0);
+    }
+    WithoutAddedCursor(const WithoutAddedCursor&) = delete;
+    WithoutAddedCursor& operator=(const WithoutAddedCursor&) = delete;
+
+private:
+    SQLHDBC dbc_;
+    bool active_;
+};
+
+// A statement run on its own; the cursor choice above applies.
+SQLRETURN execDirect(const OdbcHandles& handles, SQLHSTMT stmt, const QString& statement)
+{
+    const WithoutAddedCursor plain(handles, statement);
+    return SQLExecDirectW(stmt, wide(statement), SQL_NTS);
+}
+
 QString infoText(SQLHDBC dbc, SQLUSMALLINT info)
 {
     SQLWCHAR buffer[256] = {};
@@ -296,7 +362,7 @@ public:
         auto handles = live();
         std::lock_guard lock(handles->busy);
         Statement statement(handles);
-        const SQLRETURN rc = SQLExecDirectW(statement.stmt, wide(statementText), SQL_NTS);
+        const SQLRETURN rc = execDirect(*handles, statement.stmt, statementText);
         if (rc == SQL_NO_DATA)
             return 0;
         statement.checked(rc, "Running the statement");
@@ -336,7 +402,7 @@ public:
         if (handles->readOnly && namesAChange(recordSource))
             throw wouldChangeTheDatabase(recordSource);
         auto statement = std::make_unique<Statement>(handles);
-        const SQLRETURN rc = SQLExecDirectW(statement->stmt, wide(recordSource), SQL_NTS);
+        const SQLRETURN rc = execDirect(*handles, statement->stmt, recordSource);
         if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
             const QString description = diagnostics(SQL_HANDLE_STMT, statement->stmt, "Opening the record source failed.");
             statement.reset();
@@ -418,6 +484,57 @@ QString odbcRecordSource(const QString& table, const QString& dbmsName, const QS
     return "select * from " + q + escaped + q;
 }
 
+namespace {
+
+// A key of a section of odbc.ini or odbcinst.ini, as unixODBC finds it
+// (the user's file, then the system's); empty when there is none.
+QString iniSetting(const QString& section, const char* key, const char* file)
+{
+    const QByteArray name = section.toLocal8Bit();
+    char buffer[4096] = {};
+    const int length = SQLGetPrivateProfileString(name.constData(), key, "", buffer, sizeof buffer, file);
+    if (length <= 0)
+        return {};
+    return QString::fromLocal8Bit(buffer, std::min<qsizetype>(length, sizeof buffer - 1));
+}
+
+// Rows psqlODBC asks the server for at a time when it fetches through a cursor.
+constexpr int PostgresFetchRows = 1000;
+
+} // namespace
+
+QString withPostgresCursorFetch(const QString& odbcConnectionString)
+{
+    const ConnectionString parsed(odbcConnectionString);
+    const QString dsn = parsed.value("DSN").trimmed();
+    const QString driver = parsed.has("Driver") ? parsed.value("Driver").trimmed()
+                         : dsn.isEmpty()        ? QString()
+                                                : iniSetting(dsn, "Driver", "odbc.ini");
+    if (driver.isEmpty())
+        return odbcConnectionString;
+    // By its library (psqlodbcw.so, psqlodbca.so), named as the Driver or in
+    // the driver's section of odbcinst.ini: other drivers for PostgreSQL may
+    // read these keys otherwise.
+    const auto isPsqlOdbc = [](const QString& library) { return library.contains("psqlodbc", Qt::CaseInsensitive); };
+    if (!isPsqlOdbc(driver) && !isPsqlOdbc(iniSetting(driver, "Driver", "odbcinst.ini")))
+        return odbcConnectionString;
+    // The user's choice wins wherever it was made: in the string (psqlODBC
+    // also reads B6, and CX holds it among other flags), in the data source
+    // or in the driver's section.
+    for (const char* key : {"UseDeclareFetch", "B6", "CX"}) {
+        if (parsed.has(key) || (!dsn.isEmpty() && !iniSetting(dsn, key, "odbc.ini").isEmpty())
+            || !iniSetting(driver, key, "odbcinst.ini").isEmpty())
+            return odbcConnectionString;
+    }
+    QString result = odbcConnectionString;
+    if (!result.trimmed().isEmpty() && !result.trimmed().endsWith(';'))
+        result += ';';
+    result += "UseDeclareFetch=1;";
+    if (!parsed.has("Fetch") && !parsed.has("A7"))
+        result += "Fetch=" + QString::number(PostgresFetchRows) + ";";
+    return result;
+}
+
 // Where the server can refuse changes itself, it is asked to, so a change
 // hidden where the first word does not show it ("with d as (delete ...)")
 // fails with the server's own message instead of running to be rolled back.
@@ -437,9 +554,11 @@ static void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
     SQLExecDirectW(set.stmt, wide(statement), SQL_NTS);
 }
 
-std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString, Access access)
+std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access)
 {
-    checkBeforeOdbcConnect(odbcConnectionString);
+    checkBeforeOdbcConnect(userConnectionString);
+    // psqlODBC would otherwise read every row of a result into memory at once.
+    const QString odbcConnectionString = withPostgresCursorFetch(userConnectionString);
     auto handles = std::make_shared<OdbcHandles>();
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     // A hint the driver may ignore; the rolled-back transaction below is what holds.
@@ -452,6 +571,7 @@ std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString, Access
                                            SQL_DRIVER_NOPROMPT);
     check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
     handles->connected = true;
+    handles->cursorFetchAdded = odbcConnectionString != userConnectionString;
     if (access == Access::ReadOnly) {
         // Before the transaction starts: a rollback would undo the setting.
         askServerForReadOnly(handles);

@@ -8,6 +8,12 @@ namespace fq {
 // Provider pair goes to SQLDriverConnect.
 std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString, Access access = Access::ReadWrite);
 
+// psqlODBC reads a whole result into memory unless it fetches through a
+// cursor: a connection string for it (its Driver, or its DSN's, is or names
+// a psqlodbc library) that does not choose for itself gets UseDeclareFetch=1
+// and a Fetch size. Any other string comes back as it is.
+QString withPostgresCursorFetch(const QString& odbcConnectionString);
+
 // Whether the database accepts [name] for identifiers, by its SQL_DBMS_NAME.
 bool dbmsTakesBrackets(const QString& dbmsName);
 

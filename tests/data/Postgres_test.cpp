@@ -28,6 +28,18 @@ namespace {
 
 QString pgConnection() { return qEnvironmentVariable("FORMQUILL_PG_CONNECTION"); }
 
+// The suite's string fixes UseDeclareFetch=0 (psqlODBC reads whole results);
+// without it, as a user would write it, the program chooses: a cursor.
+QString withoutFetchChoice(const QString& connection)
+{
+    QString result = connection;
+    result.remove(QRegularExpression("UseDeclareFetch=[^;]*;?", QRegularExpression::CaseInsensitiveOption));
+    return result;
+}
+
+// Both ways psqlODBC fetches.
+QStringList bothFetchModes(const QString& connection) { return {connection, withoutFetchChoice(connection)}; }
+
 using CommandRun = fqtest::Outcome;
 
 CommandRun formquill(const QStringList& arguments, int timeoutMs = 60000)
@@ -125,20 +137,22 @@ TEST_F(Postgres, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
         "with gone as (delete from ro_a returning id) select * from gone",
         "select * from ro_a; delete from ro_a",
     };
-    for (const char* source : sources) {
-        const CommandRun run = formquill({"export", "--connection", pgConnection(), "--source", source,
+    for (const QString& connection : bothFetchModes(pgConnection())) {
+        for (const char* source : sources) {
+            const CommandRun run = formquill({"export", "--connection", connection, "--source", source,
+                                              "--output", "/dev/null"});
+            EXPECT_EQ(1, run.exitCode) << source << ": " << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(source) || run.err.contains("read-only transaction"))
+                << source << ": " << run.err.toStdString();
+            EXPECT_EQ(2, setup->openRecordset("select * from ro_a").recordCount()) << source;
+            EXPECT_EQ(1, setup->openRecordset("select 1 from pg_tables where tablename = 'ro_b'").recordCount())
+                << source;
+        }
+        // A query still reads through the same read-only connection.
+        const CommandRun run = formquill({"export", "--connection", connection, "--table", "ro_a",
                                           "--output", "/dev/null"});
-        EXPECT_EQ(1, run.exitCode) << source << ": " << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(source) || run.err.contains("read-only transaction"))
-            << source << ": " << run.err.toStdString();
-        EXPECT_EQ(2, setup->openRecordset("select * from ro_a").recordCount()) << source;
-        EXPECT_EQ(1, setup->openRecordset("select 1 from pg_tables where tablename = 'ro_b'").recordCount())
-            << source;
+        EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
     }
-    // A query still reads through the same read-only connection.
-    const CommandRun run = formquill({"export", "--connection", pgConnection(), "--table", "ro_a",
-                                      "--output", "/dev/null"});
-    EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
 }
 
 TEST_F(Postgres, TheServersTypesGiveTheAdoTypesAndSizes)
@@ -175,24 +189,70 @@ TEST_F(Postgres, TheServersTypesGiveTheAdoTypesAndSizes)
 
 TEST_F(Postgres, ValuesArriveWithTheirKind)
 {
-    auto connection = fq::Connection::open(pgConnection());
-    fq::Recordset rs = connection->openRecordset("select * from orders order by id");
-    EXPECT_EQ(2, rs.recordCount());
-    EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
-    EXPECT_EQ("Ann", rs.value(1).toString());
-    EXPECT_EQ("2024-01-02", rs.value(2).toString());
-    EXPECT_EQ(qint64(1), rs.value(3).toLongLong());
-    EXPECT_EQ("12.50", rs.value(4).toString());
-    EXPECT_EQ("line one\r\nline two", rs.value(5).toString());
-    EXPECT_EQ(qint64(9007199254740993), rs.value(6).toLongLong());
-    EXPECT_EQ("2024-01-02 03:04:05", rs.value(7).toString());
-    EXPECT_EQ(QByteArray("\x00\xff", 2), rs.value(8).toByteArray());
-    EXPECT_EQ("abc", rs.value(9).toString());
-    rs.moveNext();
-    EXPECT_EQ(QString::fromUtf8("Émilie"), rs.value(1).toString());
-    EXPECT_EQ(qint64(0), rs.value(3).toLongLong());
-    for (int i : {2, 4, 5, 6, 7, 8, 9, 10})
-        EXPECT_TRUE(rs.value(i).isNull()) << i;
+    for (const QString& connectionString : bothFetchModes(pgConnection())) {
+        SCOPED_TRACE(connectionString.toStdString());
+        auto connection = fq::Connection::open(connectionString);
+        fq::Recordset rs = connection->openRecordset("select * from orders order by id");
+        EXPECT_EQ(2, rs.recordCount());
+        EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
+        EXPECT_EQ("Ann", rs.value(1).toString());
+        EXPECT_EQ("2024-01-02", rs.value(2).toString());
+        EXPECT_EQ(qint64(1), rs.value(3).toLongLong());
+        EXPECT_EQ("12.50", rs.value(4).toString());
+        EXPECT_EQ("line one\r\nline two", rs.value(5).toString());
+        EXPECT_EQ(qint64(9007199254740993), rs.value(6).toLongLong());
+        EXPECT_EQ("2024-01-02 03:04:05", rs.value(7).toString());
+        EXPECT_EQ(QByteArray("\x00\xff", 2), rs.value(8).toByteArray());
+        EXPECT_EQ("abc", rs.value(9).toString());
+        rs.moveNext();
+        EXPECT_EQ(QString::fromUtf8("Émilie"), rs.value(1).toString());
+        EXPECT_EQ(qint64(0), rs.value(3).toLongLong());
+        for (int i : {2, 4, 5, 6, 7, 8, 9, 10})
+            EXPECT_TRUE(rs.value(i).isNull()) << i;
+    }
+}
+
+TEST_F(Postgres, PsqlOdbcFetchesThroughACursorUnlessTheStringSaysOtherwise)
+{
+    const QString plain = withoutFetchChoice(pgConnection());
+    struct Case {
+        QString connection;
+        QStringList completeHolds;
+        qint64 cursors;  // the statement's own, seen from inside it
+    };
+    const Case cases[] = {
+        {plain, {"UseDeclareFetch=1", "Fetch=1000"}, 1},
+        {plain + "Fetch=50;", {"UseDeclareFetch=1", "Fetch=50"}, 1},
+        {pgConnection(), {"UseDeclareFetch=0"}, 0},
+        {plain + "B6=0;", {"UseDeclareFetch=0"}, 0},
+    };
+    for (const Case& c : cases) {
+        for (fq::Access access : {fq::Access::ReadWrite, fq::Access::ReadOnly}) {
+            auto connection = fq::Connection::open(c.connection, access);
+            for (const QString& part : c.completeHolds)
+                EXPECT_TRUE(connection->connectionString().contains(";" + part + ";"))
+                    << part.toStdString() << " in " << connection->connectionString().toStdString();
+            const fq::Recordset rs = connection->openRecordset("select count(*) from pg_cursors");
+            EXPECT_EQ(c.cursors, rs.value(0).toLongLong()) << c.connection.toStdString();
+        }
+    }
+}
+
+// A cursor cannot hold a WITH that changes data; such a statement still runs.
+TEST_F(Postgres, AWithThatChangesDataRunsWithTheAddedCursor)
+{
+    auto connection = fq::Connection::open(withoutFetchChoice(pgConnection()));
+    const QString table = "with_" + QString::number(QCoreApplication::applicationPid());
+    connection->execute("create table " + table + " (n integer); insert into " + table + " values (1), (2), (3)");
+    const fq::Recordset gone = connection->openRecordset(
+        "/* the first */ with gone as (delete from " + table + " where n > 1 returning n) select * from gone");
+    EXPECT_EQ(2, gone.recordCount());
+    // Its one row, counted as psqlODBC counts a whole result.
+    EXPECT_EQ(1, connection->execute("with gone as (delete from " + table + " returning n) select n from gone"));
+    EXPECT_EQ(0, connection->openRecordset("select count(*) from " + table).value(0).toLongLong());
+    // The cursor is back for the statements after it.
+    EXPECT_EQ(1, connection->openRecordset("select count(*) from pg_cursors").value(0).toLongLong());
+    connection->execute("drop table " + table);
 }
 
 TEST_F(Postgres, AGeneratorRunsOnATable)
@@ -210,18 +270,20 @@ TEST_F(Postgres, AGeneratorRunsOnATable)
 
 TEST_F(Postgres, TheTextExportWritesEveryRow)
 {
-    QTemporaryDir folder;
-    const QString target = folder.path() + "/orders.txt";
-    const CommandRun run = formquill({"export", "--connection", pgConnection(), "--source",
-                               "select * from orders order by id", "--output", target});
-    ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
-    EXPECT_EQ("Exported as " + target.toUtf8() + "\n", run.out);
-    EXPECT_TRUE(fqtest::sameBytes(
-        QByteArray("id\tcustomer\tplaced\tpaid\ttotal\tnotes\tbig\tstamp\tpicture\tcode\tlabel\r\n"
-                   "1\tAnn\t2024-01-02\tTrue\t12.50\tline oneline two\t9007199254740993\t2024-01-02 03:04:05"
-                   "\t00FF\tabc\tx\r\n")
-            + QString::fromUtf8("2\tÉmilie\t\tFalse\t\t\t\t\t\t\t\r\n").toUtf8(),
-        fqtest::readBytes(target)));
+    for (const QString& connection : bothFetchModes(pgConnection())) {
+        QTemporaryDir folder;
+        const QString target = folder.path() + "/orders.txt";
+        const CommandRun run = formquill({"export", "--connection", connection, "--source",
+                                          "select * from orders order by id", "--output", target});
+        ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+        EXPECT_EQ("Exported as " + target.toUtf8() + "\n", run.out);
+        EXPECT_TRUE(fqtest::sameBytes(
+            QByteArray("id\tcustomer\tplaced\tpaid\ttotal\tnotes\tbig\tstamp\tpicture\tcode\tlabel\r\n"
+                       "1\tAnn\t2024-01-02\tTrue\t12.50\tline oneline two\t9007199254740993\t2024-01-02 03:04:05"
+                       "\t00FF\tabc\tx\r\n")
+                + QString::fromUtf8("2\tÉmilie\t\tFalse\t\t\t\t\t\t\t\r\n").toUtf8(),
+            fqtest::readBytes(target)));
+    }
 }
 
 TEST_F(Postgres, AScriptWithAFailingLineGoesOnWithKeepGoing)
@@ -303,8 +365,9 @@ TEST(PostgresQuoting, APlainNameIsBareOnlyWhereTheDatabaseKeepsItsCase)
 }
 
 // A second server of the same run, stopped under an open connection, so the
-// other tests keep theirs.
-class PostgresServerLoss : public Postgres {
+// other tests keep theirs; psqlODBC reading whole results or (true) through
+// a cursor.
+class PostgresServerLoss : public Postgres, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
@@ -320,6 +383,8 @@ protected:
         ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
         connection_ = QString::fromUtf8(started.out).trimmed();
         ASSERT_FALSE(connection_.isEmpty());
+        if (GetParam())
+            connection_ = withoutFetchChoice(connection_);
     }
 
     void TearDown() override
@@ -357,7 +422,7 @@ protected:
     QString connection_;
 };
 
-TEST_F(PostgresServerLoss, AnOpenConnectionReportsTheLossClearly)
+TEST_P(PostgresServerLoss, AnOpenConnectionReportsTheLossClearly)
 {
     auto connection = fq::Connection::open(connection_);
     connection->execute("create table t (n integer)");
@@ -384,7 +449,7 @@ TEST_F(PostgresServerLoss, AnOpenConnectionReportsTheLossClearly)
     connection->close();
 }
 
-TEST_F(PostgresServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
+TEST_P(PostgresServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 {
     QProcess process;
     process.start(QStringLiteral(FORMQUILL_BINARY),
@@ -407,5 +472,10 @@ TEST_F(PostgresServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
     EXPECT_EQ(1, tables.exitCode);
     EXPECT_FALSE(tables.err.trimmed().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(FetchModes, PostgresServerLoss, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ThroughACursor" : "WholeResults";
+                         });
 
 } // namespace
