@@ -212,6 +212,108 @@ TEST_F(Postgres, ValuesArriveWithTheirKind)
     }
 }
 
+// Rows a block fetch brings, forced for one test.
+class BlockRows {
+public:
+    explicit BlockRows(int rows) { fq::setOdbcBlockRowsForTesting(rows); }
+    ~BlockRows() { fq::setOdbcBlockRowsForTesting(0); }
+    BlockRows(const BlockRows&) = delete;
+    BlockRows& operator=(const BlockRows&) = delete;
+};
+
+// 23 rows of every kind of column, each with nulls; rows 7, 14 and 21 hold a
+// text and a bytea longer than what a block holds of them.
+const char* const EveryKind = R"sql(
+select x as id,
+  case when x % 5 <> 1 then x * 10000000000 end as big,
+  case when x % 5 <> 2 then x % 2 = 0 end as flag,
+  case when x % 5 <> 3 then (x + 0.25)::numeric(10,2) end as amount,
+  case when x % 5 <> 4 then x / 4.0::float8 end as ratio,
+  case when x % 5 <> 0 then ('é😀' || x)::varchar(8) end as name,
+  case when x % 6 = 0 then null when x % 7 = 0 then repeat('é😀', 3000) else 'note ' || x end as note,
+  case when x % 6 <> 1 then date '2024-01-01' + x end as day,
+  case when x % 6 <> 2 then time '03:04:05' + (x % 4) * interval '0.25 s' end as at,
+  case when x % 6 <> 3 then timestamp '2024-01-01 03:04:05' + x * interval '1 day'
+    + (x % 3) * interval '0.000125 s' end as stamp,
+  case when x % 6 = 4 then null when x % 7 = 0 then decode(repeat('ab', 3000), 'hex')
+    else decode(lpad(to_hex(x), 2, '0'), 'hex') end as picture,
+  case when x % 6 <> 5 then ('c' || x % 10)::char(3) end as code
+from generate_series(1, 23) as x order by x)sql";
+
+// The values the driver gave before block fetches, cell by cell: times and
+// timestamps in psqlODBC's text, fractions without trailing zeros.
+QVariant everyKindValue(int x, int column)
+{
+    const QString fractions[] = {"", ".25", ".5", ".75"};
+    const QString stampFractions[] = {"", ".000125", ".00025"};
+    switch (column) {
+    case 0: return qint64(x);
+    case 1: return x % 5 != 1 ? QVariant(qint64(x) * 10000000000) : QVariant();
+    case 2: return x % 5 != 2 ? QVariant(qint64(x % 2 == 0)) : QVariant();
+    case 3: return x % 5 != 3 ? QVariant(QString::number(x) + ".25") : QVariant();
+    case 4: return x % 5 != 4 ? QVariant(x / 4.0) : QVariant();
+    case 5: return x % 5 != 0 ? QVariant(QString::fromUtf8("é😀") + QString::number(x)) : QVariant();
+    case 6: return x % 6 == 0 ? QVariant()
+                 : x % 7 == 0 ? QVariant(QString::fromUtf8("é😀").repeated(3000))
+                              : QVariant("note " + QString::number(x));
+    case 7: return x % 6 != 1 ? QVariant(QString("2024-01-%1").arg(x + 1, 2, 10, QChar('0'))) : QVariant();
+    case 8: return x % 6 != 2 ? QVariant("03:04:05" + fractions[x % 4]) : QVariant();
+    case 9: return x % 6 != 3 ? QVariant(QString("2024-01-%1 03:04:05").arg(x + 1, 2, 10, QChar('0'))
+                                         + stampFractions[x % 3])
+                              : QVariant();
+    case 10: return x % 6 == 4 ? QVariant()
+                  : x % 7 == 0 ? QVariant(QByteArray(3000, char(0xab)))
+                               : QVariant(QByteArray(1, char(x)));
+    default: return x % 6 != 5 ? QVariant("c" + QString::number(x % 10) + " ") : QVariant();
+    }
+}
+
+TEST_F(Postgres, BlocksBringEveryKindOfValueAsBefore)
+{
+    // Whole results, the cursor this program adds, and a cursor fetching
+    // fewer rows at a time than a block holds.
+    const QString cursor = withoutFetchChoice(pgConnection());
+    const QString connections[] = {pgConnection(), cursor, cursor + "UseDeclareFetch=1;Fetch=3;"};
+    const BlockRows blocks(4);
+    for (const QString& connectionString : connections) {
+        for (fq::Access access : {fq::Access::ReadWrite, fq::Access::ReadOnly}) {
+            SCOPED_TRACE(connectionString.toStdString() + (access == fq::Access::ReadOnly ? " read only" : ""));
+            auto connection = fq::Connection::open(connectionString, access);
+            const qint64 before = fq::odbcBlocksFetchedForTesting();
+            fq::Recordset rs = connection->openRecordset(EveryKind);
+            ASSERT_EQ(23, rs.recordCount());
+            // Five blocks of 4, one of 3, and the fetch that finds the end.
+            EXPECT_EQ(7, fq::odbcBlocksFetchedForTesting() - before);
+            ASSERT_EQ(12, rs.fieldCount());
+            for (int x = 1; x <= 23; ++x, rs.moveNext()) {
+                for (int c = 0; c < rs.fieldCount(); ++c) {
+                    const QVariant expected = everyKindValue(x, c);
+                    if (expected.isValid())
+                        EXPECT_EQ(expected, rs.value(c)) << "row " << x << ", " << rs.field(c).name.toStdString();
+                    else
+                        EXPECT_TRUE(rs.value(c).isNull()) << "row " << x << ", " << rs.field(c).name.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// Through a cursor the server's error can come part way through the rows:
+// it ends the fetch with the server's message, and the rows of the blocks
+// before it stay.
+TEST_F(Postgres, AnErrorPartWayKeepsTheRowsBeforeIt)
+{
+    const BlockRows blocks(4);
+    auto connection = fq::Connection::open(withoutFetchChoice(pgConnection()) + "UseDeclareFetch=1;Fetch=3;");
+    fq::Recordset rs = connection->openRecordset("select 120 / (12 - x) from generate_series(1, 23) as x");
+    EXPECT_THROW(rs.waitForFetch(), fq::Error);
+    EXPECT_TRUE(rs.fetchError().contains("division by zero")) << rs.fetchError().toStdString();
+    EXPECT_GE(rs.rowsFetched(), 8);
+    EXPECT_LT(rs.rowsFetched(), 12);
+    for (qint64 x = 1; x <= rs.rowsFetched(); ++x)
+        EXPECT_EQ(120 / (12 - x), rs.valueAt(x - 1, 0).toLongLong()) << x;
+}
+
 TEST_F(Postgres, PsqlOdbcFetchesThroughACursorUnlessTheStringSaysOtherwise)
 {
     const QString plain = withoutFetchChoice(pgConnection());
