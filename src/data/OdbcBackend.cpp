@@ -1,6 +1,7 @@
 #include "data/OdbcBackend.h"
 
 #include "common/Error.h"
+#include "data/ConnectionString.h"
 #include "data/Cursor.h"
 #include "data/OdbcChecks.h"
 #include "data/TypeCodes.h"
@@ -8,10 +9,14 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <mutex>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC is expected to use UTF-16 SQLWCHAR");
@@ -87,6 +92,10 @@ public:
     bool connected = false;
     // Every statement runs in a transaction that is rolled back (Access::ReadOnly).
     bool readOnly = false;
+    // SQL_GETDATA_EXTENSIONS: what SQLGetData may do besides the basics.
+    SQLUINTEGER getDataExtensions = 0;
+    // This program, not the user, had psqlODBC fetch through a cursor.
+    bool cursorFetchAdded = false;
     // One statement at a time on a connection: many drivers allow no more.
     std::recursive_mutex busy;
 
@@ -128,14 +137,92 @@ private:
 
 enum class Fetch { Integer, Real, Text, Binary };
 
+// A block's bound buffers stay within a few MiB.
+constexpr SQLLEN BlockBytes = 4 * 1024 * 1024;
+constexpr SQLULEN MaxBlockRows = 1024;
+// A text column of more characters than this, a long type or an unknown
+// size is bound for its first characters only; longer values are read
+// again whole with SQLGetData. Binary columns likewise, in bytes.
+constexpr SQLULEN LongColumnSize = 4000;
+constexpr SQLLEN FirstPieceBytes = 2048;
+
+std::atomic<int> blockRowsOverride{0};
+std::atomic<qint64> blocksFetched{0};
+
+// A result column and how it is bound: width bytes a row.
+struct Column {
+    Fetch kind = Fetch::Text;
+    SQLULEN size = 0;  // the driver's column size
+    SQLSMALLINT sqlType = 0;
+    SQLSMALLINT cType = SQL_C_WCHAR;
+    SQLLEN width = 0;
+};
+
+bool isLongType(SQLSMALLINT sqlType)
+{
+    return sqlType == SQL_LONGVARCHAR || sqlType == SQL_WLONGVARCHAR || sqlType == SQL_LONGVARBINARY;
+}
+
+SQLLEN boundWidth(const Column& column)
+{
+    const bool whole = column.size > 0 && column.size <= LongColumnSize && !isLongType(column.sqlType);
+    switch (column.kind) {
+    case Fetch::Integer:
+        return sizeof(SQLBIGINT);
+    case Fetch::Real:
+        return sizeof(double);
+    case Fetch::Binary:
+        return whole ? static_cast<SQLLEN>(column.size) : FirstPieceBytes;
+    case Fetch::Text:
+        break;
+    }
+    if (!whole)
+        return FirstPieceBytes;
+    // A number's size counts its digits, not its sign and decimal point.
+    const bool number = column.sqlType == SQL_DECIMAL || column.sqlType == SQL_NUMERIC;
+    const auto characters = static_cast<SQLLEN>(column.size) + (number ? 2 : 0);
+    return (characters + 1) * static_cast<SQLLEN>(sizeof(SQLWCHAR));
+}
+
+// Whether a bound text or binary value may have been cut to fit its
+// buffer; a text buffer keeps room for a terminator.
+bool cut(const Column& column, SQLLEN indicator)
+{
+    if ((column.kind != Fetch::Text && column.kind != Fetch::Binary) || indicator == SQL_NULL_DATA)
+        return false;
+    if (indicator == SQL_NO_TOTAL || indicator < 0)
+        return true;
+    const SQLLEN room = column.kind == Fetch::Text ? column.width - static_cast<SQLLEN>(sizeof(SQLWCHAR)) : column.width;
+    return indicator > room;
+}
+
+// One block of rows as the driver left them. A value too long for its
+// buffer is read whole into longBytes before the next block moves the
+// cursor on.
+struct Block {
+    std::vector<std::vector<char>> values;  // a column's: width bytes a row
+    std::vector<std::vector<SQLLEN>> indicators;
+    std::vector<SQLUSMALLINT> rowStatus;
+    SQLULEN fetched = 0;
+    struct Long {
+        std::size_t offset;
+        std::size_t length;
+    };
+    std::vector<Long> longs;  // in row, then column order
+    std::string longBytes;
+    QString rowError;  // the diagnostics of a row in error (SQL_ROW_ERROR)
+    bool end = false;  // no rows were left
+    QString error;     // raised once the rows before it are handed out
+};
+
 class OdbcCursor : public Cursor {
 public:
     OdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<Statement> statement, QString source)
         : handles_(std::move(handles)), statement_(std::move(statement)), source_(std::move(source))
     {
-        SQLSMALLINT columns = 0;
-        statement_->checked(SQLNumResultCols(statement_->stmt, &columns), "Reading the result columns");
-        for (SQLSMALLINT i = 1; i <= columns; ++i) {
+        SQLSMALLINT count = 0;
+        statement_->checked(SQLNumResultCols(statement_->stmt, &count), "Reading the result columns");
+        for (SQLSMALLINT i = 1; i <= count; ++i) {
             SQLWCHAR name[512] = {};
             SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
             SQLULEN size = 0;
@@ -146,8 +233,18 @@ public:
             const AdoTypeInfo info = adoTypeForOdbc(sqlType, static_cast<qint64>(std::min<SQLULEN>(size, 2147483647)));
             fields_.push_back({fromWide(name, std::min<qsizetype>(nameLength, std::size(name) - 1)), info.type,
                                info.definedSize});
-            fetchAs_.push_back(fetchKind(sqlType));
+            Column column;
+            column.kind = fetchKind(sqlType);
+            column.size = size;
+            column.sqlType = sqlType;
+            column.cType = column.kind == Fetch::Integer ? SQL_C_SBIGINT
+                         : column.kind == Fetch::Real    ? SQL_C_DOUBLE
+                         : column.kind == Fetch::Binary  ? SQL_C_BINARY
+                                                         : SQL_C_WCHAR;
+            column.width = boundWidth(column);
+            columns_.push_back(column);
         }
+        plan();
     }
 
     ~OdbcCursor() override
@@ -164,17 +261,22 @@ public:
     bool fetch(RowWriter& row) override
     {
         std::lock_guard lock(handles_->busy);
-        const SQLRETURN rc = SQLFetch(statement_->stmt);
-        if (rc == SQL_NO_DATA) {
-            // A batch behind the rows ("select ...; drop ...") is an error
-            // here, never a success; its work is rolled back with the rest.
-            if (handles_->readOnly && SQL_SUCCEEDED(SQLMoreResults(statement_->stmt)))
-                throw holdsMoreThanOneStatement(source_);
-            return false;
+        while (current_ == nullptr || next_ == current_->fetched) {
+            if (current_ != nullptr && !current_->error.isEmpty())
+                throw Error(current_->error);
+            if (ended_ || !nextBlock())
+                return false;
         }
-        statement_->checked(rc, "Fetching a row");
-        for (std::size_t i = 0; i < fields_.size(); ++i)
-            readColumn(static_cast<SQLUSMALLINT>(i + 1), fetchAs_[i], row);
+        const SQLULEN r = next_++;
+        if (!bound_) {
+            for (std::size_t i = 0; i < columns_.size(); ++i)
+                readColumn(static_cast<SQLUSMALLINT>(i + 1), columns_[i].kind, row);
+            return true;
+        }
+        if (rows_ > 1 && current_->rowStatus[r] == SQL_ROW_ERROR)
+            throw Error(current_->rowError.isEmpty() ? QString("Fetching a row failed.") : current_->rowError);
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            writeBound(r, i, row);
         return true;
     }
 
@@ -191,6 +293,215 @@ private:
         default:
             return Fetch::Text;
         }
+    }
+
+    // Every column is bound; rows come a block at a time where a value too
+    // long for its buffer can still be read again whole (SQLSetPos, then
+    // SQLGetData on the bound column), else one at a time. A driver that
+    // cannot read a bound column again gets every cell through SQLGetData.
+    void plan()
+    {
+        const bool anyVariable = std::any_of(columns_.begin(), columns_.end(), [](const Column& c) {
+            return c.kind == Fetch::Text || c.kind == Fetch::Binary;
+        });
+        const SQLUINTEGER getData = handles_->getDataExtensions;
+        if (anyVariable && (getData & SQL_GD_BOUND) == 0)
+            return;
+        bound_ = true;
+        SQLLEN rowBytes = 0;
+        for (const Column& column : columns_)
+            rowBytes += column.width + static_cast<SQLLEN>(sizeof(SQLLEN) + sizeof(SQLUSMALLINT));
+        const int forced = blockRowsOverride.load();
+        SQLULEN rows = forced > 0 ? static_cast<SQLULEN>(forced)
+                                  : std::clamp<SQLULEN>(static_cast<SQLULEN>(BlockBytes / rowBytes), 1, MaxBlockRows);
+        if (anyVariable && (getData & SQL_GD_BLOCK) == 0)
+            rows = 1;
+        for (const Column& column : columns_) {
+            block_.values.emplace_back(static_cast<std::size_t>(column.width) * rows);
+            block_.indicators.emplace_back(rows);
+        }
+        block_.rowStatus.assign(rows, SQL_ROW_NOROW);
+        rows_ = rows > 1 ? blockRows(rows) : 1;
+    }
+
+    // Asks for blocks of rows; the number the driver takes, or 1 where it
+    // cannot say how many rows a block held.
+    SQLULEN blockRows(SQLULEN wanted)
+    {
+        SQLHSTMT stmt = statement_->stmt;
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(wanted), 0)))
+            return 1;
+        SQLULEN taken = 0;
+        if (!SQL_SUCCEEDED(SQLGetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, &taken, sizeof taken, nullptr)) || taken < 1)
+            taken = 1;
+        taken = std::min(taken, wanted);
+        try {
+            if (taken > 1) {
+                bind(block_);
+                return taken;
+            }
+        } catch (const Error&) {
+            // Not for this driver: rows one at a time.
+        }
+        boundTo_ = nullptr;
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN{1}), 0);
+        return 1;
+    }
+
+    // Makes the next block current; false at the end of the rows.
+    bool nextBlock()
+    {
+        fill(block_);
+        current_ = &block_;
+        next_ = 0;
+        nextLong_ = 0;
+        if (current_->end && current_->error.isEmpty()) {
+            ended_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    // Fetches the next block into block; what fails is kept in it, to be
+    // raised after the rows before it.
+    void fill(Block& block)
+    {
+        block.fetched = 0;
+        block.longs.clear();
+        block.longBytes.clear();
+        block.rowError.clear();
+        block.error.clear();
+        block.end = false;
+        SQLHSTMT stmt = statement_->stmt;
+        try {
+            if (bound_)
+                bind(block);
+            const SQLRETURN rc = SQLFetch(stmt);
+            ++blocksFetched;
+            if (rc == SQL_NO_DATA) {
+                block.end = true;
+                // A batch behind the rows ("select ...; drop ...") is an error
+                // here, never a success; its work is rolled back with the rest.
+                if (handles_->readOnly && SQL_SUCCEEDED(SQLMoreResults(stmt)))
+                    throw holdsMoreThanOneStatement(source_);
+                return;
+            }
+            if (!SQL_SUCCEEDED(rc))
+                block.fetched = 0;
+            statement_->checked(rc, "Fetching a row");
+            block.fetched = rows_ == 1 ? 1 : std::min(block.fetched, rows_);
+            if (!bound_)
+                return;
+            const auto statuses = block.rowStatus.begin() + static_cast<std::ptrdiff_t>(rows_ == 1 ? 0 : block.fetched);
+            if (rc == SQL_SUCCESS_WITH_INFO && std::find(block.rowStatus.begin(), statuses, SQL_ROW_ERROR) != statuses)
+                block.rowError = diagnostics(SQL_HANDLE_STMT, stmt, {});
+            readCutValues(block);
+        } catch (const Error& e) {
+            block.error = e.description();
+        } catch (const std::exception& e) {
+            block.error = QString::fromLocal8Bit(e.what());
+        }
+    }
+
+    void bind(Block& block)
+    {
+        if (boundTo_ == &block)
+            return;
+        SQLHSTMT stmt = statement_->stmt;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            statement_->checked(SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), columns_[i].cType,
+                                           block.values[i].data(), columns_[i].width, block.indicators[i].data()),
+                                "Binding a result column");
+        }
+        if (block.rowStatus.size() > 1) {
+            statement_->checked(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &block.fetched, 0), "Fetching rows");
+            statement_->checked(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, block.rowStatus.data(), 0),
+                                "Fetching rows");
+        }
+        boundTo_ = &block;
+    }
+
+    // Reads whole each value its buffer cut, from its row's own position.
+    // A failure leaves the rows before its own to be handed out.
+    void readCutValues(Block& block)
+    {
+        for (SQLULEN r = 0; r < block.fetched; ++r) {
+            try {
+                readCutValues(block, r);
+            } catch (const Error&) {
+                block.fetched = r;
+                throw;
+            }
+        }
+    }
+
+    void readCutValues(Block& block, SQLULEN r)
+    {
+        if (rows_ > 1 && block.rowStatus[r] == SQL_ROW_ERROR)
+            return;
+        bool positioned = rows_ == 1;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            if (!cut(columns_[i], block.indicators[i][r]))
+                continue;
+            if (!positioned) {
+                statement_->checked(SQLSetPos(statement_->stmt, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
+                                              SQL_LOCK_NO_CHANGE),
+                                    "Reading a long value");
+                positioned = true;
+            }
+            const std::size_t offset = block.longBytes.size();
+            readWhole(static_cast<SQLUSMALLINT>(i + 1), columns_[i].kind, block.longBytes);
+            block.longs.push_back({offset, block.longBytes.size() - offset});
+        }
+    }
+
+    void writeBound(SQLULEN r, std::size_t i, RowWriter& row)
+    {
+        const Column& column = columns_[i];
+        const SQLLEN indicator = current_->indicators[i][r];
+        if (indicator == SQL_NULL_DATA) {
+            row.null();
+            return;
+        }
+        const char* value = current_->values[i].data() + static_cast<std::size_t>(column.width) * r;
+        std::size_t length = static_cast<std::size_t>(indicator);
+        if (cut(column, indicator)) {
+            const Block::Long& whole = current_->longs.at(nextLong_++);
+            value = current_->longBytes.data() + whole.offset;
+            length = whole.length;
+        }
+        switch (column.kind) {
+        case Fetch::Integer: {
+            SQLBIGINT v = 0;
+            std::memcpy(&v, value, sizeof v);
+            row.integer(v);
+            return;
+        }
+        case Fetch::Real: {
+            double v = 0;
+            std::memcpy(&v, value, sizeof v);
+            row.real(v);
+            return;
+        }
+        case Fetch::Text:
+            writeText(value, length, row);
+            return;
+        case Fetch::Binary:
+            row.blob(std::string_view(value, length));
+            return;
+        }
+    }
+
+    // UTF-16 from the driver, written as UTF-8 through a reused buffer.
+    void writeText(const char* utf16, std::size_t bytes, RowWriter& row)
+    {
+        wide_.resize(bytes / sizeof(char16_t));
+        std::memcpy(wide_.data(), utf16, wide_.size() * sizeof(char16_t));
+        utf8_.clear();
+        appendUtf8(wide_, utf8_);
+        row.text(utf8_);
     }
 
     void readColumn(SQLUSMALLINT column, Fetch kind, RowWriter& row)
@@ -211,43 +522,40 @@ private:
         }
         case Fetch::Binary:
         case Fetch::Text:
-            readLong(column, kind, row);
+            long_.clear();
+            if (!readWhole(column, kind, long_))
+                row.null();
+            else if (kind == Fetch::Text)
+                writeText(long_.data(), long_.size(), row);
+            else
+                row.blob(long_);
             return;
         }
     }
 
-    // Text and binary values come in pieces of any length.
-    void readLong(SQLUSMALLINT column, Fetch kind, RowWriter& row)
+    // Appends a text (UTF-16) or binary value, which comes in pieces of any
+    // length; false for NULL.
+    bool readWhole(SQLUSMALLINT column, Fetch kind, std::string& bytes)
     {
         const bool text = kind == Fetch::Text;
         const SQLSMALLINT cType = text ? SQL_C_WCHAR : SQL_C_BINARY;
-        QByteArray bytes;
         char buffer[8192];
         for (;;) {
             SQLLEN indicator = 0;
             const SQLRETURN rc = SQLGetData(statement_->stmt, column, cType, buffer, sizeof buffer, &indicator);
             if (rc == SQL_NO_DATA)
-                break;
+                return true;
             statement_->checked(rc, "Reading a value");
-            if (indicator == SQL_NULL_DATA) {
-                row.null();
-                return;
-            }
-            qsizetype got;
+            if (indicator == SQL_NULL_DATA)
+                return false;
+            std::size_t got;
             if (rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer)))
-                got = text ? static_cast<qsizetype>(sizeof buffer - sizeof(SQLWCHAR)) : static_cast<qsizetype>(sizeof buffer);
+                got = text ? sizeof buffer - sizeof(SQLWCHAR) : sizeof buffer;
             else
-                got = static_cast<qsizetype>(indicator);
+                got = static_cast<std::size_t>(indicator);
             bytes.append(buffer, got);
             if (rc == SQL_SUCCESS)
-                break;
-        }
-        if (text) {
-            const QByteArray utf8 = fromWide(reinterpret_cast<const SQLWCHAR*>(bytes.constData()),
-                                             bytes.size() / static_cast<qsizetype>(sizeof(SQLWCHAR))).toUtf8();
-            row.text(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-        } else {
-            row.blob(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+                return true;
         }
     }
 
@@ -255,7 +563,20 @@ private:
     std::unique_ptr<Statement> statement_;
     QString source_;
     std::vector<Field> fields_;
-    std::vector<Fetch> fetchAs_;
+    std::vector<Column> columns_;
+    bool bound_ = false;
+    SQLULEN rows_ = 1;  // rows a block holds
+    Block block_;
+    Block* boundTo_ = nullptr;
+    // The reader's place: a block, its next row and next long value.
+    Block* current_ = nullptr;
+    SQLULEN next_ = 0;
+    std::size_t nextLong_ = 0;
+    bool ended_ = false;
+    // Reused for every cell: no heap object per value.
+    std::string utf8_;
+    std::string long_;
+    std::u16string wide_;
 };
 
 // Whether a statement's first word says it changes the database, so a
@@ -271,6 +592,68 @@ bool namesAChange(const QString& statement)
         "set", "reset", "discard", "do", "load", "import", "attach", "detach", "pragma"};
     const QRegularExpressionMatch match = firstWord.match(statement);
     return match.hasMatch() && changing.contains(match.captured(1).toLower());
+}
+
+// The first word of a statement, past blanks, parentheses and comments.
+QString firstWord(const QString& statement)
+{
+    qsizetype i = 0;
+    const qsizetype n = statement.size();
+    for (;;) {
+        while (i < n && (statement[i].isSpace() || statement[i] == '('))
+            ++i;
+        if (QStringView(statement).mid(i, 2) == u"--") {
+            i = statement.indexOf('\n', i);
+        } else if (QStringView(statement).mid(i, 2) == u"/*") {
+            i = statement.indexOf("*/", i + 2);
+            if (i >= 0)
+                i += 2;
+        } else {
+            break;
+        }
+        if (i < 0)
+            return {};
+    }
+    qsizetype end = i;
+    while (end < n && statement[end].isLetter())
+        ++end;
+    return statement.mid(i, end - i);
+}
+
+// psqlODBC's own connection attribute, SQL_ATTR_PGOPT_USE_DECLAREFETCH: read
+// as each statement is sent.
+constexpr SQLINTEGER PsqlOdbcUseDeclareFetch = 65539;
+
+// PostgreSQL refuses a cursor over a WITH that changes data ("with gone as
+// (delete ...) select ..."), so a statement starting with WITH runs without
+// the cursor this program asked psqlODBC for, its rows read whole as before.
+class WithoutAddedCursor {
+public:
+    WithoutAddedCursor(const OdbcHandles& handles, const QString& statement)
+        : dbc_(handles.dbc),
+          active_(handles.cursorFetchAdded && firstWord(statement).compare("with", Qt::CaseInsensitive) == 0)
+    {
+        if (active_)
+            SQLSetConnectAttr(dbc_, PsqlOdbcUseDeclareFetch, reinterpret_cast<SQLPOINTER>(SQLULEN{0}), 0);
+    }
+    ~WithoutAddedCursor()
+    {
+        if (active_)
+            SQLSetConnectAttr(dbc_, PsqlOdbcUseDeclareFetch, reinterpret_cast<SQLPOINTER>(SQLULEN{1}), 0);
+    }
+    WithoutAddedCursor(const WithoutAddedCursor&) = delete;
+    WithoutAddedCursor& operator=(const WithoutAddedCursor&) = delete;
+
+private:
+    SQLHDBC dbc_;
+    bool active_;
+};
+
+// A statement run on its own; the cursor choice above applies.
+SQLRETURN execDirect(const OdbcHandles& handles, SQLHSTMT stmt, const QString& statement)
+{
+    const WithoutAddedCursor plain(handles, statement);
+    return SQLExecDirectW(stmt, wide(statement), SQL_NTS);
 }
 
 QString infoText(SQLHDBC dbc, SQLUSMALLINT info)
@@ -296,7 +679,7 @@ public:
         auto handles = live();
         std::lock_guard lock(handles->busy);
         Statement statement(handles);
-        const SQLRETURN rc = SQLExecDirectW(statement.stmt, wide(statementText), SQL_NTS);
+        const SQLRETURN rc = execDirect(*handles, statement.stmt, statementText);
         if (rc == SQL_NO_DATA)
             return 0;
         statement.checked(rc, "Running the statement");
@@ -336,7 +719,7 @@ public:
         if (handles->readOnly && namesAChange(recordSource))
             throw wouldChangeTheDatabase(recordSource);
         auto statement = std::make_unique<Statement>(handles);
-        const SQLRETURN rc = SQLExecDirectW(statement->stmt, wide(recordSource), SQL_NTS);
+        const SQLRETURN rc = execDirect(*handles, statement->stmt, recordSource);
         if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
             const QString description = diagnostics(SQL_HANDLE_STMT, statement->stmt, "Opening the record source failed.");
             statement.reset();
@@ -350,7 +733,13 @@ public:
             handles->rollback();
             return Recordset();
         }
-        auto cursor = std::make_unique<OdbcCursor>(handles, std::move(statement), recordSource);
+        std::unique_ptr<OdbcCursor> cursor;
+        try {
+            cursor = std::make_unique<OdbcCursor>(handles, std::move(statement), recordSource);
+        } catch (const Error&) {
+            handles->rollback();
+            throw;
+        }
         return Recordset(std::move(cursor), recordSource, std::move(listener));
     }
 
@@ -418,6 +807,92 @@ QString odbcRecordSource(const QString& table, const QString& dbmsName, const QS
     return "select * from " + q + escaped + q;
 }
 
+void appendUtf8(std::u16string_view utf16, std::string& utf8)
+{
+    // Three bytes a unit at most: a pair of units makes four.
+    const std::size_t start = utf8.size();
+    utf8.resize(start + 3 * utf16.size());
+    auto* out = reinterpret_cast<unsigned char*>(utf8.data() + start);
+    const std::size_t n = utf16.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t u = utf16[i];
+        if (u < 0x80) {
+            *out++ = static_cast<unsigned char>(u);
+        } else if (u < 0x800) {
+            *out++ = static_cast<unsigned char>(0xc0 | (u >> 6));
+            *out++ = static_cast<unsigned char>(0x80 | (u & 0x3f));
+        } else if (u < 0xd800 || u > 0xdfff) {
+            *out++ = static_cast<unsigned char>(0xe0 | (u >> 12));
+            *out++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3f));
+            *out++ = static_cast<unsigned char>(0x80 | (u & 0x3f));
+        } else if (u < 0xdc00 && i + 1 < n && utf16[i + 1] >= 0xdc00 && utf16[i + 1] <= 0xdfff) {
+            const char32_t c = 0x10000 + ((u - 0xd800) << 10) + (utf16[++i] - 0xdc00);
+            *out++ = static_cast<unsigned char>(0xf0 | (c >> 18));
+            *out++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3f));
+            *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3f));
+            *out++ = static_cast<unsigned char>(0x80 | (c & 0x3f));
+        } else {
+            *out++ = '?';
+        }
+    }
+    utf8.resize(static_cast<std::size_t>(reinterpret_cast<char*>(out) - utf8.data()));
+}
+
+namespace {
+
+// A key of a section of odbc.ini or odbcinst.ini, as unixODBC finds it
+// (the user's file, then the system's); empty when there is none.
+QString iniSetting(const QString& section, const char* key, const char* file)
+{
+    const QByteArray name = section.toLocal8Bit();
+    char buffer[4096] = {};
+    const int length = SQLGetPrivateProfileString(name.constData(), key, "", buffer, sizeof buffer, file);
+    if (length <= 0)
+        return {};
+    return QString::fromLocal8Bit(buffer, std::min<qsizetype>(length, sizeof buffer - 1));
+}
+
+// Rows psqlODBC asks the server for at a time when it fetches through a cursor.
+constexpr int PostgresFetchRows = 1000;
+
+} // namespace
+
+QString withPostgresCursorFetch(const QString& odbcConnectionString)
+{
+    const ConnectionString parsed(odbcConnectionString);
+    const QString dsn = parsed.value("DSN").trimmed();
+    const QString driver = parsed.has("Driver") ? parsed.value("Driver").trimmed()
+                         : dsn.isEmpty()        ? QString()
+                                                : iniSetting(dsn, "Driver", "odbc.ini");
+    if (driver.isEmpty())
+        return odbcConnectionString;
+    // By its library (psqlodbcw.so, psqlodbca.so), named as the Driver or in
+    // the driver's section of odbcinst.ini: other drivers for PostgreSQL may
+    // read these keys otherwise.
+    const auto isPsqlOdbc = [](const QString& library) { return library.contains("psqlodbc", Qt::CaseInsensitive); };
+    if (!isPsqlOdbc(driver) && !isPsqlOdbc(iniSetting(driver, "Driver", "odbcinst.ini")))
+        return odbcConnectionString;
+    // The user's choice wins wherever it was made: in the string (psqlODBC
+    // also reads B6, and CX holds it among other flags), in the data source
+    // or in the driver's section.
+    for (const char* key : {"UseDeclareFetch", "B6", "CX"}) {
+        if (parsed.has(key) || (!dsn.isEmpty() && !iniSetting(dsn, key, "odbc.ini").isEmpty())
+            || !iniSetting(driver, key, "odbcinst.ini").isEmpty())
+            return odbcConnectionString;
+    }
+    QString result = odbcConnectionString;
+    if (!result.trimmed().isEmpty() && !result.trimmed().endsWith(';'))
+        result += ';';
+    result += "UseDeclareFetch=1;";
+    if (!parsed.has("Fetch") && !parsed.has("A7"))
+        result += "Fetch=" + QString::number(PostgresFetchRows) + ";";
+    return result;
+}
+
+void setOdbcBlockRowsForTesting(int rows) { blockRowsOverride = rows; }
+
+qint64 odbcBlocksFetchedForTesting() { return blocksFetched.load(); }
+
 // Where the server can refuse changes itself, it is asked to, so a change
 // hidden where the first word does not show it ("with d as (delete ...)")
 // fails with the server's own message instead of running to be rolled back.
@@ -437,9 +912,11 @@ static void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
     SQLExecDirectW(set.stmt, wide(statement), SQL_NTS);
 }
 
-std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString, Access access)
+std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access)
 {
-    checkBeforeOdbcConnect(odbcConnectionString);
+    checkBeforeOdbcConnect(userConnectionString);
+    // psqlODBC would otherwise read every row of a result into memory at once.
+    const QString odbcConnectionString = withPostgresCursorFetch(userConnectionString);
     auto handles = std::make_shared<OdbcHandles>();
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     // A hint the driver may ignore; the rolled-back transaction below is what holds.
@@ -452,6 +929,10 @@ std::shared_ptr<Connection> openOdbc(const QString& odbcConnectionString, Access
                                            SQL_DRIVER_NOPROMPT);
     check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
     handles->connected = true;
+    handles->cursorFetchAdded = odbcConnectionString != userConnectionString;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(handles->dbc, SQL_GETDATA_EXTENSIONS, &handles->getDataExtensions,
+                                   sizeof handles->getDataExtensions, nullptr)))
+        handles->getDataExtensions = 0;
     if (access == Access::ReadOnly) {
         // Before the transaction starts: a rollback would undo the setting.
         askServerForReadOnly(handles);

@@ -132,6 +132,151 @@ TEST_F(OdbcBackend, LongValuesArriveWhole)
     EXPECT_EQ(QByteArray(20000, '\0'), blob.value(0).toByteArray());
 }
 
+// Rows a block fetch brings, forced for one test.
+class BlockRows {
+public:
+    explicit BlockRows(int rows) { fq::setOdbcBlockRowsForTesting(rows); }
+    ~BlockRows() { fq::setOdbcBlockRowsForTesting(0); }
+    BlockRows(const BlockRows&) = delete;
+    BlockRows& operator=(const BlockRows&) = delete;
+};
+
+// 23 rows: blocks of 5 leave a last block of 3.
+const char* const Numbers = "with recursive s(x) as (select 1 union all select x + 1 from s where x < 23)";
+
+TEST(OdbcBlocks, NumbersComeInBlocksWithTheirNulls)
+{
+    QTemporaryDir scratch;
+    const QString file = scratch.path() + "/numbers.db";
+    fqtest::makeSqliteFile(file, (QByteArray("create table n (i integer, b bigint, f bit, r double); ") + Numbers
+        + " insert into n select case when x % 4 <> 1 then x end, case when x % 4 <> 2 then x * 10000000000 end,"
+        " case when x % 4 <> 3 then x % 2 end, case when x % 4 <> 0 then x / 4.0 end from s;").constData());
+    auto connection = fq::Connection::open(odbcConnection(file));
+    const BlockRows blocks(5);
+    const qint64 before = fq::odbcBlocksFetchedForTesting();
+    fq::Recordset rs = connection->openRecordset("select * from n order by rowid");
+    ASSERT_EQ(23, rs.recordCount());
+    // Four blocks of 5, one of 3, and the fetch that finds the end.
+    EXPECT_EQ(6, fq::odbcBlocksFetchedForTesting() - before);
+    for (int x = 1; x <= 23; ++x, rs.moveNext()) {
+        const std::pair<bool, QVariant> expected[] = {
+            {x % 4 != 1, qint64(x)},
+            {x % 4 != 2, qint64(x) * 10000000000},
+            {x % 4 != 3, qint64(x % 2)},
+            {x % 4 != 0, x / 4.0},
+        };
+        for (int c = 0; c < 4; ++c) {
+            if (expected[c].first)
+                EXPECT_EQ(expected[c].second, rs.value(c)) << "row " << x << " column " << c;
+            else
+                EXPECT_TRUE(rs.value(c).isNull()) << "row " << x << " column " << c;
+        }
+    }
+}
+
+// The SQLite driver stores whatever text it is given, whatever the declared
+// type or size: every value comes through ODBC as the SQLite backend reads it.
+TEST(OdbcBlocks, TextAndBinaryArriveWholeWhateverTheirDeclaredSize)
+{
+    QTemporaryDir scratch;
+    const QString file = scratch.path() + "/texts.db";
+    fqtest::makeSqliteFile(file, (QByteArray("create table t (id integer, code varchar(3), note text, day date,"
+        " at time, stamp timestamp, data varbinary(2), big blob); ") + Numbers
+        + " insert into t select x,"
+        " case x % 5 when 0 then null when 1 then 'é😀' || x || 'abcdefgh' when 2 then 'ab' else 'x' || x end,"
+        " case when x % 7 = 0 then replace(hex(zeroblob(3000)), '00', 'é😀') when x % 5 = 1 then null"
+        "   else 'note ' || x end,"
+        " case x % 5 when 2 then null when 3 then '2024-02-30x' else date('2024-01-01', '+' || x || ' days') end,"
+        " case when x % 5 = 3 then null when x % 2 = 0 then '03:04:05.5' else '03:04:05' end,"
+        " case when x % 5 = 4 then null when x % 3 = 0 then '2024-01-02 03:04:05.123'"
+        "   when x % 3 = 1 then '2024-01-02 03:04:05' else '2024-01-02T03:04' end,"
+        " case when x % 5 = 0 then null when x % 3 = 0 then zeroblob(5000) else x'01ff' end,"
+        " case when x % 4 = 0 then null else randomblob(3000 + x) end"
+        " from s;").constData());
+    auto odbc = fq::Connection::open(odbcConnection(file));
+    auto native = fq::Connection::open(fqtest::sqliteConnection(file));
+    const BlockRows blocks(5);
+    fq::Recordset rs = odbc->openRecordset("select * from t order by id");
+    fq::Recordset expected = native->openRecordset("select * from t order by id");
+    ASSERT_EQ(23, rs.recordCount());
+    ASSERT_EQ(expected.fieldCount(), rs.fieldCount());
+    for (int x = 1; x <= 23; ++x, rs.moveNext(), expected.moveNext()) {
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            EXPECT_EQ(expected.value(c), rs.value(c)) << "row " << x << " column " << c;
+    }
+    rs.moveFirst();
+    EXPECT_EQ(QString::fromUtf8("é😀1abcdefgh"), rs.value(1).toString());
+    rs.setAbsolutePosition(7);
+    EXPECT_EQ(QString::fromUtf8("é😀").repeated(3000), rs.value(2).toString());
+    rs.setAbsolutePosition(3);
+    EXPECT_EQ(QByteArray(5000, '\0'), rs.value(6).toByteArray());
+}
+
+TEST(OdbcText, Utf16BecomesTheUtf8QtWouldWrite)
+{
+    const std::u16string cases[] = {
+        u"",
+        u"plain",
+        u"\u00e9t\u00e9 \u20ac",
+        u"\U0001F600 and \U0001F600",
+        std::u16string(1, char16_t(0xd83d)),                       // a high surrogate at the end
+        std::u16string{char16_t(0xde00), u'a'},                    // a low one alone
+        std::u16string{char16_t(0xd83d), u'a', char16_t(0xd83d), char16_t(0xde00)},
+        std::u16string{char16_t(0xd83d), char16_t(0xd83d), char16_t(0xde00)},
+        std::u16string{u'\x7f', u'\x80', char16_t(0x7ff), char16_t(0x800), char16_t(0xffff)},
+    };
+    for (const std::u16string& text : cases) {
+        std::string utf8 = "kept ";
+        fq::appendUtf8(text, utf8);
+        const QByteArray qt = QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())).toUtf8();
+        EXPECT_EQ("kept " + qt.toStdString(), utf8) << qt.toHex().toStdString();
+    }
+}
+
+struct CursorFetchCase {
+    QString given;
+    QString expected;
+};
+
+TEST(OdbcPostgresCursorFetch, PsqlOdbcStringsGetCursorFetchUnlessTheyChoose)
+{
+    QTemporaryDir scratch;
+    const QString ini = scratch.path() + "/odbc.ini";
+    fqtest::writeBytes(ini, "[fqpg]\nDriver=PostgreSQL Unicode\nServer=127.0.0.1\n"
+                            "[fqpgchosen]\nDriver=PostgreSQL Unicode\nUseDeclareFetch=0\n"
+                            "[fqlite]\nDriver=SQLite3\nDatabase=/nowhere.db\n");
+    const QByteArray oldIni = qgetenv("ODBCINI");
+    const bool hadIni = qEnvironmentVariableIsSet("ODBCINI");
+    qputenv("ODBCINI", QFile::encodeName(ini));
+
+    const QString added = "UseDeclareFetch=1;Fetch=1000;";
+    const CursorFetchCase cases[] = {
+        {"Driver={PostgreSQL Unicode};Server=db", "Driver={PostgreSQL Unicode};Server=db;" + added},
+        {"Driver={PostgreSQL ANSI};Server=db;", "Driver={PostgreSQL ANSI};Server=db;" + added},
+        {"Driver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so;", "Driver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so;" + added},
+        {"DSN=fqpg;Uid=me;", "DSN=fqpg;Uid=me;" + added},
+        {"Driver={PostgreSQL Unicode};Fetch=50;", "Driver={PostgreSQL Unicode};Fetch=50;UseDeclareFetch=1;"},
+        {"Driver={PostgreSQL Unicode};A7=50;", "Driver={PostgreSQL Unicode};A7=50;UseDeclareFetch=1;"},
+        // The user's own choice, in any of psqlODBC's spellings, or the data source's.
+        {"Driver={PostgreSQL Unicode};usedeclarefetch=0;", "Driver={PostgreSQL Unicode};usedeclarefetch=0;"},
+        {"Driver={PostgreSQL Unicode};B6=0;", "Driver={PostgreSQL Unicode};B6=0;"},
+        {"Driver={PostgreSQL Unicode};CX=1c502bb;", "Driver={PostgreSQL Unicode};CX=1c502bb;"},
+        {"DSN=fqpgchosen;", "DSN=fqpgchosen;"},
+        // Other drivers are left alone, for PostgreSQL too.
+        {"Driver=SQLite3;Database=/x.db", "Driver=SQLite3;Database=/x.db"},
+        {"Driver={Other PostgreSQL Driver};Server=db", "Driver={Other PostgreSQL Driver};Server=db"},
+        {"DSN=fqlite;", "DSN=fqlite;"},
+        {"DSN=nosuchsource;", "DSN=nosuchsource;"},
+    };
+    for (const CursorFetchCase& c : cases)
+        EXPECT_EQ(c.expected, fq::withPostgresCursorFetch(c.given)) << c.given.toStdString();
+
+    if (hadIni)
+        qputenv("ODBCINI", oldIni);
+    else
+        qunsetenv("ODBCINI");
+}
+
 TEST_F(OdbcBackend, TablesListTheDriversTypes)
 {
     auto connection = open();

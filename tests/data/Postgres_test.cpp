@@ -28,6 +28,18 @@ namespace {
 
 QString pgConnection() { return qEnvironmentVariable("FORMQUILL_PG_CONNECTION"); }
 
+// The suite's string fixes UseDeclareFetch=0 (psqlODBC reads whole results);
+// without it, as a user would write it, the program chooses: a cursor.
+QString withoutFetchChoice(const QString& connection)
+{
+    QString result = connection;
+    result.remove(QRegularExpression("UseDeclareFetch=[^;]*;?", QRegularExpression::CaseInsensitiveOption));
+    return result;
+}
+
+// Both ways psqlODBC fetches.
+QStringList bothFetchModes(const QString& connection) { return {connection, withoutFetchChoice(connection)}; }
+
 using CommandRun = fqtest::Outcome;
 
 CommandRun formquill(const QStringList& arguments, int timeoutMs = 60000)
@@ -125,20 +137,22 @@ TEST_F(Postgres, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
         "with gone as (delete from ro_a returning id) select * from gone",
         "select * from ro_a; delete from ro_a",
     };
-    for (const char* source : sources) {
-        const CommandRun run = formquill({"export", "--connection", pgConnection(), "--source", source,
+    for (const QString& connection : bothFetchModes(pgConnection())) {
+        for (const char* source : sources) {
+            const CommandRun run = formquill({"export", "--connection", connection, "--source", source,
+                                              "--output", "/dev/null"});
+            EXPECT_EQ(1, run.exitCode) << source << ": " << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(source) || run.err.contains("read-only transaction"))
+                << source << ": " << run.err.toStdString();
+            EXPECT_EQ(2, setup->openRecordset("select * from ro_a").recordCount()) << source;
+            EXPECT_EQ(1, setup->openRecordset("select 1 from pg_tables where tablename = 'ro_b'").recordCount())
+                << source;
+        }
+        // A query still reads through the same read-only connection.
+        const CommandRun run = formquill({"export", "--connection", connection, "--table", "ro_a",
                                           "--output", "/dev/null"});
-        EXPECT_EQ(1, run.exitCode) << source << ": " << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(source) || run.err.contains("read-only transaction"))
-            << source << ": " << run.err.toStdString();
-        EXPECT_EQ(2, setup->openRecordset("select * from ro_a").recordCount()) << source;
-        EXPECT_EQ(1, setup->openRecordset("select 1 from pg_tables where tablename = 'ro_b'").recordCount())
-            << source;
+        EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
     }
-    // A query still reads through the same read-only connection.
-    const CommandRun run = formquill({"export", "--connection", pgConnection(), "--table", "ro_a",
-                                      "--output", "/dev/null"});
-    EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
 }
 
 TEST_F(Postgres, TheServersTypesGiveTheAdoTypesAndSizes)
@@ -175,24 +189,172 @@ TEST_F(Postgres, TheServersTypesGiveTheAdoTypesAndSizes)
 
 TEST_F(Postgres, ValuesArriveWithTheirKind)
 {
-    auto connection = fq::Connection::open(pgConnection());
-    fq::Recordset rs = connection->openRecordset("select * from orders order by id");
-    EXPECT_EQ(2, rs.recordCount());
-    EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
-    EXPECT_EQ("Ann", rs.value(1).toString());
-    EXPECT_EQ("2024-01-02", rs.value(2).toString());
-    EXPECT_EQ(qint64(1), rs.value(3).toLongLong());
-    EXPECT_EQ("12.50", rs.value(4).toString());
-    EXPECT_EQ("line one\r\nline two", rs.value(5).toString());
-    EXPECT_EQ(qint64(9007199254740993), rs.value(6).toLongLong());
-    EXPECT_EQ("2024-01-02 03:04:05", rs.value(7).toString());
-    EXPECT_EQ(QByteArray("\x00\xff", 2), rs.value(8).toByteArray());
-    EXPECT_EQ("abc", rs.value(9).toString());
-    rs.moveNext();
-    EXPECT_EQ(QString::fromUtf8("Émilie"), rs.value(1).toString());
-    EXPECT_EQ(qint64(0), rs.value(3).toLongLong());
-    for (int i : {2, 4, 5, 6, 7, 8, 9, 10})
-        EXPECT_TRUE(rs.value(i).isNull()) << i;
+    for (const QString& connectionString : bothFetchModes(pgConnection())) {
+        SCOPED_TRACE(connectionString.toStdString());
+        auto connection = fq::Connection::open(connectionString);
+        fq::Recordset rs = connection->openRecordset("select * from orders order by id");
+        EXPECT_EQ(2, rs.recordCount());
+        EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
+        EXPECT_EQ("Ann", rs.value(1).toString());
+        EXPECT_EQ("2024-01-02", rs.value(2).toString());
+        EXPECT_EQ(qint64(1), rs.value(3).toLongLong());
+        EXPECT_EQ("12.50", rs.value(4).toString());
+        EXPECT_EQ("line one\r\nline two", rs.value(5).toString());
+        EXPECT_EQ(qint64(9007199254740993), rs.value(6).toLongLong());
+        EXPECT_EQ("2024-01-02 03:04:05", rs.value(7).toString());
+        EXPECT_EQ(QByteArray("\x00\xff", 2), rs.value(8).toByteArray());
+        EXPECT_EQ("abc", rs.value(9).toString());
+        rs.moveNext();
+        EXPECT_EQ(QString::fromUtf8("Émilie"), rs.value(1).toString());
+        EXPECT_EQ(qint64(0), rs.value(3).toLongLong());
+        for (int i : {2, 4, 5, 6, 7, 8, 9, 10})
+            EXPECT_TRUE(rs.value(i).isNull()) << i;
+    }
+}
+
+// Rows a block fetch brings, forced for one test.
+class BlockRows {
+public:
+    explicit BlockRows(int rows) { fq::setOdbcBlockRowsForTesting(rows); }
+    ~BlockRows() { fq::setOdbcBlockRowsForTesting(0); }
+    BlockRows(const BlockRows&) = delete;
+    BlockRows& operator=(const BlockRows&) = delete;
+};
+
+// 23 rows of every kind of column, each with nulls; rows 7, 14 and 21 hold a
+// text and a bytea longer than what a block holds of them.
+const char* const EveryKind = R"sql(
+select x as id,
+  case when x % 5 <> 1 then x * 10000000000 end as big,
+  case when x % 5 <> 2 then x % 2 = 0 end as flag,
+  case when x % 5 <> 3 then (x + 0.25)::numeric(10,2) end as amount,
+  case when x % 5 <> 4 then x / 4.0::float8 end as ratio,
+  case when x % 5 <> 0 then ('é😀' || x)::varchar(8) end as name,
+  case when x % 6 = 0 then null when x % 7 = 0 then repeat('é😀', 3000) else 'note ' || x end as note,
+  case when x % 6 <> 1 then date '2024-01-01' + x end as day,
+  case when x % 6 <> 2 then time '03:04:05' + (x % 4) * interval '0.25 s' end as at,
+  case when x % 6 <> 3 then timestamp '2024-01-01 03:04:05' + x * interval '1 day'
+    + (x % 3) * interval '0.000125 s' end as stamp,
+  case when x % 6 = 4 then null when x % 7 = 0 then decode(repeat('ab', 3000), 'hex')
+    else decode(lpad(to_hex(x), 2, '0'), 'hex') end as picture,
+  case when x % 6 <> 5 then ('c' || x % 10)::char(3) end as code
+from generate_series(1, 23) as x order by x)sql";
+
+// The values the driver gave before block fetches, cell by cell: times and
+// timestamps in psqlODBC's text, fractions without trailing zeros.
+QVariant everyKindValue(int x, int column)
+{
+    const QString fractions[] = {"", ".25", ".5", ".75"};
+    const QString stampFractions[] = {"", ".000125", ".00025"};
+    switch (column) {
+    case 0: return qint64(x);
+    case 1: return x % 5 != 1 ? QVariant(qint64(x) * 10000000000) : QVariant();
+    case 2: return x % 5 != 2 ? QVariant(qint64(x % 2 == 0)) : QVariant();
+    case 3: return x % 5 != 3 ? QVariant(QString::number(x) + ".25") : QVariant();
+    case 4: return x % 5 != 4 ? QVariant(x / 4.0) : QVariant();
+    case 5: return x % 5 != 0 ? QVariant(QString::fromUtf8("é😀") + QString::number(x)) : QVariant();
+    case 6: return x % 6 == 0 ? QVariant()
+                 : x % 7 == 0 ? QVariant(QString::fromUtf8("é😀").repeated(3000))
+                              : QVariant("note " + QString::number(x));
+    case 7: return x % 6 != 1 ? QVariant(QString("2024-01-%1").arg(x + 1, 2, 10, QChar('0'))) : QVariant();
+    case 8: return x % 6 != 2 ? QVariant("03:04:05" + fractions[x % 4]) : QVariant();
+    case 9: return x % 6 != 3 ? QVariant(QString("2024-01-%1 03:04:05").arg(x + 1, 2, 10, QChar('0'))
+                                         + stampFractions[x % 3])
+                              : QVariant();
+    case 10: return x % 6 == 4 ? QVariant()
+                  : x % 7 == 0 ? QVariant(QByteArray(3000, char(0xab)))
+                               : QVariant(QByteArray(1, char(x)));
+    default: return x % 6 != 5 ? QVariant("c" + QString::number(x % 10) + " ") : QVariant();
+    }
+}
+
+TEST_F(Postgres, BlocksBringEveryKindOfValueAsBefore)
+{
+    // Whole results, the cursor this program adds, and a cursor fetching
+    // fewer rows at a time than a block holds.
+    const QString cursor = withoutFetchChoice(pgConnection());
+    const QString connections[] = {pgConnection(), cursor, cursor + "UseDeclareFetch=1;Fetch=3;"};
+    const BlockRows blocks(4);
+    for (const QString& connectionString : connections) {
+        for (fq::Access access : {fq::Access::ReadWrite, fq::Access::ReadOnly}) {
+            SCOPED_TRACE(connectionString.toStdString() + (access == fq::Access::ReadOnly ? " read only" : ""));
+            auto connection = fq::Connection::open(connectionString, access);
+            const qint64 before = fq::odbcBlocksFetchedForTesting();
+            fq::Recordset rs = connection->openRecordset(EveryKind);
+            ASSERT_EQ(23, rs.recordCount());
+            // Five blocks of 4, one of 3, and the fetch that finds the end.
+            EXPECT_EQ(7, fq::odbcBlocksFetchedForTesting() - before);
+            ASSERT_EQ(12, rs.fieldCount());
+            for (int x = 1; x <= 23; ++x, rs.moveNext()) {
+                for (int c = 0; c < rs.fieldCount(); ++c) {
+                    const QVariant expected = everyKindValue(x, c);
+                    if (expected.isValid())
+                        EXPECT_EQ(expected, rs.value(c)) << "row " << x << ", " << rs.field(c).name.toStdString();
+                    else
+                        EXPECT_TRUE(rs.value(c).isNull()) << "row " << x << ", " << rs.field(c).name.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// Through a cursor the server's error can come part way through the rows:
+// it ends the fetch with the server's message, and the rows of the blocks
+// before it stay.
+TEST_F(Postgres, AnErrorPartWayKeepsTheRowsBeforeIt)
+{
+    const BlockRows blocks(4);
+    auto connection = fq::Connection::open(withoutFetchChoice(pgConnection()) + "UseDeclareFetch=1;Fetch=3;");
+    fq::Recordset rs = connection->openRecordset("select 120 / (12 - x) from generate_series(1, 23) as x");
+    EXPECT_THROW(rs.waitForFetch(), fq::Error);
+    EXPECT_TRUE(rs.fetchError().contains("division by zero")) << rs.fetchError().toStdString();
+    EXPECT_GE(rs.rowsFetched(), 8);
+    EXPECT_LT(rs.rowsFetched(), 12);
+    for (qint64 x = 1; x <= rs.rowsFetched(); ++x)
+        EXPECT_EQ(120 / (12 - x), rs.valueAt(x - 1, 0).toLongLong()) << x;
+}
+
+TEST_F(Postgres, PsqlOdbcFetchesThroughACursorUnlessTheStringSaysOtherwise)
+{
+    const QString plain = withoutFetchChoice(pgConnection());
+    struct Case {
+        QString connection;
+        QStringList completeHolds;
+        qint64 cursors;  // the statement's own, seen from inside it
+    };
+    const Case cases[] = {
+        {plain, {"UseDeclareFetch=1", "Fetch=1000"}, 1},
+        {plain + "Fetch=50;", {"UseDeclareFetch=1", "Fetch=50"}, 1},
+        {pgConnection(), {"UseDeclareFetch=0"}, 0},
+        {plain + "B6=0;", {"UseDeclareFetch=0"}, 0},
+    };
+    for (const Case& c : cases) {
+        for (fq::Access access : {fq::Access::ReadWrite, fq::Access::ReadOnly}) {
+            auto connection = fq::Connection::open(c.connection, access);
+            for (const QString& part : c.completeHolds)
+                EXPECT_TRUE(connection->connectionString().contains(";" + part + ";"))
+                    << part.toStdString() << " in " << connection->connectionString().toStdString();
+            const fq::Recordset rs = connection->openRecordset("select count(*) from pg_cursors");
+            EXPECT_EQ(c.cursors, rs.value(0).toLongLong()) << c.connection.toStdString();
+        }
+    }
+}
+
+// A cursor cannot hold a WITH that changes data; such a statement still runs.
+TEST_F(Postgres, AWithThatChangesDataRunsWithTheAddedCursor)
+{
+    auto connection = fq::Connection::open(withoutFetchChoice(pgConnection()));
+    const QString table = "with_" + QString::number(QCoreApplication::applicationPid());
+    connection->execute("create table " + table + " (n integer); insert into " + table + " values (1), (2), (3)");
+    const fq::Recordset gone = connection->openRecordset(
+        "/* the first */ with gone as (delete from " + table + " where n > 1 returning n) select * from gone");
+    EXPECT_EQ(2, gone.recordCount());
+    // Its one row, counted as psqlODBC counts a whole result.
+    EXPECT_EQ(1, connection->execute("with gone as (delete from " + table + " returning n) select n from gone"));
+    EXPECT_EQ(0, connection->openRecordset("select count(*) from " + table).value(0).toLongLong());
+    // The cursor is back for the statements after it.
+    EXPECT_EQ(1, connection->openRecordset("select count(*) from pg_cursors").value(0).toLongLong());
+    connection->execute("drop table " + table);
 }
 
 TEST_F(Postgres, AGeneratorRunsOnATable)
@@ -210,18 +372,20 @@ TEST_F(Postgres, AGeneratorRunsOnATable)
 
 TEST_F(Postgres, TheTextExportWritesEveryRow)
 {
-    QTemporaryDir folder;
-    const QString target = folder.path() + "/orders.txt";
-    const CommandRun run = formquill({"export", "--connection", pgConnection(), "--source",
-                               "select * from orders order by id", "--output", target});
-    ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
-    EXPECT_EQ("Exported as " + target.toUtf8() + "\n", run.out);
-    EXPECT_TRUE(fqtest::sameBytes(
-        QByteArray("id\tcustomer\tplaced\tpaid\ttotal\tnotes\tbig\tstamp\tpicture\tcode\tlabel\r\n"
-                   "1\tAnn\t2024-01-02\tTrue\t12.50\tline oneline two\t9007199254740993\t2024-01-02 03:04:05"
-                   "\t00FF\tabc\tx\r\n")
-            + QString::fromUtf8("2\tÉmilie\t\tFalse\t\t\t\t\t\t\t\r\n").toUtf8(),
-        fqtest::readBytes(target)));
+    for (const QString& connection : bothFetchModes(pgConnection())) {
+        QTemporaryDir folder;
+        const QString target = folder.path() + "/orders.txt";
+        const CommandRun run = formquill({"export", "--connection", connection, "--source",
+                                          "select * from orders order by id", "--output", target});
+        ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+        EXPECT_EQ("Exported as " + target.toUtf8() + "\n", run.out);
+        EXPECT_TRUE(fqtest::sameBytes(
+            QByteArray("id\tcustomer\tplaced\tpaid\ttotal\tnotes\tbig\tstamp\tpicture\tcode\tlabel\r\n"
+                       "1\tAnn\t2024-01-02\tTrue\t12.50\tline oneline two\t9007199254740993\t2024-01-02 03:04:05"
+                       "\t00FF\tabc\tx\r\n")
+                + QString::fromUtf8("2\tÉmilie\t\tFalse\t\t\t\t\t\t\t\r\n").toUtf8(),
+            fqtest::readBytes(target)));
+    }
 }
 
 TEST_F(Postgres, AScriptWithAFailingLineGoesOnWithKeepGoing)
@@ -303,8 +467,9 @@ TEST(PostgresQuoting, APlainNameIsBareOnlyWhereTheDatabaseKeepsItsCase)
 }
 
 // A second server of the same run, stopped under an open connection, so the
-// other tests keep theirs.
-class PostgresServerLoss : public Postgres {
+// other tests keep theirs; psqlODBC reading whole results or (true) through
+// a cursor.
+class PostgresServerLoss : public Postgres, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
@@ -320,6 +485,8 @@ protected:
         ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
         connection_ = QString::fromUtf8(started.out).trimmed();
         ASSERT_FALSE(connection_.isEmpty());
+        if (GetParam())
+            connection_ = withoutFetchChoice(connection_);
     }
 
     void TearDown() override
@@ -357,7 +524,7 @@ protected:
     QString connection_;
 };
 
-TEST_F(PostgresServerLoss, AnOpenConnectionReportsTheLossClearly)
+TEST_P(PostgresServerLoss, AnOpenConnectionReportsTheLossClearly)
 {
     auto connection = fq::Connection::open(connection_);
     connection->execute("create table t (n integer)");
@@ -384,7 +551,7 @@ TEST_F(PostgresServerLoss, AnOpenConnectionReportsTheLossClearly)
     connection->close();
 }
 
-TEST_F(PostgresServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
+TEST_P(PostgresServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 {
     QProcess process;
     process.start(QStringLiteral(FORMQUILL_BINARY),
@@ -407,5 +574,10 @@ TEST_F(PostgresServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
     EXPECT_EQ(1, tables.exitCode);
     EXPECT_FALSE(tables.err.trimmed().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(FetchModes, PostgresServerLoss, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ThroughACursor" : "WholeResults";
+                         });
 
 } // namespace
