@@ -35,6 +35,8 @@ const char* const NotBackward = "Rowset does not support fetching backward.";
 // first rows show at once, later ones larger to keep the overhead low.
 constexpr qint64 FirstChunkRows = 200;
 constexpr qint64 MaxChunkRows = 16384;
+// Rows of large values make for fewer rows a chunk, not larger chunks.
+constexpr qint64 MaxChunkBytes = qint64(32) << 20;
 // How far a forward-only fetch may run ahead of its reader.
 constexpr qint64 ForwardOnlyAheadRows = 2 * MaxChunkRows;
 // The spill file is mapped a segment at a time, each mapped once, so a
@@ -333,7 +335,7 @@ private:
                 // filled in place and published as it is, never regrown.
                 chunk->bytes = takeSpare();
                 chunk->bytes.reserve(static_cast<std::size_t>(
-                    averageRow > 0 ? chunkRows * averageRow + 2 * largestRow : 64 * 1024));
+                    averageRow > 0 ? std::min(chunkRows * averageRow, MaxChunkBytes) + 2 * largestRow : 64 * 1024));
                 chunk->ownOffsets.reserve(static_cast<std::size_t>(chunkRows + 1));
                 bool more = true;
                 while (static_cast<qint64>(chunk->ownOffsets.size()) < chunkRows && !cancelled) {
