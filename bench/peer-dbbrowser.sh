@@ -12,8 +12,8 @@
 #
 # The start row's time is when the main window shows, with the file open.
 # After a step fails (time out, crash, a message box), the peer is started
-# again for the next one; if the table never opens, the other steps are not
-# tried.
+# again for the next one; if the table then fails to open, the other steps
+# are not tried.
 #
 # Timing comes from screenshots of the real screen, one every POLL seconds
 # (after 60 s of a step, every 2 s). For each step two moments are reported:
@@ -24,8 +24,11 @@
 #         status bar no longer shows the peer's "Busy" indicator (for the peer
 #         this includes counting the rows).
 # Both are upper bounds; the previous screenshot's time, a lower bound, is in
-# the log. The peer's CPU time per step is reported too, as the machine may be
-# shared. Memory is VmRSS from /proc, sampled every 0.5 s, and VmHWM at the end.
+# the log. A step after which the peer stops working (no "Busy", under 10% of
+# a core) with no rows on screen, and none a minute later, ends as "no rows",
+# and the next step goes on with the same peer. The peer's CPU time per step
+# is reported too, as the machine may be shared. Memory is VmRSS from /proc,
+# sampled every 0.5 s, and VmHWM at the end.
 #
 # Usage: bench/peer-dbbrowser.sh PATH (installs sqlitebrowser if missing)
 # Environment: STEP_TIMEOUT seconds per step (default 1800), POLL (default 0.5),
@@ -86,6 +89,7 @@ ROW = (92, 190, 390, 22)     # the grid's top row, right of the row numbers
 GRID = (92, 190, 390, 460)   # the grid's cells
 BUSY = (800, 714, 175, 20)   # where the status bar shows "Busy"
 SHOTS = os.environ["SHOTS"]
+NO_ROWS_GRACE = 60           # seconds a peer that stopped working gets to show rows
 
 
 class Frame:
@@ -142,13 +146,24 @@ def log(line):
         print(line, file=out)
 
 
+def stat(pid):
+    """The fields of /proc/PID/stat after the name, or None once it has gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as out:
+            return out.read().rsplit(")", 1)[1].split()
+    except FileNotFoundError:
+        return None
+
+
 def alive(pid):
     # A crashed peer stays a zombie until waited for.
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
-        return False
+    fields = stat(pid)
+    return fields is not None and fields[0] != "Z"
+
+
+def cpu_seconds(pid):
+    fields = stat(pid)
+    return 0.0 if fields is None else (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def windows(pid, *name):
@@ -183,34 +198,53 @@ def ready(pid, t0, timeout):
 
 
 def watch(step, guard, before, t0, timeout, poll, pid):
-    rows = idle = quiet = None
+    rows = calm = settled = quiet = None
+    busy_seen = False
     previous = 0.0
+    cpu_before, cpu_at = cpu_seconds(pid), time.time()
     next_keep = 30
     while True:
         if not alive(pid):
-            return f"crashed after {time.time() - t0:.0f} s", rows, idle
+            return f"crashed after {time.time() - t0:.0f} s", rows, None
         if time.time() - t0 > timeout:
             Frame().keep(step + "-timeout")
-            return f"did not finish within {timeout:g} s", rows, idle
+            return f"did not finish within {timeout:g} s", rows, None
         if message_box(pid):
             Frame().keep(step + "-message")
-            return "a message box appeared", rows, idle
+            return "a message box appeared", rows, None
         frame = Frame()
         at = frame.taken - t0
+        cpu_now, now = cpu_seconds(pid), time.time()
+        working = (cpu_now - cpu_before) / (now - cpu_at) > 0.1
+        cpu_before, cpu_at = cpu_now, now
         changed = frame.hash(TAB if guard == "tab" else GRID) != before
         if rows is None and changed and frame.dark(ROW) > 10 and not frame.loading():
             rows = at
             log(f"  {step}: rows on screen at {at:.2f} s (previous screenshot {previous:.2f} s)")
             frame.keep(step + "-rows")
-        if rows is not None and not frame.busy():
-            if quiet is not None:
-                idle = quiet
-                log(f"  {step}: idle at {idle:.2f} s")
-                frame.keep(step + "-idle")
-                return "finished", rows, idle
-            quiet = at
-        else:
+        if frame.busy():
+            busy_seen, calm = True, None
+        elif calm is None:
+            calm = at
+        elif rows is not None:
+            idle = max(calm, rows)
+            log(f"  {step}: idle at {idle:.2f} s")
+            frame.keep(step + "-idle")
+            return "finished", rows, idle
+        # Without rows, stopping work is told by the CPU as well, since the
+        # peer may show no "Busy" while it struggles with the view.
+        busy_seen = busy_seen or working
+        if frame.busy() or working:
             quiet = None
+        elif quiet is None:
+            quiet = at
+        elif rows is None and busy_seen and settled is None:
+            # The peer has stopped working but shows no rows; they may still come.
+            settled = quiet
+            log(f"  {step}: idle at {settled:.2f} s, with no rows on screen")
+            frame.keep(step + "-idle-without-rows")
+        if rows is None and settled is not None and at - settled > NO_ROWS_GRACE:
+            return f"no rows; idle at {settled:.0f} s", None, None
         if at >= next_keep:
             frame.keep(f"{step}-at-{next_keep}s")
             next_keep *= 2
@@ -262,13 +296,13 @@ record() { printf "$format" "$@" | tee -a "$shots/results.txt"; }
 
 # Times step $1, whose action has just been taken at epoch $4; $2 names the
 # region ("tab" or "grid") that must differ from its hash $3 from before.
-# Returns non-zero if the step did not end normally.
+# Returns non-zero if the peer is not fit for the next step.
 watch_step() {
     local step=$1 guard=$2 before=$3 t0=$4 cpu0=$5 result rows idle cpu
     IFS=$'\t' read -r result rows idle < <(screen watch "$step" "$guard" "$before" "$t0" "$step_timeout" "$poll" "$app_pid")
     cpu=$(awk -v a="$(cpu_ticks)" -v b="$cpu0" -v hz="$hz" 'BEGIN { printf "%.1f", (a - b) / hz }')
     record "$step" "$result" "$rows" "$idle" "$(peak_mb "$t0")" "$(rss_mb)" "$cpu"
-    [ "$result" = finished ]
+    [ "$result" = finished ] || [[ $result == "no rows;"* ]]
 }
 
 # Starts the peer on the database and opens big in Browse Data.
