@@ -23,7 +23,9 @@ public:
         ++questions;
         return true;
     }
+    void resultAppended(const QString& piece) override { result += piece; }
     int questions = 0;
+    QString result;
 };
 
 // Lines holding more than blanks once their line end is gone: only spaces
@@ -56,11 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     FailingHost host;
-    const QString result =
-        fq::runScript(path, "Provider=SQLite;Data Source=" + folder.path() + "/missing.db", host);
+    fq::runScript(path, "Provider=SQLite;Data Source=" + folder.path() + "/missing.db", host);
     if (host.questions != 1)
         std::abort();
-    if (!result.contains(fq::scriptSummary(countedLines(bytes))))
+    if (!host.result.contains(fq::scriptSummary(countedLines(bytes))))
         std::abort();
     return 0;
 }
