@@ -18,13 +18,13 @@ namespace {
 
 QString folderOrTemp(const QString& folder) { return folder.isEmpty() ? QDir::tempPath() : folder; }
 
-qint64 pageSize()
+} // namespace
+
+qint64 systemPageSize()
 {
     static const qint64 size = sysconf(_SC_PAGESIZE);
     return size;
 }
-
-} // namespace
 
 SpillFile::SpillFile(const QString& folder)
 {
@@ -120,7 +120,7 @@ std::shared_ptr<const char> SpillFile::map(qint64 offset, qint64 size) const
         throw Error("A read past the end of the temporary file " + path_ + ".");
     if (size == 0)
         return std::shared_ptr<const char>(std::shared_ptr<char>(), "");
-    const qint64 start = offset - offset % pageSize();
+    const qint64 start = offset - offset % systemPageSize();
     const auto length = static_cast<size_t>(offset + size - start);
     void* base = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(start));
     if (base == MAP_FAILED)

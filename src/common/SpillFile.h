@@ -50,6 +50,9 @@ private:
     qint64 size_ = 0;
 };
 
+// The system's memory page: what mappings and madvise align to.
+qint64 systemPageSize();
+
 // The start of every spill file's name, in its folder.
 inline constexpr const char* SpillFilePrefix = "formquill-spill-";
 

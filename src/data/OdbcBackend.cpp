@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -840,18 +839,6 @@ void appendUtf8(std::u16string_view utf16, std::string& utf8)
 
 namespace {
 
-// A key of a section of odbc.ini or odbcinst.ini, as unixODBC finds it
-// (the user's file, then the system's); empty when there is none.
-QString iniSetting(const QString& section, const char* key, const char* file)
-{
-    const QByteArray name = section.toLocal8Bit();
-    char buffer[4096] = {};
-    const int length = SQLGetPrivateProfileString(name.constData(), key, "", buffer, sizeof buffer, file);
-    if (length <= 0)
-        return {};
-    return QString::fromLocal8Bit(buffer, std::min<qsizetype>(length, sizeof buffer - 1));
-}
-
 // Rows psqlODBC asks the server for at a time when it fetches through a cursor.
 constexpr int PostgresFetchRows = 1000;
 
@@ -863,21 +850,21 @@ QString withPostgresCursorFetch(const QString& odbcConnectionString)
     const QString dsn = parsed.value("DSN").trimmed();
     const QString driver = parsed.has("Driver") ? parsed.value("Driver").trimmed()
                          : dsn.isEmpty()        ? QString()
-                                                : iniSetting(dsn, "Driver", "odbc.ini");
+                                                : odbcIniSetting(dsn, "Driver", "odbc.ini");
     if (driver.isEmpty())
         return odbcConnectionString;
     // By its library (psqlodbcw.so, psqlodbca.so), named as the Driver or in
     // the driver's section of odbcinst.ini: other drivers for PostgreSQL may
     // read these keys otherwise.
     const auto isPsqlOdbc = [](const QString& library) { return library.contains("psqlodbc", Qt::CaseInsensitive); };
-    if (!isPsqlOdbc(driver) && !isPsqlOdbc(iniSetting(driver, "Driver", "odbcinst.ini")))
+    if (!isPsqlOdbc(driver) && !isPsqlOdbc(odbcIniSetting(driver, "Driver", "odbcinst.ini")))
         return odbcConnectionString;
     // The user's choice wins wherever it was made: in the string (psqlODBC
     // also reads B6, and CX holds it among other flags), in the data source
     // or in the driver's section.
     for (const char* key : {"UseDeclareFetch", "B6", "CX"}) {
-        if (parsed.has(key) || (!dsn.isEmpty() && !iniSetting(dsn, key, "odbc.ini").isEmpty())
-            || !iniSetting(driver, key, "odbcinst.ini").isEmpty())
+        if (parsed.has(key) || (!dsn.isEmpty() && !odbcIniSetting(dsn, key, "odbc.ini").isEmpty())
+            || !odbcIniSetting(driver, key, "odbcinst.ini").isEmpty())
             return odbcConnectionString;
     }
     QString result = odbcConnectionString;

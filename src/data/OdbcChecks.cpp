@@ -30,19 +30,19 @@ Error tooLong(const QString& what, qsizetype length, qsizetype limit, const char
                  + QString::number(limit) + ".");
 }
 
-// A key of the data source's section in odbc.ini (the user's, then the
-// system's); empty when unixODBC has none.
-QString dsnSetting(const QString& dsn, const char* key)
+QString dsnSetting(const QString& dsn, const char* key) { return odbcIniSetting(dsn, key, "odbc.ini"); }
+
+} // namespace
+
+QString odbcIniSetting(const QString& section, const char* key, const char* file)
 {
-    const QByteArray section = dsn.toLocal8Bit();
+    const QByteArray name = section.toLocal8Bit();
     char buffer[4096] = {};
-    const int length = SQLGetPrivateProfileString(section.constData(), key, "", buffer, sizeof buffer, "odbc.ini");
+    const int length = SQLGetPrivateProfileString(name.constData(), key, "", buffer, sizeof buffer, file);
     if (length <= 0)
         return {};
     return QString::fromLocal8Bit(buffer, std::min<qsizetype>(length, sizeof buffer - 1));
 }
-
-} // namespace
 
 void checkOdbcLengths(const ConnectionString& parsed)
 {

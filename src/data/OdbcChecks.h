@@ -18,6 +18,10 @@ void checkOdbcLengths(const ConnectionString& odbcConnectionString);
 // the string's Driver or, failing that, the one its DSN names in odbc.ini.
 void checkSqliteOdbcDatabase(const ConnectionString& odbcConnectionString);
 
+// A key of a section of odbc.ini or odbcinst.ini, as unixODBC finds it
+// (the user's file, then the system's); empty when there is none.
+QString odbcIniSetting(const QString& section, const char* key, const char* file);
+
 // Both of the above, on the string openOdbc is handed.
 void checkBeforeOdbcConnect(const QString& odbcConnectionString);
 

@@ -19,7 +19,6 @@
 #include <unordered_map>
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace fq {
 
@@ -42,12 +41,6 @@ constexpr qint64 ForwardOnlyAheadRows = 2 * MaxChunkRows;
 // The spill file is mapped a segment at a time, each mapped once, so a
 // row's bytes stay where they are for as long as the rows are open.
 constexpr qint64 SegmentBytes = qint64(256) << 20;
-
-qint64 pageSize()
-{
-    static const qint64 size = sysconf(_SC_PAGESIZE);
-    return size;
-}
 
 qint64 roundUp(qint64 n, qint64 to) { return (n + to - 1) / to * to; }
 
@@ -121,7 +114,7 @@ public:
         : fields(std::move(fields)), source(std::move(source)), limits_(recordsetLimits())
     {
         // A quarter of the budget for the pages of spilled rows being read.
-        touchedLimit_ = std::max<qint64>(limits_.memoryBudget / 4, 4 * pageSize());
+        touchedLimit_ = std::max<qint64>(limits_.memoryBudget / 4, 4 * systemPageSize());
     }
 
     ~RowStore()
@@ -435,7 +428,7 @@ private:
     {
         const qint64 dataBytes = roundUp(static_cast<qint64>(chunk.bytes.size()), sizeof(quint32));
         const auto offsetBytes = static_cast<qint64>(chunk.ownOffsets.size() * sizeof(quint32));
-        const qint64 length = roundUp(dataBytes + offsetBytes, pageSize());
+        const qint64 length = roundUp(dataBytes + offsetBytes, systemPageSize());
         if (!spill_) {
             auto file = std::make_unique<SpillFile>(limits_.spillFolder);
             std::lock_guard lock(mutex);
