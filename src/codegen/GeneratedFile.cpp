@@ -7,8 +7,10 @@
 namespace fq {
 
 GeneratedFile::GeneratedFile(const QString& path, const GenerationContext& context)
-    : path_(path), run_(context.files), file_(std::make_unique<PartialFile>(path))
+    : path_(path), run_(context.files)
 {
+    if (!run_ || !run_->inMemory_)
+        file_ = std::make_unique<PartialFile>(path);
 }
 
 GeneratedFile::~GeneratedFile()
@@ -34,15 +36,23 @@ void GeneratedFile::line(const QString& text)
 
 void GeneratedFile::raw(const QByteArray& bytes)
 {
-    if (!file_)
+    if (closed_)
         throw Error("Cannot write " + path_ + ": the file is already closed.");
-    file_->write(bytes);
+    if (file_)
+        file_->write(bytes);
+    else
+        kept_ += bytes;
 }
 
 void GeneratedFile::close()
 {
-    if (!file_)
+    if (closed_)
         return;
+    closed_ = true;
+    if (!file_) {
+        run_->planned_.push_back({path_, std::move(kept_)});
+        return;
+    }
     std::unique_ptr<PartialFile> file = std::move(file_);
     if (run_) {
         file->finish();
@@ -77,6 +87,19 @@ void GeneratedFiles::commit()
         complete_.front()->commit();
         complete_.erase(complete_.begin());
     }
+}
+
+void writePlannedFiles(const std::vector<PlannedFile>& files)
+{
+    GeneratedFiles run(GeneratedFiles::Unfinished::Discard);
+    GenerationContext context;
+    context.files = &run;
+    for (const PlannedFile& planned : files) {
+        GeneratedFile file(planned.path, context);
+        file.raw(planned.bytes);
+        file.close();
+    }
+    run.commit();
 }
 
 QString pathInFolder(const QString& folder, const QString& fileName)

@@ -19,6 +19,7 @@ struct GenerationContext {
     const Clock* clock = &systemClock();
     RegionalSettings regional = RegionalSettings::system();
     QString aspLibrariesFolder;  // empty: looked up beside the program, then the data folder
+    QString templateFolder;      // the user's overrides; empty: the built-in templates alone
     // The run the files belong to (see runGenerator); none: each file is
     // moved into place as soon as it is complete.
     GeneratedFiles* files = nullptr;
@@ -47,7 +48,15 @@ public:
 private:
     QString path_;
     GeneratedFiles* run_;
-    std::unique_ptr<PartialFile> file_;
+    std::unique_ptr<PartialFile> file_;  // none in a run kept in memory
+    QByteArray kept_;                    // what a run kept in memory has had
+    bool closed_ = false;
+};
+
+// A file a run kept in memory: where it would go and what it would hold.
+struct PlannedFile {
+    QString path;
+    QByteArray bytes;
 };
 
 // The files of one generator run: each is written aside, and they are moved
@@ -59,6 +68,9 @@ class GeneratedFiles {
 public:
     enum class Unfinished { KeepPartial, Discard };
     explicit GeneratedFiles(Unfinished unfinished) : unfinished_(unfinished) {}
+    // A run that writes nothing: each file is kept in memory, for a preview.
+    struct InMemory {};
+    explicit GeneratedFiles(InMemory) : unfinished_(Unfinished::Discard), inMemory_(true) {}
     ~GeneratedFiles();  // discards whatever was not committed
     GeneratedFiles(const GeneratedFiles&) = delete;
     GeneratedFiles& operator=(const GeneratedFiles&) = delete;
@@ -69,15 +81,25 @@ public:
     // The .partial file a failure left behind, if any.
     const QString& keptPartial() const { return keptPartial_; }
 
+    // The files of a run kept in memory, in the order they were closed.
+    const std::vector<PlannedFile>& planned() const { return planned_; }
+
 private:
     friend class GeneratedFile;
     void add(std::unique_ptr<PartialFile> file);
     void leftUnfinished(PartialFile& file);
 
     Unfinished unfinished_;
+    bool inMemory_ = false;
+    std::vector<PlannedFile> planned_;
     std::vector<std::unique_ptr<PartialFile>> complete_;
     QString keptPartial_;
 };
+
+// Writes the files a run kept in memory as that run would have: each aside,
+// then all moved into place together once every one is complete, so a
+// failure leaves every target as it was.
+void writePlannedFiles(const std::vector<PlannedFile>& files);
 
 // A page's path inside a folder target: the folder as given, "/", the name.
 QString pathInFolder(const QString& folder, const QString& fileName);

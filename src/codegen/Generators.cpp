@@ -16,12 +16,12 @@ const std::vector<GeneratorKind>& generatorKinds()
     // The file commands all log as "MnuExportVisualBasic6Form" and the folder
     // commands as "MnuASPEditForm": the log does not tell them apart.
     static const std::vector<GeneratorKind> kinds = {
-        {"vb-edit-form", &ExportVisualBasicEditForm, false, "MnuExportVisualBasic6Form"},
-        {"vb-lookup-form", &ExportVisualBasicLookupForm, false, "MnuExportVisualBasic6Form"},
-        {"asp-blank-form", &BuildASPBlankForm, false, "MnuExportVisualBasic6Form"},
-        {"web-report", &BuildWebReport, false, "MnuExportVisualBasic6Form"},
-        {"asp-edit-site", &BuildASPEditForm, true, "MnuASPEditForm"},
-        {"asp-spreadsheet-site", &BuildASPSpreadsheet, true, "MnuASPEditForm"},
+        {"vb-edit-form", &ExportVisualBasicEditForm, false, "MnuExportVisualBasic6Form", "Form1.frm"},
+        {"vb-lookup-form", &ExportVisualBasicLookupForm, false, "MnuExportVisualBasic6Form", "Form1.frm"},
+        {"asp-blank-form", &BuildASPBlankForm, false, "MnuExportVisualBasic6Form", "default.htm"},
+        {"web-report", &BuildWebReport, false, "MnuExportVisualBasic6Form", "Report.asp"},
+        {"asp-edit-site", &BuildASPEditForm, true, "MnuASPEditForm", {}},
+        {"asp-spreadsheet-site", &BuildASPSpreadsheet, true, "MnuASPEditForm", {}},
     };
     return kinds;
 }
@@ -51,6 +51,22 @@ void runGenerator(const GeneratorKind& kind, const QString& connectionString, co
             description += partialKeptNote(files.keptPartial(), target);
         throw Error(description);
     }
+}
+
+std::vector<PlannedFile> planGenerator(const GeneratorKind& kind, const QString& connectionString,
+                                       const Recordset& clone, const QString& target,
+                                       const GenerationContext& context)
+{
+    GeneratedFiles files{GeneratedFiles::InMemory{}};
+    GenerationContext run = context;
+    run.files = &files;
+    kind.generate(connectionString, clone, target, run);
+    return files.planned();
+}
+
+QString targetInFolder(const GeneratorKind& kind, const QString& folder)
+{
+    return kind.folderTarget ? folder : pathInFolder(folder, kind.fileName);
 }
 
 } // namespace fq

@@ -19,6 +19,7 @@ struct GeneratorKind {
     GeneratorFunction generate;
     bool folderTarget;
     QString routineName;  // "MnuExportVisualBasic6Form" or "MnuASPEditForm"
+    QString fileName;     // a file generator's file in a folder of its own: "Form1.frm", ...
 };
 
 const std::vector<GeneratorKind>& generatorKinds();
@@ -30,5 +31,15 @@ const GeneratorKind* findGeneratorKind(const QString& name);
 // written before the failure in TARGET.partial, which the raised error names.
 void runGenerator(const GeneratorKind& kind, const QString& connectionString, const Recordset& clone,
                   const QString& target, const GenerationContext& context = {});
+
+// Runs one generator but writes nothing: the files it would write, in order.
+// A failure raises, as runGenerator's would.
+std::vector<PlannedFile> planGenerator(const GeneratorKind& kind, const QString& connectionString,
+                                       const Recordset& clone, const QString& target,
+                                       const GenerationContext& context = {});
+
+// The target of a file generator's run into a folder: the folder and its
+// usual file name; a folder generator's target is the folder itself.
+QString targetInFolder(const GeneratorKind& kind, const QString& folder);
 
 } // namespace fq

@@ -44,6 +44,20 @@ std::optional<QByteArray> toWindows1252(const QString& text)
     return out;
 }
 
+QString fromWindows1252(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b >= 0x80 && b < 0xA0)
+            text.append(QChar(HighControls[b - 0x80] != 0 ? HighControls[b - 0x80] : char16_t(0xFFFD)));
+        else
+            text.append(QChar(b));
+    }
+    return text;
+}
+
 std::optional<char32_t> firstNonWindows1252(const QString& text)
 {
     for (const char32_t c : text.toUcs4()) {

@@ -11,6 +11,10 @@ namespace fq {
 // nothing when a character has no Windows-1252 form.
 std::optional<QByteArray> toWindows1252(const QString& text);
 
+// Windows-1252 text as a string; the five bytes it leaves undefined become
+// U+FFFD, so a file read back for display never fails.
+QString fromWindows1252(const QByteArray& bytes);
+
 // The first character of text that Windows-1252 cannot hold, or nothing.
 std::optional<char32_t> firstNonWindows1252(const QString& text);
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "codegen/GeneratedFile.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace fq {
+
+// A planned file against what is on disk at its path. A stamp line (the
+// program's version and the time) that differs alone does not make a file
+// changed: every run has a new one.
+enum class PlannedStatus { New, Unchanged, Changed };
+
+struct PlannedComparison {
+    PlannedFile file;
+    PlannedStatus status = PlannedStatus::New;
+    // A unified diff from the file on disk to the planned one, stamp lines
+    // aside; empty when unchanged.
+    QString diff;
+};
+
+PlannedComparison compareWithDisk(const PlannedFile& file);
+std::vector<PlannedComparison> compareWithDisk(const std::vector<PlannedFile>& files);
+
+// "new", "unchanged" or "changed".
+QString statusWord(PlannedStatus status);
+
+// True when some file is new or changed.
+bool anyChange(const std::vector<PlannedComparison>& comparisons);
+
+} // namespace fq

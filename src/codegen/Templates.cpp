@@ -1,0 +1,336 @@
+#include "codegen/Templates.h"
+
+#include "common/Encoding.h"
+#include "common/Error.h"
+#include "common/PartialFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
+
+namespace fq {
+
+namespace {
+
+const QString BuiltInRoot = QStringLiteral(":/templates");
+const QString BuiltInOrigin = QStringLiteral("built-in");
+
+QString readUtf8(const QString& path, const QString& shownAs)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error("Cannot read the template " + shownAs + ": " + file.errorString());
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw Error("The template " + shownAs + " is not UTF-8 text.");
+    // Templates are kept with LF; one saved with CR LF means the same lines.
+    text.replace("\r\n", "\n");
+    return text;
+}
+
+// Ends every line handed to the renderer and is taken out of what it renders.
+// A private-use character: no value holds it, since every value must be
+// Windows-1252 text.
+const std::string LineEndMark = "\xEE\x80\x80";
+
+// The template as the renderer gets it, with Mustache's rule for standalone
+// lines applied here: a line holding nothing but blanks and one section,
+// inverted section, closing, comment or delimiter tag leaves only the tag,
+// without its blanks and its line end. The renderer's own handling of such
+// lines misses a section that renders nothing (it leaves an empty line) and
+// drops any blank line a section renders, so every other line gets a mark
+// before its LF that keeps the renderer from judging it.
+//
+// lineStarts receives where each template line starts in the result, so an
+// error's offset can be given as a line of the template.
+std::string withStandaloneLinesResolved(const std::string& source, std::vector<std::size_t>& lineStarts)
+{
+    std::string open = "{{", close = "}}";
+    std::string out;
+    out.reserve(source.size() + source.size() / 16);
+    std::size_t start = 0;
+    while (start < source.size()) {
+        const std::size_t newline = source.find('\n', start);
+        const std::size_t end = newline == std::string::npos ? source.size() : newline;
+        const std::string line = source.substr(start, end - start);
+        lineStarts.push_back(out.size());
+
+        const std::size_t first = line.find_first_not_of(" \t");
+        const std::size_t last = line.find_last_not_of(" \t");
+        bool standalone = false;
+        if (first != std::string::npos && line.compare(first, open.size(), open) == 0
+            && last + 1 >= close.size() && line.compare(last + 1 - close.size(), close.size(), close) == 0
+            && first + open.size() < line.size()) {
+            const char sigil = line[first + open.size()];
+            const std::string tag = line.substr(first, last + 1 - first);
+            // One tag: its opening is the line's only one.
+            const bool single = tag.find(open, open.size()) == std::string::npos;
+            standalone = single && (sigil == '#' || sigil == '^' || sigil == '/' || sigil == '!' || sigil == '=');
+            if (standalone && sigil == '=') {
+                // {{=<% %>=}}: the delimiters from here on.
+                const std::string inner = tag.substr(open.size() + 1, tag.size() - open.size() - close.size() - 2);
+                const std::size_t blank = inner.find_first_of(" \t");
+                if (blank != std::string::npos) {
+                    const std::size_t second = inner.find_first_not_of(" \t", blank);
+                    open = inner.substr(0, blank);
+                    close = inner.substr(second, inner.find_last_not_of(" \t") + 1 - second);
+                }
+            }
+        }
+        if (standalone) {
+            out += line.substr(first, last + 1 - first);
+        } else {
+            out += line;
+            out += LineEndMark;
+            if (newline != std::string::npos)
+                out += '\n';
+        }
+        if (newline == std::string::npos)
+            break;
+        start = newline + 1;
+    }
+    return out;
+}
+
+// The template line of an offset into the renderer's text, counting from 1.
+int lineAt(const std::vector<std::size_t>& lineStarts, std::size_t offset)
+{
+    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
+    return std::max(1, static_cast<int>(after - lineStarts.begin()));
+}
+
+void removeLineEndMarks(std::string& text)
+{
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < text.size();) {
+        if (text.compare(from, LineEndMark.size(), LineEndMark) == 0) {
+            from += LineEndMark.size();
+            continue;
+        }
+        text[to++] = text[from++];
+    }
+    text.resize(to);
+}
+
+// The first line holding a tag that names name, or 0.
+int lineOfTag(const QString& text, const QString& name)
+{
+    const QRegularExpression tag("\\{\\{\\{?\\s*[#^/&>]?\\s*" + QRegularExpression::escape(name)
+                                 + "\\s*\\}?\\}\\}");
+    const QRegularExpressionMatch match = tag.match(text);
+    if (!match.hasMatch())
+        return 0;
+    return 1 + static_cast<int>(text.left(match.capturedStart()).count('\n'));
+}
+
+// Looks names up as Mustache does, and remembers the first one that nothing
+// in scope holds: Mustache itself renders such a name as nothing, which would
+// let a misspelt name through as silently missing output.
+class StrictContext : public kainjow::mustache::context<std::string> {
+public:
+    explicit StrictContext(const TemplateValues* values) : context(values) {}
+
+    const TemplateValues* get(const std::string& name) const override
+    {
+        const TemplateValues* value = context::get(name);
+        if (!value && unknown.empty())
+            unknown = name;
+        return value;
+    }
+
+    const TemplateValues* get_partial(const std::string& name) const override
+    {
+        if (unknown.empty())
+            unknown = name;
+        return nullptr;
+    }
+
+    mutable std::string unknown;
+};
+
+[[noreturn]] void templateError(const TemplateSet::Template& tmpl, int line, const QString& problem)
+{
+    const QString where = tmpl.overridden ? tmpl.origin : "built-in " + tmpl.relativePath;
+    throw Error("The template " + where + (line > 0 ? ", line " + QString::number(line) : QString())
+                + ": " + problem + ". Nothing was written.");
+}
+
+// The parser's message, "Unclosed section \"x\" at 12", in words, with the
+// offset as a line.
+[[noreturn]] void syntaxError(const TemplateSet::Template& tmpl, const std::vector<std::size_t>& lineStarts,
+                              const std::string& message)
+{
+    static const QRegularExpression shape(R"(^(.*) at (\d+)$)");
+    const QRegularExpressionMatch match = shape.match(QString::fromStdString(message));
+    if (!match.hasMatch())
+        templateError(tmpl, 0, QString::fromStdString(message));
+    QString problem = match.captured(1);
+    problem[0] = problem[0].toLower();
+    templateError(tmpl, lineAt(lineStarts, match.captured(2).toULongLong()), problem);
+}
+
+QString overridePath(const QString& folder, const QString& relativePath)
+{
+    return QDir(folder).filePath(relativePath);
+}
+
+} // namespace
+
+TemplateSet::TemplateSet(QString overrideFolder) : folder_(std::move(overrideFolder))
+{
+    if (!folder_.isEmpty() && !QFileInfo(folder_).isDir())
+        throw Error("The template folder " + folder_ + " does not exist.");
+}
+
+TemplateSet::Template TemplateSet::load(const QString& relativePath) const
+{
+    Template tmpl;
+    tmpl.relativePath = relativePath;
+    if (!folder_.isEmpty()) {
+        const QString path = overridePath(folder_, relativePath);
+        if (QFileInfo(path).isFile()) {
+            tmpl.text = readUtf8(path, path);
+            tmpl.origin = path;
+            tmpl.overridden = true;
+            return tmpl;
+        }
+    }
+    const QString builtIn = BuiltInRoot + "/" + relativePath;
+    if (!QFileInfo(builtIn).isFile())
+        throw Error("There is no template " + relativePath + ".");
+    tmpl.text = readUtf8(builtIn, relativePath);
+    tmpl.origin = BuiltInOrigin;
+    return tmpl;
+}
+
+std::vector<TemplateSet::Template> TemplateSet::inEffect() const
+{
+    std::vector<Template> templates;
+    for (const QString& path : builtInPaths())
+        templates.push_back(load(path));
+    return templates;
+}
+
+QStringList TemplateSet::strayOverrides() const
+{
+    QStringList stray;
+    if (folder_.isEmpty())
+        return stray;
+    const QStringList known = builtInPaths();
+    const QDir root(folder_);
+    QDirIterator it(folder_, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = root.relativeFilePath(it.next());
+        if (relative.endsWith(".mustache") && !known.contains(relative))
+            stray << relative;
+    }
+    stray.sort();
+    return stray;
+}
+
+QStringList TemplateSet::builtInPaths()
+{
+    QStringList paths;
+    const QDir root(BuiltInRoot);
+    QDirIterator it(BuiltInRoot, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << root.relativeFilePath(it.next());
+    paths.sort();
+    return paths;
+}
+
+QString renderTemplate(const QString& relativePath, const TemplateValues& values,
+                       const GenerationContext& context)
+{
+    const TemplateSet::Template tmpl = TemplateSet(context.templateFolder).load(relativePath);
+    std::vector<std::size_t> lineStarts;
+    const std::string source = withStandaloneLinesResolved(tmpl.text.toStdString(), lineStarts);
+    kainjow::mustache::mustache parsed(source);
+    if (!parsed.is_valid())
+        syntaxError(tmpl, lineStarts, parsed.error_message());
+    // The output is program text, not HTML: values go in as they are.
+    parsed.set_custom_escape([](const std::string& text) { return text; });
+    StrictContext scope(&values);
+    std::string rendered = parsed.render(scope);
+    removeLineEndMarks(rendered);
+    if (!scope.unknown.empty()) {
+        const QString name = QString::fromStdString(scope.unknown);
+        templateError(tmpl, lineOfTag(tmpl.text, name), "unknown name \"" + name + "\"");
+    }
+    if (!parsed.is_valid())
+        templateError(tmpl, 0, QString::fromStdString(parsed.error_message()));
+    return QString::fromStdString(rendered);
+}
+
+void writeTemplate(const QString& path, const QString& relativePath, const TemplateValues& values,
+                   const GenerationContext& context)
+{
+    const QString text = renderTemplate(relativePath, values, context);
+    // Every LF ends a line with CR LF; text after the last LF, if any, is
+    // written without one, as the template has it.
+    QByteArray bytes;
+    const QStringList lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool last = i + 1 == lines.size();
+        if (last && lines[i].isEmpty())
+            break;
+        const std::optional<QByteArray> encoded = toWindows1252(lines[i]);
+        if (!encoded) {
+            requireWindows1252(lines[i], "The line \"" + lines[i] + "\" from the template " + relativePath
+                                             + " (nothing was written)");
+        }
+        bytes += *encoded;
+        if (!last)
+            bytes += "\r\n";
+    }
+    GeneratedFile file(path, context);
+    file.raw(bytes);
+    file.close();
+}
+
+TemplateValues recordSourceValues(const QString& connectionString, const Recordset& recordset)
+{
+    TemplateValues values;
+    values.set("connectionString", templateText(connectionString));
+    values.set("recordSource", templateText(recordset.source()));
+    TemplateList fields;
+    for (int i = 0; i < recordset.fieldCount(); ++i) {
+        TemplateValues field;
+        field.set("index", templateNumber(i));
+        field.set("name", templateText(recordset.field(i).name));
+        fields.push_back(field);
+    }
+    values.set("fields", fields);
+    return values;
+}
+
+QStringList exportBuiltInTemplates(const QString& folder)
+{
+    QStringList kept;
+    for (const QString& relative : TemplateSet::builtInPaths()) {
+        const QString target = overridePath(folder, relative);
+        if (QFileInfo::exists(target)) {
+            kept << target;
+            continue;
+        }
+        if (!QDir().mkpath(QFileInfo(target).path()))
+            throw Error("Cannot make the folder " + QFileInfo(target).path() + ".");
+        QFile source(BuiltInRoot + "/" + relative);
+        if (!source.open(QIODevice::ReadOnly))
+            throw Error("Cannot read the template " + relative + ": " + source.errorString());
+        PartialFile file(target);
+        file.write(source.readAll());
+        file.commit();
+    }
+    return kept;
+}
+
+} // namespace fq

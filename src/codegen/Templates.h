@@ -1,0 +1,82 @@
+#pragma once
+
+#include "codegen/GeneratedFile.h"
+
+#include <kainjow/mustache.hpp>
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace fq {
+
+// The values a template renders: objects, lists, texts and flags.
+using TemplateValues = kainjow::mustache::data;
+using TemplateList = kainjow::mustache::list;
+
+// Where the templates come from: the program's own, built in as resources
+// under :/templates, each overridden by a file of the same relative path in
+// the user's template folder. A template the folder does not hold comes from
+// the program.
+class TemplateSet {
+public:
+    // An empty folder: the built-in templates alone. A folder given that is
+    // not one raises, so a misspelt --templates never passes unnoticed.
+    explicit TemplateSet(QString overrideFolder = {});
+
+    struct Template {
+        QString relativePath;  // vb-edit-form/Form1.frm.mustache
+        QString text;          // line ends as LF
+        QString origin;        // the override's path, or "built-in"
+        bool overridden = false;
+    };
+
+    Template load(const QString& relativePath) const;
+
+    // Every template in effect, in the order of builtInPaths().
+    std::vector<Template> inEffect() const;
+
+    // Files in the override folder that no built-in template has: they
+    // override nothing, most likely a misspelt name.
+    QStringList strayOverrides() const;
+
+    const QString& overrideFolder() const { return folder_; }
+
+    // Every built-in template's relative path, sorted.
+    static QStringList builtInPaths();
+
+private:
+    QString folder_;
+};
+
+// Renders a template with the values. Raises, naming the template's file and
+// line, when the template is broken (an unclosed or unopened section, an
+// unclosed tag) or names a value the generator does not give. Nothing is
+// written by a render, so a broken template touches no file.
+QString renderTemplate(const QString& relativePath, const TemplateValues& values,
+                       const GenerationContext& context);
+
+// Renders the template whole, then writes it to path, each LF becoming CR LF
+// and the text Windows-1252: a failure to render or to encode raises before
+// the file is opened.
+void writeTemplate(const QString& path, const QString& relativePath, const TemplateValues& values,
+                   const GenerationContext& context);
+
+// Writes the built-in templates under folder as a starting point for
+// overrides. A file already there is the user's and is left as it is; the
+// paths kept are returned.
+QStringList exportBuiltInTemplates(const QString& folder);
+
+// What most templates show: "connectionString", "recordSource", and
+// "fields", a list of each field's "index" (from 0) and "name".
+TemplateValues recordSourceValues(const QString& connectionString, const Recordset& recordset);
+
+// A number as a template value.
+inline TemplateValues templateNumber(long long n) { return TemplateValues(std::to_string(n)); }
+// A text as a template value.
+inline TemplateValues templateText(const QString& text) { return TemplateValues(text.toStdString()); }
+// A flag as a template value: a section shown or hidden.
+inline TemplateValues templateFlag(bool on) { return TemplateValues(on); }
+
+} // namespace fq
