@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 
+#include "codegen/GenerationPreview.h"
 #include "codegen/Generators.h"
+#include "codegen/Templates.h"
 #include "common/Compact.h"
 #include "common/Encoding.h"
 #include "common/Error.h"
@@ -13,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -88,20 +91,179 @@ int tables(const std::string& connection)
     }
 }
 
-int generate(const GeneratorKind& kind, const RecordSourceOptions& options, const QString& target)
+// What generate does with the files: writes them, lists them with their
+// status against the disk, or prints how they differ from it.
+enum class GenerateMode { Write, DryRun, Diff };
+
+struct GenerateOptions {
+    RecordSourceOptions source;
+    std::string kind;
+    std::string output;
+    std::string templates;
+    bool allTables = false;
+    bool dryRun = false;
+    bool diff = false;
+
+    GenerateMode mode() const { return diff ? GenerateMode::Diff : dryRun ? GenerateMode::DryRun : GenerateMode::Write; }
+};
+
+// Exit codes: --diff answers as diff does (0 no change, 1 changed, 2 trouble).
+int troubleCode(GenerateMode mode) { return mode == GenerateMode::Diff ? 2 : 1; }
+
+// Plans the run and reports each file; true when one is new or changed.
+bool reportPlanned(const GeneratorKind& kind, const QString& connectionString, const Recordset& clone,
+                   const QString& target, const GenerationContext& context, GenerateMode mode)
 {
+    const std::vector<PlannedComparison> comparisons =
+        compareWithDisk(planGenerator(kind, connectionString, clone, target, context));
+    for (const PlannedComparison& comparison : comparisons) {
+        if (mode == GenerateMode::Diff)
+            print(stdout, comparison.diff);
+        else
+            printLine(stdout, statusWord(comparison.status).leftJustified(10) + comparison.file.path);
+    }
+    return anyChange(comparisons);
+}
+
+// Opens a table read-only the way the table picker would, for its fields.
+Recordset openTableClone(const QString& connectionString, const QString& table)
+{
+    DataControl control;
+    control.connectionString = connectionString;
+    control.access = Access::ReadOnly;
+    control.recordSource = recordSourceForTable(connectionString, table);
+    control.refresh();
+    if (!control.recordset().isOpen())
+        throw Error("The record source returned no records: " + control.recordSource);
+    return control.recordset().clone();
+}
+
+// One generator run per table, each into a folder of its own under the
+// output folder. A table that fails is reported and the run goes on.
+int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options, const GenerationContext& context)
+{
+    const GenerateMode mode = options.mode();
+    const QString connectionString = QString::fromStdString(options.source.connection);
+    const QDir root(QString::fromStdString(options.output));
+    if (!root.exists()) {
+        fail("Path not found");
+        return troubleCode(mode);
+    }
+    const QStringList tables = listTables(connectionString);
+    const QStringList folders = folderNamesForTables(tables);
+    const bool progress = onTerminal(2);
+    bool progressShown = false;
+    const auto endProgress = [&] {
+        if (progressShown)
+            print(stderr, "\r\x1b[K");
+        progressShown = false;
+    };
+    QStringList failed;
+    bool changed = false;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        if (progress) {
+            print(stderr, "\r\x1b[K" + QString("[%1/%2] ").arg(i + 1).arg(tables.size()) + tables[i]);
+            progressShown = true;
+        }
+        const QString folder = root.filePath(folders[i]);
+        const QString target = targetInFolder(kind, folder);
+        bool madeFolder = false;
+        try {
+            const Recordset clone = openTableClone(connectionString, tables[i]);
+            if (mode == GenerateMode::Write) {
+                madeFolder = !QFileInfo::exists(folder);
+                if (madeFolder && !root.mkdir(folders[i]))
+                    throw Error("Cannot make the folder " + folder);
+                runGenerator(kind, connectionString, clone, target, context);
+                endProgress();
+                printLine(stdout, tables[i] + ": " + (kind.folderTarget ? "Completed in " + folder : "Exported as " + target));
+            } else {
+                endProgress();
+                changed = reportPlanned(kind, connectionString, clone, target, context, mode) || changed;
+            }
+        } catch (const std::exception& e) {
+            // A folder made for a table that failed holds nothing of it.
+            if (madeFolder)
+                root.rmdir(folders[i]);
+            endProgress();
+            const QString description = QString::fromUtf8(e.what());
+            LogError("FrmGrid", kind.routineName, tables[i] + ": " + description);
+            printLine(stderr, "Failed " + tables[i] + ": " + description);
+            failed << tables[i];
+        }
+    }
+    endProgress();
+    if (!failed.isEmpty()) {
+        printLine(stderr, QString("%1 of %2 tables failed: ").arg(failed.size()).arg(tables.size()) + failed.join(", "));
+        return troubleCode(mode);
+    }
+    return mode == GenerateMode::Diff && changed ? 1 : 0;
+}
+
+int generate(const GeneratorKind& kind, const GenerateOptions& options)
+{
+    const GenerateMode mode = options.mode();
+    const QString target = QString::fromStdString(options.output);
+    GenerationContext context;
+    context.templateFolder = QString::fromStdString(options.templates);
     try {
-        if (kind.folderTarget && !QFileInfo(target).isDir())
-            return fail("Path not found");
-        DataControl control = options.open();
+        // A template folder that is not there fails before any table is read.
+        const TemplateSet templates(context.templateFolder);
+        if (options.allTables)
+            return generateAllTables(kind, options, context);
+        if (kind.folderTarget && !QFileInfo(target).isDir()) {
+            fail("Path not found");
+            return troubleCode(mode);
+        }
+        DataControl control = options.source.open();
         const Recordset clone = control.recordset().clone();
-        runGenerator(kind, control.connectionString, clone, target);
+        if (mode != GenerateMode::Write) {
+            const bool changed = reportPlanned(kind, control.connectionString, clone, target, context, mode);
+            return mode == GenerateMode::Diff && changed ? 1 : 0;
+        }
+        runGenerator(kind, control.connectionString, clone, target, context);
         printLine(stdout, kind.folderTarget ? QString("Completed") : "Exported as " + target);
         return 0;
     } catch (const std::exception& e) {
         const QString description = QString::fromUtf8(e.what());
         LogError("FrmGrid", kind.routineName, description);
-        return fail(description);
+        fail(description);
+        return troubleCode(mode);
+    }
+}
+
+int listTemplates(const std::string& folder)
+{
+    try {
+        const TemplateSet templates(QString::fromStdString(folder));
+        const std::vector<TemplateSet::Template> inEffect = templates.inEffect();
+        qsizetype width = 0;
+        for (const TemplateSet::Template& tmpl : inEffect)
+            width = std::max(width, tmpl.relativePath.size());
+        for (const TemplateSet::Template& tmpl : inEffect)
+            printLine(stdout, tmpl.relativePath.leftJustified(width + 2) + tmpl.origin);
+        for (const QString& stray : templates.strayOverrides()) {
+            printLine(stdout, stray.leftJustified(width + 2) + QDir(templates.overrideFolder()).filePath(stray)
+                                  + " (overrides nothing: no built-in template has this name)");
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
+
+int exportTemplates(const QString& folder)
+{
+    try {
+        if (!QDir().mkpath(folder))
+            return fail("Cannot make the folder " + folder);
+        const QStringList kept = exportBuiltInTemplates(folder);
+        for (const QString& path : kept)
+            printLine(stderr, "Kept " + path + ": a file is already there");
+        printLine(stdout, QString("Wrote %1 templates to ").arg(TemplateSet::builtInPaths().size() - kept.size()) + folder);
+        return 0;
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
     }
 }
 
@@ -242,20 +404,53 @@ int run(int argc, char** argv)
     auto* tablesCommand = cli.add_subcommand("tables", "List the tables of a database, one name a line.");
     tablesCommand->add_option("--connection", connection, "Connection string")->required();
 
-    RecordSourceOptions generateOptions;
-    std::string kindName, generateTarget;
+    GenerateOptions generateOptions;
     QStringList kindNames;
     for (const GeneratorKind& kind : generatorKinds())
         kindNames << kind.name;
     auto* generateCommand = cli.add_subcommand(
         "generate", "Generate code from a record source: " + kindNames.join(", ").toStdString() + ".");
-    generateCommand->add_option("kind", kindName, "What to generate")
+    generateCommand->add_option("kind", generateOptions.kind, "What to generate")
         ->required()
         ->check([](const std::string& name) {
             return findGeneratorKind(QString::fromStdString(name)) ? std::string() : "unknown kind " + name;
         });
-    generateOptions.add(generateCommand, true);
-    generateCommand->add_option("--output", generateTarget, "File, or existing folder for the sites")->required();
+    {
+        RecordSourceOptions& source = generateOptions.source;
+        generateCommand->add_option("--connection", source.connection, "Connection string")->required();
+        auto* tableOption = generateCommand->add_option("--table", source.table, "Table whose rows to read");
+        auto* sourceOption = generateCommand->add_option("--source", source.source, "Record source (SQL) to read");
+        auto* allOption = generateCommand->add_flag(
+            "--all-tables", generateOptions.allTables,
+            "One run per table of the database, each into OUTPUT/<table>/ (OUTPUT is a folder)");
+        auto* group = generateCommand->add_option_group("record source");
+        group->add_option(tableOption);
+        group->add_option(sourceOption);
+        group->add_option(allOption);
+        group->require_option(1);
+    }
+    generateCommand->add_option("--output", generateOptions.output, "File, or existing folder for the sites")
+        ->required();
+    generateCommand->add_option("--templates", generateOptions.templates,
+                                "Folder of templates that override the built-in ones by relative path");
+    auto* dryRunFlag = generateCommand->add_flag("--dry-run", generateOptions.dryRun,
+                                                 "List the files with their status (new, unchanged, changed); "
+                                                 "write nothing");
+    generateCommand->add_flag("--diff", generateOptions.diff,
+                              "Print a unified diff against the files on disk; write nothing. "
+                              "Exit 0: no change, 1: changed, 2: trouble")
+        ->excludes(dryRunFlag);
+
+    auto* templatesCommand = cli.add_subcommand("templates", "The generators' templates.");
+    templatesCommand->require_subcommand(1);
+    std::string templatesFolder;
+    auto* listTemplatesCommand =
+        templatesCommand->add_subcommand("list", "List the templates in effect and where each comes from.");
+    listTemplatesCommand->add_option("--templates", templatesFolder, "Folder of overriding templates");
+    std::string exportFolder;
+    auto* exportTemplatesCommand = templatesCommand->add_subcommand(
+        "export", "Write the built-in templates into a folder, as a start for overrides.");
+    exportTemplatesCommand->add_option("folder", exportFolder, "Folder to write into")->required();
 
     RecordSourceOptions exportOptions;
     std::string exportPath;
@@ -284,8 +479,11 @@ int run(int argc, char** argv)
     if (*tablesCommand)
         return tables(connection);
     if (*generateCommand)
-        return generate(*findGeneratorKind(QString::fromStdString(kindName)), generateOptions,
-                        QString::fromStdString(generateTarget));
+        return generate(*findGeneratorKind(QString::fromStdString(generateOptions.kind)), generateOptions);
+    if (*listTemplatesCommand)
+        return listTemplates(templatesFolder);
+    if (*exportTemplatesCommand)
+        return exportTemplates(QString::fromStdString(exportFolder));
     if (*exportCommand)
         return exportText(exportOptions, QString::fromStdString(exportPath));
     if (*scriptCommand)

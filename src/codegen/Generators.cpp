@@ -9,6 +9,9 @@
 #include "common/Error.h"
 #include "common/PartialFile.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 namespace fq {
 
 const std::vector<GeneratorKind>& generatorKinds()
@@ -67,6 +70,32 @@ std::vector<PlannedFile> planGenerator(const GeneratorKind& kind, const QString&
 QString targetInFolder(const GeneratorKind& kind, const QString& folder)
 {
     return kind.folderTarget ? folder : pathInFolder(folder, kind.fileName);
+}
+
+QStringList folderNamesForTables(const QStringList& tables)
+{
+    QStringList names;
+    QSet<QString> taken;
+    for (const QString& table : tables) {
+        QString name;
+        for (const QChar c : table)
+            name += c.unicode() < 0x20 || QStringLiteral("<>:\"/\\|?*").contains(c) ? QChar('_') : c;
+        while (name.endsWith('.') || name.endsWith(' '))
+            name.chop(1);
+        if (name.isEmpty())
+            name = "_";
+        // Reserved device names on Windows, whatever the extension.
+        static const QRegularExpression device("^(con|prn|aux|nul|com[1-9]|lpt[1-9])(\\..*)?$",
+                                               QRegularExpression::CaseInsensitiveOption);
+        if (device.match(name).hasMatch())
+            name = "_" + name;
+        QString unique = name;
+        for (int n = 2; taken.contains(unique.toLower()); ++n)
+            unique = name + "-" + QString::number(n);
+        taken.insert(unique.toLower());
+        names << unique;
+    }
+    return names;
 }
 
 } // namespace fq

@@ -3,6 +3,7 @@
 #include "codegen/GeneratedFile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -41,5 +42,12 @@ std::vector<PlannedFile> planGenerator(const GeneratorKind& kind, const QString&
 // The target of a file generator's run into a folder: the folder and its
 // usual file name; a folder generator's target is the folder itself.
 QString targetInFolder(const GeneratorKind& kind, const QString& folder);
+
+// A folder name for each table, in order, for a run over every table: the
+// name with every character a file name cannot hold on Linux or Windows (and
+// control characters) as "_", trailing dots and blanks taken off, "_" for a
+// name left empty, "." or "..", and "-2", "-3", ... after a name already
+// given, compared without case as Windows would.
+QStringList folderNamesForTables(const QStringList& tables);
 
 } // namespace fq

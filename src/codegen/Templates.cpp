@@ -225,8 +225,9 @@ QStringList TemplateSet::strayOverrides() const
     if (folder_.isEmpty())
         return stray;
     const QStringList known = builtInPaths();
-    const QDir root(folder_);
-    QDirIterator it(folder_, QDir::Files, QDirIterator::Subdirectories);
+    // Absolute: relativeFilePath leaves a relative path as it is.
+    const QDir root(QFileInfo(folder_).absoluteFilePath());
+    QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString relative = root.relativeFilePath(it.next());
         if (relative.endsWith(".mustache") && !known.contains(relative))

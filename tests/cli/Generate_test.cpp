@@ -3,6 +3,9 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -106,6 +109,142 @@ TEST_F(GenerateCommand, UsageErrorsExitTwo)
     EXPECT_EQ(runFormquill({"generate", "web-report", "--connection", "x", "--table", "t", "--source", "s",
                             "--output", "o"}).exitCode, 2);
     EXPECT_EQ(runFormquill({"generate", "--help"}).exitCode, 0);
+    EXPECT_EQ(runFormquill({"generate", "web-report", "--connection", "x", "--table", "t", "--all-tables",
+                            "--output", "o"}).exitCode, 2);
+    EXPECT_EQ(runFormquill({"generate", "web-report", "--connection", "x", "--table", "t", "--output", "o",
+                            "--dry-run", "--diff"}).exitCode, 2);
+}
+
+// --dry-run and --diff on a folder holding an earlier generation: they
+// report against it and write nothing.
+TEST_F(GenerateCommand, DryRunAndDiffReportAgainstAnEarlierGenerationAndWriteNothing)
+{
+    const QStringList generate = {"generate", "asp-edit-site", "--connection", fqtest::demoConnection(),
+                                  "--source", "select customer_id, name from customers", "--output", dir.path()};
+    ASSERT_EQ(runFormquill(generate).exitCode, 0);
+    const QString edit = dir.filePath("Edit.asp");
+    const QString gotoPage = dir.filePath("Goto.asp");
+
+    Outcome run = runFormquill(generate + QStringList{"--dry-run"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.count("\n"), 12);
+    EXPECT_EQ(run.out.count("unchanged "), 12) << run.out.toStdString();
+    run = runFormquill(generate + QStringList{"--diff"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+
+    QByteArray edited = fqtest::readBytes(edit);
+    ASSERT_TRUE(edited.contains("<b>Source:</b>"));
+    edited.replace("<b>Source:</b>", "<b>Query:</b>");
+    fqtest::writeBytes(edit, edited);
+    ASSERT_TRUE(QFile::remove(gotoPage));
+
+    run = runFormquill(generate + QStringList{"--dry-run"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains("changed   " + edit.toUtf8() + "\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("new       " + gotoPage.toUtf8() + "\n")) << run.out.toStdString();
+    EXPECT_EQ(run.out.count("unchanged "), 10);
+
+    run = runFormquill(generate + QStringList{"--diff"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains("--- " + edit.toUtf8() + "\n+++ " + edit.toUtf8() + " (generated)\n@@ "))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\n-<font face=\"Arial, Helvetica, sans-serif\" size=\"2\"><b>Query:</b>"));
+    EXPECT_TRUE(run.out.contains("\n+<font face=\"Arial, Helvetica, sans-serif\" size=\"2\"><b>Source:</b>"));
+    EXPECT_TRUE(run.out.contains("--- /dev/null\n+++ " + gotoPage.toUtf8() + "\n@@ -0,0 +1,"));
+    EXPECT_FALSE(run.out.contains("Default.asp"));
+
+    // Nothing was written by either.
+    EXPECT_EQ(fqtest::readBytes(edit), edited);
+    EXPECT_FALSE(QFileInfo::exists(gotoPage));
+
+    // --diff has diff's codes: trouble is 2.
+    run = runFormquill({"generate", "asp-edit-site", "--connection", fqtest::demoConnection(), "--source",
+                        "select * from nowhere", "--output", dir.path(), "--diff"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("no such table: nowhere"));
+}
+
+// One run per table, each into a folder of its own; a table that fails is
+// named and the rest are written.
+TEST_F(GenerateCommand, AllTablesGoesOnPastATableThatFails)
+{
+    QString wide = "create table wide (";
+    for (int i = 0; i < 69; ++i)
+        wide += QString(i ? ", " : "") + "c" + QString::number(i) + " integer";
+    wide += ");";
+    const QString db = dir.filePath("small.db");
+    fqtest::makeSqliteFile(db, ("create table people (id integer, name text);"
+                                "create table \"a/b\" (x integer);" + wide).toUtf8().constData());
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    const QStringList generate = {"generate", "vb-edit-form", "--connection", fqtest::sqliteConnection(db),
+                                  "--all-tables", "--output", out};
+
+    Outcome run = runFormquill(generate + QStringList{"--dry-run"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains("new       " + out.toUtf8() + "/people/Form1.frm\n")) << run.out.toStdString();
+    EXPECT_TRUE(QDir(out).isEmpty());
+
+    run = runFormquill(generate);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("Failed wide: An edit form holds at most 68 fields")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith("1 of 3 tables failed: wide\n")) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("people: Exported as " + out.toUtf8() + "/people/Form1.frm\n"));
+    EXPECT_TRUE(fqtest::readBytes(out + "/people/Form1.frm").contains("select * from [people]"));
+    EXPECT_TRUE(fqtest::readBytes(out + "/a_b/Form1.frm").contains("select * from [a/b]"));
+    EXPECT_EQ(QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"a_b", "people"}));
+
+    run = runFormquill({"generate", "vb-edit-form", "--connection", fqtest::sqliteConnection(db), "--all-tables",
+                        "--output", dir.filePath("missing")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Path not found\n");
+}
+
+TEST_F(GenerateCommand, TemplatesAreExportedListedAndOverridden)
+{
+    const QString templates = dir.filePath("templates");
+    Outcome run = runFormquill({"templates", "export", templates});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString report = templates + "/web-report/Report.asp.mustache";
+    QByteArray text = fqtest::readBytes(report);
+    ASSERT_TRUE(text.startsWith("<%\n"));
+    fqtest::writeBytes(report, "<%' ours\n" + text.mid(3));
+    QFile::remove(templates + "/asp-blank-form/save.asp.mustache");
+
+    run = runFormquill({"templates", "list", "--templates", templates});
+    EXPECT_EQ(run.exitCode, 0);
+    const QString listed = QString::fromUtf8(run.out);
+    EXPECT_TRUE(listed.contains(QRegularExpression("(^|\n)web-report/Report.asp.mustache +"
+                                                   + QRegularExpression::escape(report) + "\n")))
+        << run.out.toStdString();
+    EXPECT_TRUE(listed.contains(QRegularExpression("(^|\n)asp-blank-form/save.asp.mustache +built-in\n")));
+
+    const QString target = dir.filePath("Report.asp");
+    const QStringList generate = {"generate", "web-report", "--connection", fqtest::demoConnection(), "--table",
+                                  "orders", "--output", target, "--templates", templates};
+    run = runFormquill(generate);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(fqtest::readBytes(target).startsWith("<%' ours\r\nDim Cn\r\n"));
+
+    // A broken override: a clear error, and the file written before stays.
+    const QByteArray before = fqtest::readBytes(target);
+    fqtest::writeBytes(report, "<%\n{{#fields}}\n");
+    run = runFormquill(generate);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "The template " + report.toUtf8() + ", line 2: unclosed section \"fields\". Nothing was written.\n");
+    EXPECT_EQ(fqtest::readBytes(target), before);
+    EXPECT_FALSE(QFileInfo::exists(target + ".partial"));
+
+    run = runFormquill({"templates", "export", templates});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("Kept " + report.toUtf8() + ": a file is already there\n"));
+    EXPECT_EQ(fqtest::readBytes(report), "<%\n{{#fields}}\n");
+    EXPECT_TRUE(QFileInfo::exists(templates + "/asp-blank-form/save.asp.mustache"));
+
+    run = runFormquill({"templates", "list", "--templates", dir.filePath("missing")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("does not exist"));
 }
 
 } // namespace

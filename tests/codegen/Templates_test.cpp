@@ -1,0 +1,221 @@
+#include "codegen/Generators.h"
+#include "codegen/Templates.h"
+#include "codegen/WebReport.h"
+#include "common/Error.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using fqtest::readBytes;
+using fqtest::writeBytes;
+using ::testing::HasSubstr;
+
+class TemplatesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // A template of the user's, as a file under the override folder.
+    QString userTemplate(const QString& relativePath, const QByteArray& text)
+    {
+        const QString path = dir.filePath("templates/" + relativePath);
+        QDir().mkpath(QFileInfo(path).path());
+        writeBytes(path, text);
+        return path;
+    }
+
+    fq::GenerationContext context()
+    {
+        fq::GenerationContext c = fqtest::fixedContext();
+        c.templateFolder = dir.filePath("templates");
+        QDir().mkpath(c.templateFolder);
+        return c;
+    }
+
+    QTemporaryDir dir;
+};
+
+fq::TemplateValues twoFields(bool flag)
+{
+    fq::TemplateValues values;
+    fq::TemplateList fields;
+    for (const char* name : {"id", "name"}) {
+        fq::TemplateValues field;
+        field.set("name", name);
+        fields.push_back(field);
+    }
+    values.set("fields", fields);
+    values.set("none", fq::TemplateList{});
+    values.set("flag", fq::templateFlag(flag));
+    values.set("title", "T");
+    return values;
+}
+
+struct RenderCase {
+    const char* what;
+    const char* text;
+    const char* expected;
+};
+
+// The standalone-line rule, on the cases the generators' templates lean on:
+// a tag alone on its line takes the line with it; every other line, blank or
+// whitespace-only, stays as written.
+TEST_F(TemplatesTest, StandaloneTagLinesVanishAndEveryOtherLineStays)
+{
+    const RenderCase cases[] = {
+        {"a list", "<tr>\n{{#fields}}\n  <td>{{name}}</td>\n{{/fields}}\n</tr>\n",
+         "<tr>\n  <td>id</td>\n  <td>name</td>\n</tr>\n"},
+        {"an empty list leaves no line", "a\n{{#none}}\nx\n{{/none}}\nb\n", "a\nb\n"},
+        {"a false flag leaves no line", "a\n  {{#flag}}\nx\n  {{/flag}}\nb\n", "a\nb\n"},
+        {"an inverted section", "a\n{{^flag}}\nx\n{{/flag}}\nb\n", "a\nx\nb\n"},
+        {"blank and whitespace-only lines in a loop",
+         "{{#fields}}\n\n    \n{{name}}\n{{/fields}}\n", "\n    \nid\n\n    \nname\n"},
+        {"a comment line", "{{! the header }}\nx\n", "x\n"},
+        {"an inline section keeps its line", "a{{#none}}x{{/none}}\n", "a\n"},
+        {"no LF after the last line", "a\n{{title}}", "a\nT"},
+        {"CR LF read as LF", "a\r\n{{title}}\r\n", "a\nT\n"},
+        {"values are not HTML-escaped", "{{title}}<&\"'>\n", "T<&\"'>\n"},
+        {"other delimiters", "{{=<< >>=}}\n<<title>> {{x}}\n", "T {{x}}\n"},
+    };
+    for (const RenderCase& c : cases) {
+        userTemplate("t/case.mustache", c.text);
+        EXPECT_EQ(fq::renderTemplate("t/case.mustache", twoFields(false), context()), QString(c.expected))
+            << c.what;
+    }
+}
+
+// A broken template names its file and line, and the file it would have
+// written is left as it was, with no .partial beside it.
+TEST_F(TemplatesTest, ABrokenTemplateNamesFileAndLineAndTouchesNothing)
+{
+    struct Case {
+        const char* text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a\nb\n{{#fields}}\nx\n", "line 3: unclosed section \"fields\""},
+        {"a\n{{/fields}}\n", "line 2: unopened section \"fields\""},
+        {"a\nb {{title\n", "line 2: unclosed tag"},
+        {"a\n{{#fields}}\n{{nmae}}\n{{/fields}}\n", "line 3: unknown name \"nmae\""},
+        {"{{^missing}}\nx\n{{/missing}}\n", "line 1: unknown name \"missing\""},
+        {"{{> header}}\n", "line 1: unknown name \"header\""},
+    };
+    const QString target = dir.filePath("out.txt");
+    for (const Case& c : cases) {
+        const QString path = userTemplate("t/broken.mustache", c.text);
+        writeBytes(target, "before\r\n");
+        try {
+            fq::writeTemplate(target, "t/broken.mustache", twoFields(true), context());
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const fq::Error& e) {
+            EXPECT_THAT(e.description().toStdString(), HasSubstr("The template " + path.toStdString() + ", "))
+                << c.text;
+            EXPECT_THAT(e.description().toStdString(), HasSubstr(c.problem)) << c.text;
+        }
+        EXPECT_EQ(readBytes(target), "before\r\n") << c.text;
+        EXPECT_FALSE(QFileInfo::exists(target + ".partial")) << c.text;
+    }
+}
+
+TEST_F(TemplatesTest, TextWindows1252CannotHoldIsRefusedBeforeWriting)
+{
+    userTemplate("t/wide.mustache", "ok\n\xe5\x90\x8d\n");
+    const QString target = dir.filePath("out.txt");
+    EXPECT_THROW(fq::writeTemplate(target, "t/wide.mustache", twoFields(true), context()), fq::Error);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(target + ".partial"));
+}
+
+// Changing one line of one template changes exactly that line of the output.
+TEST_F(TemplatesTest, AnOverriddenLineIsTheOneLineThatChanges)
+{
+    const fq::Recordset recordset = fqtest::fieldsRecordset({{"id", fq::adInteger, 4}, {"name", fq::adVarChar, 20}},
+                                                            "select * from people");
+    const fq::GenerationContext builtIn = fqtest::fixedContext();
+    fq::BuildWebReport("DSN=x", recordset, dir.filePath("builtin.asp"), builtIn);
+
+    fq::GenerationContext overridden = context();
+    ASSERT_TRUE(fq::exportBuiltInTemplates(overridden.templateFolder).isEmpty());
+    const QString path = overridden.templateFolder + "/web-report/Report.asp.mustache";
+    QByteArray text = readBytes(path);
+    ASSERT_TRUE(text.contains("<b>Source:</b>{{recordSource}}\n"));
+    text.replace("<b>Source:</b>{{recordSource}}\n", "<b>Query:</b> {{recordSource}}\n");
+    writeBytes(path, text);
+    fq::BuildWebReport("DSN=x", recordset, dir.filePath("override.asp"), overridden);
+
+    const QList<QByteArray> before = readBytes(dir.filePath("builtin.asp")).split('\n');
+    const QList<QByteArray> after = readBytes(dir.filePath("override.asp")).split('\n');
+    ASSERT_EQ(before.size(), after.size());
+    QStringList changed;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before[i] != after[i])
+            changed << QString::fromLatin1(before[i] + " -> " + after[i]);
+    }
+    EXPECT_EQ(changed, QStringList{"<b>Source:</b>select * from people\r -> <b>Query:</b> select * from people\r"});
+}
+
+// Through runGenerator, as the commands run it: the target stays as it was
+// and nothing is left beside it.
+TEST_F(TemplatesTest, ABrokenTemplateInARunLeavesEveryTargetAsItWas)
+{
+    fq::GenerationContext c = context();
+    userTemplate("web-report/Report.asp.mustache", "{{#fields}}\n");
+    const QString target = dir.filePath("Report.asp");
+    writeBytes(target, "mine\r\n");
+    const fq::Recordset recordset = fqtest::fieldsRecordset({{"id", fq::adInteger, 4}}, "t");
+    EXPECT_THROW(fq::runGenerator(*fq::findGeneratorKind("web-report"), "DSN=x", recordset, target, c), fq::Error);
+    EXPECT_EQ(readBytes(target), "mine\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Report.asp"});
+}
+
+TEST_F(TemplatesTest, ExportWritesEveryBuiltInTemplateAndKeepsTheUsersFiles)
+{
+    const QString folder = dir.filePath("export");
+    const QString mine = userTemplate("../export/web-report/Report.asp.mustache", "mine\n");
+    const QStringList kept = fq::exportBuiltInTemplates(folder);
+    EXPECT_EQ(kept, QStringList{folder + "/web-report/Report.asp.mustache"});
+    EXPECT_EQ(readBytes(mine), "mine\n");
+    for (const QString& relative : fq::TemplateSet::builtInPaths()) {
+        if (relative == "web-report/Report.asp.mustache")
+            continue;
+        QFile builtIn(":/templates/" + relative);
+        ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly)) << relative.toStdString();
+        EXPECT_EQ(readBytes(folder + "/" + relative), builtIn.readAll()) << relative.toStdString();
+    }
+    // Every generator has its templates built in.
+    EXPECT_GE(fq::TemplateSet::builtInPaths().size(), 3);
+}
+
+TEST_F(TemplatesTest, TheSetSaysWhereEachTemplateComesFrom)
+{
+    fq::GenerationContext c = context();
+    const QString overridden = userTemplate("web-report/Report.asp.mustache", "x\n");
+    userTemplate("web-report/report.asp.mustache", "misspelt\n");
+    userTemplate("notes.txt", "not a template\n");
+    const fq::TemplateSet set(c.templateFolder);
+    for (const fq::TemplateSet::Template& tmpl : set.inEffect()) {
+        const bool isOverride = tmpl.relativePath == "web-report/Report.asp.mustache";
+        EXPECT_EQ(tmpl.overridden, isOverride) << tmpl.relativePath.toStdString();
+        EXPECT_EQ(tmpl.origin, isOverride ? overridden : QString("built-in")) << tmpl.relativePath.toStdString();
+    }
+    EXPECT_EQ(set.strayOverrides(), QStringList{"web-report/report.asp.mustache"});
+    EXPECT_THROW(fq::TemplateSet(dir.filePath("missing")), fq::Error);
+}
+
+TEST(FolderNamesForTables, AreSafeAndDistinct)
+{
+    const QStringList tables = {"orders", "a/b", "a_b", "A_B", "..", "", "con", "x:y*?", "tail. ", "new\nline",
+                                "Orders"};
+    const QStringList expected = {"orders", "a_b", "a_b-2", "A_B-3", "_", "_-2", "_con", "x_y__", "tail", "new_line",
+                                  "Orders-2"};
+    EXPECT_EQ(fq::folderNamesForTables(tables), expected);
+}
+
+} // namespace
