@@ -66,22 +66,29 @@ std::string withStandaloneLinesResolved(const std::string& source, std::vector<s
         const std::size_t first = line.find_first_not_of(" \t");
         const std::size_t last = line.find_last_not_of(" \t");
         bool standalone = false;
-        if (first != std::string::npos && line.compare(first, open.size(), open) == 0
-            && last + 1 >= close.size() && line.compare(last + 1 - close.size(), close.size(), close) == 0
-            && first + open.size() < line.size()) {
+        // A tag's opening and closing, apart: the sigil lies between them.
+        if (first != std::string::npos && last + 1 - first > open.size() + close.size()
+            && line.compare(first, open.size(), open) == 0
+            && line.compare(last + 1 - close.size(), close.size(), close) == 0) {
             const char sigil = line[first + open.size()];
             const std::string tag = line.substr(first, last + 1 - first);
             // One tag: its opening is the line's only one.
             const bool single = tag.find(open, open.size()) == std::string::npos;
             standalone = single && (sigil == '#' || sigil == '^' || sigil == '/' || sigil == '!' || sigil == '=');
             if (standalone && sigil == '=') {
-                // {{=<% %>=}}: the delimiters from here on.
-                const std::string inner = tag.substr(open.size() + 1, tag.size() - open.size() - close.size() - 2);
-                const std::size_t blank = inner.find_first_of(" \t");
-                if (blank != std::string::npos) {
-                    const std::size_t second = inner.find_first_not_of(" \t", blank);
-                    open = inner.substr(0, blank);
-                    close = inner.substr(second, inner.find_last_not_of(" \t") + 1 - second);
+                // {{=<% %>=}}: the delimiters from here on. A malformed one is
+                // left to the renderer, which reports it.
+                const std::size_t innerStart = open.size() + 1;
+                const std::size_t closeStart = tag.size() - close.size();
+                standalone = false;
+                if (closeStart > innerStart && tag[closeStart - 1] == '=') {
+                    const QStringList parts = QString::fromStdString(tag.substr(innerStart, closeStart - 1 - innerStart))
+                                                  .split(QRegularExpression("[ \t]+"), Qt::SkipEmptyParts);
+                    if (parts.size() == 2) {
+                        open = parts[0].toStdString();
+                        close = parts[1].toStdString();
+                        standalone = true;
+                    }
                 }
             }
         }

@@ -106,6 +106,12 @@ TEST_F(TemplatesTest, ABrokenTemplateNamesFileAndLineAndTouchesNothing)
         {"a\n{{#fields}}\n{{nmae}}\n{{/fields}}\n", "line 3: unknown name \"nmae\""},
         {"{{^missing}}\nx\n{{/missing}}\n", "line 1: unknown name \"missing\""},
         {"{{> header}}\n", "line 1: unknown name \"header\""},
+        // Delimiter changes the renderer refuses; they once crashed the
+        // standalone-line pass before reaching it.
+        {"a\n{{=<< =}}\n", "line 2: "},
+        {"a\n{{= x =}}\n", "line 2: "},
+        {"a\n{{=}}\n", "line 2: "},
+        {"a\n{{==}}\n", "line 2: "},
     };
     const QString target = dir.filePath("out.txt");
     for (const Case& c : cases) {
