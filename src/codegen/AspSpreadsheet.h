@@ -7,7 +7,8 @@
 
 namespace fq {
 
-// The spreadsheet site: nine pages written into the folder target, then
+// The spreadsheet site: nine pages written into the folder target, each
+// rendered from its template (asp-spreadsheet-site/<page>.mustache), then
 // general.asp and ado.asp copied from "ASP Libraries" (aspLibrariesFolder).
 void BuildASPSpreadsheet(const QString& connectionString, const Recordset& clone,
                          const QString& target, const GenerationContext& context = {});
@@ -20,8 +21,7 @@ void WriteSheetDefaultPage(const QString& connectionString, const Recordset& clo
                            const QString& folder, const GenerationContext& context = {});
 void WriteSheetDeletePage(const QString& connectionString, const Recordset& clone,
                           const QString& folder, const GenerationContext& context = {});
-// edit.asp, the one page built from the fields; its second half is
-// WriteSheetEditScript's.
+// edit.asp, the one page built from the fields.
 void WriteSheetEditPage(const QString& connectionString, const Recordset& clone,
                         const QString& folder, const GenerationContext& context = {});
 void WriteSheetFindPage(const QString& connectionString, const Recordset& clone,
@@ -35,9 +35,10 @@ void WriteSheetRefreshPage(const QString& connectionString, const Recordset& clo
 void WriteSheetUpdatePage(const QString& connectionString, const Recordset& clone,
                           const QString& folder, const GenerationContext& context = {});
 
-// The end of edit.asp: the browser script for highlighting and keyboard
-// moves, and the closing lines that store the recordset back. Written into
-// the page WriteSheetEditPage has open, which that writer then closes.
+// The end of edit.asp alone: the browser script for highlighting and
+// keyboard moves, and the closing lines that store the recordset back. It
+// comes from the built-in edit.asp template, the page before it left out,
+// and is written into out, which the caller closes.
 void WriteSheetEditScript(GeneratedFile& out, const Recordset& clone);
 
 // A field's defined size / 10 as the shortest decimal numeral, with the
