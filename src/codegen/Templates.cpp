@@ -21,6 +21,10 @@ namespace {
 const QString BuiltInRoot = QStringLiteral(":/templates");
 const QString BuiltInOrigin = QStringLiteral("built-in");
 
+// Stands for an LF inside a value while the rendered text is split into
+// lines. Private use, like LineEndMark, so no value holds it.
+constexpr QChar ValueLineFeed(0xE001);
+
 QString readUtf8(const QString& path, const QString& shownAs)
 {
     QFile file(path);
@@ -255,8 +259,10 @@ QStringList TemplateSet::builtInPaths()
     return paths;
 }
 
-QString renderTemplate(const QString& relativePath, const TemplateValues& values,
-                       const GenerationContext& context)
+namespace {
+
+// The rendered text with each LF of a value still as ValueLineFeed.
+QString renderMarked(const QString& relativePath, const TemplateValues& values, const GenerationContext& context)
 {
     const TemplateSet::Template tmpl = TemplateSet(context.templateFolder).load(relativePath);
     std::vector<std::size_t> lineStarts;
@@ -278,10 +284,18 @@ QString renderTemplate(const QString& relativePath, const TemplateValues& values
     return QString::fromStdString(rendered);
 }
 
+} // namespace
+
+QString renderTemplate(const QString& relativePath, const TemplateValues& values,
+                       const GenerationContext& context)
+{
+    return renderMarked(relativePath, values, context).replace(ValueLineFeed, QChar('\n'));
+}
+
 void writeTemplate(const QString& path, const QString& relativePath, const TemplateValues& values,
                    const GenerationContext& context)
 {
-    const QString text = renderTemplate(relativePath, values, context);
+    const QString text = renderMarked(relativePath, values, context);
     // Every LF ends a line with CR LF; text after the last LF, if any, is
     // written without one, as the template has it.
     QByteArray bytes;
@@ -290,10 +304,11 @@ void writeTemplate(const QString& path, const QString& relativePath, const Templ
         const bool last = i + 1 == lines.size();
         if (last && lines[i].isEmpty())
             break;
-        const std::optional<QByteArray> encoded = toWindows1252(lines[i]);
+        const QString line = QString(lines[i]).replace(ValueLineFeed, QChar('\n'));
+        const std::optional<QByteArray> encoded = toWindows1252(line);
         if (!encoded) {
-            requireWindows1252(lines[i], "The line \"" + lines[i] + "\" from the template " + relativePath
-                                             + " (nothing was written)");
+            requireWindows1252(line, "The line \"" + line + "\" from the template " + relativePath
+                                         + " (nothing was written)");
         }
         bytes += *encoded;
         if (!last)
@@ -302,6 +317,11 @@ void writeTemplate(const QString& path, const QString& relativePath, const Templ
     GeneratedFile file(path, context);
     file.raw(bytes);
     file.close();
+}
+
+TemplateValues templateText(const QString& text)
+{
+    return TemplateValues(QString(text).replace(QChar('\n'), ValueLineFeed).toStdString());
 }
 
 TemplateValues recordSourceValues(const QString& connectionString, const Recordset& recordset)

@@ -74,8 +74,10 @@ TemplateValues recordSourceValues(const QString& connectionString, const Records
 
 // A number as a template value.
 inline TemplateValues templateNumber(long long n) { return TemplateValues(std::to_string(n)); }
-// A text as a template value.
-inline TemplateValues templateText(const QString& text) { return TemplateValues(text.toStdString()); }
+// A text as a template value. A line break inside it (a field name may hold
+// one) is the value's own, not a line of the template: it is written as it
+// is, where a template's line end becomes CR LF.
+TemplateValues templateText(const QString& text);
 // A flag as a template value: a section shown or hidden.
 inline TemplateValues templateFlag(bool on) { return TemplateValues(on); }
 

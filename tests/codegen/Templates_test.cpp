@@ -139,6 +139,19 @@ TEST_F(TemplatesTest, TextWindows1252CannotHoldIsRefusedBeforeWriting)
     EXPECT_FALSE(QFileInfo::exists(target + ".partial"));
 }
 
+// A line break inside a field name is the name's own: it is written as it
+// is, as the line writers before the templates wrote it, not as a line end.
+TEST_F(TemplatesTest, ALineBreakInAValueIsWrittenAsItIs)
+{
+    const fq::Recordset recordset = fqtest::fieldsRecordset({{"two\nlines", fq::adInteger, 4}}, "t");
+    fq::BuildWebReport("DSN=x", recordset, dir.filePath("Report.asp"), fqtest::fixedContext());
+    EXPECT_TRUE(readBytes(dir.filePath("Report.asp")).contains("\r\n    <td bgcolor=\"#999999\">two\nlines&nbsp</td>\r\n"));
+    userTemplate("t/value.mustache", "[{{title}}]\n");
+    fq::TemplateValues values;
+    values.set("title", fq::templateText("a\nb"));
+    EXPECT_EQ(fq::renderTemplate("t/value.mustache", values, context()), "[a\nb]\n");
+}
+
 // Changing one line of one template changes exactly that line of the output.
 TEST_F(TemplatesTest, AnOverriddenLineIsTheOneLineThatChanges)
 {
