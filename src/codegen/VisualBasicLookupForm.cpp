@@ -1,241 +1,51 @@
 #include "codegen/VisualBasicLookupForm.h"
 
+#include "codegen/Templates.h"
+
 namespace fq {
+
+namespace {
+
+// Each field's index and name, and its column header's number, which counts
+// from 1.
+TemplateList columnHeaders(const Recordset& recordset)
+{
+    TemplateList columns;
+    for (int i = 0; i < recordset.fieldCount(); ++i) {
+        TemplateValues column;
+        column.set("index", templateNumber(i));
+        column.set("column", templateNumber(i + 1));
+        column.set("name", templateText(recordset.field(i).name));
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+// Field 0 is a list item's text; every further field becomes one of its
+// sub-items, at the field's own index.
+TemplateList subItems(const Recordset& recordset)
+{
+    TemplateList items;
+    for (int i = 1; i < recordset.fieldCount(); ++i) {
+        TemplateValues item;
+        item.set("index", templateNumber(i));
+        items.push_back(item);
+    }
+    return items;
+}
+
+} // namespace
 
 void ExportVisualBasicLookupForm(const QString& connectionString, const Recordset& clone,
                                  const QString& path, const GenerationContext& context)
 {
     requireWindows1252Inputs(connectionString, clone);
-    GeneratedFile file(path, context);
-
-    file.line("VERSION 5.00");
-    file.line(R"(Object = "{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0"; "MSCOMCTL.OCX")");
-    file.line(R"(Object = "{F9043C88-F6F2-101A-A3C9-08002B2F49FB}#1.2#0"; "comdlg32.ocx")");
-    file.line("Begin VB.Form Form1 ");
-    file.line(R"(   Caption         =   "Form1")");
-    file.line("   ClientHeight    =   7920");
-    file.line("   ClientLeft      =   60");
-    file.line("   ClientTop       =   345");
-    file.line("   ClientWidth     =   6930");
-    file.line(R"(   LinkTopic       =   "Form1")");
-    file.line("   ScaleHeight     =   7920");
-    file.line("   ScaleWidth      =   6930");
-    file.line("   StartUpPosition =   2  'CenterScreen");
-    file.line("   Begin MSComDlg.CommonDialog CommonDialog1 ");
-    file.line("      Left            =   120");
-    file.line("      Top             =   7320");
-    file.line("      _ExtentX        =   847");
-    file.line("      _ExtentY        =   847");
-    file.line("      _Version        =   393216");
-    file.line("   End");
-    file.line("   Begin MSComctlLib.ListView ListView1 ");
-    file.line("      Height          =   5055");
-    file.line("      Left            =   120");
-    file.line("      TabIndex        =   0");
-    file.line("      Top             =   120");
-    file.line("      Width           =   6615");
-    file.line("      _ExtentX        =   11668");
-    file.line("      _ExtentY        =   8916");
-    file.line("      View            =   3");
-    file.line("      LabelEdit       =   1");
-    file.line("      MultiSelect     =   -1  'True");
-    file.line("      LabelWrap       =   0   'False");
-    file.line("      HideSelection   =   0   'False");
-    file.line("      AllowReorder    =   -1  'True");
-    file.line("      GridLines       =   -1  'True");
-    file.line("      _Version        =   393217");
-    file.line("      ForeColor       =   -2147483640");
-    file.line("      BackColor       =   -2147483643");
-    file.line("      BorderStyle     =   1");
-    file.line("      Appearance      =   1");
-    const int n = clone.fieldCount();
-    file.line("      NumItems        =   " + QString::number(n));
-    for (int i = 0; i < n; ++i) {
-        file.line("      BeginProperty ColumnHeader(" + QString::number(i + 1)
-                  + ") {BDD1F052-858B-11D1-B16A-00C0F0283628} ");
-        file.line(R"(         Text            =   ")" + clone.field(i).name + R"(")");
-        file.line("         Object.Width           =   2540");
-        file.line("      EndProperty");
-    }
-    file.line("   End");
-    file.line("   Begin VB.Menu MnuPopUpMenu ");
-    file.line(R"(      Caption         =   "PopUp Menu")");
-    file.line("      Visible         =   0   'False");
-    file.line("      Begin VB.Menu MnuFont ");
-    file.line(R"(         Caption         =   "Font")");
-    file.line("      End");
-    file.line("      Begin VB.Menu MnuGrid ");
-    file.line(R"(         Caption         =   "Grid")");
-    file.line("      End");
-    file.line("   End");
-    file.line("End");
-    file.line(R"(Attribute VB_Name = "Form1")");
-    file.line("Attribute VB_GlobalNameSpace = False");
-    file.line("Attribute VB_Creatable = False");
-    file.line("Attribute VB_PredeclaredId = True");
-    file.line("Attribute VB_Exposed = False");
-    file.line(formStampLine(context));
-    file.line("");
-    file.line("");
-    file.line("'Please add the following component to run this form");
-    file.line("'1. Microsoft Common Dialog Control 6.0, comdlg32.OCX");
-    file.line("'2. Microsoft Windows Common Control 6.0 (SP6), MSCOMCTL.OCX");
-    file.line("");
-    file.line("Dim Cn As New ADODB.Connection");
-    file.line("Dim Rs As New ADODB.Recordset");
-    file.line("");
-    file.line("Private Sub Form_Load()");
-    file.line("");
-    file.line("        Dim connstr As String");
-    file.line("");
-    file.line("        Dim SQL As String");
-    file.line("");
-    file.line(R"(        connstr = ")" + connectionString + R"(")");
-    file.line("        Cn.Open connstr");
-    file.line("");
-    file.line(R"(        SQL = ")" + clone.source() + R"(")");
-    file.line("        Rs.Open SQL, Cn, 1, 3");
-    file.line("        ");
-    file.line("        Call CreateListView(Rs)");
-    file.line("        ");
-    file.line("End Sub");
-    file.line("");
-    file.line("Private Sub Form_Unload(Cancel As Integer)");
-    file.line("    ");
-    file.line("    Rs.Close");
-    file.line("    Cn.Close");
-    file.line("    ");
-    file.line("    Set Rs = Nothing");
-    file.line("    Set Cn = Nothing");
-    file.line("    ");
-    file.line("End Sub");
-    file.line("");
-    file.line("Private Sub CreateListView(ByVal Rs As ADODB.Recordset)");
-    file.line("    ");
-    file.line("   Dim NewItem As ListItem");
-    file.line("    ");
-    file.line("    On Error GoTo ErrorHandler");
-    file.line("    ");
-    file.line("    MousePointer = vbHourglass");
-    file.line("    ");
-    file.line("    With ListView1");
-    file.line("    ");
-    file.line("        .ListItems.Clear");
-    file.line("        Do Until Rs.EOF");
-    file.line("");
-    file.line("            Set NewItem = .ListItems.Add(Rs.AbsolutePosition, , Rs(0))");
-    // Field 0 is the item's text; the others become its sub-items.
-    for (int i = 1; i < n; ++i) {
-        file.line("            If IsNull(Rs(" + QString::number(i) + ")) = False Then");
-        file.line("                NewItem.SubItems(" + QString::number(i) + ") = cstr(Rs("
-                  + QString::number(i) + "))");
-        file.line("            End If");
-    }
-    file.line("            Rs.MoveNext");
-    file.line("        Loop");
-    file.line("        ");
-    file.line("    End With");
-    file.line("    ");
-    file.line("    MousePointer = vbDefault");
-    file.line("    ");
-    file.line("    Exit Sub");
-    file.line("    ");
-    file.line("ErrorHandler:");
-    file.line("    MousePointer = vbDefault");
-    file.line("    MsgBox Err.Description, vbCritical");
-    file.line("    ");
-    file.line("End Sub");
-    file.line("");
-    file.line("Private Sub ListView1_ColumnClick(ByVal ColumnHeader As MSComctlLib.ColumnHeader)");
-    file.line("    ");
-    file.line("    With ListView1");
-    file.line("        ");
-    file.line("        If .SortKey = ColumnHeader.Index - 1 Then");
-    file.line("        ");
-    file.line("            If .SortOrder = lvwAscending Then");
-    file.line("                    .SortOrder = lvwDescending");
-    file.line("            Else");
-    file.line("                    .SortOrder = lvwAscending");
-    file.line("            End If");
-    file.line("                        ");
-    file.line("        Else");
-    file.line("            ");
-    file.line("            .SortKey = ColumnHeader.Index - 1");
-    file.line("            .SortOrder = lvwAscending");
-    file.line("        ");
-    file.line("        End If");
-    file.line("        ");
-    file.line("        .Sorted = True");
-    file.line("        ");
-    file.line("    End With");
-    file.line("    ");
-    file.line("End Sub");
-    file.line("");
-    file.line("Private Sub Form_Resize()");
-    file.line("    ");
-    file.line("    On Error Resume Next");
-    file.line("    ");
-    file.line("    With ListView1");
-    file.line("    ");
-    file.line("        .Width = Me.Width - 500");
-    file.line("        .Height = Me.Height - 500");
-    file.line("                ");
-    file.line("    End With");
-    file.line("    ");
-    file.line("End Sub");
-    file.line("");
-    file.line("Private Sub ListView1_MouseDown(Button As Integer, Shift As Integer, x As Single, y As Single)");
-    file.line("    ");
-    file.line("    Select Case Button");
-    file.line("    ");
-    file.line("    Case 2");
-    file.line("        PopUpMenu MnuPopUpMenu");
-    file.line("    ");
-    file.line("    End Select");
-    file.line("    ");
-    file.line("End Sub");
-    file.line("");
-    file.line("Private Sub MnuFont_Click()");
-    file.line("    ");
-    file.line("    Call OpenFontDialog(CommonDialog1)");
-    file.line("    ");
-    file.line("    With ListView1");
-    file.line("        .Font.Name = CommonDialog1.FontName");
-    file.line("        .Font.Size = CommonDialog1.FontSize");
-    file.line("        .Font.Underline = CommonDialog1.FontUnderline");
-    file.line("        .Font.Italic = CommonDialog1.FontItalic");
-    file.line("        .ForeColor = CommonDialog1.Color");
-    file.line("    End With");
-    file.line("    ");
-    file.line("End Sub");
-    file.line("");
-    file.line("Private Sub MnuGrid_Click()");
-    file.line("    ");
-    file.line("    ListView1.GridLines = Not ListView1.GridLines");
-    file.line("    MnuGrid.Checked = ListView1.GridLines");
-    file.line("    ");
-    file.line("End Sub");
-    file.line("");
-    file.line("Private Function OpenFontDialog(ByRef CDL As CommonDialog) As CommonDialog");
-    file.line("");
-    file.line("'You may remove this function by adding the Bas_CommDialog");
-    file.line("");
-    file.line("On Error Resume Next");
-    file.line("With CDL");
-    file.line("    .Flags = 0   'Required before setting FontName");
-    file.line(R"(    .FontName = "MS Sans Serif")");
-    file.line("     .Flags = cdlCFBoth + cdlCFEffects");
-    file.line("    .CancelError = True");
-    file.line("    .ShowFont");
-    file.line("    If Not Err.Number = 0 Then");
-    file.line("        Exit Function");
-    file.line("    End If");
-    file.line("    Set OpenFontDialog = CDL");
-    file.line("    ");
-    file.line("End With");
-    file.line("");
-    file.line("End Function");
-    file.close();
+    TemplateValues values = recordSourceValues(connectionString, clone);
+    values.set("fieldCount", templateNumber(clone.fieldCount()));
+    values.set("fields", columnHeaders(clone));
+    values.set("subItems", subItems(clone));
+    values.set("stamp", templateText(formStampLine(context)));
+    writeTemplate(path, "vb-lookup-form/Form1.frm.mustache", values, context);
 }
 
 } // namespace fq
