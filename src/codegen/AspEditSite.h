@@ -15,7 +15,9 @@ namespace fq {
 void BuildASPEditForm(const QString& connectionString, const Recordset& clone,
                       const QString& target, const GenerationContext& context = {});
 
-// The twelve page writers, each writing folder + "/" + its page's name.
+// The twelve page writers, each writing folder + "/" + its page's name from
+// the template asp-edit-site/<name>.mustache. Each raises before writing when
+// an input is outside Windows-1252.
 void WriteAddnewPage(const QString& connectionString, const Recordset& clone, const QString& folder,
                      const GenerationContext& context);
 void WriteCancelPage(const QString& connectionString, const Recordset& clone, const QString& folder,
