@@ -65,7 +65,12 @@ private slots:
         QVERIFY2(!html.isEmpty(), "the build made no user guide");
         QVERIFY(html.contains("<title>Formquill 1.1.2 user guide</title>"));
         int headings = 0;
+        bool inCode = false;  // a "# comment" in a shell block is no heading
         for (const QString& line : readAll(FORMQUILL_SOURCE_DIR "/README.md").split('\n')) {
+            if (line.startsWith("```"))
+                inCode = !inCode;
+            if (inCode)
+                continue;
             const QRegularExpressionMatch heading = QRegularExpression("^(#{1,3}) (.+)$").match(line);
             if (!heading.hasMatch())
                 continue;
