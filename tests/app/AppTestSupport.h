@@ -10,6 +10,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QTimer>
@@ -33,6 +34,30 @@ public:
     ~ProgramFolderAt() { fq::setProgramFolderForTesting({}); }
     ProgramFolderAt(const ProgramFolderAt&) = delete;
     ProgramFolderAt& operator=(const ProgramFolderAt&) = delete;
+};
+
+// Points the user's configuration folder (XDG_CONFIG_HOME) at folder for as
+// long as it lives, so a test never reads or writes the real one.
+class ConfigFolderAt {
+public:
+    explicit ConfigFolderAt(const QString& folder)
+        : had_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), old_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    }
+    ~ConfigFolderAt()
+    {
+        if (had_)
+            qputenv("XDG_CONFIG_HOME", old_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    ConfigFolderAt(const ConfigFolderAt&) = delete;
+    ConfigFolderAt& operator=(const ConfigFolderAt&) = delete;
+
+private:
+    bool had_;
+    QByteArray old_;
 };
 
 inline QString demoConnectionString()

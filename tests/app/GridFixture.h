@@ -63,9 +63,12 @@ inline QString nameOf(const QString& databasePath, int id)
 }
 
 // A main window and a grid window on the people table in a fresh folder,
-// which is also the program's folder, so the error log lands there.
+// which is also the program's folder, so the error log lands there, and
+// holds the user's configuration folder.
 struct PeopleGrid {
     QTemporaryDir dir;
+    // The user's settings (the template folder) start empty, in the folder.
+    ConfigFolderAt config{dir.filePath("config")};
     ScriptedServices s;
     fq::MDIForm1 main{s.services};
     fq::FrmGrid* grid = nullptr;

@@ -16,7 +16,7 @@ namespace fq {
 // answered as a cancel and noted in unexpected().
 class ScriptedPrompter : public Prompter {
 public:
-    enum class Kind { Message, Input, FileOpen, FileSave, Font, Color, DataLink };
+    enum class Kind { Message, Input, FileOpen, FileSave, Font, Color, DataLink, Preview };
 
     struct Question {
         Kind kind;
@@ -26,6 +26,10 @@ public:
         MessageButtons buttons = MessageButtons::Ok;
         QString defaultText;  // input boxes
         DialogSettings settings;  // the dialog settings as the dialog opened
+        // The files previewed, each as "status path" ("new /tmp/x/Report.asp"),
+        // and as they were shown, diffs and all.
+        QStringList files;
+        std::vector<PlannedComparison> comparisons;
     };
 
     // Queue answers, in the order the questions will come.
@@ -39,6 +43,7 @@ public:
     void answerColor(const QColor& color);
     void cancelColor();
     void answerDataLink(const QString& connectionString);  // empty text: cancelled
+    void answerPreview(bool write);  // false: Cancel
 
     MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons,
                           const QString& title) override;
@@ -47,6 +52,7 @@ public:
     bool fontDialog(DialogSettings& settings) override;
     bool colorDialog(DialogSettings& settings) override;
     QString dataLink() override;
+    bool previewGeneratedFiles(const std::vector<PlannedComparison>& files) override;
 
     const std::vector<Question>& asked() const { return asked_; }
     // The texts of the message boxes shown, in order.

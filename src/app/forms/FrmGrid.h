@@ -17,6 +17,7 @@ class DataGrid;
 class MDIForm1;
 class Job;
 class Recordset;
+struct GeneratorKind;
 
 // A grid window: one record source of one connection, shown by the grid
 // DataGrid1 bound to the data control Adodc1. A child of the main window.
@@ -131,6 +132,10 @@ private:
     };
     void runFileCommand(const QString& generatorName, const SaveSettings& settings);
     void runFolderCommand(const QString& generatorName, QString& rememberedFolder);
+    // Plans the generator's files with the user's templates, shows them
+    // against what is on disk, and writes them all on Write. False on
+    // Cancel, nothing written; a failure raises, nothing written.
+    bool writeAfterPreview(const GeneratorKind& kind, const Recordset& clone, const QString& target);
     void showFoundRecordWhenItArrives();
 
     Services services_;

@@ -8,7 +8,10 @@
 #include "app/forms/FrmSQL.h"
 #include "app/forms/FrmStoredProcedure.h"
 #include "app/forms/MDIForm1.h"
+#include "app/TemplateFolderSetting.h"
+#include "codegen/GenerationPreview.h"
 #include "codegen/Generators.h"
+#include "codegen/Templates.h"
 #include "data/Criteria.h"
 #include "common/Error.h"
 #include "common/ErrorLog.h"
@@ -83,9 +86,8 @@ void FrmGrid::runFileCommand(const QString& generatorName, const SaveSettings& s
         const QString path = OpenFileSaveDialog(CommonDialog1);
         if (path.isEmpty())
             return;
-        setCursor(Qt::WaitCursor);
-        runGenerator(kind, Adodc1->ConnectionString(), clone, path);
-        unsetCursor();
+        if (!writeAfterPreview(kind, clone, path))
+            return;
         services_.prompter.message("Exported as " + path, MessageIcon::Information);
         if (!services_.starter.openFile(path))
             throw Error("No program could be started to open " + path);
@@ -111,14 +113,36 @@ void FrmGrid::runFolderCommand(const QString& generatorName, QString& remembered
         rememberedFolder = answer;
         setCursor(Qt::WaitCursor);
         const Recordset clone = Adodc1->Recordset().clone();
-        runGenerator(kind, Adodc1->ConnectionString(), clone, rememberedFolder);
-        unsetCursor();
+        if (!writeAfterPreview(kind, clone, rememberedFolder))
+            return;
         services_.prompter.message("Completed", MessageIcon::Information);
     } catch (const std::exception& e) {
         unsetCursor();
         LogError("FrmGrid", kind.routineName, describe(e));
         services_.prompter.message(describe(e), MessageIcon::Critical);
     }
+}
+
+bool FrmGrid::writeAfterPreview(const GeneratorKind& kind, const Recordset& clone, const QString& target)
+{
+    setCursor(Qt::WaitCursor);
+    GenerationContext context;
+    context.templateFolder = templateFolderSetting();
+    // A folder that has gone is reported whether or not this generator reads templates.
+    TemplateSet{context.templateFolder};
+    const std::vector<PlannedComparison> comparisons =
+        compareWithDisk(planGenerator(kind, Adodc1->ConnectionString(), clone, target, context));
+    unsetCursor();
+    if (!services_.prompter.previewGeneratedFiles(comparisons))
+        return false;
+    std::vector<PlannedFile> files;
+    files.reserve(comparisons.size());
+    for (const PlannedComparison& comparison : comparisons)
+        files.push_back(comparison.file);
+    setCursor(Qt::WaitCursor);
+    writePlannedFiles(files);
+    unsetCursor();
+    return true;
 }
 
 void FrmGrid::MnuExportTextFile_Click()

@@ -6,10 +6,14 @@
 #include "app/forms/ProgramArt.h"
 #include "app/prompt/WebPages.h"
 #include "app/forms/frmAbout.h"
+#include "app/TemplateFolderSetting.h"
+#include "codegen/Templates.h"
 #include "common/Compact.h"
 #include "common/Job.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -50,6 +54,15 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
     MnuTools = new QMenu("&Tools", this);
     // Only SQLite files can be compacted here: "(Access only)" would say the opposite.
     MnuCompactDatabase = MnuTools->addAction("&Compact Database");
+    MnuTemplatesSeparator = MnuTools->addSeparator();
+    // One of the two is checked: where the generators' templates come from.
+    MnuBuiltInTemplates = MnuTools->addAction("&Built-in Templates");
+    MnuTemplateFolder = MnuTools->addAction("&Template Folder...");
+    auto* templateChoice = new QActionGroup(this);
+    for (QAction* action : {MnuBuiltInTemplates, MnuTemplateFolder}) {
+        action->setCheckable(true);
+        templateChoice->addAction(action);
+    }
 
     MnuHelp = new QMenu("&Help", this);
     MnuTechnicalSupport = MnuHelp->addAction("&Online Support");
@@ -71,12 +84,17 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
     connect(MnuCascade, &QAction::triggered, this, [this] { Arrange(vbCascade); });
     connect(MnuWindows, &QMenu::aboutToShow, this, [this] { listWindowsIn(MnuWindows); });
     connect(MnuCompactDatabase, &QAction::triggered, this, &MDIForm1::MnuCompactDatabase_Click);
+    connect(MnuTemplateFolder, &QAction::triggered, this, &MDIForm1::MnuTemplateFolder_Click);
+    connect(MnuBuiltInTemplates, &QAction::triggered, this, &MDIForm1::MnuBuiltInTemplates_Click);
+    // Another program's run may have changed the setting meanwhile.
+    connect(MnuTools, &QMenu::aboutToShow, this, &MDIForm1::showTemplateChoice);
     connect(MnuTechnicalSupport, &QAction::triggered, this, [this] { OpenUserGuide(services_); });
     connect(MnuFormquillHomepage, &QAction::triggered, this, [this] { OpenUserGuide(services_); });
     connect(MnuAbout, &QAction::triggered, this, &MDIForm1::showAbout);
 
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MDIForm1::updateMenuBar);
     showMenusOf(nullptr);
+    showTemplateChoice();
 
     jobLabel_ = new QLabel(this);
     jobLabel_->setObjectName("jobLabel");
@@ -187,6 +205,58 @@ void MDIForm1::MnuCompactDatabase_Click()
     });
     job->start();
     track(job, "Compacting " + QFileInfo(path).fileName());
+}
+
+void MDIForm1::MnuTemplateFolder_Click()
+{
+    const QString current = templateFolderSetting();
+    const QString answer = services_.prompter.input(
+        "A template in this folder at the same path as a built-in one"
+        " (web-report/Report.asp.mustache, ...) takes its place. Folder:",
+        "Template Folder", current);
+    // The folder as typed: a blank before an existing path is not that path.
+    if (answer.trimmed().isEmpty()) {
+        showTemplateChoice();
+        return;
+    }
+    if (!QFileInfo(answer).isDir()) {
+        services_.prompter.message("The folder " + answer + " does not exist. The templates were not changed.",
+                                   MessageIcon::Critical);
+        showTemplateChoice();
+        return;
+    }
+    // Kept whole: a later run may start in another folder.
+    const QString folder = QDir::cleanPath(QFileInfo(answer).absoluteFilePath());
+    try {
+        saveTemplateFolderSetting(folder);
+        // A misspelt name overrides nothing, silently; say so now.
+        const QStringList stray = TemplateSet(folder).strayOverrides();
+        if (!stray.isEmpty()) {
+            services_.prompter.message("These files in " + folder + " take the place of no built-in template,"
+                                           " so they are not used:" + QString(QChar(13)) + stray.join(QChar(13)),
+                                       MessageIcon::Exclamation);
+        }
+    } catch (const std::exception& e) {
+        services_.prompter.message(QString::fromUtf8(e.what()), MessageIcon::Critical);
+    }
+    showTemplateChoice();
+}
+
+void MDIForm1::MnuBuiltInTemplates_Click()
+{
+    try {
+        saveTemplateFolderSetting({});
+    } catch (const std::exception& e) {
+        services_.prompter.message(QString::fromUtf8(e.what()), MessageIcon::Critical);
+    }
+    showTemplateChoice();
+}
+
+void MDIForm1::showTemplateChoice()
+{
+    const QString folder = templateFolderSetting();
+    (folder.isEmpty() ? MnuBuiltInTemplates : MnuTemplateFolder)->setChecked(true);
+    MnuTemplateFolder->setStatusTip(folder);
 }
 
 void MDIForm1::endProgram()

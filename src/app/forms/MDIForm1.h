@@ -55,6 +55,11 @@ public:
 
     // Tools, Compact Database: compacts a database file the user picks.
     void MnuCompactDatabase_Click();
+    // Tools, Template Folder: asks for the folder whose templates take the
+    // place of the built-in ones; an existing folder is saved for every
+    // later generation, any other refused. Built-in Templates forgets it.
+    void MnuTemplateFolder_Click();
+    void MnuBuiltInTemplates_Click();
 
     // Asks "Are you sure to exit program?"; true on Yes.
     bool confirmExit();
@@ -82,6 +87,9 @@ public:
     QAction* MnuCascade;
     QMenu* MnuTools;
     QAction* MnuCompactDatabase;
+    QAction* MnuTemplatesSeparator;
+    QAction* MnuTemplateFolder;
+    QAction* MnuBuiltInTemplates;
     QMenu* MnuHelp;
     QAction* MnuTechnicalSupport;
     QAction* MnuFormquillHomepage;
@@ -101,6 +109,7 @@ private:
     void showMenusOf(FrmGrid* grid);
     void updateMenuBar();
     void updateJobPanel();
+    void showTemplateChoice();
 
     Services services_;
     QMdiArea* mdiArea_;

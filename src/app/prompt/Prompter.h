@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/controls/DialogSettings.h"
+#include "codegen/GenerationPreview.h"
 
 #include <QString>
+
+#include <vector>
 
 namespace fq {
 
@@ -35,6 +38,9 @@ public:
     virtual bool colorDialog(DialogSettings& settings) = 0;
     // The data-link dialog: the connection string built, or empty text on cancel.
     virtual QString dataLink() = 0;
+    // The files a generator is about to write, each against what is on disk:
+    // true on Write, false on Cancel.
+    virtual bool previewGeneratedFiles(const std::vector<PlannedComparison>& files) = 0;
 
     static QString titleOrDefault(const QString& title)
     {

@@ -1,6 +1,7 @@
 #include "app/prompt/QtPrompter.h"
 
 #include "app/prompt/DataLinkDialog.h"
+#include "app/prompt/GeneratedFilesDialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -228,6 +229,12 @@ QString QtPrompter::dataLink()
 {
     DataLinkDialog box(*this, dialogParent());
     return box.exec() == QDialog::Accepted ? box.connectionString() : QString();
+}
+
+bool QtPrompter::previewGeneratedFiles(const std::vector<PlannedComparison>& files)
+{
+    GeneratedFilesDialog box(files, dialogParent());
+    return box.exec() == QDialog::Accepted;
 }
 
 } // namespace fq

@@ -14,6 +14,7 @@ public:
     bool fontDialog(DialogSettings& settings) override;
     bool colorDialog(DialogSettings& settings) override;
     QString dataLink() override;
+    bool previewGeneratedFiles(const std::vector<PlannedComparison>& files) override;
 };
 
 // "description|pattern|..." as Qt's name filters ("description (patterns)").

@@ -52,7 +52,8 @@ private slots:
                  QStringList({"&Open ODBC", "&Enter Connection String", "-", "E&xit"}));
         QCOMPARE(captions(main.MnuWindows->actions()),
                  QStringList({"Tile &Horizontally", "Tile &Vertically", "&Cascade"}));
-        QCOMPARE(captions(main.MnuTools->actions()), QStringList({"&Compact Database"}));
+        QCOMPARE(captions(main.MnuTools->actions()),
+                 QStringList({"&Compact Database", "-", "&Built-in Templates", "&Template Folder..."}));
         QCOMPARE(captions(main.MnuHelp->actions()),
                  QStringList({"&Online Support", "&Formquill Homepage", "-", "&About Formquill"}));
     }
