@@ -105,6 +105,14 @@ void FrmGrid::buildMenus()
     MnuExportVisualBasic6Form = MnuCodeGen->addMenu("Visual Basic 6 Form");
     MnuVBEditForm = MnuExportVisualBasic6Form->addAction("Edit Form");
     MnuVBLookupForm = MnuExportVisualBasic6Form->addAction("Lookup Form");
+    // The main window's Tools menu is out of reach while a grid window is
+    // active; its template choice is offered where the generators are.
+    if (mainWindow_) {
+        MnuCodeGen->addSeparator();
+        MnuCodeGen->addAction(mainWindow_->MnuBuiltInTemplates);
+        MnuCodeGen->addAction(mainWindow_->MnuTemplateFolder);
+        connect(MnuCodeGen, &QMenu::aboutToShow, mainWindow_, &MDIForm1::showTemplateChoice);
+    }
     MnuSeperator1 = MnuFile->addSeparator();
     MnuExit = MnuFile->addAction("Exit");
 

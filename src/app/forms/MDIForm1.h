@@ -60,6 +60,8 @@ public:
     // later generation, any other refused. Built-in Templates forgets it.
     void MnuTemplateFolder_Click();
     void MnuBuiltInTemplates_Click();
+    // Checks the template choice in effect, as the setting now says.
+    void showTemplateChoice();
 
     // Asks "Are you sure to exit program?"; true on Yes.
     bool confirmExit();
@@ -109,7 +111,6 @@ private:
     void showMenusOf(FrmGrid* grid);
     void updateMenuBar();
     void updateJobPanel();
-    void showTemplateChoice();
 
     Services services_;
     QMdiArea* mdiArea_;

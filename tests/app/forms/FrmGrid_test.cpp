@@ -70,7 +70,8 @@ private slots:
         QCOMPARE(captions(grid.MnuFile),
                  QStringList({"Open ODBC", "Enter Connection String", "Export > Text File",
                               "Code Gen > ASP > Blank Form, Edit Form, Spread Sheet, Web Report, "
-                              "Visual Basic 6 Form > Edit Form, Lookup Form",
+                              "Visual Basic 6 Form > Edit Form, Lookup Form, -, &Built-in Templates, "
+                              "&Template Folder...",
                               "-", "Exit"}));
         QCOMPARE(captions(grid.MnuEdit),
                  QStringList({"&Find\tCtrl+F", "Find &Next\tCtrl+N",
