@@ -10,18 +10,14 @@
 #include <QTimer>
 
 using namespace fq;
+using fqtest::fileBytes;
+using fqtest::writeFile;
 using fqtest::PeopleGrid;
 using Kind = ScriptedPrompter::Kind;
 
 namespace {
 
 using Command = void (FrmGrid::*)();
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

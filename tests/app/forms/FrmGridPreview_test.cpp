@@ -10,25 +10,14 @@
 #include <QRegularExpression>
 
 using namespace fq;
+using fqtest::fileBytes;
+using fqtest::writeFile;
 using fqtest::PeopleGrid;
 using Kind = ScriptedPrompter::Kind;
 
 namespace {
 
 using Command = void (FrmGrid::*)();
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Gives every stamp line in the file another time, as a run long ago would
 // have written it.

@@ -11,25 +11,14 @@
 #include <QSettings>
 
 using namespace fq;
+using fqtest::fileBytes;
+using fqtest::writeFile;
 using fqtest::ConfigFolderAt;
 using fqtest::PeopleGrid;
 using fqtest::ScriptedServices;
 using Kind = ScriptedPrompter::Kind;
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A main window whose user's configuration lives in a fresh folder.
 struct MainWindow {

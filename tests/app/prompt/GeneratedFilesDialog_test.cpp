@@ -16,14 +16,9 @@
 #include <QtTest>
 
 using namespace fq;
+using fqtest::writeFile;
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Three files against a folder: one as on disk, one with a line changed,
 // one not there yet.
