@@ -22,9 +22,7 @@ TemplateValues editPageValues(const QString& connectionString, const Recordset& 
     TemplateList fields;
     for (int i = 0; i < clone.fieldCount(); ++i) {
         const Field& field = clone.field(i);
-        TemplateValues value;
-        value.set("index", templateNumber(i));
-        value.set("name", templateText(field.name));
+        TemplateValues value = fieldValues(clone, i);
         value.set("maxLength", templateNumber(field.definedSize));
         value.set("size", templateText(sheetSizeFigure(field.definedSize, context.regional)));
         value.set("radioButtons", templateFlag(field.type == adBoolean));

@@ -324,18 +324,25 @@ TemplateValues templateText(const QString& text)
     return TemplateValues(QString(text).replace(QChar('\n'), ValueLineFeed).toStdString());
 }
 
+TemplateValues fieldValues(const Recordset& recordset, int index)
+{
+    const Field& field = recordset.field(index);
+    TemplateValues values;
+    values.set("index", templateNumber(index));
+    values.set("name", templateText(field.name));
+    values.set("typeCode", templateNumber(field.type));
+    values.set("definedSize", templateNumber(field.definedSize));
+    return values;
+}
+
 TemplateValues recordSourceValues(const QString& connectionString, const Recordset& recordset)
 {
     TemplateValues values;
     values.set("connectionString", templateText(connectionString));
     values.set("recordSource", templateText(recordset.source()));
     TemplateList fields;
-    for (int i = 0; i < recordset.fieldCount(); ++i) {
-        TemplateValues field;
-        field.set("index", templateNumber(i));
-        field.set("name", templateText(recordset.field(i).name));
-        fields.push_back(field);
-    }
+    for (int i = 0; i < recordset.fieldCount(); ++i)
+        fields.push_back(fieldValues(recordset, i));
     values.set("fields", fields);
     return values;
 }

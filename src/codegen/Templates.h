@@ -68,8 +68,12 @@ void writeTemplate(const QString& path, const QString& relativePath, const Templ
 // paths kept are returned.
 QStringList exportBuiltInTemplates(const QString& folder);
 
+// One field as every template sees it: "index" (from 0), "name", "typeCode"
+// (the field's type number) and "definedSize". Generators add their own.
+TemplateValues fieldValues(const Recordset& recordset, int index);
+
 // What most templates show: "connectionString", "recordSource", and
-// "fields", a list of each field's "index" (from 0) and "name".
+// "fields", each field's fieldValues.
 TemplateValues recordSourceValues(const QString& connectionString, const Recordset& recordset);
 
 // A number as a template value.

@@ -24,18 +24,15 @@ void requireFieldRowsFit(int fieldCount)
     }
 }
 
-// Each field's row: its index and name, its row's top, and its edit box's
-// longest text (the field's defined size).
+// Each field's row: the field, its row's top, and its edit box's longest
+// text (the field's defined size).
 TemplateList fieldRows(const Recordset& recordset)
 {
     TemplateList rows;
     for (int i = 0; i < recordset.fieldCount(); ++i) {
-        const Field& field = recordset.field(i);
-        TemplateValues row;
-        row.set("index", templateNumber(i));
-        row.set("name", templateText(field.name));
+        TemplateValues row = fieldValues(recordset, i);
         row.set("top", templateText(fieldRowTop(i)));
-        row.set("maxLength", templateNumber(field.definedSize));
+        row.set("maxLength", templateNumber(recordset.field(i).definedSize));
         rows.push_back(row);
     }
     return rows;

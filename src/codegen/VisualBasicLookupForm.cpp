@@ -6,16 +6,13 @@ namespace fq {
 
 namespace {
 
-// Each field's index and name, and its column header's number, which counts
-// from 1.
+// Each field, and its column header's number, which counts from 1.
 TemplateList columnHeaders(const Recordset& recordset)
 {
     TemplateList columns;
     for (int i = 0; i < recordset.fieldCount(); ++i) {
-        TemplateValues column;
-        column.set("index", templateNumber(i));
+        TemplateValues column = fieldValues(recordset, i);
         column.set("column", templateNumber(i + 1));
-        column.set("name", templateText(recordset.field(i).name));
         columns.push_back(column);
     }
     return columns;
@@ -26,11 +23,8 @@ TemplateList columnHeaders(const Recordset& recordset)
 TemplateList subItems(const Recordset& recordset)
 {
     TemplateList items;
-    for (int i = 1; i < recordset.fieldCount(); ++i) {
-        TemplateValues item;
-        item.set("index", templateNumber(i));
-        items.push_back(item);
-    }
+    for (int i = 1; i < recordset.fieldCount(); ++i)
+        items.push_back(fieldValues(recordset, i));
     return items;
 }
 
