@@ -184,7 +184,8 @@ public:
     if (!match.hasMatch())
         templateError(tmpl, 0, QString::fromStdString(message));
     QString problem = match.captured(1);
-    problem[0] = problem[0].toLower();
+    if (!problem.isEmpty())
+        problem[0] = problem[0].toLower();
     templateError(tmpl, lineAt(lineStarts, match.captured(2).toULongLong()), problem);
 }
 

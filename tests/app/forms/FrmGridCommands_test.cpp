@@ -11,7 +11,6 @@
 
 using namespace fq;
 using fqtest::fileBytes;
-using fqtest::writeFile;
 using fqtest::PeopleGrid;
 using Kind = ScriptedPrompter::Kind;
 
