@@ -50,18 +50,21 @@ struct RecordSourceOptions {
     std::string table;
     std::string source;
 
-    void add(CLI::App* command, bool sourceRequired)
+    // A required source is one of a group, which a command may give a
+    // further choice of its own.
+    CLI::Option_group* add(CLI::App* command, bool sourceRequired)
     {
         command->add_option("--connection", connection, "Connection string")->required();
         auto* tableOption = command->add_option("--table", table, "Table whose rows to read");
         auto* sourceOption = command->add_option("--source", source, "Record source (SQL) to read");
         tableOption->excludes(sourceOption);
-        if (sourceRequired) {
-            auto* group = command->add_option_group("record source");
-            group->add_option(tableOption);
-            group->add_option(sourceOption);
-            group->require_option(1);
-        }
+        if (!sourceRequired)
+            return nullptr;
+        auto* group = command->add_option_group("record source");
+        group->add_option(tableOption);
+        group->add_option(sourceOption);
+        group->require_option(1);
+        return group;
     }
 
     // Opens the record source the way the table picker or the grid would.
@@ -415,20 +418,10 @@ int run(int argc, char** argv)
         ->check([](const std::string& name) {
             return findGeneratorKind(QString::fromStdString(name)) ? std::string() : "unknown kind " + name;
         });
-    {
-        RecordSourceOptions& source = generateOptions.source;
-        generateCommand->add_option("--connection", source.connection, "Connection string")->required();
-        auto* tableOption = generateCommand->add_option("--table", source.table, "Table whose rows to read");
-        auto* sourceOption = generateCommand->add_option("--source", source.source, "Record source (SQL) to read");
-        auto* allOption = generateCommand->add_flag(
+    generateOptions.source.add(generateCommand, true)
+        ->add_option(generateCommand->add_flag(
             "--all-tables", generateOptions.allTables,
-            "One run per table of the database, each into OUTPUT/<table>/ (OUTPUT is a folder)");
-        auto* group = generateCommand->add_option_group("record source");
-        group->add_option(tableOption);
-        group->add_option(sourceOption);
-        group->add_option(allOption);
-        group->require_option(1);
-    }
+            "One run per table of the database, each into OUTPUT/<table>/ (OUTPUT is a folder)"));
     generateCommand->add_option("--output", generateOptions.output, "File, or existing folder for the sites")
         ->required();
     generateCommand->add_option("--templates", generateOptions.templates,
