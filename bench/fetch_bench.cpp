@@ -10,7 +10,7 @@
 // The database is made on first use with rows rows (default 1,000,000).
 // FORMQUILL_MEMORY_BUDGET (MiB) sets the recordset's budget; the rest of
 // the limits are the program's own.
-#include "data/Connection.h"
+#include "data/connection/Connection.h"
 
 #include <QCoreApplication>
 #include <QFile>

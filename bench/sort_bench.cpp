@@ -3,7 +3,7 @@
 // memory: resident now and at its peak.
 //   build/bench/sort_bench [rows] [budget in MiB] [folder]
 // Defaults: 10,000,000 rows, the sort's default budget, the temporary folder.
-#include "data/RowOrder.h"
+#include "data/rows/RowOrder.h"
 
 #include <QFile>
 #include <QString>

@@ -1,7 +1,7 @@
 // The connection-string parser: any text either parses or raises fq::Error,
 // and what it hands to ODBC parses again to the same values.
 #include "common/Error.h"
-#include "data/ConnectionString.h"
+#include "data/connection/ConnectionString.h"
 
 #include <QString>
 

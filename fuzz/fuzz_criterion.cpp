@@ -2,7 +2,7 @@
 // field's ADO type and the locale, then lines: the criterion, then cell
 // values to test.
 #include "common/Error.h"
-#include "data/Criteria.h"
+#include "data/compare/Criteria.h"
 #include "data/Field.h"
 
 #include <QByteArray>

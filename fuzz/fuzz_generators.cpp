@@ -4,7 +4,7 @@
 #include "codegen/Generators.h"
 #include "common/Error.h"
 #include "data/Field.h"
-#include "data/Recordset.h"
+#include "data/rows/Recordset.h"
 
 #include <QByteArray>
 #include <QDir>

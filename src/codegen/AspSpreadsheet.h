@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codegen/GeneratedFile.h"
-#include "data/Recordset.h"
+#include "data/rows/Recordset.h"
 
 #include <QString>
 

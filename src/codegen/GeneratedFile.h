@@ -2,7 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/PartialFile.h"
-#include "data/Recordset.h"
+#include "data/rows/Recordset.h"
 
 #include <QString>
 

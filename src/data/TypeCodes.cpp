@@ -116,4 +116,21 @@ AdoTypeInfo adoTypeForOdbc(int sqlType, qint64 columnSize)
     }
 }
 
+bool isDateType(int t)
+{
+    return t == adDate || t == adDBDate || t == adDBTime || t == adDBTimeStamp || t == adDBFileTime;
+}
+
+bool isNumericType(int t)
+{
+    switch (t) {
+    case adSmallInt: case adInteger: case adSingle: case adDouble: case adCurrency:
+    case adBoolean: case adDecimal: case adTinyInt: case adUnsignedTinyInt: case adUnsignedSmallInt:
+    case adUnsignedInt: case adBigInt: case adUnsignedBigInt: case adNumeric: case adVarNumeric:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace fq

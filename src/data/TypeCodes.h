@@ -21,4 +21,9 @@ AdoTypeInfo adoTypeForSqliteStorageClass(int storageClass);
 // From an ODBC SQL type code and column size.
 AdoTypeInfo adoTypeForOdbc(int sqlType, qint64 columnSize);
 
+// Whether an ADO type code is one of the date and time types, or one of
+// the number types (bool included).
+bool isDateType(int adoType);
+bool isNumericType(int adoType);
+
 } // namespace fq

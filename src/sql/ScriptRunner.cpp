@@ -2,7 +2,7 @@
 
 #include "common/Encoding.h"
 #include "common/Error.h"
-#include "data/Connection.h"
+#include "data/connection/Connection.h"
 #include "sql/Statements.h"
 
 #include <QFile>

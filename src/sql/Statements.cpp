@@ -1,5 +1,7 @@
 #include "sql/Statements.h"
 
+#include <QStringList>
+
 namespace fq {
 
 QString firstWord(const QString& statement)
@@ -29,6 +31,41 @@ bool isTransactionStatement(const QString& statement)
         return true;
     // "start" alone names nothing; only "start transaction" opens one.
     return word == "start" && bareWord(stripBlanks(statement.mid(firstWord(statement).size()))) == "transaction";
+}
+
+QString leadingKeyword(const QString& statement)
+{
+    qsizetype i = 0;
+    const qsizetype n = statement.size();
+    for (;;) {
+        while (i < n && (statement[i].isSpace() || statement[i] == '('))
+            ++i;
+        if (QStringView(statement).mid(i, 2) == u"--") {
+            i = statement.indexOf('\n', i);
+        } else if (QStringView(statement).mid(i, 2) == u"/*") {
+            i = statement.indexOf("*/", i + 2);
+            if (i >= 0)
+                i += 2;
+        } else {
+            break;
+        }
+        if (i < 0)
+            return {};
+    }
+    qsizetype end = i;
+    while (end < n && statement[end].isLetter())
+        ++end;
+    return statement.mid(i, end - i);
+}
+
+bool keywordNamesAChange(const QString& statement)
+{
+    static const QStringList changing = {
+        "insert", "update", "delete", "merge", "upsert", "replace", "drop", "create", "alter",
+        "truncate", "rename", "grant", "revoke", "comment", "copy", "vacuum", "reindex", "cluster",
+        "refresh", "lock", "begin", "commit", "rollback", "end", "savepoint", "release", "start",
+        "set", "reset", "discard", "do", "load", "import", "attach", "detach", "pragma"};
+    return changing.contains(leadingKeyword(statement).toLower());
 }
 
 bool runsOnOwnConnection(const QString& statement)

@@ -9,6 +9,15 @@ namespace fq {
 // blank at all is taken whole as its first word.
 QString firstWord(const QString& statement);
 
+// The first keyword of a statement, past blanks, parentheses and "--" and
+// "/* */" comments, as written; empty when there is none.
+QString leadingKeyword(const QString& statement);
+
+// Whether a statement's first keyword says it changes the database, so a
+// read-only connection refuses it before it runs. Not a parser: what it
+// misses is still rolled back.
+bool keywordNamesAChange(const QString& statement);
+
 // Whether a statement runs on a connection of its own ("insert", "delete",
 // "update") rather than becoming the grid's record source.
 bool isActionStatement(const QString& statement);

@@ -1,4 +1,4 @@
-#include "data/SqliteFixture.h"
+#include "support/SqliteFixture.h"
 #include "support/RunFormquill.h"
 #include "support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 // process, in ScriptRunner_test). Each ends with a clear error or
 // the documented behaviour; never a crash or a hang, and no file the user
 // had is lost.
-#include "data/SqliteFixture.h"
+#include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "common/Compact.h"
-#include "data/Connection.h"
-#include "data/DataControl.h"
-#include "data/SqliteBackend.h"
-#include "data/SqliteFixture.h"
+#include "data/sqlite/Compaction.h"
+#include "data/connection/Connection.h"
+#include "data/connection/DataControl.h"
+#include "data/sqlite/SqliteBackend.h"
+#include "support/SqliteFixture.h"
 #include "sql/ScriptRunner.h"
 #include "support/TestSupport.h"
 

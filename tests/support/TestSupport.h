@@ -2,7 +2,7 @@
 
 #include "codegen/GeneratedFile.h"
 #include "common/Clock.h"
-#include "data/Recordset.h"
+#include "data/rows/Recordset.h"
 
 #include <QByteArray>
 #include <QLocale>

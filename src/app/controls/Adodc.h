@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Job.h"
-#include "data/DataControl.h"
-#include "data/Recordset.h"
+#include "data/connection/DataControl.h"
+#include "data/rows/Recordset.h"
 
 #include <QPointer>
 #include <QWidget>

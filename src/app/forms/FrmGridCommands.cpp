@@ -12,13 +12,13 @@
 #include "codegen/GenerationPreview.h"
 #include "codegen/Generators.h"
 #include "codegen/Templates.h"
-#include "data/Criteria.h"
+#include "data/compare/Criteria.h"
 #include "common/Error.h"
 #include "common/ErrorLog.h"
 #include "common/Job.h"
 #include "common/ProgramFolder.h"
-#include "data/Recordset.h"
-#include "data/TextExport.h"
+#include "data/rows/Recordset.h"
+#include "export/TextExport.h"
 
 #include <QAction>
 #include <QLocale>

@@ -9,7 +9,7 @@
 #include "common/Job.h"
 #include "common/ProgramFolder.h"
 #include "common/TextFile.h"
-#include "data/Connection.h"
+#include "data/connection/Connection.h"
 #include "sql/Statements.h"
 
 #include <QAction>

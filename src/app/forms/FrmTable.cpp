@@ -6,8 +6,8 @@
 #include "app/forms/MDIForm1.h"
 #include "app/controls/Twips.h"
 #include "common/Job.h"
-#include "data/Connection.h"
-#include "data/TableList.h"
+#include "data/connection/Connection.h"
+#include "data/connection/TableList.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -8,7 +8,7 @@
 #include "app/forms/frmAbout.h"
 #include "app/TemplateFolderSetting.h"
 #include "codegen/Templates.h"
-#include "common/Compact.h"
+#include "data/sqlite/Compaction.h"
 #include "common/Job.h"
 
 #include <QActionGroup>

@@ -1,9 +1,9 @@
 #include "app/prompt/DataLinkDialog.h"
 
-#include "data/OdbcSources.h"
+#include "data/odbc/OdbcSources.h"
 #include "common/ProgramFolder.h"
 #include "common/Job.h"
-#include "data/Connection.h"
+#include "data/connection/Connection.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "app/forms/FrmGrid.h"
 #include "app/forms/FrmTable.h"
 #include "app/forms/MDIForm1.h"
-#include "data/Connection.h"
+#include "data/connection/Connection.h"
 
 #include <QListWidget>
 #include <QPushButton>

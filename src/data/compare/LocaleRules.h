@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/Field.h"
+
+#include <QCollator>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace fq {
+
+// How values compare and read under a locale: text in the locale's
+// collation, ignoring case; numbers and dates in the database's forms and,
+// besides them, in the locale's own. Injected like the clock, so tests fix
+// the locale; a sort or a search sets one up and uses it for every row.
+class LocaleRules {
+public:
+    // By default the program's locale, which is the system's unless set.
+    explicit LocaleRules(const QLocale& locale = QLocale());
+
+    int compareText(const QString& a, const QString& b) const;
+    QCollatorSortKey textSortKey(const QString& text) const;
+
+    // "1234.5" or "1e3", then the locale's form: "1.234,5" in German,
+    // "1,234.5" in English, where "1,5" is no number.
+    std::optional<double> number(const Value& v) const;
+    // ISO forms ("2024-01-31", "2024/01/31 10:15:00", "10:15:00"), then the
+    // locale's short and long date formats, alone or with a time, and its
+    // times: "31.01.2024", "31.1.24 10:15", "31. Januar 2024" in German.
+    std::optional<QDateTime> dateTime(const Value& v) const;
+
+private:
+    struct DateFormat {
+        QString format;
+        bool twoDigitYear = false;
+    };
+
+    QLocale locale_;
+    QCollator collator_;
+    std::vector<DateFormat> dateFormats_;  // none under C or POSIX
+};
+
+// A value in the database's own forms: a number stored as one or its text
+// ("1234.5", "1e3"); a date in an ISO form. None otherwise.
+std::optional<double> databaseNumber(const Value& v);
+std::optional<QDateTime> databaseDateTime(const Value& v);
+
+// A cell as text: a blob's bytes as Latin-1, anything else as Qt writes it.
+QString cellText(const Value& v);
+
+} // namespace fq

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/Field.h"
+#include "data/compare/LocaleRules.h"
+
+#include <QCollator>
+
+#include <optional>
+
+namespace fq {
+
+// A cell prepared once for sorting, so that a sort of many rows neither
+// parses dates nor collates text again for every comparison. Nulls come
+// first, then numbers and dates, then text by the locale's collation.
+struct SortKey {
+    int rank = 0;  // 0 null, 1 number or date, 2 text
+    // The length of the text the key was made from, in UTF-16 units: what a
+    // collation key's memory grows with, for a sort that must fit a budget.
+    int textLength = 0;
+    double number = 0;
+    std::optional<QCollatorSortKey> text;
+};
+SortKey sortKey(const Value& cell, int fieldType, const LocaleRules& rules);
+int compareSortKeys(const SortKey& a, const SortKey& b);
+
+} // namespace fq

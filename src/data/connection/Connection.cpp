@@ -1,0 +1,74 @@
+#include "data/connection/Connection.h"
+
+#include "common/Error.h"
+#include "data/connection/ConnectionString.h"
+#include "data/odbc/OdbcBackend.h"
+#include "data/sqlite/SqliteBackend.h"
+
+#include <atomic>
+
+namespace fq {
+
+namespace {
+
+std::atomic<int> opened{0};
+
+} // namespace
+
+int connectionsOpenedForTesting() { return opened.load(); }
+
+std::shared_ptr<Connection> Connection::open(const QString& connectionString, Access access)
+{
+    ++opened;
+    const ConnectionString parsed(connectionString);
+    switch (parsed.backend()) {
+    case ConnectionString::Backend::Sqlite:
+        return openSqlite(connectionString, parsed.value("Data Source"), access);
+    case ConnectionString::Backend::Jet: {
+        // Access files are read through the MDBTools ODBC driver, if installed.
+        const QString file = parsed.value("Data Source");
+        try {
+            return openOdbc("Driver={MDBTools};DBQ=" + file + ";", access);
+        } catch (const Error& e) {
+            throw Error("Access databases are read through the MDBTools ODBC driver, which could not be used: "
+                        + e.description());
+        }
+    }
+    case ConnectionString::Backend::Odbc:
+        return openOdbc(parsed.withoutProvider(), access);
+    }
+    throw Error("Unknown backend.");
+}
+
+QString recordSourceForTable(const QString& connectionString, const QString& table)
+{
+    auto connection = Connection::open(connectionString, Access::ReadOnly);
+    const QString source = connection->recordSourceForTable(table);
+    connection->close();
+    return source;
+}
+
+Error wouldChangeTheDatabase(const QString& recordSource)
+{
+    return Error("The record source \"" + recordSource
+                 + "\" would change the database; here a record source can only read rows.");
+}
+
+Error holdsMoreThanOneStatement(const QString& recordSource)
+{
+    return Error("The record source \"" + recordSource
+                 + "\" holds more than one statement; a record source is one statement.");
+}
+
+QString bracketedName(const QString& name, const QString& dbmsName)
+{
+    QString escaped = name;
+    if (dbmsName.compare("SQLite", Qt::CaseInsensitive) == 0 && name.contains(']')) {
+        escaped.replace('`', "``");
+        return "`" + escaped + "`";
+    }
+    escaped.replace(']', "]]");
+    return "[" + escaped + "]";
+}
+
+} // namespace fq

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "common/Error.h"
+#include "data/rows/Recordset.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace fq {
+
+// One row of the schema query for tables.
+struct TableInfo {
+    QString name;
+    QString type;  // "TABLE", "VIEW", "SYSTEM TABLE", or what the driver says
+};
+
+// What a connection may do. A read-only connection is for record sources
+// that only show rows (the table picker's, export's, generate's): it refuses,
+// before running it, a statement that would change the database, and where
+// the database cannot tell beforehand (ODBC), runs each statement in a
+// transaction that is rolled back, so nothing it does is ever committed.
+enum class Access { ReadWrite, ReadOnly };
+
+// An open connection to a database, opened from a connection string (see
+// ConnectionString.h for the backends). Every failure raises fq::Error with
+// the database's own message.
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // Opens the backend that the connection string names.
+    static std::shared_ptr<Connection> open(const QString& connectionString,
+                                            Access access = Access::ReadWrite);
+
+    // The complete connection string of the open connection.
+    virtual QString connectionString() const = 0;
+
+    // Runs a statement; returns the records it affected (-1 when unknown).
+    virtual qint64 execute(const QString& statement) = 0;
+
+    // The tables of the database, in the order the database gives them.
+    virtual std::vector<TableInfo> tables() = 0;
+
+    // Opens a recordset on a record source: one statement. A statement that
+    // returns no columns is run, and gives a closed recordset. On a read-only
+    // connection a statement that would change the database is refused.
+    virtual Recordset openRecordset(const QString& recordSource,
+                                    Recordset::FetchListener listener = {}) = 0;
+
+    // The record source that selects every row of a table, quoted as this
+    // database wants it.
+    virtual QString recordSourceForTable(const QString& table) = 0;
+
+    virtual void close() = 0;
+};
+
+// How many connections Connection::open has been asked for so far, so tests
+// can tell how many a piece of work opens.
+int connectionsOpenedForTesting();
+
+// What a read-only connection says of a record source it refuses: one that
+// would change the database, or one that holds a second statement.
+Error wouldChangeTheDatabase(const QString& recordSource);
+Error holdsMoreThanOneStatement(const QString& recordSource);
+
+// The record source for a table on the connection string's database; opens
+// a connection to learn the quoting rule.
+QString recordSourceForTable(const QString& connectionString, const QString& table);
+
+// A table name for a database that takes [name], so that no name can end
+// its quoting early: SQL Server and Access read "]]" inside the brackets as
+// one "]"; SQLite ends a bracketed name at the first "]" and has no escape
+// there, so on SQLite a name with a "]" goes in backquotes instead ("``"
+// inside). Not double quotes: generated code embeds the record source in
+// double-quoted strings.
+QString bracketedName(const QString& name, const QString& dbmsName);
+
+} // namespace fq

@@ -1,0 +1,147 @@
+#include "data/connection/ConnectionString.h"
+
+#include "common/Error.h"
+
+#include <QStringList>
+
+namespace fq {
+
+namespace {
+
+const char* const SupportedProviders =
+    "the providers supported are SQLite, MSDASQL (ODBC, also chosen by a string with no Provider) "
+    "and Microsoft.Jet.OLEDB.4.0 (through the MDBTools ODBC driver)";
+
+Error malformed(const QString& text, const QString& why)
+{
+    return Error("The connection string \"" + text + "\" is malformed: " + why + ".");
+}
+
+} // namespace
+
+ConnectionString::ConnectionString(const QString& text) : text_(text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const qsizetype start = i;
+        const qsizetype equals = text.indexOf('=', i);
+        const qsizetype semicolon = text.indexOf(';', i);
+        if (equals < 0 || (semicolon >= 0 && semicolon < equals)) {
+            // A piece without "=": blank pieces are allowed, others are not.
+            const qsizetype end = semicolon < 0 ? n : semicolon;
+            if (!text.mid(i, end - i).trimmed().isEmpty())
+                throw malformed(text, "\"" + text.mid(i, end - i).trimmed() + "\" is not a key=value pair");
+            i = end + 1;
+            continue;
+        }
+        Pair pair;
+        pair.key = text.mid(i, equals - i).trimmed();
+        if (pair.key.isEmpty())
+            throw malformed(text, "a value has no key");
+        i = equals + 1;
+        while (i < n && text[i] == ' ')
+            ++i;
+        if (i < n && (text[i] == '"' || text[i] == '{' || text[i] == '\'')) {
+            const QChar open = text[i];
+            const QChar close = open == '{' ? QChar('}') : open;
+            QString value;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == close) {
+                    // A doubled closing character stands for itself.
+                    if (i + 1 < n && text[i + 1] == close) {
+                        value += close;
+                        i += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                value += text[i++];
+            }
+            if (!closed)
+                throw malformed(text, QString("the value of ") + pair.key + " has no closing " + close);
+            while (i < n && text[i] == ' ')
+                ++i;
+            if (i < n && text[i] != ';')
+                throw malformed(text, "text follows the quoted value of " + pair.key);
+            pair.value = open == '{' ? "{" + value + "}" : value;
+        } else {
+            const qsizetype end = text.indexOf(';', i);
+            pair.value = text.mid(i, (end < 0 ? n : end) - i).trimmed();
+            // Braces inside a plain value are literal, but only in pairs.
+            if (pair.value.count('{') != pair.value.count('}'))
+                throw malformed(text, "the value of " + pair.key + " has an unbalanced brace");
+            i = end < 0 ? n : end;
+        }
+        pair.raw = text.mid(start, i - start);
+        pairs_.push_back(pair);
+        ++i;  // the ";"
+    }
+}
+
+namespace {
+
+QString unbraced(const QString& value)
+{
+    if (value.startsWith('{') && value.endsWith('}'))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
+QString ConnectionString::value(const QString& key) const
+{
+    for (const Pair& p : pairs_) {
+        if (p.key.compare(key, Qt::CaseInsensitive) == 0)
+            return unbraced(p.value);
+    }
+    return {};
+}
+
+std::vector<std::pair<QString, QString>> ConnectionString::keyValues() const
+{
+    std::vector<std::pair<QString, QString>> all;
+    for (const Pair& p : pairs_)
+        all.emplace_back(p.key, unbraced(p.value));
+    return all;
+}
+
+bool ConnectionString::has(const QString& key) const
+{
+    for (const Pair& p : pairs_) {
+        if (p.key.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+ConnectionString::Backend ConnectionString::backend() const
+{
+    if (!has("Provider"))
+        return Backend::Odbc;
+    const QString provider = value("Provider").trimmed();
+    if (provider.compare("SQLite", Qt::CaseInsensitive) == 0)
+        return Backend::Sqlite;
+    if (provider.startsWith("MSDASQL", Qt::CaseInsensitive))
+        return Backend::Odbc;
+    if (provider.startsWith("Microsoft.Jet.OLEDB", Qt::CaseInsensitive))
+        return Backend::Jet;
+    throw Error("Provider \"" + provider + "\" is not supported: " + SupportedProviders + ".");
+}
+
+QString ConnectionString::withoutProvider() const
+{
+    QStringList kept;
+    for (const Pair& p : pairs_) {
+        if (p.key.compare("Provider", Qt::CaseInsensitive) != 0)
+            kept << p.raw.trimmed();
+    }
+    return kept.join(';');
+}
+
+} // namespace fq

@@ -1,0 +1,122 @@
+#include "data/connection/DataControl.h"
+
+#include "common/Error.h"
+#include "data/connection/Connection.h"
+
+namespace fq {
+
+DataControl::DataControl() = default;
+DataControl::~DataControl() { close(); }
+DataControl::DataControl(DataControl&&) noexcept = default;
+
+DataControl& DataControl::operator=(DataControl&&) noexcept = default;
+
+void DataControl::refresh(Recordset::FetchListener listener)
+{
+    // Closing the last cursor on the rows stops their fetch and waits for it,
+    // so its statement is gone before the next one runs on the connection.
+    recordset_.close();
+    Pending pending = beginRefresh();
+    runRefresh(pending, std::move(listener));
+    const QString error = pending.error;
+    endRefresh(std::move(pending));
+    if (!error.isEmpty())
+        throw Error(error);
+}
+
+DataControl::Pending DataControl::beginRefresh(std::shared_ptr<Connection> handedOver)
+{
+    Pending pending;
+    pending.connectionString = connectionString;
+    pending.recordSource = recordSource;
+    pending.access = access;
+    if (handedOver) {
+        dropConnection();
+        pending.connection = std::move(handedOver);
+        connectionKey_ = wantedKey();
+        return pending;
+    }
+    const bool previousFetchDone = !fetchDone_ || fetchDone_->load();
+    if (connection_ && connectionKey_ == wantedKey()) {
+        pending.connection = std::move(connection_);
+        pending.connectionFree = previousFetchDone;
+    } else {
+        dropConnection();
+    }
+    connection_.reset();
+    connectionKey_ = wantedKey();
+    return pending;
+}
+
+void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener)
+{
+    // The rows shown stay until the new ones are there, so a fetch of
+    // theirs may still hold a statement on the kept connection; many
+    // drivers allow one statement at a time, so that one stays with it and
+    // this refresh takes a connection of its own.
+    std::shared_ptr<Connection> busy;
+    if (pending.connection && !pending.connectionFree)
+        busy = std::move(pending.connection);
+    try {
+        if (!pending.connection)
+            pending.connection = Connection::open(pending.connectionString, pending.access);
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto tracked = [done, inner = std::move(listener)](qint64 rows, bool finished) {
+            if (finished)
+                done->store(true);
+            if (inner)
+                inner(rows, finished);
+        };
+        pending.recordset = pending.connection->openRecordset(pending.recordSource, std::move(tracked));
+        if (pending.recordset.isOpen())
+            pending.fetchDone = std::move(done);
+    } catch (const std::exception& e) {
+        pending.error = QString::fromUtf8(e.what());
+        if (pending.error.isEmpty())
+            pending.error = "The record source could not be opened.";
+    }
+    if (busy)
+        closeQuietly(busy);
+}
+
+void DataControl::endRefresh(Pending&& pending)
+{
+    if (!pending.error.isEmpty()) {
+        // The failure may be the connection's own: the next refresh starts afresh.
+        if (pending.connection)
+            closeQuietly(pending.connection);
+        return;
+    }
+    recordset_.close();
+    dropConnection();
+    recordset_ = std::move(pending.recordset);
+    connection_ = std::move(pending.connection);
+    connectionKey_ = {pending.connectionString, pending.access};
+    fetchDone_ = std::move(pending.fetchDone);
+}
+
+void DataControl::close()
+{
+    recordset_.close();
+    fetchDone_.reset();
+    dropConnection();
+}
+
+void DataControl::dropConnection()
+{
+    if (connection_)
+        closeQuietly(std::move(connection_));
+    connection_.reset();
+}
+
+void DataControl::closeQuietly(std::shared_ptr<Connection> connection)
+{
+    try {
+        // Cursors still fetching keep what they need of it.
+        connection->close();
+    } catch (const std::exception&) {
+        // A connection that will not close cleanly is let go all the same.
+    }
+}
+
+} // namespace fq

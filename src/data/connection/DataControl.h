@@ -1,0 +1,95 @@
+#pragma once
+
+#include "data/connection/Connection.h"
+#include "data/rows/Recordset.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+namespace fq {
+
+class Connection;
+
+// What a grid's data control holds: a connection string, a record source and,
+// after Refresh, the recordset of that record source.
+//
+// The control keeps its connection from one refresh to the next while the
+// connection string (and access) stays the same, as a connection pool would: a script of
+// many queries opens one connection, and what one query leaves on it (a
+// temporary table) is there for the next. A new connection string, a failed
+// refresh, or a previous recordset still fetching elsewhere (a clone) gives
+// the next refresh a fresh connection.
+//
+// A refresh can run in three steps, so that the statement runs off the
+// user-interface thread while the rows shown stay: begin (takes what the
+// refresh needs out of the control), run (on any thread), end (puts the new
+// recordset in place, or on a failure leaves the old one).
+class DataControl {
+public:
+    DataControl();
+    ~DataControl();
+    DataControl(DataControl&&) noexcept;
+    DataControl& operator=(DataControl&&) noexcept;
+
+    QString connectionString;
+    int commandType = 1;  // adCmdText
+    QString recordSource;
+    // Read only for a record source that is only shown or written out, so
+    // that it can never change the database.
+    Access access = Access::ReadWrite;
+
+    // Opens the record source; the recordset before it is closed first,
+    // whether or not this succeeds. A record source that returns no rows
+    // leaves a closed recordset. Raises fq::Error.
+    void refresh(Recordset::FetchListener listener = {});
+
+    // What one refresh carries from begin to end.
+    struct Pending {
+        QString connectionString;
+        QString recordSource;
+        Access access = Access::ReadWrite;
+        std::shared_ptr<Connection> connection;  // kept or handed over; may be null
+        bool connectionFree = true;  // no fetch of an earlier recordset still uses it
+        Recordset recordset;         // the result
+        std::shared_ptr<std::atomic<bool>> fetchDone;
+        QString error;               // empty on success
+    };
+    // On the control's thread: the refresh's inputs and the kept connection.
+    // A connection already open on the connection string (the table
+    // picker's) may be handed over instead.
+    Pending beginRefresh(std::shared_ptr<Connection> handedOver = {});
+    // On any thread: opens the recordset. Never raises; a failure is in error.
+    static void runRefresh(Pending& pending, Recordset::FetchListener listener = {});
+    // On the control's thread: on success the new recordset replaces the
+    // old one; on a failure the old one stays and the connection goes.
+    void endRefresh(Pending&& pending);
+
+    Recordset& recordset() { return recordset_; }
+    const Recordset& recordset() const { return recordset_; }
+
+    // Closes the recordset and lets the kept connection go.
+    void close();
+
+private:
+    // What the kept connection was opened for; a refresh that asks for
+    // anything else opens a new one.
+    struct ConnectionKey {
+        QString connectionString;
+        Access access = Access::ReadWrite;
+        bool operator==(const ConnectionKey&) const = default;
+    };
+    ConnectionKey wantedKey() const { return {connectionString, access}; }
+    void dropConnection();
+    static void closeQuietly(std::shared_ptr<Connection> connection);
+
+    Recordset recordset_;
+    std::shared_ptr<Connection> connection_;
+    ConnectionKey connectionKey_;
+    // Set by the fetch of the latest recordset once its statement is closed;
+    // until then a clone may still be reading from connection_.
+    std::shared_ptr<std::atomic<bool>> fetchDone_;
+};
+
+} // namespace fq

@@ -1,0 +1,197 @@
+#include "data/odbc/OdbcBackend.h"
+
+#include "common/Error.h"
+#include "data/odbc/OdbcChecks.h"
+#include "data/odbc/OdbcCursor.h"
+#include "data/odbc/OdbcHandles.h"
+#include "data/odbc/OdbcNames.h"
+#include "data/odbc/PsqlOdbc.h"
+#include "sql/Statements.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+
+namespace fq {
+
+namespace {
+
+// A statement run on its own; the cursor choice above applies.
+SQLRETURN execDirect(const OdbcHandles& handles, SQLHSTMT stmt, const QString& statement)
+{
+    const WithoutAddedCursor plain(handles, statement);
+    return SQLExecDirectW(stmt, wide(statement), SQL_NTS);
+}
+
+class OdbcConnection : public Connection {
+public:
+    OdbcConnection(QString completeString, std::shared_ptr<OdbcHandles> handles)
+        : connectionString_(std::move(completeString)), handles_(std::move(handles))
+    {
+    }
+
+    QString connectionString() const override { return connectionString_; }
+
+    qint64 execute(const QString& statementText) override
+    {
+        auto handles = live();
+        std::lock_guard lock(handles->busy);
+        OdbcStatement statement(handles);
+        const SQLRETURN rc = execDirect(*handles, statement.stmt, statementText);
+        if (rc == SQL_NO_DATA)
+            return 0;
+        statement.checked(rc, "Running the statement");
+        SQLLEN affected = -1;
+        SQLRowCount(statement.stmt, &affected);
+        return affected;
+    }
+
+    std::vector<TableInfo> tables() override
+    {
+        auto handles = live();
+        std::lock_guard lock(handles->busy);
+        OdbcStatement statement(handles);
+        statement.checked(SQLTablesW(statement.stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0),
+                          "Listing the tables");
+        // The SQLite ODBC driver calls its own sqlite_% tables "TABLE"; they are
+        // system tables, as the SQLite backend reports them.
+        const bool sqlite = infoText(handles->dbc, SQL_DBMS_NAME).compare("SQLite", Qt::CaseInsensitive) == 0;
+        std::vector<TableInfo> result;
+        for (;;) {
+            const SQLRETURN rc = SQLFetch(statement.stmt);
+            if (rc == SQL_NO_DATA)
+                break;
+            statement.checked(rc, "Listing the tables");
+            TableInfo table{column(statement, 3), column(statement, 4)};
+            if (sqlite && table.name.startsWith("sqlite_", Qt::CaseInsensitive))
+                table.type = "SYSTEM TABLE";
+            result.push_back(table);
+        }
+        return result;
+    }
+
+    Recordset openRecordset(const QString& recordSource, Recordset::FetchListener listener) override
+    {
+        auto handles = live();
+        std::lock_guard lock(handles->busy);
+        if (handles->readOnly && keywordNamesAChange(recordSource))
+            throw wouldChangeTheDatabase(recordSource);
+        auto statement = std::make_unique<OdbcStatement>(handles);
+        const SQLRETURN rc = execDirect(*handles, statement->stmt, recordSource);
+        if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
+            const QString description = diagnostics(SQL_HANDLE_STMT, statement->stmt, "Opening the record source failed.");
+            statement.reset();
+            handles->rollback();
+            throw Error(description);
+        }
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(statement->stmt, &columns);
+        if (columns == 0) {
+            statement.reset();
+            handles->rollback();
+            return Recordset();
+        }
+        std::unique_ptr<Cursor> cursor;
+        try {
+            cursor = makeOdbcCursor(handles, std::move(statement), recordSource);
+        } catch (const Error&) {
+            handles->rollback();
+            throw;
+        }
+        return Recordset(std::move(cursor), recordSource, std::move(listener));
+    }
+
+    QString recordSourceForTable(const QString& table) override
+    {
+        auto handles = live();
+        SQLUSMALLINT identifierCase = SQL_IC_SENSITIVE;
+        if (!SQL_SUCCEEDED(SQLGetInfoW(handles->dbc, SQL_IDENTIFIER_CASE, &identifierCase, sizeof identifierCase,
+                                       nullptr)))
+            identifierCase = SQL_IC_SENSITIVE;
+        const UnquotedNames unquoted = identifierCase == SQL_IC_LOWER ? UnquotedNames::Lowered
+                                     : identifierCase == SQL_IC_UPPER ? UnquotedNames::Uppered
+                                                                      : UnquotedNames::KeptAsWritten;
+        return odbcRecordSource(table, infoText(handles->dbc, SQL_DBMS_NAME),
+                                infoText(handles->dbc, SQL_IDENTIFIER_QUOTE_CHAR), unquoted);
+    }
+
+    void close() override { handles_.reset(); }
+
+private:
+    std::shared_ptr<OdbcHandles> live() const
+    {
+        if (!handles_)
+            throw Error("Operation is not allowed when the object is closed.");
+        return handles_;
+    }
+
+    static QString column(OdbcStatement& statement, SQLUSMALLINT n)
+    {
+        SQLWCHAR buffer[1024] = {};
+        SQLLEN indicator = 0;
+        statement.checked(SQLGetData(statement.stmt, n, SQL_C_WCHAR, buffer, sizeof buffer, &indicator), "Reading a value");
+        if (indicator == SQL_NULL_DATA || indicator < 0)
+            return {};
+        return fromWide(buffer, std::min<qsizetype>(indicator / static_cast<qsizetype>(sizeof(SQLWCHAR)), std::size(buffer) - 1));
+    }
+
+    QString connectionString_;
+    std::shared_ptr<OdbcHandles> handles_;
+};
+
+// Where the server can refuse changes itself, it is asked to, so a change
+// hidden where the first word does not show it ("with d as (delete ...)")
+// fails with the server's own message instead of running to be rolled back.
+// psqlODBC, for one, ignores SQL_ATTR_ACCESS_MODE.
+void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
+{
+    const QString dbms = infoText(handles->dbc, SQL_DBMS_NAME);
+    QString statement;
+    if (dbms.compare("PostgreSQL", Qt::CaseInsensitive) == 0)
+        statement = "set session characteristics as transaction read only";
+    else if (dbms.compare("MySQL", Qt::CaseInsensitive) == 0 || dbms.compare("MariaDB", Qt::CaseInsensitive) == 0)
+        statement = "set session transaction read only";
+    if (statement.isEmpty())
+        return;
+    OdbcStatement set(handles);
+    // Not every version takes it; the rolled-back transaction still holds.
+    SQLExecDirectW(set.stmt, wide(statement), SQL_NTS);
+}
+
+} // namespace
+
+std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access)
+{
+    checkBeforeOdbcConnect(userConnectionString);
+    // psqlODBC would otherwise read every row of a result into memory at once.
+    const QString odbcConnectionString = withPostgresCursorFetch(userConnectionString);
+    auto handles = std::make_shared<OdbcHandles>();
+    SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    // A hint the driver may ignore; the rolled-back transaction below is what holds.
+    if (access == Access::ReadOnly)
+        SQLSetConnectAttr(handles->dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    SQLWCHAR complete[4096] = {};
+    SQLSMALLINT completeLength = 0;
+    const SQLRETURN rc = SQLDriverConnectW(handles->dbc, nullptr, wide(odbcConnectionString), SQL_NTS, complete,
+                                           static_cast<SQLSMALLINT>(std::size(complete)), &completeLength,
+                                           SQL_DRIVER_NOPROMPT);
+    check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
+    handles->connected = true;
+    handles->cursorFetchAdded = odbcConnectionString != userConnectionString;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(handles->dbc, SQL_GETDATA_EXTENSIONS, &handles->getDataExtensions,
+                                   sizeof handles->getDataExtensions, nullptr)))
+        handles->getDataExtensions = 0;
+    if (access == Access::ReadOnly) {
+        // Before the transaction starts: a rollback would undo the setting.
+        askServerForReadOnly(handles);
+        check(SQLSetConnectAttr(handles->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_HANDLE_DBC, handles->dbc, "Opening a read-only connection (a transaction that is rolled back)");
+        handles->readOnly = true;
+    }
+    const QString completeString =
+        completeLength > 0 ? fromWide(complete, std::min<qsizetype>(completeLength, std::size(complete) - 1))
+                           : odbcConnectionString;
+    return std::make_shared<OdbcConnection>(completeString, std::move(handles));
+}
+
+} // namespace fq

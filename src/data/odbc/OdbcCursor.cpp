@@ -1,0 +1,473 @@
+#include "data/odbc/OdbcCursor.h"
+
+#include "common/Error.h"
+#include "data/TypeCodes.h"
+#include "data/connection/Connection.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace fq {
+
+namespace {
+
+enum class Fetch { Integer, Real, Text, Binary };
+
+// A block's bound buffers stay within a few MiB.
+constexpr SQLLEN BlockBytes = 4 * 1024 * 1024;
+constexpr SQLULEN MaxBlockRows = 1024;
+// A text column of more characters than this, a long type or an unknown
+// size is bound for its first characters only; longer values are read
+// again whole with SQLGetData. Binary columns likewise, in bytes.
+constexpr SQLULEN LongColumnSize = 4000;
+constexpr SQLLEN FirstPieceBytes = 2048;
+
+std::atomic<int> blockRowsOverride{0};
+std::atomic<qint64> blocksFetched{0};
+
+// A result column and how it is bound: width bytes a row.
+struct Column {
+    Fetch kind = Fetch::Text;
+    SQLULEN size = 0;  // the driver's column size
+    SQLSMALLINT sqlType = 0;
+    SQLSMALLINT cType = SQL_C_WCHAR;
+    SQLLEN width = 0;
+};
+
+bool isLongType(SQLSMALLINT sqlType)
+{
+    return sqlType == SQL_LONGVARCHAR || sqlType == SQL_WLONGVARCHAR || sqlType == SQL_LONGVARBINARY;
+}
+
+SQLLEN boundWidth(const Column& column)
+{
+    const bool whole = column.size > 0 && column.size <= LongColumnSize && !isLongType(column.sqlType);
+    switch (column.kind) {
+    case Fetch::Integer:
+        return sizeof(SQLBIGINT);
+    case Fetch::Real:
+        return sizeof(double);
+    case Fetch::Binary:
+        return whole ? static_cast<SQLLEN>(column.size) : FirstPieceBytes;
+    case Fetch::Text:
+        break;
+    }
+    if (!whole)
+        return FirstPieceBytes;
+    // A number's size counts its digits, not its sign and decimal point.
+    const bool number = column.sqlType == SQL_DECIMAL || column.sqlType == SQL_NUMERIC;
+    const auto characters = static_cast<SQLLEN>(column.size) + (number ? 2 : 0);
+    return (characters + 1) * static_cast<SQLLEN>(sizeof(SQLWCHAR));
+}
+
+// Whether a bound text or binary value may have been cut to fit its
+// buffer; a text buffer keeps room for a terminator.
+bool cut(const Column& column, SQLLEN indicator)
+{
+    if ((column.kind != Fetch::Text && column.kind != Fetch::Binary) || indicator == SQL_NULL_DATA)
+        return false;
+    if (indicator == SQL_NO_TOTAL || indicator < 0)
+        return true;
+    const SQLLEN room = column.kind == Fetch::Text ? column.width - static_cast<SQLLEN>(sizeof(SQLWCHAR)) : column.width;
+    return indicator > room;
+}
+
+// One block of rows as the driver left them. A value too long for its
+// buffer is read whole into longBytes before the next block moves the
+// cursor on.
+struct Block {
+    std::vector<std::vector<char>> values;  // a column's: width bytes a row
+    std::vector<std::vector<SQLLEN>> indicators;
+    std::vector<SQLUSMALLINT> rowStatus;
+    SQLULEN fetched = 0;
+    struct Long {
+        std::size_t offset;
+        std::size_t length;
+    };
+    std::vector<Long> longs;  // in row, then column order
+    std::string longBytes;
+    QString rowError;  // the diagnostics of a row in error (SQL_ROW_ERROR)
+    bool end = false;  // no rows were left
+    QString error;     // raised once the rows before it are handed out
+};
+
+class OdbcCursor : public Cursor {
+public:
+    OdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<OdbcStatement> statement, QString source)
+        : handles_(std::move(handles)), statement_(std::move(statement)), source_(std::move(source))
+    {
+        SQLSMALLINT count = 0;
+        statement_->checked(SQLNumResultCols(statement_->stmt, &count), "Reading the result columns");
+        for (SQLSMALLINT i = 1; i <= count; ++i) {
+            SQLWCHAR name[512] = {};
+            SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            statement_->checked(SQLDescribeColW(statement_->stmt, static_cast<SQLUSMALLINT>(i), name,
+                                                static_cast<SQLSMALLINT>(std::size(name)), &nameLength,
+                                                &sqlType, &size, &digits, &nullable),
+                                "Describing a result column");
+            const AdoTypeInfo info = adoTypeForOdbc(sqlType, static_cast<qint64>(std::min<SQLULEN>(size, 2147483647)));
+            fields_.push_back({fromWide(name, std::min<qsizetype>(nameLength, std::size(name) - 1)), info.type,
+                               info.definedSize});
+            Column column;
+            column.kind = fetchKind(sqlType);
+            column.size = size;
+            column.sqlType = sqlType;
+            column.cType = column.kind == Fetch::Integer ? SQL_C_SBIGINT
+                         : column.kind == Fetch::Real    ? SQL_C_DOUBLE
+                         : column.kind == Fetch::Binary  ? SQL_C_BINARY
+                                                         : SQL_C_WCHAR;
+            column.width = boundWidth(column);
+            columns_.push_back(column);
+        }
+        plan();
+    }
+
+    ~OdbcCursor() override
+    {
+        std::lock_guard lock(handles_->busy);
+        statement_.reset();
+        // The fetch is over: a read-only connection holds no transaction
+        // (nor the locks some databases take for it) past its rows.
+        handles_->rollback();
+    }
+
+    const std::vector<Field>& fields() const override { return fields_; }
+
+    bool fetch(RowWriter& row) override
+    {
+        std::lock_guard lock(handles_->busy);
+        while (current_ == nullptr || next_ == current_->fetched) {
+            if (current_ != nullptr && !current_->error.isEmpty())
+                throw Error(current_->error);
+            if (ended_ || !nextBlock())
+                return false;
+        }
+        const SQLULEN r = next_++;
+        if (!bound_) {
+            for (std::size_t i = 0; i < columns_.size(); ++i)
+                readColumn(static_cast<SQLUSMALLINT>(i + 1), columns_[i].kind, row);
+            return true;
+        }
+        if (rows_ > 1 && current_->rowStatus[r] == SQL_ROW_ERROR)
+            throw Error(current_->rowError.isEmpty() ? QString("Fetching a row failed.") : current_->rowError);
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            writeBound(r, i, row);
+        return true;
+    }
+
+private:
+    static Fetch fetchKind(SQLSMALLINT sqlType)
+    {
+        switch (sqlType) {
+        case SQL_BIT: case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT:
+            return Fetch::Integer;
+        case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+            return Fetch::Real;
+        case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY:
+            return Fetch::Binary;
+        default:
+            return Fetch::Text;
+        }
+    }
+
+    // Every column is bound; rows come a block at a time where a value too
+    // long for its buffer can still be read again whole (SQLSetPos, then
+    // SQLGetData on the bound column), else one at a time. A driver that
+    // cannot read a bound column again gets every cell through SQLGetData.
+    void plan()
+    {
+        const bool anyVariable = std::any_of(columns_.begin(), columns_.end(), [](const Column& c) {
+            return c.kind == Fetch::Text || c.kind == Fetch::Binary;
+        });
+        const SQLUINTEGER getData = handles_->getDataExtensions;
+        if (anyVariable && (getData & SQL_GD_BOUND) == 0)
+            return;
+        bound_ = true;
+        SQLLEN rowBytes = 0;
+        for (const Column& column : columns_)
+            rowBytes += column.width + static_cast<SQLLEN>(sizeof(SQLLEN) + sizeof(SQLUSMALLINT));
+        const int forced = blockRowsOverride.load();
+        SQLULEN rows = forced > 0 ? static_cast<SQLULEN>(forced)
+                                  : std::clamp<SQLULEN>(static_cast<SQLULEN>(BlockBytes / rowBytes), 1, MaxBlockRows);
+        if (anyVariable && (getData & SQL_GD_BLOCK) == 0)
+            rows = 1;
+        for (const Column& column : columns_) {
+            block_.values.emplace_back(static_cast<std::size_t>(column.width) * rows);
+            block_.indicators.emplace_back(rows);
+        }
+        block_.rowStatus.assign(rows, SQL_ROW_NOROW);
+        rows_ = rows > 1 ? blockRows(rows) : 1;
+    }
+
+    // Asks for blocks of rows; the number the driver takes, or 1 where it
+    // cannot say how many rows a block held.
+    SQLULEN blockRows(SQLULEN wanted)
+    {
+        SQLHSTMT stmt = statement_->stmt;
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(wanted), 0)))
+            return 1;
+        SQLULEN taken = 0;
+        if (!SQL_SUCCEEDED(SQLGetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, &taken, sizeof taken, nullptr)) || taken < 1)
+            taken = 1;
+        taken = std::min(taken, wanted);
+        try {
+            if (taken > 1) {
+                bind(block_);
+                return taken;
+            }
+        } catch (const Error&) {
+            // Not for this driver: rows one at a time.
+        }
+        boundTo_ = nullptr;
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN{1}), 0);
+        return 1;
+    }
+
+    // Makes the next block current; false at the end of the rows.
+    bool nextBlock()
+    {
+        fill(block_);
+        current_ = &block_;
+        next_ = 0;
+        nextLong_ = 0;
+        if (current_->end && current_->error.isEmpty()) {
+            ended_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    // Fetches the next block into block; what fails is kept in it, to be
+    // raised after the rows before it.
+    void fill(Block& block)
+    {
+        block.fetched = 0;
+        block.longs.clear();
+        block.longBytes.clear();
+        block.rowError.clear();
+        block.error.clear();
+        block.end = false;
+        SQLHSTMT stmt = statement_->stmt;
+        try {
+            if (bound_)
+                bind(block);
+            const SQLRETURN rc = SQLFetch(stmt);
+            ++blocksFetched;
+            if (rc == SQL_NO_DATA) {
+                block.end = true;
+                // A batch behind the rows ("select ...; drop ...") is an error
+                // here, never a success; its work is rolled back with the rest.
+                if (handles_->readOnly && SQL_SUCCEEDED(SQLMoreResults(stmt)))
+                    throw holdsMoreThanOneStatement(source_);
+                return;
+            }
+            if (!SQL_SUCCEEDED(rc))
+                block.fetched = 0;
+            statement_->checked(rc, "Fetching a row");
+            block.fetched = rows_ == 1 ? 1 : std::min(block.fetched, rows_);
+            if (!bound_)
+                return;
+            const auto statuses = block.rowStatus.begin() + static_cast<std::ptrdiff_t>(rows_ == 1 ? 0 : block.fetched);
+            if (rc == SQL_SUCCESS_WITH_INFO && std::find(block.rowStatus.begin(), statuses, SQL_ROW_ERROR) != statuses)
+                block.rowError = diagnostics(SQL_HANDLE_STMT, stmt, {});
+            readCutValues(block);
+        } catch (const Error& e) {
+            block.error = e.description();
+        } catch (const std::exception& e) {
+            block.error = QString::fromLocal8Bit(e.what());
+        }
+    }
+
+    void bind(Block& block)
+    {
+        if (boundTo_ == &block)
+            return;
+        SQLHSTMT stmt = statement_->stmt;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            statement_->checked(SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), columns_[i].cType,
+                                           block.values[i].data(), columns_[i].width, block.indicators[i].data()),
+                                "Binding a result column");
+        }
+        if (block.rowStatus.size() > 1) {
+            statement_->checked(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &block.fetched, 0), "Fetching rows");
+            statement_->checked(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, block.rowStatus.data(), 0),
+                                "Fetching rows");
+        }
+        boundTo_ = &block;
+    }
+
+    // Reads whole each value its buffer cut, from its row's own position.
+    // A failure leaves the rows before its own to be handed out.
+    void readCutValues(Block& block)
+    {
+        for (SQLULEN r = 0; r < block.fetched; ++r) {
+            try {
+                readCutValues(block, r);
+            } catch (const Error&) {
+                block.fetched = r;
+                throw;
+            }
+        }
+    }
+
+    void readCutValues(Block& block, SQLULEN r)
+    {
+        if (rows_ > 1 && block.rowStatus[r] == SQL_ROW_ERROR)
+            return;
+        bool positioned = rows_ == 1;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            if (!cut(columns_[i], block.indicators[i][r]))
+                continue;
+            if (!positioned) {
+                statement_->checked(SQLSetPos(statement_->stmt, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
+                                              SQL_LOCK_NO_CHANGE),
+                                    "Reading a long value");
+                positioned = true;
+            }
+            const std::size_t offset = block.longBytes.size();
+            readWhole(static_cast<SQLUSMALLINT>(i + 1), columns_[i].kind, block.longBytes);
+            block.longs.push_back({offset, block.longBytes.size() - offset});
+        }
+    }
+
+    void writeBound(SQLULEN r, std::size_t i, RowWriter& row)
+    {
+        const Column& column = columns_[i];
+        const SQLLEN indicator = current_->indicators[i][r];
+        if (indicator == SQL_NULL_DATA) {
+            row.null();
+            return;
+        }
+        const char* value = current_->values[i].data() + static_cast<std::size_t>(column.width) * r;
+        std::size_t length = static_cast<std::size_t>(indicator);
+        if (cut(column, indicator)) {
+            const Block::Long& whole = current_->longs.at(nextLong_++);
+            value = current_->longBytes.data() + whole.offset;
+            length = whole.length;
+        }
+        switch (column.kind) {
+        case Fetch::Integer: {
+            SQLBIGINT v = 0;
+            std::memcpy(&v, value, sizeof v);
+            row.integer(v);
+            return;
+        }
+        case Fetch::Real: {
+            double v = 0;
+            std::memcpy(&v, value, sizeof v);
+            row.real(v);
+            return;
+        }
+        case Fetch::Text:
+            writeText(value, length, row);
+            return;
+        case Fetch::Binary:
+            row.blob(std::string_view(value, length));
+            return;
+        }
+    }
+
+    // UTF-16 from the driver, written as UTF-8 through a reused buffer.
+    void writeText(const char* utf16, std::size_t bytes, RowWriter& row)
+    {
+        wide_.resize(bytes / sizeof(char16_t));
+        std::memcpy(wide_.data(), utf16, wide_.size() * sizeof(char16_t));
+        utf8_.clear();
+        appendUtf8(wide_, utf8_);
+        row.text(utf8_);
+    }
+
+    void readColumn(SQLUSMALLINT column, Fetch kind, RowWriter& row)
+    {
+        SQLLEN indicator = 0;
+        switch (kind) {
+        case Fetch::Integer: {
+            SQLBIGINT v = 0;
+            statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_SBIGINT, &v, sizeof v, &indicator), "Reading a value");
+            if (indicator == SQL_NULL_DATA) row.null(); else row.integer(v);
+            return;
+        }
+        case Fetch::Real: {
+            double v = 0;
+            statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_DOUBLE, &v, sizeof v, &indicator), "Reading a value");
+            if (indicator == SQL_NULL_DATA) row.null(); else row.real(v);
+            return;
+        }
+        case Fetch::Binary:
+        case Fetch::Text:
+            long_.clear();
+            if (!readWhole(column, kind, long_))
+                row.null();
+            else if (kind == Fetch::Text)
+                writeText(long_.data(), long_.size(), row);
+            else
+                row.blob(long_);
+            return;
+        }
+    }
+
+    // Appends a text (UTF-16) or binary value, which comes in pieces of any
+    // length; false for NULL.
+    bool readWhole(SQLUSMALLINT column, Fetch kind, std::string& bytes)
+    {
+        const bool text = kind == Fetch::Text;
+        const SQLSMALLINT cType = text ? SQL_C_WCHAR : SQL_C_BINARY;
+        char buffer[8192];
+        for (;;) {
+            SQLLEN indicator = 0;
+            const SQLRETURN rc = SQLGetData(statement_->stmt, column, cType, buffer, sizeof buffer, &indicator);
+            if (rc == SQL_NO_DATA)
+                return true;
+            statement_->checked(rc, "Reading a value");
+            if (indicator == SQL_NULL_DATA)
+                return false;
+            std::size_t got;
+            if (rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer)))
+                got = text ? sizeof buffer - sizeof(SQLWCHAR) : sizeof buffer;
+            else
+                got = static_cast<std::size_t>(indicator);
+            bytes.append(buffer, got);
+            if (rc == SQL_SUCCESS)
+                return true;
+        }
+    }
+
+    std::shared_ptr<OdbcHandles> handles_;
+    std::unique_ptr<OdbcStatement> statement_;
+    QString source_;
+    std::vector<Field> fields_;
+    std::vector<Column> columns_;
+    bool bound_ = false;
+    SQLULEN rows_ = 1;  // rows a block holds
+    Block block_;
+    Block* boundTo_ = nullptr;
+    // The reader's place: a block, its next row and next long value.
+    Block* current_ = nullptr;
+    SQLULEN next_ = 0;
+    std::size_t nextLong_ = 0;
+    bool ended_ = false;
+    // Reused for every cell: no heap object per value.
+    std::string utf8_;
+    std::string long_;
+    std::u16string wide_;
+};
+
+} // namespace
+
+std::unique_ptr<Cursor> makeOdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<OdbcStatement> statement,
+                                       QString source)
+{
+    return std::make_unique<OdbcCursor>(std::move(handles), std::move(statement), std::move(source));
+}
+
+void setOdbcBlockRowsForTesting(int rows) { blockRowsOverride = rows; }
+
+qint64 odbcBlocksFetchedForTesting() { return blocksFetched.load(); }
+
+} // namespace fq

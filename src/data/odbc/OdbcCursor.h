@@ -1,0 +1,22 @@
+#pragma once
+
+#include "data/odbc/OdbcHandles.h"
+#include "data/rows/Cursor.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace fq {
+
+// The rows of an executed statement, fetched a block of rows at a time into
+// bound buffers; a value too long for its buffer is read whole.
+std::unique_ptr<Cursor> makeOdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<OdbcStatement> statement,
+                                       QString source);
+
+// Rows a cursor fetches at once (0: from the columns' sizes), and the
+// fetches cursors have made so far.
+void setOdbcBlockRowsForTesting(int rows);
+qint64 odbcBlocksFetchedForTesting();
+
+} // namespace fq

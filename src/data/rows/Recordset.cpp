@@ -1,0 +1,398 @@
+#include "data/rows/Recordset.h"
+
+#include "common/Error.h"
+#include "data/compare/Criteria.h"
+#include "data/compare/SortKey.h"
+#include "data/rows/Cursor.h"
+#include "data/rows/RowOrder.h"
+#include "data/rows/RowStore.h"
+
+#include "common/SpillFile.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include <sys/mman.h>
+
+namespace fq {
+
+namespace {
+
+const char* const NoCurrentRecord =
+    "Either BOF or EOF is True, or the current record has been deleted. "
+    "Requested operation requires a current record.";
+const char* const ObjectClosed = "Operation is not allowed when the object is closed.";
+
+qint64 envBudget()
+{
+    bool ok = false;
+    const qint64 mib = qEnvironmentVariable("FORMQUILL_MEMORY_BUDGET").toLongLong(&ok);
+    return ok && mib > 0 ? mib << 20 : RecordsetLimits{}.memoryBudget;
+}
+
+std::mutex limitsMutex;
+RecordsetLimits& limitsInForce()
+{
+    static RecordsetLimits limits{envBudget(), {}};
+    return limits;
+}
+
+} // namespace
+
+RecordsetLimits recordsetLimits()
+{
+    std::lock_guard lock(limitsMutex);
+    return limitsInForce();
+}
+
+void setRecordsetLimits(const RecordsetLimits& limits)
+{
+    std::lock_guard lock(limitsMutex);
+    limitsInForce() = limits;
+}
+
+Recordset::Recordset() = default;
+
+Recordset::Recordset(std::vector<Field> fields, std::vector<std::vector<Value>> rows, QString source)
+    : store_(std::make_shared<RowStore>(std::move(fields), std::move(source)))
+{
+    store_->addRows(rows);
+}
+
+Recordset::Recordset(std::unique_ptr<Cursor> cursor, QString source, FetchListener listener)
+    : store_(std::make_shared<RowStore>(cursor->fields(), std::move(source)))
+{
+    store_->startFetch(std::move(cursor), std::move(listener));
+}
+
+bool Recordset::isOpen() const { return store_ != nullptr; }
+
+void Recordset::close()
+{
+    store_.reset();
+    order_.reset();
+    position_ = 0;
+}
+
+void Recordset::requireOpen() const
+{
+    if (!store_)
+        throw Error(ObjectClosed);
+}
+
+int Recordset::fieldCount() const
+{
+    requireOpen();
+    return static_cast<int>(store_->fields.size());
+}
+
+const Field& Recordset::field(int ordinal) const
+{
+    requireOpen();
+    if (ordinal < 0 || ordinal >= fieldCount())
+        throw Error("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    return store_->fields[static_cast<std::size_t>(ordinal)];
+}
+
+const std::vector<Field>& Recordset::fields() const
+{
+    requireOpen();
+    return store_->fields;
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    requireOpen();
+    for (std::size_t i = 0; i < store_->fields.size(); ++i) {
+        if (store_->fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QString Recordset::source() const
+{
+    requireOpen();
+    return store_->source;
+}
+
+qint64 Recordset::recordCount() const
+{
+    waitForFetch();
+    return store_->count();
+}
+
+qint64 Recordset::rowsFetched() const
+{
+    requireOpen();
+    return store_->count();
+}
+
+bool Recordset::fetchFinished() const
+{
+    requireOpen();
+    return store_->isFinished();
+}
+
+void Recordset::waitForFetch() const
+{
+    requireOpen();
+    store_->waitForEnd();
+}
+
+QString Recordset::fetchError() const
+{
+    requireOpen();
+    return store_->fetchError();
+}
+
+// Rows known to exist at position_ or beyond; waits only as far as needed.
+qint64 Recordset::availableRows() const { return store_->waitForRow(position_); }
+
+bool Recordset::bof() const
+{
+    requireOpen();
+    return position_ < 0 || store_->waitForRow(0) == 0;
+}
+
+bool Recordset::eof() const
+{
+    requireOpen();
+    return position_ >= availableRows();
+}
+
+void Recordset::requireCurrent() const
+{
+    if (bof() || eof())
+        throw Error(NoCurrentRecord);
+}
+
+void Recordset::moveFirst()
+{
+    requireOpen();
+    position_ = 0;
+}
+
+void Recordset::moveLast()
+{
+    requireOpen();
+    waitForFetch();
+    position_ = std::max<qint64>(store_->count() - 1, 0);
+}
+
+void Recordset::moveNext()
+{
+    requireOpen();
+    if (eof())
+        throw Error(NoCurrentRecord);
+    ++position_;
+}
+
+void Recordset::movePrevious()
+{
+    requireOpen();
+    if (position_ < 0)
+        throw Error(NoCurrentRecord);
+    --position_;
+}
+
+qint64 Recordset::absolutePosition() const
+{
+    requireOpen();
+    if (bof() || eof())
+        return -1;
+    return position_ + 1;
+}
+
+void Recordset::setAbsolutePosition(qint64 position)
+{
+    requireOpen();
+    if (position < 1 || store_->waitForRow(position - 1) < position)
+        throw Error("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.");
+    position_ = position - 1;
+}
+
+qint64 Recordset::orderedRow(qint64 position) const
+{
+    return order_ ? order_->rowAt(position) : position;
+}
+
+Recordset::Bookmark Recordset::bookmark() const
+{
+    requireCurrent();
+    return orderedRow(position_);
+}
+
+void Recordset::setBookmark(Bookmark bookmark)
+{
+    requireOpen();
+    if (!order_) {
+        if (bookmark < 0 || store_->waitForRow(bookmark) <= bookmark)
+            throw Error("The bookmark is not valid.");
+        position_ = bookmark;
+        return;
+    }
+    const qint64 position = order_->positionOf(bookmark);
+    if (position < 0)
+        throw Error("The bookmark is not valid.");
+    position_ = position;
+}
+
+Value Recordset::value(int ordinal) const
+{
+    requireCurrent();
+    field(ordinal);
+    return store_->cell(orderedRow(position_), ordinal);
+}
+
+Value Recordset::valueAt(qint64 row, int ordinal) const
+{
+    requireOpen();
+    field(ordinal);
+    if (row < 0 || store_->waitForRow(row) <= row)
+        throw Error(NoCurrentRecord);
+    return store_->cell(orderedRow(row), ordinal);
+}
+
+void Recordset::forEachRecord(const std::function<void(const std::vector<CellView>&)>& visit)
+{
+    requireOpen();
+    std::vector<CellView> cells;
+    qint64 row = std::max<qint64>(position_, 0);
+    for (;;) {
+        const qint64 available = store_->waitForRow(row);
+        if (row >= available)
+            break;
+        if (!order_) {
+            store_->visitRange(row, available, cells, visit);
+            row = available;
+        } else {
+            // The order is read a batch at a time: it may be in a spill file.
+            std::vector<qint64> rows(4096);
+            while (row < available) {
+                const qint64 batch = std::min<qint64>(available - row, static_cast<qint64>(rows.size()));
+                order_->rowsAt(row, batch, rows.data());
+                for (qint64 i = 0; i < batch; ++i) {
+                    store_->cells(rows[static_cast<std::size_t>(i)], cells);
+                    visit(cells);
+                }
+                row += batch;
+            }
+        }
+        position_ = row;
+    }
+    position_ = row;
+}
+
+void Recordset::setForwardOnly()
+{
+    requireOpen();
+    store_->setForwardOnly();
+}
+
+Recordset::Storage Recordset::storage() const
+{
+    requireOpen();
+    return store_->storage();
+}
+
+Recordset Recordset::clone() const
+{
+    requireOpen();
+    return *this;
+}
+
+void Recordset::sort(const QString& criterion, const QLocale& locale, const std::function<bool()>& stopRequested)
+{
+    requireOpen();
+    const QString text = criterion.trimmed();
+    if (text.isEmpty()) {
+        order_.reset();
+        sortCriterion_.clear();
+        position_ = 0;
+        return;
+    }
+    QString name = text;
+    bool descending = false;
+    if (text.endsWith(" DESC", Qt::CaseInsensitive)) {
+        descending = true;
+        name.chop(5);
+    } else if (text.endsWith(" ASC", Qt::CaseInsensitive)) {
+        name.chop(4);
+    }
+    name = name.trimmed();
+    if (name.startsWith('[') && name.endsWith(']'))
+        name = name.mid(1, name.size() - 2);
+    const int ordinal = fieldIndex(name);
+    if (ordinal < 0)
+        throw Error("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    // A stop while the rows still arrive ends the wait as well as the sort.
+    while (stopRequested && !store_->isFinished()) {
+        store_->waitForRow(store_->count(), stopRequested);
+        if (stopRequested())
+            return;
+    }
+    waitForFetch();
+
+    const qint64 n = store_->count();
+    const int type = store_->fields[static_cast<std::size_t>(ordinal)].type;
+    const LocaleRules rules(locale);
+    const RecordsetLimits limits = recordsetLimits();
+    SortLimits sortLimits;
+    sortLimits.memoryBudget = limits.memoryBudget;
+    sortLimits.folder = limits.spillFolder;
+    sortLimits.stopRequested = stopRequested;
+    auto order = sortRows(
+        n, [&](qint64 row) { return sortKey(store_->cell(row, ordinal), type, rules); }, descending, sortLimits);
+    if (!order)
+        return;  // stopped: the order stays as it was
+    order_ = std::move(order);
+    sortCriterion_ = criterion;
+    position_ = 0;
+}
+
+QString Recordset::sortCriterion() const { return sortCriterion_; }
+
+void Recordset::takeOrderOf(const Recordset& sorted)
+{
+    requireOpen();
+    if (sorted.store_ != store_)
+        throw Error("The sorted cursor is not over these rows.");
+    order_ = sorted.order_;
+    sortCriterion_ = sorted.sortCriterion_;
+    position_ = 0;
+}
+
+void Recordset::find(const QString& criterionText, qint64 skipRecords, const QLocale& locale,
+                     const std::function<bool()>& stopRequested)
+{
+    requireOpen();
+    const Criterion criterion = parseCriterion(criterionText);
+    const int ordinal = fieldIndex(criterion.field);
+    if (ordinal < 0)
+        throw Error("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    const int type = store_->fields[static_cast<std::size_t>(ordinal)].type;
+    const LocaleRules rules(locale);
+    const CriterionMatcher matcher(criterion, type, rules);
+    qint64 row = std::max<qint64>(position_, 0) + skipRecords;
+    while (row < store_->waitForRow(row, stopRequested)) {
+        if (stopRequested && stopRequested())
+            break;
+        if (matcher.matches(store_->cell(orderedRow(row), ordinal))) {
+            position_ = row;
+            return;
+        }
+        ++row;
+    }
+    position_ = store_->count();
+}
+
+} // namespace fq

@@ -1,0 +1,470 @@
+#include "data/rows/RowOrder.h"
+
+#include "common/Error.h"
+#include "common/SpillFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <numeric>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace fq {
+
+namespace {
+
+constexpr qint64 RowBytes = sizeof(qint64);
+// A window of an order or of a run maps at most 1 MiB.
+constexpr qint64 MaxWindowRows = qint64(1) << 17;
+// Enough for the grid's visible rows and a walk at the same time; more would
+// buy little, the page cache keeping the file's pages anyway.
+constexpr qint64 CacheWindows = 16;
+// A key takes a microsecond or so, a comparison a few dozen nanoseconds:
+// either way stopRequested is asked every millisecond or two.
+constexpr qint64 RowsBetweenStopChecks = 1024;
+constexpr qint64 ComparisonsBetweenStopChecks = qint64(1) << 16;
+
+struct Stopped {};
+
+// What a row takes while its run is sorted in memory: its key, its place in
+// the order and its place in the stable sort's buffer. Collation keys
+// measured about 100 bytes of heap plus up to 4 a UTF-16 unit of their text
+// (Latin, Han, Hangul and emoji alike), so they are counted with room to spare.
+qint64 rowMemory(const SortKey& key)
+{
+    qint64 bytes = sizeof(SortKey) + 2 * RowBytes;
+    if (key.text)
+        bytes += 128 + 5 * qint64(key.textLength);
+    return bytes;
+}
+
+qint64 readRow(const char* rows, qint64 index)
+{
+    qint64 row = 0;
+    std::memcpy(&row, rows + index * RowBytes, RowBytes);
+    return row;
+}
+
+// Asks stopRequested at the first call, then every interval calls.
+class StopCheck {
+public:
+    StopCheck(const std::function<bool()>& stopRequested, qint64 interval)
+        : stopRequested_(stopRequested), interval_(interval) {}
+
+    void operator()()
+    {
+        if (stopRequested_ && count_++ % interval_ == 0 && stopRequested_())
+            throw Stopped();
+    }
+
+private:
+    const std::function<bool()>& stopRequested_;
+    qint64 interval_;
+    qint64 count_ = 0;
+};
+
+// Consecutive row numbers in a spill file, counted in rows from its start.
+struct Run {
+    qint64 first = 0;
+    qint64 count = 0;
+};
+
+// A run's row numbers in order, mapped a window at a time.
+class RunReader {
+public:
+    RunReader(const SpillFile& file, const Run& run, qint64 windowRows)
+        : file_(&file), next_(run.first), end_(run.first + run.count), windowRows_(windowRows),
+          windowFirst_(run.first), windowEnd_(run.first) {}
+
+    bool atEnd() const { return next_ == end_; }
+
+    qint64 take()
+    {
+        if (next_ == windowEnd_) {
+            window_.reset();  // unmapped before the next is mapped
+            const qint64 count = std::min(windowRows_, end_ - next_);
+            window_ = file_->map(next_ * RowBytes, count * RowBytes);
+            windowFirst_ = next_;
+            windowEnd_ = next_ + count;
+        }
+        const qint64 row = readRow(window_.get(), next_++ - windowFirst_);
+        if (next_ == end_)
+            window_.reset();
+        return row;
+    }
+
+private:
+    const SpillFile* file_;
+    qint64 next_;
+    qint64 end_;
+    qint64 windowRows_;
+    std::shared_ptr<const char> window_;
+    qint64 windowFirst_;
+    qint64 windowEnd_;
+};
+
+// Appends row numbers to a spill file through a buffer of bufferRows.
+class RowNumberWriter {
+public:
+    RowNumberWriter(SpillFile& file, qint64 bufferRows) : file_(file)
+    {
+        buffer_.reserve(static_cast<std::size_t>(bufferRows));
+    }
+
+    void put(qint64 row)
+    {
+        buffer_.push_back(row);
+        ++rowsPut_;
+        if (buffer_.size() == buffer_.capacity())
+            flush();
+    }
+
+    void flush()
+    {
+        if (!buffer_.empty())
+            file_.append(buffer_.data(), static_cast<qint64>(buffer_.size()) * RowBytes);
+        buffer_.clear();
+    }
+
+    qint64 rowsPut() const { return rowsPut_; }
+
+private:
+    SpillFile& file_;
+    std::vector<qint64> buffer_;
+    qint64 rowsPut_ = 0;
+};
+
+// Moves heap[0] down to its place after its key changed. comesAfter orders
+// the heap as for std::make_heap, so the run whose row goes first is on top.
+template <typename ComesAfter>
+void siftDown(std::vector<int>& heap, const ComesAfter& comesAfter)
+{
+    const std::size_t n = heap.size();
+    const int moved = heap[0];
+    std::size_t i = 0;
+    for (;;) {
+        std::size_t child = 2 * i + 1;
+        if (child >= n)
+            break;
+        if (child + 1 < n && comesAfter(heap[child], heap[child + 1]))
+            ++child;
+        if (!comesAfter(moved, heap[child]))
+            break;
+        heap[i] = heap[child];
+        i = child;
+    }
+    heap[i] = moved;
+}
+
+// Returns memory freed by a sort's keys to the system, rather than keep the
+// peak of the sort for the rest of the program's life.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
+struct RowOrder::Spilled {
+    struct Window {
+        qint64 index = -1;
+        std::shared_ptr<const char> rows;
+        quint64 lastUse = 0;
+    };
+
+    std::unique_ptr<SpillFile> file;
+    qint64 windowRows = 1;
+    std::mutex mutex;
+    std::vector<Window> cache;  // the least recently used is the one let go
+    quint64 uses = 0;
+
+    // The mapped rows of window index; the mutex must be held.
+    const char* window(qint64 index, qint64 size)
+    {
+        ++uses;
+        Window* slot = &cache.front();
+        for (Window& w : cache) {
+            if (w.index == index) {
+                w.lastUse = uses;
+                return w.rows.get();
+            }
+            if (w.lastUse < slot->lastUse)
+                slot = &w;
+        }
+        // Unmapped before the next is mapped, so a walk over the whole order
+        // never holds more than the cache's windows.
+        slot->rows.reset();
+        slot->index = -1;
+        const qint64 first = index * windowRows;
+        slot->rows = file->map(first * RowBytes, std::min(windowRows, size - first) * RowBytes);
+        slot->index = index;
+        slot->lastUse = uses;
+        return slot->rows.get();
+    }
+};
+
+RowOrder::RowOrder(std::vector<qint64> rows)
+    : size_(static_cast<qint64>(rows.size())), rows_(std::move(rows)) {}
+
+RowOrder::RowOrder(std::unique_ptr<SpillFile> file, qint64 size, qint64 cacheBytes)
+    : size_(size), spilled_(std::make_unique<Spilled>())
+{
+    spilled_->file = std::move(file);
+    spilled_->windowRows = std::clamp(cacheBytes / CacheWindows / RowBytes, qint64(1), MaxWindowRows);
+    const qint64 windows = std::clamp(cacheBytes / (spilled_->windowRows * RowBytes), qint64(1), CacheWindows);
+    spilled_->cache.resize(static_cast<std::size_t>(windows));
+}
+
+RowOrder::~RowOrder() = default;
+
+qint64 RowOrder::rowAt(qint64 position) const
+{
+    qint64 row = 0;
+    rowsAt(position, 1, &row);
+    return row;
+}
+
+void RowOrder::rowsAt(qint64 first, qint64 count, qint64* rows) const
+{
+    if (first < 0 || count < 0 || first > size_ - count)
+        throw Error("A position outside the sorted order.");
+    if (!spilled_) {
+        std::copy_n(rows_.begin() + first, count, rows);
+        return;
+    }
+    std::lock_guard lock(spilled_->mutex);
+    const qint64 windowRows = spilled_->windowRows;
+    while (count > 0) {
+        const qint64 index = first / windowRows;
+        const qint64 offset = first - index * windowRows;
+        const qint64 n = std::min(count, windowRows - offset);
+        std::memcpy(rows, spilled_->window(index, size_) + offset * RowBytes, static_cast<std::size_t>(n * RowBytes));
+        rows += n;
+        first += n;
+        count -= n;
+    }
+}
+
+qint64 RowOrder::positionOf(qint64 row) const
+{
+    if (!spilled_) {
+        const auto it = std::find(rows_.begin(), rows_.end(), row);
+        return it == rows_.end() ? -1 : it - rows_.begin();
+    }
+    // Past the cache, so that a scan does not push out the windows in use.
+    for (qint64 first = 0; first < size_; first += MaxWindowRows) {
+        const qint64 n = std::min(MaxWindowRows, size_ - first);
+        const auto window = spilled_->file->map(first * RowBytes, n * RowBytes);
+        for (qint64 i = 0; i < n; ++i) {
+            if (readRow(window.get(), i) == row)
+                return first + i;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+class Sorter {
+public:
+    Sorter(const std::function<SortKey(qint64)>& keyOf, bool descending, const SortLimits& limits)
+        : keyOf_(keyOf), descending_(descending), folder_(limits.folder),
+          budget_(std::max(limits.memoryBudget, qint64(1))),
+          rowStop_(limits.stopRequested, RowsBetweenStopChecks),
+          comparisonStop_(limits.stopRequested, ComparisonsBetweenStopChecks) {}
+
+    // The order in memory, or in file (rowCount row numbers from its start).
+    struct Result {
+        std::vector<qint64> rows;
+        std::unique_ptr<SpillFile> file;
+    };
+    Result sort(qint64 rowCount);
+
+private:
+    bool before(const SortKey& a, const SortKey& b) const
+    {
+        const int c = compareSortKeys(a, b);
+        return descending_ ? c > 0 : c < 0;
+    }
+    std::vector<qint64> sortRun(qint64 first, const std::vector<SortKey>& keys);
+    std::unique_ptr<SpillFile> merge(std::unique_ptr<SpillFile> file, std::vector<Run> runs);
+    void mergeRuns(const SpillFile& file, const Run* runs, qint64 count, qint64 windowRows, RowNumberWriter& out);
+    std::vector<qint64> load(const SpillFile& file, qint64 rowCount);
+
+    const std::function<SortKey(qint64)>& keyOf_;
+    bool descending_;
+    QString folder_;
+    qint64 budget_;
+    StopCheck rowStop_;
+    StopCheck comparisonStop_;
+    qint64 largestRow_ = 0;  // the most rowMemory of any row
+};
+
+Sorter::Result Sorter::sort(qint64 rowCount)
+{
+    std::vector<SortKey> keys;
+    // Address space only: pages are touched as keys arrive.
+    keys.reserve(static_cast<std::size_t>(std::min(rowCount, budget_ / rowMemory(SortKey()) + 1)));
+    std::unique_ptr<SpillFile> file;
+    std::vector<Run> runs;
+    qint64 first = 0;
+    qint64 used = 0;
+    auto spill = [&] {
+        if (!file)
+            file = std::make_unique<SpillFile>(folder_);
+        const std::vector<qint64> order = sortRun(first, keys);
+        runs.push_back({file->size() / RowBytes, static_cast<qint64>(order.size())});
+        file->append(order.data(), static_cast<qint64>(order.size()) * RowBytes);
+        keys.clear();
+    };
+    for (qint64 row = 0; row < rowCount; ++row) {
+        rowStop_();
+        SortKey key = keyOf_(row);
+        const qint64 bytes = rowMemory(key);
+        largestRow_ = std::max(largestRow_, bytes);
+        if (!keys.empty() && used + bytes > budget_) {
+            spill();
+            first = row;
+            used = 0;
+        }
+        keys.push_back(std::move(key));
+        used += bytes;
+    }
+    if (!file)
+        return {sortRun(0, keys), nullptr};
+    spill();
+    keys = {};
+    releaseFreedMemory();
+
+    file = merge(std::move(file), std::move(runs));
+    // An order that fits the budget is read back: no file to keep, no window to map.
+    if (rowCount <= budget_ / RowBytes)
+        return {load(*file, rowCount), nullptr};
+    return {{}, std::move(file)};
+}
+
+std::vector<qint64> Sorter::sortRun(qint64 first, const std::vector<SortKey>& keys)
+{
+    std::vector<qint64> order(keys.size());
+    std::iota(order.begin(), order.end(), first);
+    std::stable_sort(order.begin(), order.end(), [&](qint64 a, qint64 b) {
+        comparisonStop_();
+        return before(keys[static_cast<std::size_t>(a - first)], keys[static_cast<std::size_t>(b - first)]);
+    });
+    return order;
+}
+
+std::unique_ptr<SpillFile> Sorter::merge(std::unique_ptr<SpillFile> file, std::vector<Run> runs)
+{
+    // The output's buffer takes an eighth of the budget, at most a window.
+    const qint64 bufferRows = std::clamp(budget_ / 8 / RowBytes, qint64(1), MaxWindowRows);
+    const qint64 forRuns = std::max(budget_ - bufferRows * RowBytes, qint64(0));
+    while (runs.size() > 1) {
+        const auto runCount = static_cast<qint64>(runs.size());
+        // Half for the runs' windows, as large as merging every run at once
+        // allows; the other half for their next rows' keys.
+        const qint64 windowRows = std::clamp(forRuns / 2 / runCount / RowBytes, qint64(1), MaxWindowRows);
+        const qint64 fanIn = std::max(qint64(2), forRuns / (windowRows * RowBytes + largestRow_));
+        auto merged = std::make_unique<SpillFile>(folder_);
+        RowNumberWriter out(*merged, bufferRows);
+        std::vector<Run> mergedRuns;
+        for (qint64 i = 0; i < runCount; i += fanIn) {
+            const qint64 first = out.rowsPut();
+            mergeRuns(*file, runs.data() + i, std::min(fanIn, runCount - i), windowRows, out);
+            mergedRuns.push_back({first, out.rowsPut() - first});
+        }
+        out.flush();
+        file = std::move(merged);
+        runs = std::move(mergedRuns);
+    }
+    return file;
+}
+
+void Sorter::mergeRuns(const SpillFile& file, const Run* runs, qint64 count, qint64 windowRows, RowNumberWriter& out)
+{
+    if (count == 1) {
+        // Left over at the end of a pass: copied, no key needed.
+        RunReader reader(file, runs[0], windowRows);
+        while (!reader.atEnd()) {
+            rowStop_();
+            out.put(reader.take());
+        }
+        return;
+    }
+    struct Head {
+        RunReader reader;
+        qint64 row;
+        SortKey key;
+    };
+    std::vector<Head> heads;
+    heads.reserve(static_cast<std::size_t>(count));
+    for (qint64 i = 0; i < count; ++i) {
+        rowStop_();
+        RunReader reader(file, runs[i], windowRows);
+        const qint64 row = reader.take();
+        heads.push_back(Head{std::move(reader), row, keyOf_(row)});
+    }
+    // Among equal keys the earlier run's row goes first: runs are consecutive
+    // ranges of the fetched order, so that keeps the sort stable.
+    const auto comesAfter = [&](int a, int b) {
+        const auto& ka = heads[static_cast<std::size_t>(a)].key;
+        const auto& kb = heads[static_cast<std::size_t>(b)].key;
+        if (before(kb, ka))
+            return true;
+        if (before(ka, kb))
+            return false;
+        return a > b;
+    };
+    std::vector<int> heap(static_cast<std::size_t>(count));
+    std::iota(heap.begin(), heap.end(), 0);
+    std::make_heap(heap.begin(), heap.end(), comesAfter);
+    while (!heap.empty()) {
+        rowStop_();
+        Head& top = heads[static_cast<std::size_t>(heap.front())];
+        out.put(top.row);
+        if (top.reader.atEnd()) {
+            std::pop_heap(heap.begin(), heap.end(), comesAfter);
+            heap.pop_back();
+            top.key = {};
+            continue;
+        }
+        top.row = top.reader.take();
+        top.key = keyOf_(top.row);
+        siftDown(heap, comesAfter);
+    }
+}
+
+std::vector<qint64> Sorter::load(const SpillFile& file, qint64 rowCount)
+{
+    std::vector<qint64> rows(static_cast<std::size_t>(rowCount));
+    for (qint64 first = 0; first < rowCount; first += MaxWindowRows) {
+        rowStop_();
+        const qint64 n = std::min(MaxWindowRows, rowCount - first);
+        std::memcpy(rows.data() + first, file.map(first * RowBytes, n * RowBytes).get(),
+                    static_cast<std::size_t>(n * RowBytes));
+    }
+    return rows;
+}
+
+} // namespace
+
+std::shared_ptr<const RowOrder> sortRows(qint64 rowCount, const std::function<SortKey(qint64)>& keyOf,
+                                         bool descending, const SortLimits& limits)
+{
+    try {
+        Sorter::Result result = Sorter(keyOf, descending, limits).sort(rowCount);
+        releaseFreedMemory();
+        if (!result.file)
+            return std::make_shared<const RowOrder>(std::move(result.rows));
+        return std::shared_ptr<const RowOrder>(new RowOrder(std::move(result.file), rowCount, limits.memoryBudget));
+    } catch (const Stopped&) {
+        return nullptr;
+    }
+}
+
+} // namespace fq

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "data/compare/SortKey.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fq {
+
+class SpillFile;
+
+// What a sort may use, and how it is stopped.
+struct SortLimits {
+    // Bytes for the keys and the order while sorting, and for the order's
+    // cache of mapped windows after.
+    qint64 memoryBudget = qint64(256) << 20;
+    // Where the temporary files go; empty: the system's temporary folder.
+    QString folder;
+    // Asked every thousand rows or so; true ends the sort, which then
+    // returns null and leaves no temporary file.
+    std::function<bool()> stopRequested;
+};
+
+// A sorted order: the rows of the fetched order, by position in the sorted
+// one. Held in memory when it fits the budget; past it, in a spill file read
+// back a window at a time through a small cache, so that a walk over all of
+// it keeps only a few windows mapped.
+//
+// Read from several threads at once: a recordset's clones share it.
+class RowOrder {
+public:
+    // An order held in memory.
+    explicit RowOrder(std::vector<qint64> rows);
+    ~RowOrder();
+    RowOrder(const RowOrder&) = delete;
+    RowOrder& operator=(const RowOrder&) = delete;
+
+    qint64 size() const { return size_; }
+    // Raises fq::Error for a position outside the order.
+    qint64 rowAt(qint64 position) const;
+    // The rows at count positions from first on, into rows: for a walk over
+    // many, one lock a window rather than one a row.
+    void rowsAt(qint64 first, qint64 count, qint64* rows) const;
+    // The position of row in the order; -1 when absent. Scans the order.
+    qint64 positionOf(qint64 row) const;
+
+private:
+    friend std::shared_ptr<const RowOrder> sortRows(qint64, const std::function<SortKey(qint64)>&, bool,
+                                                    const SortLimits&);
+    struct Spilled;
+    // An order spilled to file, size row numbers from its start; its cache
+    // maps at most cacheBytes.
+    RowOrder(std::unique_ptr<SpillFile> file, qint64 size, qint64 cacheBytes);
+
+    qint64 size_ = 0;
+    std::vector<qint64> rows_;         // when held in memory
+    std::unique_ptr<Spilled> spilled_;  // when in a file
+};
+
+// Sorts rowCount rows by the keys keyOf gives them, within limits. Stable:
+// rows with equal keys keep their fetched order, also when descending.
+//
+// When every key fits the budget the rows are sorted in memory. Past it, runs
+// of consecutive rows are sorted in memory and written to a spill file, then
+// merged, in as many passes as the budget needs; keys are never written, a
+// run's next row has its key made again when the merge reaches it. keyOf is
+// called from this thread only, once a row and once more a merge pass.
+//
+// Returns null when stopped. Raises fq::Error when a temporary file cannot
+// be written (in the system's words), and whatever keyOf raises; either way
+// no temporary file stays.
+std::shared_ptr<const RowOrder> sortRows(qint64 rowCount, const std::function<SortKey(qint64 row)>& keyOf,
+                                         bool descending, const SortLimits& limits = {});
+
+} // namespace fq

@@ -1,0 +1,386 @@
+#include "data/rows/RowStore.h"
+
+#include "common/Error.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <sys/mman.h>
+
+namespace fq {
+
+namespace {
+
+const char* const NotBackward = "Rowset does not support fetching backward.";
+
+// Rows are published a chunk at a time; the first chunks are small so the
+// first rows show at once, later ones larger to keep the overhead low.
+constexpr qint64 FirstChunkRows = 200;
+constexpr qint64 MaxChunkRows = 16384;
+// Rows of large values make for fewer rows a chunk, not larger chunks.
+constexpr qint64 MaxChunkBytes = qint64(32) << 20;
+// How far a forward-only fetch may run ahead of its reader.
+constexpr qint64 ForwardOnlyAheadRows = 2 * MaxChunkRows;
+// The spill file is mapped a segment at a time, each mapped once, so a
+// row's bytes stay where they are for as long as the rows are open.
+constexpr qint64 SegmentBytes = qint64(256) << 20;
+
+qint64 roundUp(qint64 n, qint64 to) { return (n + to - 1) / to * to; }
+
+} // namespace
+
+RowStore::RowStore(std::vector<Field> fields, QString source)
+    : fields(std::move(fields)), source(std::move(source)), limits_(recordsetLimits())
+{
+    // A quarter of the budget for the pages of spilled rows being read.
+    touchedLimit_ = std::max<qint64>(limits_.memoryBudget / 4, 4 * systemPageSize());
+}
+
+RowStore::~RowStore()
+{
+    {
+        std::lock_guard lock(mutex);
+        cancelled = true;
+    }
+    changed.notify_all();
+    if (fetcher.joinable())
+        fetcher.join();
+}
+
+void RowStore::startFetch(std::unique_ptr<Cursor> cursor, Recordset::FetchListener listener)
+{
+    fetcher = std::thread([this, c = std::move(cursor), l = std::move(listener)]() mutable {
+        fetchAll(*c, l);
+        c.reset();  // closes the statement: no read lock outlives the fetch
+        notifyFinished(l);
+    });
+}
+
+void RowStore::addRows(const std::vector<std::vector<Value>>& rows)
+{
+    auto chunk = std::make_shared<Chunk>();
+    for (const auto& row : rows) {
+        chunk->ownOffsets.push_back(static_cast<quint32>(chunk->bytes.size()));
+        RowWriter writer(chunk->bytes);
+        for (const Value& v : row)
+            writer.value(v);
+    }
+    qint64 total = 0;
+    publish(std::move(chunk), total);
+    finished = true;
+    listenerDone = true;
+}
+
+void RowStore::setForwardOnly()
+{
+    std::lock_guard lock(mutex);
+    forwardOnly_ = true;
+}
+
+void RowStore::release(qint64 row)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (!forwardOnly_)
+            return;
+        for (; releasedChunks_ < chunks.size(); ++releasedChunks_) {
+            auto& chunk = chunks[releasedChunks_];
+            if (chunk->firstRow + chunk->rows > row)
+                break;
+            resident_ -= chunk->memoryBytes();
+            chunk.reset();
+        }
+        consumed_ = std::max(consumed_, row);
+    }
+    changed.notify_all();
+}
+
+qint64 RowStore::count() const
+{
+    std::lock_guard lock(mutex);
+    return published;
+}
+
+bool RowStore::isFinished() const
+{
+    std::lock_guard lock(mutex);
+    return finished;
+}
+
+Recordset::Storage RowStore::storage() const
+{
+    std::lock_guard lock(mutex);
+    return {resident_, spill_ ? spill_->size() : 0, spill_ ? spill_->path() : QString()};
+}
+
+qint64 RowStore::waitForRow(qint64 row) const
+{
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return published > row || finished; });
+    return published;
+}
+
+qint64 RowStore::waitForRow(qint64 row, const std::function<bool()>& stop) const
+{
+    if (!stop)
+        return waitForRow(row);
+    std::unique_lock lock(mutex);
+    while (!changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return published > row || finished; })) {
+        if (stop())
+            break;
+    }
+    return published;
+}
+
+void RowStore::waitForEnd() const
+{
+    std::unique_lock lock(mutex);
+    // Nobody reads the rows a forward-only wait passes over: they go.
+    if (forwardOnly_) {
+        draining_ = true;
+        changed.notify_all();
+    }
+    // The end of the fetch includes telling the listener, so whoever
+    // waits here sees what the listener did.
+    changed.wait(lock, [&] { return finished && listenerDone; });
+    if (!error.isEmpty())
+        throw Error(error);
+}
+
+QString RowStore::fetchError() const
+{
+    std::lock_guard lock(mutex);
+    return error;
+}
+
+void RowStore::cells(qint64 row, std::vector<CellView>& out) const
+{
+    const ChunkPtr chunk = chunkOf(row);
+    const auto [begin, end] = chunk->row(row);
+    viewCells(begin, end, out);
+}
+
+void RowStore::visitRange(qint64 from, qint64 to, std::vector<CellView>& cells,
+                const std::function<void(const std::vector<CellView>&)>& visit)
+{
+    while (from < to) {
+        const ChunkPtr chunk = chunkOf(from);
+        const qint64 last = std::min(to, chunk->firstRow + chunk->rows);
+        for (; from < last; ++from) {
+            const auto [begin, end] = chunk->row(from);
+            viewCells(begin, end, cells);
+            visit(cells);
+        }
+        release(from);
+    }
+}
+
+Value RowStore::cell(qint64 row, int ordinal) const
+{
+    const ChunkPtr chunk = chunkOf(row);
+    const auto [begin, end] = chunk->row(row);
+    return readCell(begin, end, ordinal);
+}
+
+RowStore::ChunkPtr RowStore::chunkOf(qint64 row) const
+{
+    ChunkPtr chunk;
+    {
+        std::lock_guard lock(mutex);
+        auto it = std::upper_bound(chunks.begin() + static_cast<std::ptrdiff_t>(releasedChunks_), chunks.end(), row,
+            [](qint64 r, const ChunkPtr& c) { return r < c->firstRow; });
+        if (it == chunks.begin() + static_cast<std::ptrdiff_t>(releasedChunks_))
+            throw Error(NotBackward);
+        chunk = *(it - 1);
+    }
+    if (chunk->spilled())
+        touch(*chunk);
+    return chunk;
+}
+
+void RowStore::touch(const Chunk& chunk) const
+{
+    std::lock_guard lock(touchMutex_);
+    if (!touched_.empty() && touched_.front() == &chunk)
+        return;
+    const auto found = touchedAt_.find(&chunk);
+    if (found != touchedAt_.end()) {
+        touched_.splice(touched_.begin(), touched_, found->second);
+        return;
+    }
+    touched_.push_front(&chunk);
+    touchedAt_[&chunk] = touched_.begin();
+    touchedBytes_ += chunk.mappedLength;
+    while (touchedBytes_ > touchedLimit_ && touched_.size() > 1) {
+        const Chunk* oldest = touched_.back();
+        touched_.pop_back();
+        touchedAt_.erase(oldest);
+        touchedBytes_ -= oldest->mappedLength;
+        // The file keeps the bytes; a later read faults them back in.
+        madvise(oldest->mapped, static_cast<size_t>(oldest->mappedLength), MADV_DONTNEED);
+    }
+}
+
+void RowStore::fetchAll(Cursor& cursor, Recordset::FetchListener& listener)
+{
+    qint64 chunkRows = FirstChunkRows;
+    qint64 total = 0;
+    qint64 largestRow = 0;
+    qint64 averageRow = 0;
+    std::shared_ptr<Chunk> chunk;
+    try {
+        while (!cancelled) {
+            waitForRoom(total);
+            chunk = std::make_shared<Chunk>();
+            chunk->firstRow = total;
+            // Sized up front from the rows so far, so the buffer is
+            // filled in place and published as it is, never regrown.
+            chunk->bytes = takeSpare();
+            chunk->bytes.reserve(static_cast<std::size_t>(
+                averageRow > 0 ? std::min(chunkRows * averageRow, MaxChunkBytes) + 2 * largestRow : 64 * 1024));
+            chunk->ownOffsets.reserve(static_cast<std::size_t>(chunkRows + 1));
+            bool more = true;
+            while (static_cast<qint64>(chunk->ownOffsets.size()) < chunkRows && !cancelled) {
+                const auto start = chunk->bytes.size();
+                // A row as large as the largest so far might not fit: the next chunk takes it.
+                if (start > 0 && start + static_cast<std::size_t>(largestRow) > chunk->bytes.capacity())
+                    break;
+                RowWriter writer(chunk->bytes);
+                try {
+                    more = cursor.fetch(writer);
+                } catch (...) {
+                    chunk->bytes.resize(start);  // drop the half-written row
+                    throw;
+                }
+                if (!more) {
+                    chunk->bytes.resize(start);
+                    break;
+                }
+                largestRow = std::max(largestRow, static_cast<qint64>(chunk->bytes.size() - start));
+                chunk->ownOffsets.push_back(static_cast<quint32>(start));
+            }
+            if (!chunk->ownOffsets.empty())
+                averageRow = static_cast<qint64>(chunk->bytes.size() / chunk->ownOffsets.size()) + 1;
+            publish(std::move(chunk), total);
+            if (listener && more)
+                listener(total, false);
+            if (!more)
+                break;
+            chunkRows = std::min(chunkRows * 4, MaxChunkRows);
+        }
+    } catch (const std::exception& e) {
+        // The rows read before the failure stay readable.
+        try {
+            publish(std::move(chunk), total);
+        } catch (const std::exception&) {
+            // The spill file refused them too; the first failure is the one to tell.
+        }
+        std::lock_guard lock(mutex);
+        error = QString::fromUtf8(e.what());
+    }
+}
+
+void RowStore::waitForRoom(qint64 total)
+{
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] {
+        return cancelled || !forwardOnly_ || draining_ || total - consumed_ < ForwardOnlyAheadRows;
+    });
+}
+
+std::string RowStore::takeSpare()
+{
+    std::string spare = std::move(spare_);
+    spare.clear();
+    return spare;
+}
+
+void RowStore::publish(std::shared_ptr<Chunk> chunk, qint64& total)
+{
+    if (!chunk || chunk->ownOffsets.empty())
+        return;
+    chunk->rows = static_cast<qint64>(chunk->ownOffsets.size());
+    chunk->ownOffsets.push_back(static_cast<quint32>(chunk->bytes.size()));
+    bool spill;
+    {
+        std::lock_guard lock(mutex);
+        spill = !forwardOnly_ && resident_ + chunk->memoryBytes() > limits_.memoryBudget && total > 0;
+    }
+    if (spill) {
+        spillChunk(*chunk);
+    } else {
+        chunk->data = chunk->bytes.data();
+        chunk->offsets = chunk->ownOffsets.data();
+    }
+    total += chunk->rows;
+    {
+        std::lock_guard lock(mutex);
+        chunk->index = static_cast<qint64>(chunks.size());
+        resident_ += chunk->memoryBytes();
+        if (draining_) {
+            resident_ -= chunk->memoryBytes();
+            chunks.push_back(nullptr);
+            releasedChunks_ = chunks.size();
+            consumed_ = total;
+        } else {
+            chunks.push_back(std::move(chunk));
+        }
+        published = total;
+    }
+    changed.notify_all();
+}
+
+void RowStore::spillChunk(Chunk& chunk)
+{
+    const qint64 dataBytes = roundUp(static_cast<qint64>(chunk.bytes.size()), sizeof(quint32));
+    const auto offsetBytes = static_cast<qint64>(chunk.ownOffsets.size() * sizeof(quint32));
+    const qint64 length = roundUp(dataBytes + offsetBytes, systemPageSize());
+    if (!spill_) {
+        auto file = std::make_unique<SpillFile>(limits_.spillFolder);
+        std::lock_guard lock(mutex);
+        spill_ = std::move(file);
+    }
+    if (segments_.empty() || segmentUsed_ + length > segments_.back().length) {
+        Segment segment;
+        segment.start = spill_->size();
+        segment.length = std::max(SegmentBytes, length);
+        spill_->resize(segment.start + segment.length);
+        segment.map = spill_->map(segment.start, segment.length);
+        segments_.push_back(std::move(segment));
+        segmentUsed_ = 0;
+    }
+    const Segment& segment = segments_.back();
+    const qint64 at = segment.start + segmentUsed_;
+    spill_->writeAt(at, chunk.bytes.data(), static_cast<qint64>(chunk.bytes.size()));
+    spill_->writeAt(at + dataBytes, chunk.ownOffsets.data(), offsetBytes);
+    segmentUsed_ += length;
+    chunk.mapped = const_cast<char*>(segment.map.get()) + (at - segment.start);
+    chunk.mappedLength = length;
+    chunk.data = chunk.mapped;
+    chunk.offsets = reinterpret_cast<const quint32*>(chunk.mapped + dataBytes);
+    spare_ = std::move(chunk.bytes);
+    chunk.bytes = std::string();
+    chunk.ownOffsets = std::vector<quint32>();
+    // Just written: the pages need not stay in this process.
+    madvise(chunk.mapped, static_cast<size_t>(length), MADV_DONTNEED);
+}
+
+void RowStore::notifyFinished(Recordset::FetchListener& listener)
+{
+    qint64 total;
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+        total = published;
+    }
+    changed.notify_all();
+    if (listener)
+        listener(total, true);
+    {
+        std::lock_guard lock(mutex);
+        listenerDone = true;
+    }
+    changed.notify_all();
+}
+
+} // namespace fq

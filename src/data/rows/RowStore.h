@@ -1,0 +1,148 @@
+#pragma once
+
+#include "data/Field.h"
+#include "data/rows/Cursor.h"
+#include "data/rows/Recordset.h"
+#include "data/rows/RowFormat.h"
+
+#include "common/SpillFile.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace fq {
+
+// The rows of one result, shared by a recordset and its clones. Filled by
+// a fetching thread; a published chunk is never changed again.
+//
+// Rows are held in memory up to the budget; later chunks go to a spill file
+// and are read back through its mapping. Of the spilled chunks only the
+// ones read lately keep their pages in the process: the others are given
+// back to the system, which reads them from the file again when asked.
+class RowStore {
+public:
+    RowStore(std::vector<Field> fields, QString source);
+    ~RowStore();
+
+    // Filling: from a cursor on a thread of the store's own, or at once.
+    void startFetch(std::unique_ptr<Cursor> cursor, Recordset::FetchListener listener);
+    void addRows(const std::vector<std::vector<Value>>& rows);
+
+    void setForwardOnly();
+    // A forward-only store lets go of the chunks before row.
+    void release(qint64 row);
+
+    qint64 count() const;
+    bool isFinished() const;
+    Recordset::Storage storage() const;
+    QString fetchError() const;
+
+    // Waits until more than row rows are there or the fetch has ended.
+    qint64 waitForRow(qint64 row) const;
+    // The same, but gives up (with the rows there so far) once stop says so.
+    qint64 waitForRow(qint64 row, const std::function<bool()>& stop) const;
+    void waitForEnd() const;
+
+    // Reading: a row's cells, a range of rows, one cell.
+    void cells(qint64 row, std::vector<CellView>& out) const;
+    // Visits rows from to to in fetched order, locking once per chunk.
+    void visitRange(qint64 from, qint64 to, std::vector<CellView>& cells,
+                    const std::function<void(const std::vector<CellView>&)>& visit);
+    Value cell(qint64 row, int ordinal) const;
+
+    const std::vector<Field> fields;
+    const QString source;
+
+private:
+    // A published run of rows; never changed again. offsets holds rows + 1
+    // entries, the last the end of the row bytes.
+    struct Chunk {
+        qint64 index = 0;
+        qint64 firstRow = 0;
+        qint64 rows = 0;
+        const char* data = nullptr;
+        const quint32* offsets = nullptr;
+        // Held in memory...
+        std::string bytes;
+        std::vector<quint32> ownOffsets;
+        // ...or in the spill file: the page-aligned range it takes in a mapping.
+        char* mapped = nullptr;
+        qint64 mappedLength = 0;
+
+        bool spilled() const { return mapped != nullptr; }
+        qint64 memoryBytes() const
+        {
+            return static_cast<qint64>(bytes.capacity() + ownOffsets.capacity() * sizeof(quint32));
+        }
+        std::pair<const char*, const char*> row(qint64 r) const
+        {
+            const auto i = static_cast<std::size_t>(r - firstRow);
+            return {data + offsets[i], data + offsets[i + 1]};
+        }
+    };
+    using ChunkPtr = std::shared_ptr<const Chunk>;
+
+    ChunkPtr chunkOf(qint64 row) const;
+
+    // Keeps the pages of the spilled chunks read lately; the pages of the
+    // one read longest ago go back to the system past the limit.
+    void touch(const Chunk& chunk) const;
+
+    void fetchAll(Cursor& cursor, Recordset::FetchListener& listener);
+
+    // A forward-only fetch waits while its reader is far behind.
+    void waitForRoom(qint64 total);
+    std::string takeSpare();
+    void publish(std::shared_ptr<Chunk> chunk, qint64& total);
+
+    // Writes the chunk's rows and offsets into the spill file, points the
+    // chunk at them, and keeps its buffer for the next chunk.
+    void spillChunk(Chunk& chunk);
+    void notifyFinished(Recordset::FetchListener& listener);
+
+    struct Segment {
+        qint64 start = 0;
+        qint64 length = 0;
+        std::shared_ptr<const char> map;
+    };
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::vector<ChunkPtr> chunks;
+    std::size_t releasedChunks_ = 0;
+    qint64 published = 0;
+    bool finished = false;
+    bool listenerDone = false;
+    QString error;
+    std::atomic<bool> cancelled{false};
+    bool forwardOnly_ = false;
+    mutable bool draining_ = false;
+    qint64 consumed_ = 0;
+    qint64 resident_ = 0;
+    const RecordsetLimits limits_;
+    std::thread fetcher;
+
+    // The fetching thread's alone, but for the file's size and path.
+    std::unique_ptr<SpillFile> spill_;
+    std::vector<Segment> segments_;
+    qint64 segmentUsed_ = 0;
+    std::string spare_;
+
+    mutable std::mutex touchMutex_;
+    mutable std::list<const Chunk*> touched_;
+    mutable std::unordered_map<const Chunk*, std::list<const Chunk*>::iterator> touchedAt_;
+    mutable qint64 touchedBytes_ = 0;
+    qint64 touchedLimit_ = 0;
+};
+
+} // namespace fq

@@ -1,0 +1,277 @@
+#include "data/sqlite/SqliteBackend.h"
+
+#include "common/Error.h"
+#include "data/rows/Cursor.h"
+#include "data/TypeCodes.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace fq {
+
+namespace {
+
+// Owns the sqlite3 handle; shared by the connection and its cursors, so a
+// recordset still fetching keeps the database open.
+//
+// The handle is opened without SQLite's own per-call mutex, which would be
+// taken for every column of every row; instead each use holds `busy`, once
+// per row while fetching, so a fetch and other work on the same connection
+// never overlap.
+class SqliteDatabase {
+public:
+    explicit SqliteDatabase(sqlite3* db) : db(db) {}
+    ~SqliteDatabase() { sqlite3_close_v2(db); }
+    sqlite3* const db;
+    std::recursive_mutex busy;
+};
+
+QString message(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+std::atomic<int> busyTimeoutOverride{0};
+
+class SqliteCursor : public Cursor {
+public:
+    SqliteCursor(std::shared_ptr<SqliteDatabase> database, sqlite3_stmt* statement)
+        : database_(std::move(database)), statement_(statement)
+    {
+        // The first row is read now: a column without a declared type takes
+        // its type from it, and errors surface before any row is shown.
+        std::lock_guard lock(database_->busy);
+        step();
+        const int n = sqlite3_column_count(statement_);
+        for (int i = 0; i < n; ++i) {
+            Field field;
+            field.name = QString::fromUtf8(sqlite3_column_name(statement_, i));
+            const char* declared = sqlite3_column_decltype(statement_, i);
+            const AdoTypeInfo info = declared != nullptr
+                ? adoTypeForSqliteDeclaration(QString::fromUtf8(declared))
+                : adoTypeForSqliteStorageClass(hasRow_ ? sqlite3_column_type(statement_, i) : 0);
+            field.type = info.type;
+            field.definedSize = info.definedSize;
+            fields_.push_back(field);
+        }
+    }
+
+    ~SqliteCursor() override
+    {
+        std::lock_guard lock(database_->busy);
+        sqlite3_finalize(statement_);
+    }
+
+    const std::vector<Field>& fields() const override { return fields_; }
+
+    bool fetch(RowWriter& row) override
+    {
+        std::lock_guard lock(database_->busy);
+        if (!pending_) {
+            if (!hasRow_)
+                return false;
+            step();
+            if (!hasRow_)
+                return false;
+        }
+        pending_ = false;
+        const int n = static_cast<int>(fields_.size());
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(statement_, i)) {
+            case SQLITE_NULL:
+                row.null();
+                break;
+            case SQLITE_INTEGER:
+                row.integer(sqlite3_column_int64(statement_, i));
+                break;
+            case SQLITE_FLOAT:
+                row.real(sqlite3_column_double(statement_, i));
+                break;
+            case SQLITE_BLOB: {
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, i));
+                row.blob(std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, i))));
+                break;
+            }
+            default: {
+                const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, i));
+                row.text(std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, i))));
+                break;
+            }
+            }
+        }
+        return true;
+    }
+
+private:
+    void step()
+    {
+        const int rc = sqlite3_step(statement_);
+        if (rc == SQLITE_ROW) {
+            hasRow_ = true;
+            pending_ = true;
+        } else if (rc == SQLITE_DONE) {
+            hasRow_ = false;
+            pending_ = false;
+        } else {
+            throw Error(message(database_->db));
+        }
+    }
+
+    std::shared_ptr<SqliteDatabase> database_;
+    sqlite3_stmt* statement_;
+    std::vector<Field> fields_;
+    bool hasRow_ = false;
+    bool pending_ = false;  // a row stepped to but not yet handed out
+};
+
+class SqliteConnection : public Connection {
+public:
+    SqliteConnection(QString connectionString, std::shared_ptr<SqliteDatabase> database, Access access)
+        : connectionString_(std::move(connectionString)), database_(std::move(database)), access_(access)
+    {
+    }
+
+    QString connectionString() const override { return connectionString_; }
+
+    qint64 execute(const QString& statement) override
+    {
+        sqlite3* db = handle();
+        std::lock_guard lock(database_->busy);
+        const QByteArray sql = statement.toUtf8();
+        const char* tail = sql.constData();
+        const char* end = tail + sql.size();
+        qint64 affected = -1;
+        // Runs every statement of the text, as a batch would.
+        while (tail < end) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &stmt, &tail) != SQLITE_OK)
+                throw Error(message(db));
+            if (stmt == nullptr)
+                break;
+            int rc;
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            }
+            sqlite3_finalize(stmt);
+            if (rc != SQLITE_DONE)
+                throw Error(message(db));
+            affected = sqlite3_changes(db);
+        }
+        return affected;
+    }
+
+    std::vector<TableInfo> tables() override
+    {
+        std::vector<TableInfo> result;
+        Recordset rs = openRecordset(
+            "select name, case when name like 'sqlite\\_%' escape '\\' then 'SYSTEM TABLE' "
+            "else upper(type) end from sqlite_master where type in ('table', 'view') order by name",
+            {});
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            result.push_back({rs.value(0).toString(), rs.value(1).toString()});
+        return result;
+    }
+
+    Recordset openRecordset(const QString& recordSource, Recordset::FetchListener listener) override
+    {
+        sqlite3* db = handle();
+        std::unique_lock lock(database_->busy);
+        const QByteArray sql = recordSource.toUtf8();
+        const char* end = sql.constData() + sql.size();
+        const char* tail = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK)
+            throw Error(message(db));
+        if (stmt == nullptr)
+            throw Error("The record source is empty.");
+        // SQLite would run the first statement and drop the rest unseen.
+        if (holdsAStatement(db, tail, end)) {
+            sqlite3_finalize(stmt);
+            throw holdsMoreThanOneStatement(recordSource);
+        }
+        if (access_ == Access::ReadOnly && !sqlite3_stmt_readonly(stmt)) {
+            sqlite3_finalize(stmt);
+            throw wouldChangeTheDatabase(recordSource);
+        }
+        if (sqlite3_column_count(stmt) == 0) {
+            // Run where it may change things; a read-only statement without
+            // rows (BEGIN, ATTACH) has nothing to show, so it is not run.
+            const int rc = access_ == Access::ReadOnly ? SQLITE_DONE : sqlite3_step(stmt);
+            sqlite3_finalize(stmt);
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+                throw Error(message(db));
+            return Recordset();
+        }
+        lock.unlock();
+        auto cursor = std::make_unique<SqliteCursor>(database_, stmt);
+        return Recordset(std::move(cursor), recordSource, std::move(listener));
+    }
+
+    QString recordSourceForTable(const QString& table) override
+    {
+        return "select * from " + bracketedName(table, "SQLite");
+    }
+
+    void close() override { database_.reset(); }
+
+private:
+    sqlite3* handle() const
+    {
+        if (!database_)
+            throw Error("Operation is not allowed when the object is closed.");
+        return database_->db;
+    }
+
+    // Whether the text from tail to end holds a statement, not just blanks
+    // and comments; a tail that does not even compile counts as one.
+    static bool holdsAStatement(sqlite3* db, const char* tail, const char* end)
+    {
+        if (tail == nullptr || tail >= end)
+            return false;
+        sqlite3_stmt* next = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next, nullptr);
+        sqlite3_finalize(next);
+        return rc != SQLITE_OK || next != nullptr;
+    }
+
+    QString connectionString_;
+    std::shared_ptr<SqliteDatabase> database_;
+    Access access_;
+};
+
+} // namespace
+
+void setSqliteBusyTimeoutForTesting(int milliseconds) { busyTimeoutOverride = milliseconds; }
+
+std::shared_ptr<Connection> openSqlite(const QString& connectionString, const QString& path, Access access)
+{
+    if (path.isEmpty())
+        throw Error("The connection string names no database file (Data Source=...).");
+    if (!QFileInfo(path).isFile())
+        throw Error("The database file \"" + path + "\" does not exist.");
+    sqlite3* db = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(name.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto database = std::make_shared<SqliteDatabase>(db);
+    if (rc != SQLITE_OK)
+        throw Error("Cannot open \"" + path + "\": " + message(db));
+    const int timeout = busyTimeoutOverride.load();
+    sqlite3_busy_timeout(db, timeout > 0 ? timeout : SqliteBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 0);
+    // Reading the schema tells a file that is not a database at once.
+    char* error = nullptr;
+    if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        throw Error("Cannot open \"" + path + "\": " + text);
+    }
+    // Beside the check of each record source: SQLite itself then refuses
+    // any change through this connection.
+    if (access == Access::ReadOnly && sqlite3_exec(db, "pragma query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Error("Cannot open \"" + path + "\": " + message(db));
+    return std::make_shared<SqliteConnection>(connectionString, std::move(database), access);
+}
+
+} // namespace fq

@@ -1,0 +1,213 @@
+#include "export/TextExport.h"
+
+#include "common/Encoding.h"
+#include "common/Error.h"
+#include "common/ErrorLog.h"
+#include "common/PartialFile.h"
+#include "data/rows/Cursor.h"
+
+#include <QStringConverter>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <optional>
+
+namespace fq {
+
+namespace {
+
+constexpr qint64 ProgressEveryRows = 50000;
+constexpr qint64 StopCheckEveryRows = 1024;
+
+// Thrown out of the row loop when the export is asked to stop.
+struct ExportStopped {};
+
+// %.15g, as the regional settings show it.
+void appendNumber(QByteArray& out, double d, const RegionalSettings& regional)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
+    const qsizetype start = out.size();
+    out.append(text, result.ptr - text);
+    if (regional.decimalSeparator != ".") {
+        const qsizetype dot = out.indexOf('.', start);
+        if (dot >= 0)
+            out.replace(dot, 1, regional.decimalSeparator.toUtf8());
+    }
+}
+
+// Appends one cell's text in UTF-8.
+void appendCell(QByteArray& line, const CellView& cell, int adoType, const RegionalSettings& regional)
+{
+    switch (cell.tag) {
+    case RowWriter::Null:
+        return;
+    case RowWriter::Integer:
+        if (adoType == adBoolean)
+            line += cell.integer != 0 ? "True" : "False";
+        else {
+            char text[24];
+            const auto result = std::to_chars(text, text + sizeof text, cell.integer);
+            line.append(text, result.ptr - text);
+        }
+        return;
+    case RowWriter::Real:
+        appendNumber(line, cell.real, regional);
+        return;
+    case RowWriter::Text:
+        line.append(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
+        return;
+    case RowWriter::Blob:
+        line += QByteArray(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size())).toHex().toUpper();
+        return;
+    }
+}
+
+// Builds the lines straight into a large output buffer, written beside the
+// target and moved over it once complete; raises fq::Error on a failed
+// write. The line being built is kept for the error log.
+class ExportFile {
+public:
+    explicit ExportFile(const QString& path) : file_(path)
+    {
+        // Values are stored as UTF-8: where the locale's encoding is UTF-8 too,
+        // their bytes go out as they are.
+        utf8_ = toLocal(QString(QChar(0xE9))) == QByteArray("\xc3\xa9");
+        buffer_.reserve(BufferSize + 65536);
+    }
+
+    // The line under construction; append to it, then endLine().
+    QByteArray& line() { return buffer_; }
+    void startLine() { lineStart_ = buffer_.size(); }
+
+    // Every CR and LF inside the line is removed, so each record stays on one line.
+    void endLine()
+    {
+        const qsizetype length = buffer_.size() - lineStart_;
+        char* p = buffer_.data() + lineStart_;
+        if (std::memchr(p, '\r', static_cast<std::size_t>(length)) || std::memchr(p, '\n', static_cast<std::size_t>(length))) {
+            const auto kept = std::remove_if(p, p + length, [](char c) { return c == '\r' || c == '\n'; });
+            buffer_.truncate(lineStart_ + (kept - p));
+        }
+        if (!utf8_) {
+            const QByteArray local = toLocal(QString::fromUtf8(buffer_.constData() + lineStart_, buffer_.size() - lineStart_));
+            buffer_.truncate(lineStart_);
+            buffer_ += local;
+        }
+        buffer_ += "\r\n";
+        lineStart_ = buffer_.size();
+        if (buffer_.size() >= BufferSize)
+            flush();
+    }
+
+    QByteArray currentLine() const { return buffer_.mid(lineStart_); }
+
+    void discard() { file_.discard(); }
+
+    void commit()
+    {
+        flush();
+        file_.commit();
+    }
+
+    // After a failure: the complete lines still buffered join the ones
+    // already written, so the .partial file holds every line built before
+    // the failure. Returns the .partial file's path, or empty text when it
+    // holds nothing (and is removed).
+    QString keepPartial()
+    {
+        try {
+            flush();
+        } catch (const Error&) {
+            // The disk refused them; what reached it stays.
+        }
+        if (file_.bytesWritten() == 0)
+            file_.discard();
+        return file_.bytesWritten() > 0 ? file_.partialPath() : QString();
+    }
+
+private:
+    void flush()
+    {
+        const qsizetype pending = lineStart_;
+        if (pending > 0)
+            file_.write(buffer_.constData(), pending);
+        buffer_.remove(0, pending);
+        lineStart_ = 0;
+    }
+
+    static constexpr qsizetype BufferSize = 1 << 20;
+    PartialFile file_;
+    QByteArray buffer_;
+    qsizetype lineStart_ = 0;
+    bool utf8_ = true;
+};
+
+} // namespace
+
+QString exportText(const Value& value, int adoType, const RegionalSettings& regional)
+{
+    QByteArray out;
+    std::string bytes;
+    RowWriter writer(bytes);
+    writer.value(value);
+    appendCell(out, viewCell(bytes.data(), bytes.data() + bytes.size(), 0), adoType, regional);
+    return QString::fromUtf8(out);
+}
+
+bool RsToText(Recordset& recordset, const QString& path, const TextExportCallbacks& callbacks)
+{
+    std::optional<ExportFile> file;
+    try {
+        file.emplace(path);
+        const std::vector<Field>& fields = recordset.fields();
+        file->startLine();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                file->line() += '\t';
+            file->line() += fields[i].name.toUtf8();
+        }
+        file->endLine();
+
+        qint64 rows = 0;
+        if (!recordset.eof())
+            recordset.moveFirst();
+        recordset.forEachRecord([&](const std::vector<CellView>& cells) {
+            if (callbacks.stopRequested && rows % StopCheckEveryRows == 0 && callbacks.stopRequested())
+                throw ExportStopped();
+            QByteArray& line = file->line();
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                if (i > 0)
+                    line += '\t';
+                appendCell(line, cells[i], fields[i].type, callbacks.regional);
+            }
+            file->endLine();
+            if (++rows % ProgressEveryRows == 0 && callbacks.progress)
+                callbacks.progress(rows);
+        });
+        // A fetch that broke off early must not pass for a complete export.
+        recordset.waitForFetch();
+        file->commit();
+        if (callbacks.progress)
+            callbacks.progress(rows);
+        return true;
+    } catch (const ExportStopped&) {
+        // Asked for: the target stays as it was, and nothing of this export stays.
+        if (file)
+            file->discard();
+        return false;
+    } catch (const std::exception& e) {
+        QString description = QString::fromUtf8(e.what());
+        const QByteArray line = file ? file->currentLine() : QByteArray();
+        LogError("Bas_ADO", "RsToText", description + "\r\n" + QString::fromUtf8(line));
+        const QString partial = file ? file->keepPartial() : QString();
+        if (!partial.isEmpty())
+            description += partialKeptNote(partial, path);
+        if (callbacks.reportError)
+            callbacks.reportError(description);
+        return false;
+    }
+}
+
+} // namespace fq

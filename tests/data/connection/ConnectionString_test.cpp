@@ -1,0 +1,129 @@
+#include "data/connection/ConnectionString.h"
+
+#include "common/Error.h"
+#include "data/connection/Connection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fq::ConnectionString;
+using Backend = fq::ConnectionString::Backend;
+
+struct ValueCase {
+    QString text;
+    QString key;
+    QString expected;
+};
+
+TEST(ConnectionString, ValuesByKeyWithoutRegardToCase)
+{
+    const ValueCase cases[] = {
+        {"Provider=SQLite;Data Source=/tmp/a.db", "Data Source", "/tmp/a.db"},
+        {"Provider=SQLite;Data Source=/tmp/a.db", "data source", "/tmp/a.db"},
+        {"PROVIDER=sqlite;DATA SOURCE=/tmp/a.db", "Provider", "sqlite"},
+        {" Provider = SQLite ; Data Source = /tmp/a.db ;", "Data Source", "/tmp/a.db"},
+        {"Data Source=\"/tmp/a;b.db\";Provider=SQLite", "Data Source", "/tmp/a;b.db"},
+        {"Data Source='/tmp/a;b.db'", "Data Source", "/tmp/a;b.db"},
+        {"Driver={SQLite3};Database={/tmp/a;b.db}", "Database", "/tmp/a;b.db"},
+        {"Driver={SQLite3};Database={/tmp/a;b.db}", "Driver", "SQLite3"},
+        {"Pwd=\"say \"\"hi\"\";\"", "PWD", "say \"hi\";"},
+        {"Pwd={a}}b}", "Pwd", "a}b"},
+        {"Provider=SQLite;Data Source=/tmp/{x}.db", "Data Source", "/tmp/{x}.db"},
+        {"Provider=SQLite;;Data Source=x", "Data Source", "x"},
+        {"Provider=SQLite", "Data Source", ""},
+    };
+    for (const ValueCase& c : cases) {
+        const ConnectionString parsed(c.text);
+        EXPECT_EQ(c.expected, parsed.value(c.key)) << c.text.toStdString() << " / " << c.key.toStdString();
+        EXPECT_EQ(c.text, parsed.text());
+    }
+    EXPECT_TRUE(ConnectionString("provider=SQLite").has("PROVIDER"));
+    EXPECT_FALSE(ConnectionString("DSN=x").has("Provider"));
+}
+
+TEST(ConnectionString, MalformedTextIsAClearError)
+{
+    const QString cases[] = {
+        "Provider=SQLite;Data Source=\"/tmp/a.db",
+        "Provider=SQLite;Data Source='/tmp/a.db",
+        "Driver={SQLite3;Database=/tmp/a.db",
+        "Driver=SQLite3};Database=/tmp/a.db",
+        "Data Source=\"/tmp/a.db\"x;Provider=SQLite",
+        "Provider=SQLite;just text",
+        "=SQLite",
+    };
+    for (const QString& text : cases) {
+        try {
+            ConnectionString parsed(text);
+            ADD_FAILURE() << "no error for " << text.toStdString();
+        } catch (const fq::Error& e) {
+            EXPECT_TRUE(e.description().contains("malformed")) << e.what();
+            EXPECT_TRUE(e.description().contains(text)) << e.what();
+        }
+        EXPECT_THROW(fq::Connection::open(text), fq::Error) << text.toStdString();
+    }
+}
+
+TEST(ConnectionString, TheProviderChoosesTheBackend)
+{
+    const std::pair<QString, Backend> cases[] = {
+        {"Provider=SQLite;Data Source=/tmp/a.db", Backend::Sqlite},
+        {"provider=sqlite;data source=/tmp/a.db", Backend::Sqlite},
+        {"Provider=MSDASQL;DSN=shop", Backend::Odbc},
+        {"Provider=MSDASQL.1;DSN=shop", Backend::Odbc},
+        {"DSN=shop", Backend::Odbc},
+        {"Driver={SQLite3};Database=/tmp/a.db", Backend::Odbc},
+        {"", Backend::Odbc},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\shop.mdb", Backend::Jet},
+    };
+    for (const auto& [text, backend] : cases)
+        EXPECT_EQ(backend, ConnectionString(text).backend()) << text.toStdString();
+}
+
+TEST(ConnectionString, AnUnknownProviderIsAnErrorNamingIt)
+{
+    for (const QString& text : {QString("Provider=SQLOLEDB.1;Data Source=server"),
+                                QString("Provider=OraOLEDB.Oracle;Data Source=x")}) {
+        const QString provider = ConnectionString(text).value("Provider");
+        for (auto attempt : {0, 1}) {
+            try {
+                if (attempt == 0)
+                    ConnectionString(text).backend();
+                else
+                    fq::Connection::open(text);
+                ADD_FAILURE() << "no error for " << text.toStdString();
+            } catch (const fq::Error& e) {
+                EXPECT_TRUE(e.description().contains("\"" + provider + "\"")) << e.what();
+                EXPECT_TRUE(e.description().contains("SQLite")) << e.what();
+                EXPECT_TRUE(e.description().contains("MSDASQL")) << e.what();
+            }
+        }
+    }
+}
+
+TEST(ConnectionString, WithoutProviderKeepsEveryOtherPairAsWritten)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Provider=MSDASQL;Driver={SQLite3};Database=/tmp/a.db", "Driver={SQLite3};Database=/tmp/a.db"},
+        {"DSN=shop;provider=MSDASQL.1;UID=ada;", "DSN=shop;UID=ada"},
+        {"Provider=MSDASQL;Database=\"/tmp/a;b.db\"", "Database=\"/tmp/a;b.db\""},
+        {"Driver={SQLite3};Database={/tmp/a;b.db}", "Driver={SQLite3};Database={/tmp/a;b.db}"},
+        {"Provider=MSDASQL", ""},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(expected, ConnectionString(text).withoutProvider()) << text.toStdString();
+}
+
+TEST(ConnectionString, AccessWithoutTheMdbToolsDriverIsAClearError)
+{
+    try {
+        fq::Connection::open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/tmp/no-such-shop.mdb");
+        GTEST_SKIP() << "the MDBTools ODBC driver is installed here";
+    } catch (const fq::Error& e) {
+        EXPECT_TRUE(e.description().startsWith("Access databases are read through the MDBTools ODBC driver"))
+            << e.what();
+    }
+}
+
+} // namespace

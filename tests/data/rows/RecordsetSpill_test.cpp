@@ -1,0 +1,174 @@
+#include "common/Error.h"
+#include "common/ProgramFolder.h"
+#include "common/SpillFile.h"
+#include "data/connection/Connection.h"
+#include "data/rows/Cursor.h"
+#include "support/SqliteFixture.h"
+#include "export/TextExport.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace fq;
+
+namespace {
+
+// Rows of every kind of cell, enough of them for many chunks.
+const char* const Table =
+    "create table t (id integer, name text, amount real, note text, data blob);"
+    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000)"
+    " insert into t select i, 'name ' || (i * 7919 % 30000), case when i % 5 = 0 then null else i / 3.0 end,"
+    " case when i % 3 = 0 then null else 'é😀 ' || substr('abcdefghijklmnopqrstuvwxyz', 1, i % 27) end,"
+    " cast(i as blob) from n;";
+
+class RecordsetSpill : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        setProgramFolderForTesting(dir.path());
+        spillFolder = dir.filePath("spill");
+        QDir().mkpath(spillFolder);
+        const QString db = dir.filePath("rows.db");
+        fqtest::makeSqliteFile(db, Table);
+        connection = Connection::open(fqtest::sqliteConnection(db));
+    }
+    void TearDown() override
+    {
+        setRecordsetLimits({});
+        setProgramFolderForTesting({});
+    }
+
+    Recordset open(qint64 budget, const char* source = "select * from t")
+    {
+        setRecordsetLimits({budget, spillFolder});
+        Recordset rs = connection->openRecordset(source, {});
+        setRecordsetLimits({});
+        return rs;
+    }
+
+    QStringList spillFiles() const
+    {
+        return QDir(spillFolder).entryList({QString(SpillFilePrefix) + "*"}, QDir::Files);
+    }
+
+    QTemporaryDir dir;
+    QString spillFolder;
+    std::shared_ptr<Connection> connection;
+};
+
+std::vector<QString> column(Recordset rs, int ordinal)
+{
+    std::vector<QString> values;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        values.push_back(rs.value(ordinal).isNull() ? "<null>" : rs.value(ordinal).toString());
+    return values;
+}
+
+TEST_F(RecordsetSpill, RowsPastTheBudgetAreSpilledAndReadBackUnchanged)
+{
+    constexpr qint64 Budget = 64 * 1024;
+    Recordset spilled = open(Budget);
+    Recordset held = open(qint64(256) << 20);
+    ASSERT_EQ(spilled.recordCount(), 30000);
+    ASSERT_EQ(held.recordCount(), 30000);
+
+    const Recordset::Storage storage = spilled.storage();
+    EXPECT_GT(storage.spilledBytes, 0);
+    // The first chunk stays whatever its size, so the rows show at once.
+    EXPECT_LE(storage.memoryBytes, 2 * Budget);
+    EXPECT_LT(storage.memoryBytes, held.storage().memoryBytes / 4);
+    EXPECT_EQ(spillFiles(), QStringList{QFileInfo(storage.spillPath).fileName()});
+    EXPECT_EQ(held.storage().spilledBytes, 0);
+
+    for (qint64 row = 0; row < 30000; ++row) {
+        for (int ordinal = 0; ordinal < 5; ++ordinal) {
+            ASSERT_EQ(spilled.valueAt(row, ordinal), held.valueAt(row, ordinal)) << row << ":" << ordinal;
+        }
+    }
+
+    // Sort, Find and the export read the spilled rows as they read held ones.
+    // Under the same budget the sort runs outside memory, and its order
+    // stays in a file of its own.
+    held.sort("name DESC");
+    setRecordsetLimits({Budget, spillFolder});
+    spilled.sort("name DESC");
+    setRecordsetLimits({});
+    EXPECT_EQ(spillFiles().size(), 2);
+    EXPECT_EQ(column(spilled, 0), column(held, 0));
+    spilled.moveFirst();
+    held.moveFirst();
+    spilled.find("name = 'name 29999'");
+    held.find("name = 'name 29999'");
+    ASSERT_FALSE(spilled.eof());
+    EXPECT_EQ(spilled.absolutePosition(), held.absolutePosition());
+
+    Recordset spilledClone = spilled.clone();
+    Recordset heldClone = held.clone();
+    spilledClone.sort("");
+    heldClone.sort("");
+    ASSERT_TRUE(RsToText(spilledClone, dir.filePath("spilled.txt")));
+    ASSERT_TRUE(RsToText(heldClone, dir.filePath("held.txt")));
+    EXPECT_EQ(fqtest::readBytes(dir.filePath("spilled.txt")), fqtest::readBytes(dir.filePath("held.txt")));
+
+    // The files go with the last cursor over the rows.
+    spilled.close();
+    EXPECT_EQ(spillFiles().size(), 1);  // the rows; spilledClone went back to the fetched order
+    spilledClone.close();
+    EXPECT_TRUE(spillFiles().isEmpty());
+}
+
+TEST_F(RecordsetSpill, ASpillFileThatCannotBeMadeEndsTheFetchWithTheRowsBeforeIt)
+{
+    setRecordsetLimits({64 * 1024, dir.filePath("missing")});
+    Recordset rs = connection->openRecordset("select * from t", {});
+    try {
+        rs.waitForFetch();
+        FAIL() << "the fetch ended without its rows";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().contains(dir.filePath("missing"))) << e.description().toStdString();
+    }
+    ASSERT_GT(rs.rowsFetched(), 0);
+    ASSERT_LT(rs.rowsFetched(), 30000);
+    EXPECT_EQ(rs.valueAt(0, 0).toLongLong(), 1);
+    EXPECT_EQ(rs.valueAt(rs.rowsFetched() - 1, 0).toLongLong(), rs.rowsFetched());
+}
+
+// Wide rows, so that holding them all would take far more than the fetch may run ahead.
+const char* const WideRows =
+    "select id, name, note, name || note || name || note || name || note || name || note from t,"
+    " (select 1 union all select 2 union all select 3 union all select 4 union all select 5)";
+
+TEST_F(RecordsetSpill, AForwardOnlyReaderHoldsOnlyTheRowsAheadOfIt)
+{
+    Recordset held = open(qint64(1) << 30, WideRows);
+    held.waitForFetch();
+    const qint64 allRows = held.storage().memoryBytes;
+    held.close();
+
+    Recordset rs = open(qint64(1) << 30, WideRows);
+    rs.setForwardOnly();
+    qint64 rows = 0;
+    qint64 most = 0;
+    rs.forEachRecord([&](const std::vector<CellView>& cells) {
+        ASSERT_EQ(cells.size(), 4u);
+        if (++rows % 500 == 0)
+            most = std::max(most, rs.storage().memoryBytes);
+    });
+    EXPECT_EQ(rows, 150000);
+    EXPECT_LT(most, allRows / 2) << "held " << most << " of " << allRows << " bytes";
+    EXPECT_TRUE(spillFiles().isEmpty());
+    EXPECT_THROW(rs.valueAt(0, 0), Error);
+}
+
+TEST_F(RecordsetSpill, WaitingForAForwardOnlyFetchNobodyReadsEnds)
+{
+    Recordset rs = open(qint64(256) << 20, WideRows);
+    rs.setForwardOnly();
+    EXPECT_EQ(rs.recordCount(), 150000);
+}
+
+} // namespace

@@ -1,0 +1,369 @@
+#include "data/rows/RowOrder.h"
+
+#include "common/Error.h"
+#include "common/SpillFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+
+using fq::Value;
+
+int filesIn(const QString& folder)
+{
+    return static_cast<int>(QDir(folder).entryList(QDir::Files | QDir::Hidden).size());
+}
+
+// Cells of one column, and their keys as a sort of the grid makes them.
+struct Column {
+    std::vector<Value> cells;
+    fq::LocaleRules rules{QLocale(QLocale::English, QLocale::UnitedStates)};
+
+    fq::SortKey keyOf(qint64 row) const
+    {
+        return fq::sortKey(cells[static_cast<std::size_t>(row)], fq::adVariant, rules);
+    }
+    std::function<fq::SortKey(qint64)> keys() const
+    {
+        return [this](qint64 row) { return keyOf(row); };
+    }
+    qint64 size() const { return static_cast<qint64>(cells.size()); }
+};
+
+// The order of an in-memory stable sort of every key at once.
+std::vector<qint64> stableSorted(const Column& column, bool descending)
+{
+    std::vector<fq::SortKey> keys;
+    for (qint64 row = 0; row < column.size(); ++row)
+        keys.push_back(column.keyOf(row));
+    std::vector<qint64> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qint64 a, qint64 b) {
+        const int c = fq::compareSortKeys(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
+        return descending ? c > 0 : c < 0;
+    });
+    return order;
+}
+
+std::vector<qint64> rowsOf(const fq::RowOrder& order)
+{
+    std::vector<qint64> rows;
+    for (qint64 position = 0; position < order.size(); ++position)
+        rows.push_back(order.rowAt(position));
+    return rows;
+}
+
+// Few distinct texts, in mixed case: the collation ignores case, so many
+// rows tie and only stability decides their order.
+Column fewTexts(int rows)
+{
+    Column column;
+    const QString names[] = {"beta", "Alpha", "BETA", "gamma", "alpha", "Gamma", "delta"};
+    for (int i = 0; i < rows; ++i)
+        column.cells.push_back(names[(i * 5) % 7]);
+    return column;
+}
+
+// Nulls, then numbers, then text, interleaved, with ties in each.
+Column mixed(int rows)
+{
+    Column column;
+    for (int i = 0; i < rows; ++i) {
+        switch (i % 5) {
+        case 0: column.cells.push_back(Value()); break;
+        case 1: column.cells.push_back(qint64(i % 13)); break;
+        case 2: column.cells.push_back(double(i % 11) / 2); break;
+        case 3: column.cells.push_back(QString("customer %1").arg(i % 17)); break;
+        default: column.cells.push_back(QString("Customer %1").arg(i % 17)); break;
+        }
+    }
+    return column;
+}
+
+Column numbers(int rows)
+{
+    Column column;
+    std::mt19937 random(7);
+    for (int i = 0; i < rows; ++i)
+        column.cells.push_back(qint64(random() % 100));
+    return column;
+}
+
+Column nulls(int rows)
+{
+    Column column;
+    column.cells.resize(static_cast<std::size_t>(rows));
+    return column;
+}
+
+struct SortCase {
+    const char* name;
+    Column (*column)(int rows);
+    int rows;
+};
+
+const SortCase sortCases[] = {
+    {"few texts", fewTexts, 300},
+    {"mixed nulls, numbers and text", mixed, 400},
+    // 1001 rows: no budget below divides them into equal runs.
+    {"numbers", numbers, 1001},
+    {"all equal", nulls, 250},
+    {"one row", mixed, 1},
+    {"no rows", mixed, 0},
+};
+
+// 1 byte: a run a row, merged in many passes; 700 and 3000 bytes: runs of
+// a few rows, merged in a few passes or one; 1 MiB: every key in memory.
+const qint64 budgets[] = {1, 700, 3000, 1 << 20};
+
+TEST(RowOrder, EveryBudgetGivesTheOrderOfTheStableSortInMemory)
+{
+    for (const SortCase& c : sortCases) {
+        const Column column = c.column(c.rows);
+        for (const bool descending : {false, true}) {
+            const std::vector<qint64> expected = stableSorted(column, descending);
+            for (const qint64 budget : budgets) {
+                SCOPED_TRACE(testing::Message() << c.name << (descending ? " descending" : " ascending")
+                                                << ", budget " << budget);
+                QTemporaryDir folder;
+                fq::SortLimits limits;
+                limits.memoryBudget = budget;
+                limits.folder = folder.path();
+                const auto order = fq::sortRows(column.size(), column.keys(), descending, limits);
+                ASSERT_TRUE(order);
+                EXPECT_EQ(order->size(), column.size());
+                EXPECT_EQ(rowsOf(*order), expected);
+            }
+        }
+    }
+}
+
+TEST(RowOrder, AnOrderPastTheBudgetLivesInOneSpillFileUntilItGoes)
+{
+    const Column column = numbers(1001);
+    QTemporaryDir folder;
+    fq::SortLimits limits;
+    limits.folder = folder.path();
+
+    limits.memoryBudget = 700;  // 8 KB of order
+    auto order = fq::sortRows(column.size(), column.keys(), false, limits);
+    EXPECT_EQ(filesIn(folder.path()), 1);
+    order.reset();
+    EXPECT_EQ(filesIn(folder.path()), 0);
+
+    // Keys past the budget, the order within it: read back, no file kept.
+    limits.memoryBudget = 9000;
+    order = fq::sortRows(column.size(), column.keys(), false, limits);
+    EXPECT_EQ(filesIn(folder.path()), 0);
+    EXPECT_EQ(rowsOf(*order), stableSorted(column, false));
+}
+
+TEST(RowOrder, KeysAreMadeOnceARowAndOnceMoreAMergePass)
+{
+    const Column column = numbers(1001);
+    struct Case {
+        qint64 budget;
+        qint64 fewestCalls;
+        qint64 mostCalls;
+    };
+    const Case cases[] = {
+        {1 << 20, 1001, 1001},      // in memory
+        {8000, 2 * 1001, 2 * 1001},  // one merge pass
+        {700, 3 * 1001, 8 * 1001},   // several
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.budget);
+        QTemporaryDir folder;
+        fq::SortLimits limits;
+        limits.memoryBudget = c.budget;
+        limits.folder = folder.path();
+        qint64 calls = 0;
+        const auto order = fq::sortRows(column.size(), [&](qint64 row) {
+            ++calls;
+            return column.keyOf(row);
+        }, false, limits);
+        EXPECT_GE(calls, c.fewestCalls);
+        EXPECT_LE(calls, c.mostCalls);
+    }
+}
+
+TEST(RowOrder, PositionsAndRowsReadAcrossWindowsOfTheSpillFile)
+{
+    // A budget of 700 bytes caches windows of 5 rows.
+    const Column column = mixed(1003);
+    QTemporaryDir folder;
+    fq::SortLimits limits;
+    limits.memoryBudget = 700;
+    limits.folder = folder.path();
+    const auto order = fq::sortRows(column.size(), column.keys(), true, limits);
+    ASSERT_EQ(filesIn(folder.path()), 1);
+    const std::vector<qint64> expected = stableSorted(column, true);
+
+    // Backwards, so every window is mapped again after the cache let it go.
+    for (qint64 position = order->size() - 1; position >= 0; --position)
+        ASSERT_EQ(order->rowAt(position), expected[static_cast<std::size_t>(position)]) << position;
+    for (qint64 position = 0; position < order->size(); ++position)
+        ASSERT_EQ(order->positionOf(expected[static_cast<std::size_t>(position)]), position);
+    EXPECT_EQ(order->positionOf(1003), -1);
+    EXPECT_EQ(order->positionOf(-1), -1);
+
+    for (const auto& [first, count] : {std::pair<qint64, qint64>{3, 30}, {0, 1003}, {998, 5}, {1003, 0}}) {
+        std::vector<qint64> rows(static_cast<std::size_t>(count));
+        order->rowsAt(first, count, rows.data());
+        EXPECT_TRUE(std::equal(rows.begin(), rows.end(), expected.begin() + first)) << first << " " << count;
+    }
+    EXPECT_THROW(order->rowAt(1003), fq::Error);
+    EXPECT_THROW(order->rowAt(-1), fq::Error);
+    qint64 row = 0;
+    EXPECT_THROW(order->rowsAt(1000, 4, &row), fq::Error);
+}
+
+TEST(RowOrder, SeveralThreadsReadTheSameSpilledOrder)
+{
+    const Column column = numbers(1001);
+    QTemporaryDir folder;
+    fq::SortLimits limits;
+    limits.memoryBudget = 700;
+    limits.folder = folder.path();
+    const auto order = fq::sortRows(column.size(), column.keys(), false, limits);
+    const std::vector<qint64> expected = stableSorted(column, false);
+
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        threads.emplace_back([&, seed] {
+            std::mt19937 random(seed);
+            for (int i = 0; i < 3000; ++i) {
+                const qint64 position = random() % 1001;
+                if (order->rowAt(position) != expected[static_cast<std::size_t>(position)])
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(RowOrder, StopEndsTheSortSoonAndLeavesNoFile)
+{
+    const Column column = numbers(5000);
+    struct Case {
+        const char* when;
+        qint64 budget;
+        qint64 stopAfterKeys;
+    };
+    const Case cases[] = {
+        {"making runs", 2000, 2500},
+        {"merging", 2000, 7500},
+        {"comparing in memory", 1 << 20, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        QTemporaryDir folder;
+        fq::SortLimits limits;
+        limits.memoryBudget = c.budget;
+        limits.folder = folder.path();
+        qint64 calls = 0;
+        limits.stopRequested = [&] { return calls >= c.stopAfterKeys; };
+        const auto order = fq::sortRows(column.size(), [&](qint64 row) {
+            ++calls;
+            return column.keyOf(row);
+        }, false, limits);
+        EXPECT_FALSE(order);
+        EXPECT_LE(calls - c.stopAfterKeys, 1024);
+        EXPECT_EQ(filesIn(folder.path()), 0);
+    }
+}
+
+TEST(RowOrder, AFolderThatDoesNotExistIsReported)
+{
+    const Column column = numbers(100);
+    QTemporaryDir folder;
+    fq::SortLimits limits;
+    limits.memoryBudget = 500;
+    limits.folder = folder.filePath("missing");
+    try {
+        fq::sortRows(column.size(), column.keys(), false, limits);
+        FAIL() << "no error";
+    } catch (const fq::Error& e) {
+        EXPECT_TRUE(e.description().contains(limits.folder)) << e.what();
+        EXPECT_TRUE(e.description().contains("No such file or directory")) << e.what();
+    }
+}
+
+// Caps the size of files this process writes, as a full disk would; the
+// signal that would end the process is ignored, so writes fail instead.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(RowOrder, AFailedWriteIsReportedInTheSystemsWordsAndLeavesNoFile)
+{
+    const Column column = numbers(5000);
+    QTemporaryDir folder;
+    fq::SortLimits limits;
+    limits.memoryBudget = 2000;
+    limits.folder = folder.path();
+    // Half the runs' 40 KB are written, then the file is full.
+    const FileSizeLimit limit(20000);
+    try {
+        fq::sortRows(column.size(), column.keys(), false, limits);
+        FAIL() << "no error";
+    } catch (const fq::Error& e) {
+        EXPECT_TRUE(e.description().contains("File too large")) << e.what();
+    }
+    EXPECT_EQ(filesIn(folder.path()), 0);
+}
+
+TEST(RowOrder, AKeyThatFailsEndsTheSortAndLeavesNoFile)
+{
+    const Column column = numbers(1001);
+    // The 800th key while making runs; a key made again in the merge.
+    for (const qint64 failingCall : {800, 1500}) {
+        SCOPED_TRACE(failingCall);
+        QTemporaryDir folder;
+        fq::SortLimits limits;
+        limits.memoryBudget = 700;
+        limits.folder = folder.path();
+        qint64 calls = 0;
+        EXPECT_THROW(fq::sortRows(column.size(), [&](qint64 row) {
+            if (++calls == failingCall)
+                throw fq::Error("The row cannot be read.");
+            return column.keyOf(row);
+        }, false, limits), fq::Error);
+        EXPECT_EQ(filesIn(folder.path()), 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "common/ProgramFolder.h"
+#include "data/connection/Connection.h"
+#include "support/SqliteFixture.h"
+#include "export/TextExport.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace fq;
+using fqtest::readBytes;
+using fqtest::sameBytes;
+
+namespace {
+
+class TextExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        setProgramFolderForTesting(dir.path());
+    }
+    void TearDown() override { setProgramFolderForTesting({}); }
+
+    Recordset open(const char* sql, const char* source)
+    {
+        const QString db = dir.filePath("export.db");
+        fqtest::makeSqliteFile(db, sql);
+        connection = Connection::open(fqtest::sqliteConnection(db));
+        return connection->openRecordset(source, {});
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<Connection> connection;
+};
+
+TEST_F(TextExportTest, TableWithoutRowsGivesTheHeaderLineAlone)
+{
+    Recordset rs = open("create table t (id integer, [first name] varchar(20), notes text);", "select * from t");
+    ASSERT_TRUE(RsToText(rs, dir.filePath("out.txt")));
+    EXPECT_TRUE(sameBytes("id\tfirst name\tnotes\r\n", readBytes(dir.filePath("out.txt"))));
+}
+
+TEST_F(TextExportTest, ValuesNullsLineBreaksAndTabs)
+{
+    Recordset rs = open(
+        "create table t (id integer, name varchar(20), memo text, active boolean, price real);"
+        "insert into t values (1, 'Ada', 'first line' || char(13, 10) || 'second' || char(10) || 'third', 1, 2.5);"
+        "insert into t values (2, null, 'tab' || char(9) || 'inside', 0, null);"
+        "insert into t values (null, '', null, null, 1.0);",
+        "select * from t");
+    ASSERT_TRUE(RsToText(rs, dir.filePath("out.txt")));
+    EXPECT_TRUE(sameBytes("id\tname\tmemo\tactive\tprice\r\n"
+                          "1\tAda\tfirst linesecondthird\tTrue\t2.5\r\n"
+                          "2\t\ttab\tinside\tFalse\t\r\n"
+                          "\t\t\t\t1\r\n",
+                          readBytes(dir.filePath("out.txt"))));
+}
+
+TEST_F(TextExportTest, NumbersTakeTheRegionalDecimalSeparator)
+{
+    Recordset rs = open("create table t (x real); insert into t values (1234.5);", "select * from t");
+    TextExportCallbacks callbacks;
+    callbacks.regional.decimalSeparator = ",";
+    ASSERT_TRUE(RsToText(rs, dir.filePath("out.txt"), callbacks));
+    EXPECT_TRUE(sameBytes("x\r\n1234,5\r\n", readBytes(dir.filePath("out.txt"))));
+}
+
+TEST_F(TextExportTest, ExportWalksTheCloneAndReplacesAnExistingFile)
+{
+    Recordset rs = open("create table t (id integer); insert into t values (1), (2), (3);", "select * from t");
+    rs.moveNext();
+    Recordset clone = rs.clone();
+    fqtest::writeBytes(dir.filePath("out.txt"), "old content that is longer than the export\r\n");
+    ASSERT_TRUE(RsToText(clone, dir.filePath("out.txt")));
+    EXPECT_TRUE(sameBytes("id\r\n1\r\n2\r\n3\r\n", readBytes(dir.filePath("out.txt"))));
+    EXPECT_EQ(rs.absolutePosition(), 2);
+}
+
+TEST_F(TextExportTest, FollowsTheSortOrder)
+{
+    Recordset rs = open("create table t (n integer); insert into t values (10), (9), (100);", "select * from t");
+    rs.sort("n DESC");
+    ASSERT_TRUE(RsToText(rs, dir.filePath("out.txt")));
+    EXPECT_TRUE(sameBytes("n\r\n100\r\n10\r\n9\r\n", readBytes(dir.filePath("out.txt"))));
+}
+
+TEST_F(TextExportTest, FailureIsReportedLoggedAndGivesFalse)
+{
+    Recordset rs = open("create table t (id integer); insert into t values (1);", "select * from t");
+    QString reported;
+    TextExportCallbacks callbacks;
+    callbacks.reportError = [&](const QString& d) { reported = d; };
+    EXPECT_FALSE(RsToText(rs, dir.filePath("missing/out.txt"), callbacks));
+    EXPECT_TRUE(reported.contains("missing/out.txt"));
+    const QByteArray log = readBytes(dir.filePath("error.log"));
+    EXPECT_TRUE(log.contains("Form: Bas_ADO\r\nRoutine: RsToText\r\nError Information: Cannot write"));
+}
+
+TEST_F(TextExportTest, FullDiskFailsInsteadOfClaimingSuccessAndSaysWhy)
+{
+    Recordset rs = open("create table t (id integer, pad text);"
+                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 40000)"
+                        " insert into t select i, printf('%.100c', 'x') from n;",
+                        "select * from t");
+    QString reported;
+    TextExportCallbacks callbacks;
+    callbacks.reportError = [&](const QString& d) { reported = d; };
+    // A device is written straight through, never renamed over.
+    EXPECT_FALSE(RsToText(rs, "/dev/full", callbacks));
+    EXPECT_EQ("Cannot write /dev/full: No space left on device", reported);
+}
+
+// A statement that fails after its third row, as a lost server or a
+// corrupt page would.
+const char* const FailsAfterThreeRows =
+    "select case when id > 3 then abs(-9223372036854775807 - 1) else id end as id from t";
+
+TEST_F(TextExportTest, AFailedExportKeepsTheTargetAndTheLinesBeforeTheFailure)
+{
+    Recordset rs = open("create table t (id integer); insert into t values (1), (2), (3), (4), (5);",
+                        FailsAfterThreeRows);
+    const QString target = dir.filePath("out.txt");
+    fqtest::writeBytes(target, "the export of last week\r\n");
+    QString reported;
+    TextExportCallbacks callbacks;
+    callbacks.reportError = [&](const QString& d) { reported = d; };
+    EXPECT_FALSE(RsToText(rs, target, callbacks));
+    EXPECT_TRUE(sameBytes("the export of last week\r\n", readBytes(target)));
+    EXPECT_TRUE(sameBytes("id\r\n1\r\n2\r\n3\r\n", readBytes(target + ".partial")));
+    EXPECT_TRUE(reported.startsWith("integer overflow")) << reported.toStdString();
+    EXPECT_TRUE(reported.contains(target + ".partial")) << reported.toStdString();
+}
+
+TEST_F(TextExportTest, AnExportThroughALinkReplacesTheFileItPointsTo)
+{
+    Recordset rs = open("create table t (id integer); insert into t values (7);", "select * from t");
+    fqtest::writeBytes(dir.filePath("real.txt"), "old\r\n");
+    ASSERT_TRUE(QFile::link(dir.filePath("real.txt"), dir.filePath("link.txt")));
+    ASSERT_TRUE(RsToText(rs, dir.filePath("link.txt")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.txt")).isSymLink());
+    EXPECT_TRUE(sameBytes("id\r\n7\r\n", readBytes(dir.filePath("real.txt"))));
+}
+
+} // namespace
