@@ -281,15 +281,19 @@ int exportText(const RecordSourceOptions& options, const QString& path)
     // Each row is written once: rows written go, so memory stays flat however many there are.
     Recordset clone = control.recordset().clone();
     clone.setForwardOnly();
-    TextExportCallbacks callbacks;
-    callbacks.reportError = [](const QString& description) { printLine(stderr, description); };
+    TextExportOptions exportOptions;
     if (onTerminal(2))
-        callbacks.progress = [](qint64 rows) { print(stderr, "\r" + QString::number(rows) + " rows written"); };
-    const bool written = RsToText(clone, path, callbacks);
+        exportOptions.progress = [](qint64 rows) { print(stderr, "\r" + QString::number(rows) + " rows written"); };
+    try {
+        RsToText(clone, path, exportOptions);
+    } catch (const TextExportFailure& e) {
+        LogError("Bas_ADO", "RsToText", e.logText());
+        if (onTerminal(2))
+            print(stderr, "\n");
+        return fail(e.description());
+    }
     if (onTerminal(2))
         print(stderr, "\n");
-    if (!written)
-        return 1;
     printLine(stdout, "Exported as " + path);
     return 0;
 }
@@ -387,8 +391,11 @@ int runScriptCommand(const std::string& connection, const std::string& source, c
 
 int compact(const QString& path)
 {
-    if (!CompactAccessDatabase(path, [](const QString& description) { printLine(stderr, description); }))
-        return 1;
+    try {
+        CompactAccessDatabase(path);
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
     printLine(stdout, path + " compacted");
     return 0;
 }

@@ -17,4 +17,11 @@ public:
     QString description() const { return QString::fromUtf8(what()); }
 };
 
+// Raised by long work that was asked to stop and did: not a failure, so
+// nobody reports or logs it.
+class Stopped : public Error {
+public:
+    Stopped() : Error("Stopped") {}
+};
+
 } // namespace fq

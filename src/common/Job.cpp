@@ -1,6 +1,6 @@
 #include "common/Job.h"
 
-#include <QMetaObject>
+#include "common/Mailbox.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -19,51 +19,39 @@ int runningWork = 0;
 
 } // namespace
 
-// Shared by the job and its thread. The job clears target under the lock
-// before it goes, so the thread never posts to a deleted job.
+// Shared by the job and its thread. The job closes the mailbox before it
+// goes, so the thread never posts to a deleted job.
 struct Job::Control::State {
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    Job* target = nullptr;
-
-    template <typename Call>
-    void post(Call call)
-    {
-        std::lock_guard lock(mutex);
-        if (Job* job = target)
-            QMetaObject::invokeMethod(job, [job, call] { call(job); }, Qt::QueuedConnection);
-    }
+    explicit State(Job* job) : mailbox(job) {}
+    std::stop_source stop;
+    Mailbox<Job> mailbox;
 };
 
-bool Job::Control::stopRequested() const { return state_->stop.load(); }
+std::stop_token Job::Control::stopToken() const { return state_->stop.get_token(); }
 
-bool Job::Control::jobGone() const
-{
-    std::lock_guard lock(state_->mutex);
-    return state_->target == nullptr;
-}
+bool Job::Control::stopRequested() const { return state_->stop.stop_requested(); }
+
+bool Job::Control::jobGone() const { return state_->mailbox.closed(); }
 
 void Job::Control::progress(qint64 done)
 {
-    state_->post([done](Job* job) { emit job->progress(done); });
+    state_->mailbox.post([done](Job* job) { emit job->progress(done); });
 }
 
 void Job::Control::callOnOwner(std::function<void()> call)
 {
-    state_->post([call = std::move(call)](Job*) { call(); });
+    state_->mailbox.post([call = std::move(call)](Job*) { call(); });
 }
 
 Job::Job(Work work, QObject* parent)
-    : QObject(parent), state_(std::make_shared<Control::State>()), work_(std::move(work))
+    : QObject(parent), state_(std::make_shared<Control::State>(this)), work_(std::move(work))
 {
-    state_->target = this;
 }
 
 Job::~Job()
 {
-    std::lock_guard lock(state_->mutex);
-    state_->target = nullptr;
-    state_->stop = true;
+    state_->mailbox.close();
+    state_->stop.request_stop();
 }
 
 void Job::start()
@@ -88,7 +76,7 @@ void Job::start()
         // What the work holds (a connection, a recordset) goes before the
         // job counts as ended.
         work = {};
-        state->post([error](Job* job) {
+        state->mailbox.post([error](Job* job) {
             job->running_ = false;
             emit job->finished(error);
         });
@@ -100,9 +88,9 @@ void Job::start()
     }).detach();
 }
 
-void Job::stop() { state_->stop = true; }
+void Job::stop() { state_->stop.request_stop(); }
 
-bool Job::stopRequested() const { return state_->stop.load(); }
+bool Job::stopRequested() const { return state_->stop.stop_requested(); }
 
 bool Job::waitForAll(int timeoutMs)
 {

@@ -3,16 +3,17 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace fq {
 
 // Long work on a thread of its own. The work reports progress and its end
 // through the job's signals, which arrive on the thread that owns the job;
 // the window that started it never waits. stop() asks the work to end; the
-// work checks stopRequested() between rows or lines.
+// work checks its stop token between rows or lines, and hands it on to the
+// routines it calls.
 //
 // A job deleted while its work runs asks the work to stop and no longer
 // signals; the work ends on its own thread.
@@ -22,6 +23,8 @@ public:
     // What the work sees of its job.
     class Control {
     public:
+        // Requested by stop() and by the job's deletion.
+        std::stop_token stopToken() const;
         bool stopRequested() const;
         // The job was deleted (its window closed): nobody hears the work any more.
         bool jobGone() const;

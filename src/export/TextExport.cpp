@@ -2,7 +2,6 @@
 
 #include "common/Encoding.h"
 #include "common/Error.h"
-#include "common/ErrorLog.h"
 #include "common/PartialFile.h"
 #include "data/rows/Cursor.h"
 
@@ -19,9 +18,6 @@ namespace {
 
 constexpr qint64 ProgressEveryRows = 50000;
 constexpr qint64 StopCheckEveryRows = 1024;
-
-// Thrown out of the row loop when the export is asked to stop.
-struct ExportStopped {};
 
 // %.15g, as the regional settings show it.
 void appendNumber(QByteArray& out, double d, const RegionalSettings& regional)
@@ -156,7 +152,7 @@ QString exportText(const Value& value, int adoType, const RegionalSettings& regi
     return QString::fromUtf8(out);
 }
 
-bool RsToText(Recordset& recordset, const QString& path, const TextExportCallbacks& callbacks)
+void RsToText(Recordset& recordset, const QString& path, const TextExportOptions& options)
 {
     std::optional<ExportFile> file;
     try {
@@ -174,39 +170,35 @@ bool RsToText(Recordset& recordset, const QString& path, const TextExportCallbac
         if (!recordset.eof())
             recordset.moveFirst();
         recordset.forEachRecord([&](const std::vector<CellView>& cells) {
-            if (callbacks.stopRequested && rows % StopCheckEveryRows == 0 && callbacks.stopRequested())
-                throw ExportStopped();
+            if (rows % StopCheckEveryRows == 0 && options.stop.stop_requested())
+                throw Stopped();
             QByteArray& line = file->line();
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 if (i > 0)
                     line += '\t';
-                appendCell(line, cells[i], fields[i].type, callbacks.regional);
+                appendCell(line, cells[i], fields[i].type, options.regional);
             }
             file->endLine();
-            if (++rows % ProgressEveryRows == 0 && callbacks.progress)
-                callbacks.progress(rows);
+            if (++rows % ProgressEveryRows == 0 && options.progress)
+                options.progress(rows);
         });
         // A fetch that broke off early must not pass for a complete export.
         recordset.waitForFetch();
         file->commit();
-        if (callbacks.progress)
-            callbacks.progress(rows);
-        return true;
-    } catch (const ExportStopped&) {
+        if (options.progress)
+            options.progress(rows);
+    } catch (const Stopped&) {
         // Asked for: the target stays as it was, and nothing of this export stays.
         if (file)
             file->discard();
-        return false;
+        throw;
     } catch (const std::exception& e) {
         QString description = QString::fromUtf8(e.what());
-        const QByteArray line = file ? file->currentLine() : QByteArray();
-        LogError("Bas_ADO", "RsToText", description + "\r\n" + QString::fromUtf8(line));
+        QByteArray line = file ? file->currentLine() : QByteArray();
         const QString partial = file ? file->keepPartial() : QString();
         if (!partial.isEmpty())
             description += partialKeptNote(partial, path);
-        if (callbacks.reportError)
-            callbacks.reportError(description);
-        return false;
+        throw TextExportFailure(description, std::move(line));
     }
 }
 

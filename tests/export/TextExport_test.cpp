@@ -41,7 +41,7 @@ protected:
 TEST_F(TextExportTest, TableWithoutRowsGivesTheHeaderLineAlone)
 {
     Recordset rs = open("create table t (id integer, [first name] varchar(20), notes text);", "select * from t");
-    ASSERT_TRUE(RsToText(rs, dir.filePath("out.txt")));
+    ASSERT_NO_THROW(RsToText(rs, dir.filePath("out.txt")));
     EXPECT_TRUE(sameBytes("id\tfirst name\tnotes\r\n", readBytes(dir.filePath("out.txt"))));
 }
 
@@ -53,7 +53,7 @@ TEST_F(TextExportTest, ValuesNullsLineBreaksAndTabs)
         "insert into t values (2, null, 'tab' || char(9) || 'inside', 0, null);"
         "insert into t values (null, '', null, null, 1.0);",
         "select * from t");
-    ASSERT_TRUE(RsToText(rs, dir.filePath("out.txt")));
+    ASSERT_NO_THROW(RsToText(rs, dir.filePath("out.txt")));
     EXPECT_TRUE(sameBytes("id\tname\tmemo\tactive\tprice\r\n"
                           "1\tAda\tfirst linesecondthird\tTrue\t2.5\r\n"
                           "2\t\ttab\tinside\tFalse\t\r\n"
@@ -64,9 +64,9 @@ TEST_F(TextExportTest, ValuesNullsLineBreaksAndTabs)
 TEST_F(TextExportTest, NumbersTakeTheRegionalDecimalSeparator)
 {
     Recordset rs = open("create table t (x real); insert into t values (1234.5);", "select * from t");
-    TextExportCallbacks callbacks;
-    callbacks.regional.decimalSeparator = ",";
-    ASSERT_TRUE(RsToText(rs, dir.filePath("out.txt"), callbacks));
+    TextExportOptions options;
+    options.regional.decimalSeparator = ",";
+    ASSERT_NO_THROW(RsToText(rs, dir.filePath("out.txt"), options));
     EXPECT_TRUE(sameBytes("x\r\n1234,5\r\n", readBytes(dir.filePath("out.txt"))));
 }
 
@@ -76,7 +76,7 @@ TEST_F(TextExportTest, ExportWalksTheCloneAndReplacesAnExistingFile)
     rs.moveNext();
     Recordset clone = rs.clone();
     fqtest::writeBytes(dir.filePath("out.txt"), "old content that is longer than the export\r\n");
-    ASSERT_TRUE(RsToText(clone, dir.filePath("out.txt")));
+    ASSERT_NO_THROW(RsToText(clone, dir.filePath("out.txt")));
     EXPECT_TRUE(sameBytes("id\r\n1\r\n2\r\n3\r\n", readBytes(dir.filePath("out.txt"))));
     EXPECT_EQ(rs.absolutePosition(), 2);
 }
@@ -85,20 +85,20 @@ TEST_F(TextExportTest, FollowsTheSortOrder)
 {
     Recordset rs = open("create table t (n integer); insert into t values (10), (9), (100);", "select * from t");
     rs.sort("n DESC");
-    ASSERT_TRUE(RsToText(rs, dir.filePath("out.txt")));
+    ASSERT_NO_THROW(RsToText(rs, dir.filePath("out.txt")));
     EXPECT_TRUE(sameBytes("n\r\n100\r\n10\r\n9\r\n", readBytes(dir.filePath("out.txt"))));
 }
 
-TEST_F(TextExportTest, FailureIsReportedLoggedAndGivesFalse)
+TEST_F(TextExportTest, FailureRaisesWhatTheErrorLogRecordHolds)
 {
     Recordset rs = open("create table t (id integer); insert into t values (1);", "select * from t");
-    QString reported;
-    TextExportCallbacks callbacks;
-    callbacks.reportError = [&](const QString& d) { reported = d; };
-    EXPECT_FALSE(RsToText(rs, dir.filePath("missing/out.txt"), callbacks));
-    EXPECT_TRUE(reported.contains("missing/out.txt"));
-    const QByteArray log = readBytes(dir.filePath("error.log"));
-    EXPECT_TRUE(log.contains("Form: Bas_ADO\r\nRoutine: RsToText\r\nError Information: Cannot write"));
+    try {
+        RsToText(rs, dir.filePath("missing/out.txt"));
+        FAIL() << "no error";
+    } catch (const TextExportFailure& e) {
+        EXPECT_TRUE(e.description().contains("missing/out.txt"));
+        EXPECT_TRUE(e.logText().startsWith("Cannot write")) << e.logText().toStdString();
+    }
 }
 
 TEST_F(TextExportTest, FullDiskFailsInsteadOfClaimingSuccessAndSaysWhy)
@@ -107,11 +107,8 @@ TEST_F(TextExportTest, FullDiskFailsInsteadOfClaimingSuccessAndSaysWhy)
                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 40000)"
                         " insert into t select i, printf('%.100c', 'x') from n;",
                         "select * from t");
-    QString reported;
-    TextExportCallbacks callbacks;
-    callbacks.reportError = [&](const QString& d) { reported = d; };
     // A device is written straight through, never renamed over.
-    EXPECT_FALSE(RsToText(rs, "/dev/full", callbacks));
+    const QString reported = fqtest::failureOf([&] { RsToText(rs, "/dev/full"); });
     EXPECT_EQ("Cannot write /dev/full: No space left on device", reported);
 }
 
@@ -126,10 +123,7 @@ TEST_F(TextExportTest, AFailedExportKeepsTheTargetAndTheLinesBeforeTheFailure)
                         FailsAfterThreeRows);
     const QString target = dir.filePath("out.txt");
     fqtest::writeBytes(target, "the export of last week\r\n");
-    QString reported;
-    TextExportCallbacks callbacks;
-    callbacks.reportError = [&](const QString& d) { reported = d; };
-    EXPECT_FALSE(RsToText(rs, target, callbacks));
+    const QString reported = fqtest::failureOf([&] { RsToText(rs, target); });
     EXPECT_TRUE(sameBytes("the export of last week\r\n", readBytes(target)));
     EXPECT_TRUE(sameBytes("id\r\n1\r\n2\r\n3\r\n", readBytes(target + ".partial")));
     EXPECT_TRUE(reported.startsWith("integer overflow")) << reported.toStdString();
@@ -141,7 +135,7 @@ TEST_F(TextExportTest, AnExportThroughALinkReplacesTheFileItPointsTo)
     Recordset rs = open("create table t (id integer); insert into t values (7);", "select * from t");
     fqtest::writeBytes(dir.filePath("real.txt"), "old\r\n");
     ASSERT_TRUE(QFile::link(dir.filePath("real.txt"), dir.filePath("link.txt")));
-    ASSERT_TRUE(RsToText(rs, dir.filePath("link.txt")));
+    ASSERT_NO_THROW(RsToText(rs, dir.filePath("link.txt")));
     EXPECT_TRUE(QFileInfo(dir.filePath("link.txt")).isSymLink());
     EXPECT_TRUE(sameBytes("id\r\n7\r\n", readBytes(dir.filePath("real.txt"))));
 }

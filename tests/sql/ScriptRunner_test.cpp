@@ -322,8 +322,7 @@ TEST_F(ScriptRunnerTest, ALockedDatabaseFailsWithTheEnginesMessageAndStaysAsItWa
         EXPECT_FALSE(result.contains("Success - ")) << kind << ": " << result.toStdString();
 
         // Compaction does not wait.
-        QString reported;
-        EXPECT_FALSE(CompactAccessDatabase(db, [&](const QString& d) { reported = d; })) << kind;
+        const QString reported = fqtest::failureOf([&] { CompactAccessDatabase(db); });
         EXPECT_TRUE(reported.contains("database is locked")) << kind << ": " << reported.toStdString();
     }
     setSqliteBusyTimeoutForTesting(0);

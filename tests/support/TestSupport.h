@@ -2,6 +2,7 @@
 
 #include "codegen/GeneratedFile.h"
 #include "common/Clock.h"
+#include "common/Error.h"
 #include "data/rows/Recordset.h"
 
 #include <QByteArray>
@@ -29,6 +30,19 @@ fq::GenerationContext fixedContext();
 
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
+
+// What a call that should fail raised: the description of its fq::Error, or
+// empty text when it raised nothing.
+template <typename Call>
+QString failureOf(Call&& call)
+{
+    try {
+        call();
+    } catch (const fq::Error& e) {
+        return e.description();
+    }
+    return {};
+}
 
 // Joins lines with CR LF after each one, the last included.
 QByteArray crlfLines(const std::vector<QString>& lines);

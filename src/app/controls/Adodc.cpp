@@ -7,16 +7,8 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include <mutex>
 
 namespace fq {
-
-// Where the fetching thread posts its progress. The control clears target
-// before it goes, under the lock, so no thread posts to a deleted control.
-struct FetchMailbox {
-    std::mutex mutex;
-    Adodc* target = nullptr;
-};
 
 namespace {
 
@@ -34,10 +26,9 @@ QToolButton* navigationButton(QWidget* parent, const QString& name, const QStrin
 } // namespace
 
 Adodc::Adodc(QWidget* parent)
-    : QWidget(parent), mailbox_(std::make_shared<FetchMailbox>())
+    : QWidget(parent), mailbox_(std::make_shared<Mailbox<Adodc>>(this))
 {
     setObjectName("Adodc1");
-    mailbox_->target = this;
 
     cmdFirst = navigationButton(this, "cmdFirst", "|<", "First record");
     cmdPrevious = navigationButton(this, "cmdPrevious", "<", "Previous record");
@@ -66,8 +57,7 @@ Adodc::Adodc(QWidget* parent)
 
 Adodc::~Adodc()
 {
-    std::lock_guard lock(mailbox_->mutex);
-    mailbox_->target = nullptr;
+    mailbox_->close();
 }
 
 QString Adodc::Caption() const { return lblCaption->text(); }
@@ -83,14 +73,9 @@ void Adodc::Refresh(std::shared_ptr<Connection> handedOver)
         stopRefresh();
     refreshing_ = true;
     auto pending = std::make_shared<DataControl::Pending>(control_.beginRefresh(std::move(handedOver)));
-    std::shared_ptr<FetchMailbox> box = mailbox_;
+    std::shared_ptr<Mailbox<Adodc>> box = mailbox_;
     auto listener = [box, refresh](qint64 rows, bool finished) {
-        std::lock_guard lock(box->mutex);
-        if (Adodc* target = box->target) {
-            QMetaObject::invokeMethod(
-                target, [target, refresh, rows, finished] { target->onFetchProgress(refresh, rows, finished); },
-                Qt::QueuedConnection);
-        }
+        box->post([refresh, rows, finished](Adodc* target) { target->onFetchProgress(refresh, rows, finished); });
     };
     auto* job = new Job([pending, listener](Job::Control&) { DataControl::runRefresh(*pending, listener); }, this);
     refreshJob_ = job;
@@ -202,7 +187,7 @@ void Adodc::setSort(const QString& criterion)
     }
     // A million rows take a while to sort: on a clone, in the background.
     auto* job = new Job([sorted, criterion](Job::Control& control) {
-        sorted->sort(criterion, QLocale(), [&control] { return control.stopRequested(); });
+        sorted->sort(criterion, QLocale(), control.stopToken());
     }, this);
     sortJob_ = job;
     // New rows: the order found would be of the old ones.
@@ -214,7 +199,7 @@ void Adodc::setSort(const QString& criterion)
             return;
         sortJob_ = nullptr;
         if (job->stopRequested()) {
-            emit sortEnded(RefreshStopped);
+            emit sortEnded(SortStopped);
             return;
         }
         if (!error.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Job.h"
+#include "common/Mailbox.h"
 #include "data/connection/DataControl.h"
 #include "data/rows/Recordset.h"
 
@@ -14,7 +15,6 @@ class QToolButton;
 
 namespace fq {
 
-struct FetchMailbox;
 
 // The grid window's data control: holds the connection string, the record
 // source and the open recordset, and shows the record navigation buttons
@@ -22,6 +22,7 @@ struct FetchMailbox;
 // control reports them on the user-interface thread and never waits for them.
 // What refreshEnded() says of a Refresh that was stopped.
 inline constexpr const char* RefreshStopped = "The query was stopped.";
+inline constexpr const char* SortStopped = "The sort was stopped; the rows keep their order.";
 
 class Adodc : public QWidget {
     Q_OBJECT
@@ -118,7 +119,7 @@ private:
     qint64 currentRow() const;
 
     DataControl control_;
-    std::shared_ptr<FetchMailbox> mailbox_;
+    std::shared_ptr<Mailbox<Adodc>> mailbox_;
     quint64 generation_ = 0;
     quint64 latestRefresh_ = 0;
     bool refreshing_ = false;

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QStatusBar>
 #include <QMdiSubWindow>
 #include <QMenu>
 
@@ -260,8 +261,12 @@ void FrmGrid::applySort(const QString& criterion)
     const QString fieldName = sortFieldName;
     const bool ascending = sortAscending;
     connect(Adodc1, &Adodc::sortEnded, this, [this, fieldName, ascending](const QString& error) {
-        if (error == RefreshStopped)
+        if (error == SortStopped) {
+            // Stopped by the user: no message box, a word in the status bar.
+            if (mainWindow_)
+                mainWindow_->statusBar()->showMessage(SortStopped, 5000);
             return;
+        }
         if (!error.isEmpty()) {
             // A field name the recordset cannot take in a sort text: say so, keep the order.
             DataGrid1->horizontalHeader()->setSortIndicatorShown(false);

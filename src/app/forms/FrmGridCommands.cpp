@@ -163,13 +163,16 @@ void FrmGrid::MnuExportTextFile_Click()
     setCursor(Qt::BusyCursor);
     MnuExportTextFile->setEnabled(false);
     const QString shownPath = QDir::toNativeSeparators(path);
-    auto failure = std::make_shared<QString>();
-    auto* job = new Job([clone, path, failure](Job::Control& control) {
-        TextExportCallbacks callbacks;
-        callbacks.reportError = [failure](const QString& description) { *failure = description; };
-        callbacks.progress = [&control](qint64 rows) { control.progress(rows); };
-        callbacks.stopRequested = [&control] { return control.stopRequested(); };
-        RsToText(*clone, path, callbacks);
+    auto* job = new Job([clone, path](Job::Control& control) {
+        TextExportOptions options;
+        options.progress = [&control](qint64 rows) { control.progress(rows); };
+        options.stop = control.stopToken();
+        try {
+            RsToText(*clone, path, options);
+        } catch (const TextExportFailure& e) {
+            LogError("Bas_ADO", "RsToText", e.logText());
+            throw;
+        }
     }, this);
     // The rows written so far show in the main window's status bar.
     const auto showProgress = [this, shownPath](qint64 rows) {
@@ -178,18 +181,17 @@ void FrmGrid::MnuExportTextFile_Click()
     connect(job, &Job::progress, this, showProgress);
     // A window closed meanwhile (the program's exit) takes the job with it:
     // the export stops, its target as it was, and nothing more is shown.
-    connect(job, &Job::finished, this, [this, job, path, failure](const QString& error) {
+    connect(job, &Job::finished, this, [this, job, path](const QString& error) {
         job->deleteLater();
         unsetCursor();
         MnuExportTextFile->setEnabled(true);
         mainWindow_->statusBar()->clearMessage();
         if (job->stopRequested())
             return;
-        const QString description = error.isEmpty() ? *failure : error;
-        if (!description.isEmpty()) {
-            // The export has logged its failure; neither "Exported as" nor
-            // the editor follows a partial file.
-            services_.prompter.message(description, MessageIcon::Critical);
+        if (!error.isEmpty()) {
+            // The failure is logged; neither "Exported as" nor the editor
+            // follows a partial file.
+            services_.prompter.message(error, MessageIcon::Critical);
             return;
         }
         services_.prompter.message("Exported as " + path);
@@ -241,7 +243,7 @@ void FrmGrid::FindNextRecord()
     auto found = std::make_shared<std::optional<Recordset::Bookmark>>();
     auto* job = new Job([cursor, criterion = findCriterion, skip, found](Job::Control& control) {
         try {
-            cursor->find(criterion, skip, QLocale(), [&control] { return control.stopRequested(); });
+            cursor->find(criterion, skip, QLocale(), control.stopToken());
             if (!cursor->eof() && !control.stopRequested())
                 *found = cursor->bookmark();
         } catch (const std::exception&) {

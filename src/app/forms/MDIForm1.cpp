@@ -190,18 +190,13 @@ void MDIForm1::MnuCompactDatabase_Click()
     if (!QFileInfo(path).isFile())
         return;
     // A large file takes a while: the work runs in the background and can be stopped.
-    auto failure = std::make_shared<QString>();
-    auto* job = new Job([path, failure](Job::Control& control) {
-        CompactAccessDatabase(path, [failure](const QString& description) { *failure = description; },
-                              [&control] { return control.stopRequested(); });
-    }, this);
-    connect(job, &Job::finished, this, [this, job, path, failure](const QString& error) {
+    auto* job = new Job([path](Job::Control& control) { CompactAccessDatabase(path, control.stopToken()); }, this);
+    connect(job, &Job::finished, this, [this, job, path](const QString& error) {
         job->deleteLater();
-        const QString description = error.isEmpty() ? *failure : error;
-        if (description.isEmpty())
+        if (error.isEmpty())
             services_.prompter.message(path + " compacted", MessageIcon::Information);
         else
-            services_.prompter.message(description, MessageIcon::Critical);
+            services_.prompter.message(error, MessageIcon::Critical);
     });
     job->start();
     track(job, "Compacting " + QFileInfo(path).fileName());

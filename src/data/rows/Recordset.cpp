@@ -310,7 +310,7 @@ Recordset Recordset::clone() const
     return *this;
 }
 
-void Recordset::sort(const QString& criterion, const QLocale& locale, const std::function<bool()>& stopRequested)
+void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_token stop)
 {
     requireOpen();
     const QString text = criterion.trimmed();
@@ -335,9 +335,9 @@ void Recordset::sort(const QString& criterion, const QLocale& locale, const std:
     if (ordinal < 0)
         throw Error("Item cannot be found in the collection corresponding to the requested name or ordinal.");
     // A stop while the rows still arrive ends the wait as well as the sort.
-    while (stopRequested && !store_->isFinished()) {
-        store_->waitForRow(store_->count(), stopRequested);
-        if (stopRequested())
+    while (stop.stop_possible() && !store_->isFinished()) {
+        store_->waitForRow(store_->count(), stop);
+        if (stop.stop_requested())
             return;
     }
     waitForFetch();
@@ -349,7 +349,7 @@ void Recordset::sort(const QString& criterion, const QLocale& locale, const std:
     SortLimits sortLimits;
     sortLimits.memoryBudget = limits.memoryBudget;
     sortLimits.folder = limits.spillFolder;
-    sortLimits.stopRequested = stopRequested;
+    sortLimits.stop = std::move(stop);
     auto order = sortRows(
         n, [&](qint64 row) { return sortKey(store_->cell(row, ordinal), type, rules); }, descending, sortLimits);
     if (!order)
@@ -372,7 +372,7 @@ void Recordset::takeOrderOf(const Recordset& sorted)
 }
 
 void Recordset::find(const QString& criterionText, qint64 skipRecords, const QLocale& locale,
-                     const std::function<bool()>& stopRequested)
+                     std::stop_token stop)
 {
     requireOpen();
     const Criterion criterion = parseCriterion(criterionText);
@@ -383,8 +383,8 @@ void Recordset::find(const QString& criterionText, qint64 skipRecords, const QLo
     const LocaleRules rules(locale);
     const CriterionMatcher matcher(criterion, type, rules);
     qint64 row = std::max<qint64>(position_, 0) + skipRecords;
-    while (row < store_->waitForRow(row, stopRequested)) {
-        if (stopRequested && stopRequested())
+    while (row < store_->waitForRow(row, stop)) {
+        if (stop.stop_requested())
             break;
         if (matcher.matches(store_->cell(orderedRow(row), ordinal))) {
             position_ = row;

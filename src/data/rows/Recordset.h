@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace fq {
@@ -117,10 +118,8 @@ public:
     // Stable; numbers compare as numbers, dates as dates, text by the
     // locale's collation. Waits for the fetch to end. Within the memory
     // budget: past it, the sort and its order use a spill file.
-    // stopRequested, asked now and then, ends it early with the order as
-    // it was.
-    void sort(const QString& criterion, const QLocale& locale = QLocale(),
-              const std::function<bool()>& stopRequested = {});
+    // A stop, asked now and then, ends it early with the order as it was.
+    void sort(const QString& criterion, const QLocale& locale = QLocale(), std::stop_token stop = {});
     QString sortCriterion() const;
     // Takes the order of another cursor over the same rows, sorted elsewhere
     // (on another thread); the first record becomes current.
@@ -130,10 +129,10 @@ public:
     // forward for the first row matching criterion; EOF when none does.
     // Text compares in the locale's collation; numbers and dates may be
     // written in its formats as well as in the ISO ones. Takes rows as they
-    // arrive; stopRequested, asked while it waits for them and between rows,
-    // ends the search early, at EOF.
+    // arrive; a stop, asked while it waits for them and between rows, ends
+    // the search early, at EOF.
     void find(const QString& criterion, qint64 skipRecords = 0, const QLocale& locale = QLocale(),
-              const std::function<bool()>& stopRequested = {});
+              std::stop_token stop = {});
 
 private:
     void requireOpen() const;

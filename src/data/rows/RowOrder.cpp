@@ -23,11 +23,9 @@ constexpr qint64 MaxWindowRows = qint64(1) << 17;
 // buy little, the page cache keeping the file's pages anyway.
 constexpr qint64 CacheWindows = 16;
 // A key takes a microsecond or so, a comparison a few dozen nanoseconds:
-// either way stopRequested is asked every millisecond or two.
+// either way the stop token is asked every millisecond or two.
 constexpr qint64 RowsBetweenStopChecks = 1024;
 constexpr qint64 ComparisonsBetweenStopChecks = qint64(1) << 16;
-
-struct Stopped {};
 
 // What a row takes while its run is sorted in memory: its key, its place in
 // the order and its place in the stable sort's buffer. Collation keys
@@ -48,20 +46,19 @@ qint64 readRow(const char* rows, qint64 index)
     return row;
 }
 
-// Asks stopRequested at the first call, then every interval calls.
+// Asks the stop token at the first call, then every interval calls.
 class StopCheck {
 public:
-    StopCheck(const std::function<bool()>& stopRequested, qint64 interval)
-        : stopRequested_(stopRequested), interval_(interval) {}
+    StopCheck(std::stop_token stop, qint64 interval) : stop_(std::move(stop)), interval_(interval) {}
 
     void operator()()
     {
-        if (stopRequested_ && count_++ % interval_ == 0 && stopRequested_())
+        if (stop_.stop_possible() && count_++ % interval_ == 0 && stop_.stop_requested())
             throw Stopped();
     }
 
 private:
-    const std::function<bool()>& stopRequested_;
+    std::stop_token stop_;
     qint64 interval_;
     qint64 count_ = 0;
 };
@@ -275,8 +272,8 @@ public:
     Sorter(const std::function<SortKey(qint64)>& keyOf, bool descending, const SortLimits& limits)
         : keyOf_(keyOf), descending_(descending), folder_(limits.folder),
           budget_(std::max(limits.memoryBudget, qint64(1))),
-          rowStop_(limits.stopRequested, RowsBetweenStopChecks),
-          comparisonStop_(limits.stopRequested, ComparisonsBetweenStopChecks) {}
+          rowStop_(limits.stop, RowsBetweenStopChecks),
+          comparisonStop_(limits.stop, ComparisonsBetweenStopChecks) {}
 
     // The order in memory, or in file (rowCount row numbers from its start).
     struct Result {

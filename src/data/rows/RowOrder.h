@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace fq {
@@ -19,9 +20,9 @@ struct SortLimits {
     qint64 memoryBudget = qint64(256) << 20;
     // Where the temporary files go; empty: the system's temporary folder.
     QString folder;
-    // Asked every thousand rows or so; true ends the sort, which then
+    // Asked every thousand rows or so; a stop ends the sort, which then
     // returns null and leaves no temporary file.
-    std::function<bool()> stopRequested;
+    std::stop_token stop;
 };
 
 // A sorted order: the rows of the fetched order, by position in the sorted

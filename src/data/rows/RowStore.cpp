@@ -120,13 +120,13 @@ qint64 RowStore::waitForRow(qint64 row) const
     return published;
 }
 
-qint64 RowStore::waitForRow(qint64 row, const std::function<bool()>& stop) const
+qint64 RowStore::waitForRow(qint64 row, const std::stop_token& stop) const
 {
-    if (!stop)
+    if (!stop.stop_possible())
         return waitForRow(row);
     std::unique_lock lock(mutex);
     while (!changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return published > row || finished; })) {
-        if (stop())
+        if (stop.stop_requested())
             break;
     }
     return published;

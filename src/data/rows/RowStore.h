@@ -15,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -50,7 +51,7 @@ public:
     // Waits until more than row rows are there or the fetch has ended.
     qint64 waitForRow(qint64 row) const;
     // The same, but gives up (with the rows there so far) once stop says so.
-    qint64 waitForRow(qint64 row, const std::function<bool()>& stop) const;
+    qint64 waitForRow(qint64 row, const std::stop_token& stop) const;
     void waitForEnd() const;
 
     // Reading: a row's cells, a range of rows, one cell.

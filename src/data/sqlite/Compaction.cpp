@@ -1,5 +1,7 @@
 #include "data/sqlite/Compaction.h"
 
+#include "common/Error.h"
+
 #include <QFile>
 
 #include <sqlite3.h>
@@ -10,7 +12,7 @@ namespace {
 
 const char* const CompactionStopped = "The compaction was stopped; the file was not changed.";
 
-QString vacuum(const QString& path, const std::function<bool()>& stopRequested)
+QString vacuum(const QString& path, const std::stop_token& stop)
 {
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
@@ -20,10 +22,10 @@ QString vacuum(const QString& path, const std::function<bool()>& stopRequested)
         // No busy timeout: a database in use fails at once instead of waiting.
         char* message = nullptr;
         // A stop interrupts the vacuum, which then leaves the file as it was.
-        if (stopRequested) {
-            sqlite3_progress_handler(db, 1000, [](void* stop) -> int {
-                return (*static_cast<const std::function<bool()>*>(stop))() ? 1 : 0;
-            }, const_cast<std::function<bool()>*>(&stopRequested));
+        if (stop.stop_possible()) {
+            sqlite3_progress_handler(db, 1000, [](void* token) -> int {
+                return static_cast<const std::stop_token*>(token)->stop_requested() ? 1 : 0;
+            }, const_cast<std::stop_token*>(&stop));
         }
         rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, &message);
         if (rc == SQLITE_INTERRUPT)
@@ -54,13 +56,12 @@ DatabaseFileKind databaseFileKind(const QString& path)
     return DatabaseFileKind::Other;
 }
 
-bool CompactAccessDatabase(const QString& path, const std::function<void(const QString&)>& reportError,
-                           const std::function<bool()>& stopRequested)
+void CompactAccessDatabase(const QString& path, std::stop_token stop)
 {
     QString error;
     switch (databaseFileKind(path)) {
     case DatabaseFileKind::Sqlite:
-        error = vacuum(path, stopRequested);
+        error = vacuum(path, stop);
         break;
     case DatabaseFileKind::Access:
         error = path + " is a Microsoft Access database. Access databases cannot be compacted on this system;"
@@ -72,11 +73,8 @@ bool CompactAccessDatabase(const QString& path, const std::function<void(const Q
             : "The database file " + path + " does not exist.";
         break;
     }
-    if (error.isEmpty())
-        return true;
-    if (reportError)
-        reportError(error);
-    return false;
+    if (!error.isEmpty())
+        throw Error(error);
 }
 
 } // namespace fq

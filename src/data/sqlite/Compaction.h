@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <functional>
+#include <stop_token>
 
 namespace fq {
 
@@ -14,11 +14,9 @@ DatabaseFileKind databaseFileKind(const QString& path);
 // Compacts the database file at path in place. SQLite files are vacuumed on
 // a fresh connection that does not wait for locks: all or nothing, and a
 // database that another connection holds fails with "database is locked"
-// and stays as it was. Any other file is not touched. A failure is handed
-// to reportError (the windows: a critical message) and gives false.
-// stopRequested, asked now and then, ends a compaction early, the file as it was.
-bool CompactAccessDatabase(const QString& path,
-                           const std::function<void(const QString& description)>& reportError = {},
-                           const std::function<bool()>& stopRequested = {});
+// and stays as it was. Any other file is not touched. A failure raises
+// fq::Error with the description a user sees. A stop, asked now and then,
+// ends a compaction early with that error too, the file as it was.
+void CompactAccessDatabase(const QString& path, std::stop_token stop = {});
 
 } // namespace fq

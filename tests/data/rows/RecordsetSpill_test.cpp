@@ -110,8 +110,8 @@ TEST_F(RecordsetSpill, RowsPastTheBudgetAreSpilledAndReadBackUnchanged)
     Recordset heldClone = held.clone();
     spilledClone.sort("");
     heldClone.sort("");
-    ASSERT_TRUE(RsToText(spilledClone, dir.filePath("spilled.txt")));
-    ASSERT_TRUE(RsToText(heldClone, dir.filePath("held.txt")));
+    ASSERT_NO_THROW(RsToText(spilledClone, dir.filePath("spilled.txt")));
+    ASSERT_NO_THROW(RsToText(heldClone, dir.filePath("held.txt")));
     EXPECT_EQ(fqtest::readBytes(dir.filePath("spilled.txt")), fqtest::readBytes(dir.filePath("held.txt")));
 
     // The files go with the last cursor over the rows.

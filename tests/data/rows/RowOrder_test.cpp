@@ -276,9 +276,11 @@ TEST(RowOrder, StopEndsTheSortSoonAndLeavesNoFile)
         limits.memoryBudget = c.budget;
         limits.folder = folder.path();
         qint64 calls = 0;
-        limits.stopRequested = [&] { return calls >= c.stopAfterKeys; };
+        std::stop_source stop;
+        limits.stop = stop.get_token();
         const auto order = fq::sortRows(column.size(), [&](qint64 row) {
-            ++calls;
+            if (++calls >= c.stopAfterKeys)
+                stop.request_stop();
             return column.keyOf(row);
         }, false, limits);
         EXPECT_FALSE(order);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <stop_token>
+
 using namespace fq;
 
 namespace {
@@ -44,7 +46,7 @@ protected:
 TEST_F(CompactTest, ShrinksTheFileAndKeepsEveryRow)
 {
     const qint64 before = QFileInfo(db).size();
-    ASSERT_TRUE(CompactAccessDatabase(db));
+    ASSERT_NO_THROW(CompactAccessDatabase(db));
     EXPECT_LT(QFileInfo(db).size(), before);
     EXPECT_EQ(rows(), 2500);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"big.db"});
@@ -60,9 +62,7 @@ TEST_F(CompactTest, DatabaseHeldByAnotherConnectionFailsAndStaysAsItWas)
     ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);  // a running read holds the shared lock
 
     const QByteArray before = fqtest::readBytes(db);
-    QString reported;
-    EXPECT_FALSE(CompactAccessDatabase(db, [&](const QString& d) { reported = d; }));
-    EXPECT_EQ(reported, "database is locked");
+    EXPECT_EQ(fqtest::failureOf([&] { CompactAccessDatabase(db); }), "database is locked");
     sqlite3_finalize(reading);
     sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -72,11 +72,11 @@ TEST_F(CompactTest, DatabaseHeldByAnotherConnectionFailsAndStaysAsItWas)
 TEST_F(CompactTest, AStoppedCompactionLeavesTheFileAsItWas)
 {
     const QByteArray before = fqtest::readBytes(db);
-    QString reported;
-    int asked = 0;
-    // Stopped partway through, once the vacuum has got going.
-    EXPECT_FALSE(CompactAccessDatabase(db, [&](const QString& d) { reported = d; }, [&] { return ++asked > 3; }));
-    EXPECT_GT(asked, 3);
+    // The engine asks the token once the vacuum has got going (every thousand
+    // of its steps), so a stop already requested ends it partway through.
+    std::stop_source stop;
+    stop.request_stop();
+    const QString reported = fqtest::failureOf([&] { CompactAccessDatabase(db, stop.get_token()); });
     EXPECT_EQ(reported, "The compaction was stopped; the file was not changed.");
     EXPECT_EQ(fqtest::readBytes(db), before);
     EXPECT_EQ(rows(), 2500);
@@ -98,8 +98,7 @@ TEST_F(CompactTest, OtherFilesAreToldApartByTheirHeaderAndNotTouched)
     for (const Case& c : cases) {
         const QString path = dir.filePath(c.name);
         fqtest::writeBytes(path, c.bytes);
-        QString reported;
-        EXPECT_FALSE(CompactAccessDatabase(path, [&](const QString& d) { reported = d; }));
+        const QString reported = fqtest::failureOf([&] { CompactAccessDatabase(path); });
         EXPECT_TRUE(reported.contains(c.message)) << reported.toStdString();
         EXPECT_EQ(fqtest::readBytes(path), c.bytes);
     }
