@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codegen/GeneratedFile.h"
+#include "codegen/Generators.h"
 #include "common/Clock.h"
 #include "data/Recordset.h"
 
@@ -47,6 +48,9 @@ QByteArray goldenBytes(const QString& generatorCase, const QString& file);
 // `notCompared` names files of `actualFolder` that come from elsewhere.
 ::testing::AssertionResult matchesGolden(const QString& generatorCase, const QString& actualFolder,
                                          const QStringList& notCompared = {});
+// The same for rendered files, each path relative to the case's folder.
+::testing::AssertionResult matchesGolden(const QString& generatorCase, const std::vector<fq::GeneratedFile>& files,
+                                         const QStringList& notCompared = {});
 
 // Sets the program's default locale while it lives, then puts the old one back.
 class DefaultLocale {
@@ -59,6 +63,9 @@ public:
 private:
     QLocale previous_;
 };
+
+// The generator of that name; an unknown name fails the test.
+const fq::GeneratorKind& generatorKind(const QString& name);
 
 // An in-memory recordset with the given fields, no rows, and a source.
 fq::Recordset fieldsRecordset(const std::vector<fq::Field>& fields, const QString& source);
