@@ -129,6 +129,31 @@ QByteArray goldenBytes(const QString& generatorCase, const QString& file)
     return readBytes(goldenFolder(generatorCase) + "/" + file);
 }
 
+QString goldenActualFolder(const QString& generatorCase)
+{
+    return QString(FORMQUILL_BUILD_DIR) + "/golden-actual/" + generatorCase;
+}
+
+namespace {
+
+// Copies what a case produced where goldenActualFolder says, replacing an
+// earlier copy; the message's end names both folders.
+std::string keptForReview(const QString& generatorCase, const std::vector<fq::GeneratedFile>& files)
+{
+    const QString golden = goldenFolder(generatorCase);
+    const QString kept = goldenActualFolder(generatorCase);
+    QDir(kept).removeRecursively();
+    for (const fq::GeneratedFile& file : files) {
+        const QString path = kept + "/" + file.path;
+        QDir().mkpath(QFileInfo(path).path());
+        writeBytes(path, file.bytes);
+    }
+    return "The files produced are in " + kept.toStdString() + "; to see every difference:\n  diff -ru "
+         + golden.toStdString() + " " + kept.toStdString() + "\n";
+}
+
+} // namespace
+
 ::testing::AssertionResult matchesGolden(const QString& generatorCase, const std::vector<fq::GeneratedFile>& files,
                                          const QStringList& notCompared)
 {
@@ -164,7 +189,8 @@ QByteArray goldenBytes(const QString& generatorCase, const QString& file)
     }
     if (failures.empty())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << generatorCase.toStdString() << ":\n" << failures;
+    return ::testing::AssertionFailure() << generatorCase.toStdString() << ":\n"
+                                         << failures << keptForReview(generatorCase, compared);
 }
 
 ::testing::AssertionResult matchesGolden(const QString& generatorCase, const QString& actualFolder,
