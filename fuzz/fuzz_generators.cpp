@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const fq::GeneratorKind& kind : fq::generatorKinds()) {
         const QString target = kind.folderTarget ? folder.path() : folder.path() + "/" + kind.name + ".txt";
         try {
-            kind.generate(QString::fromUtf8(lines[0]), clone, target, context);
+            fq::runGenerator(kind, QString::fromUtf8(lines[0]), clone, target, context);
         } catch (const fq::Error&) {
             // The generators' one way to fail: reported to the user.
         }

@@ -80,7 +80,7 @@ QString unifiedDiff(const QString& fromName, const QString& toName, const std::v
 
 } // namespace
 
-PlannedComparison compareWithDisk(const PlannedFile& file)
+PlannedComparison compareWithDisk(const GeneratedFile& file)
 {
     PlannedComparison comparison{file, PlannedStatus::New, {}};
     const std::vector<std::string> planned = linesOf(file.bytes);
@@ -111,11 +111,11 @@ PlannedComparison compareWithDisk(const PlannedFile& file)
     return comparison;
 }
 
-std::vector<PlannedComparison> compareWithDisk(const std::vector<PlannedFile>& files)
+std::vector<PlannedComparison> compareWithDisk(const std::vector<GeneratedFile>& files)
 {
     std::vector<PlannedComparison> comparisons;
     comparisons.reserve(files.size());
-    for (const PlannedFile& file : files)
+    for (const GeneratedFile& file : files)
         comparisons.push_back(compareWithDisk(file));
     return comparisons;
 }

@@ -14,15 +14,15 @@ namespace fq {
 enum class PlannedStatus { New, Unchanged, Changed };
 
 struct PlannedComparison {
-    PlannedFile file;
+    GeneratedFile file;
     PlannedStatus status = PlannedStatus::New;
     // A unified diff from the file on disk to the planned one, stamp lines
     // aside; empty when unchanged.
     QString diff;
 };
 
-PlannedComparison compareWithDisk(const PlannedFile& file);
-std::vector<PlannedComparison> compareWithDisk(const std::vector<PlannedFile>& files);
+PlannedComparison compareWithDisk(const GeneratedFile& file);
+std::vector<PlannedComparison> compareWithDisk(const std::vector<GeneratedFile>& files);
 
 // "new", "unchanged" or "changed".
 QString statusWord(PlannedStatus status);

@@ -2,13 +2,12 @@
 
 #include "codegen/AspBlankForm.h"
 #include "codegen/AspEditSite.h"
-#include "codegen/AspSpreadsheet.h"
-#include "codegen/VisualBasicEditForm.h"
-#include "codegen/VisualBasicLookupForm.h"
+#include "codegen/AspSpreadsheetSite.h"
+#include "codegen/VbEditForm.h"
+#include "codegen/VbLookupForm.h"
 #include "codegen/WebReport.h"
-#include "common/Error.h"
-#include "common/PartialFile.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -38,33 +37,36 @@ const GeneratorKind* findGeneratorKind(const QString& name)
     return nullptr;
 }
 
+std::vector<GeneratedFile> renderGenerator(const GeneratorKind& kind, const QString& connectionString,
+                                           const Recordset& clone, const GenerationContext& context)
+{
+    return kind.render(kind, connectionString, clone, context);
+}
+
+std::vector<GeneratedFile> placeFiles(const GeneratorKind& kind, const QString& target,
+                                      std::vector<GeneratedFile> rendered)
+{
+    // A file target's folder: the path less its last component ("." for a bare name).
+    const QString folder = kind.folderTarget ? target : QFileInfo(target).path();
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+        GeneratedFile& file = rendered[i];
+        file.path = !kind.folderTarget && i == 0 ? target : pathInFolder(folder, file.path);
+    }
+    return rendered;
+}
+
+std::vector<GeneratedFile> planGenerator(const GeneratorKind& kind, const QString& connectionString,
+                                         const Recordset& clone, const QString& target,
+                                         const GenerationContext& context)
+{
+    return placeFiles(kind, target, renderGenerator(kind, connectionString, clone, context));
+}
+
 void runGenerator(const GeneratorKind& kind, const QString& connectionString, const Recordset& clone,
                   const QString& target, const GenerationContext& context)
 {
-    GeneratedFiles files(kind.folderTarget ? GeneratedFiles::Unfinished::Discard
-                                           : GeneratedFiles::Unfinished::KeepPartial);
-    GenerationContext run = context;
-    run.files = &files;
-    try {
-        kind.generate(connectionString, clone, target, run);
-        files.commit();
-    } catch (const std::exception& e) {
-        QString description = QString::fromUtf8(e.what());
-        if (!files.keptPartial().isEmpty())
-            description += partialKeptNote(files.keptPartial(), target);
-        throw Error(description);
-    }
-}
-
-std::vector<PlannedFile> planGenerator(const GeneratorKind& kind, const QString& connectionString,
-                                       const Recordset& clone, const QString& target,
-                                       const GenerationContext& context)
-{
-    GeneratedFiles files{GeneratedFiles::InMemory{}};
-    GenerationContext run = context;
-    run.files = &files;
-    kind.generate(connectionString, clone, target, run);
-    return files.planned();
+    writeFiles(planGenerator(kind, connectionString, clone, target, context),
+               kind.folderTarget ? Unfinished::Discard : Unfinished::KeepPartial);
 }
 
 QString targetInFolder(const GeneratorKind& kind, const QString& folder)

@@ -293,8 +293,8 @@ QString renderTemplate(const QString& relativePath, const TemplateValues& values
     return renderMarked(relativePath, values, context).replace(ValueLineFeed, QChar('\n'));
 }
 
-void writeTemplate(const QString& path, const QString& relativePath, const TemplateValues& values,
-                   const GenerationContext& context)
+GeneratedFile renderFile(const QString& path, const QString& relativePath, const TemplateValues& values,
+                         const GenerationContext& context)
 {
     const QString text = renderMarked(relativePath, values, context);
     // Every LF ends a line with CR LF; text after the last LF, if any, is
@@ -315,9 +315,7 @@ void writeTemplate(const QString& path, const QString& relativePath, const Templ
         if (!last)
             bytes += "\r\n";
     }
-    GeneratedFile file(path, context);
-    file.raw(bytes);
-    file.close();
+    return {path, bytes};
 }
 
 TemplateValues templateText(const QString& text)

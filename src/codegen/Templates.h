@@ -57,11 +57,10 @@ private:
 QString renderTemplate(const QString& relativePath, const TemplateValues& values,
                        const GenerationContext& context);
 
-// Renders the template whole, then writes it to path, each LF becoming CR LF
-// and the text Windows-1252: a failure to render or to encode raises before
-// the file is opened.
-void writeTemplate(const QString& path, const QString& relativePath, const TemplateValues& values,
-                   const GenerationContext& context);
+// Renders the template whole into the file at path: each LF becomes CR LF
+// and the text Windows-1252. A failure to render or to encode raises.
+GeneratedFile renderFile(const QString& path, const QString& relativePath, const TemplateValues& values,
+                         const GenerationContext& context);
 
 // Writes the built-in templates under folder as a starting point for
 // overrides. A file already there is the user's and is left as it is; the

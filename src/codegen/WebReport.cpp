@@ -4,13 +4,13 @@
 
 namespace fq {
 
-void BuildWebReport(const QString& connectionString, const Recordset& clone,
-                    const QString& target, const GenerationContext& context)
+std::vector<GeneratedFile> BuildWebReport(const GeneratorKind& kind, const QString& connectionString,
+                                          const Recordset& clone, const GenerationContext& context)
 {
     requireWindows1252Inputs(connectionString, clone);
     TemplateValues values = recordSourceValues(connectionString, clone);
     values.set("stamp", templateText(htmlStampLine(context)));
-    writeTemplate(target, "web-report/Report.asp.mustache", values, context);
+    return {renderFile(kind.fileName, kind.templatePath(kind.fileName), values, context)};
 }
 
 } // namespace fq

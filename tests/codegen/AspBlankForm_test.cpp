@@ -1,4 +1,4 @@
-#include "codegen/AspBlankForm.h"
+#include "codegen/Generators.h"
 #include "common/Error.h"
 #include "support/TestSupport.h"
 
@@ -60,8 +60,8 @@ class AspBlankFormGolden : public AspBlankFormTest, public ::testing::WithParamI
 TEST_P(AspBlankFormGolden, WritesOneRowAndOneAssignmentPerField)
 {
     const GoldenCase& c = GetParam();
-    fq::BuildASPBlankForm(c.connection, fqtest::fieldsRecordset(namedFields(c.names), c.source),
-                          path("default.htm"), fixedContext());
+    fq::runGenerator(fqtest::generatorKind("asp-blank-form"), c.connection,
+                     fqtest::fieldsRecordset(namedFields(c.names), c.source), path("default.htm"), fixedContext());
 
     EXPECT_TRUE(fqtest::matchesGolden(QString("asp-blank-form/") + c.folder, dir.path()));
 }
@@ -85,8 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AspBlankFormGolden, ::testing::Values(
 
 TEST_F(AspBlankFormTest, SavePageIsAlwaysSaveAspBesideThePage)
 {
-    fq::BuildASPBlankForm("DSN=shop", fqtest::fieldsRecordset(namedFields({"ID"}), "select * from [T]"),
-                          path("My Entry.HTML"), fixedContext());
+    fq::runGenerator(fqtest::generatorKind("asp-blank-form"), "DSN=shop",
+                     fqtest::fieldsRecordset(namedFields({"ID"}), "select * from [T]"), path("My Entry.HTML"),
+                     fixedContext());
 
     EXPECT_EQ(entries(), QStringList({"My Entry.HTML", "save.asp"}));
     EXPECT_TRUE(sameBytes(fqtest::goldenBytes("asp-blank-form/one-field", "default.htm"),
@@ -97,8 +98,8 @@ TEST_F(AspBlankFormTest, MissingFolderFailsAndWritesNothing)
 {
     const QString missing = path("missing");
     try {
-        fq::BuildASPBlankForm("DSN=shop", fqtest::fieldsRecordset(namedFields({"ID"}), "s"),
-                              missing + "/default.htm", fixedContext());
+        fq::runGenerator(fqtest::generatorKind("asp-blank-form"), "DSN=shop",
+                         fqtest::fieldsRecordset(namedFields({"ID"}), "s"), missing + "/default.htm", fixedContext());
         FAIL() << "expected an error";
     } catch (const fq::Error& error) {
         EXPECT_THAT(error.what(), HasSubstr("default.htm"));
@@ -111,25 +112,28 @@ TEST_F(AspBlankFormTest, PageThatCannotBeWrittenLeavesNoSavePage)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("default.htm"));
 
-    EXPECT_THROW(fq::BuildASPBlankForm("DSN=shop", fqtest::fieldsRecordset(namedFields({"ID"}), "s"),
-                                       path("default.htm"), fixedContext()),
+    EXPECT_THROW(fq::runGenerator(fqtest::generatorKind("asp-blank-form"), "DSN=shop",
+                                  fqtest::fieldsRecordset(namedFields({"ID"}), "s"), path("default.htm"),
+                                  fixedContext()),
                  fq::Error);
     EXPECT_FALSE(QFileInfo::exists(path("save.asp")));
 }
 
-TEST_F(AspBlankFormTest, SavePageFailureLeavesThePageComplete)
+// The form is written whole or not at all: a save page that cannot be
+// written leaves no page either.
+TEST_F(AspBlankFormTest, SavePageFailureLeavesNoPage)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("save.asp"));
 
     try {
-        fq::BuildASPBlankForm("DSN=shop", fqtest::fieldsRecordset(namedFields({"ID", "Name", "Price"}), "s"),
-                              path("default.htm"), fixedContext());
+        fq::runGenerator(fqtest::generatorKind("asp-blank-form"), "DSN=shop",
+                         fqtest::fieldsRecordset(namedFields({"ID", "Name", "Price"}), "s"), path("default.htm"),
+                         fixedContext());
         FAIL() << "expected an error";
     } catch (const fq::Error& error) {
         EXPECT_THAT(error.what(), HasSubstr("save.asp"));
     }
-    EXPECT_TRUE(sameBytes(fqtest::goldenBytes("asp-blank-form/three-fields", "default.htm"),
-                          readBytes(path("default.htm"))));
+    EXPECT_EQ(entries(), QStringList{"save.asp"});
     EXPECT_TRUE(QFileInfo(path("save.asp")).isDir());
 }
 
@@ -138,8 +142,9 @@ TEST_F(AspBlankFormTest, OverwritesBothFilesWithoutAppending)
     fqtest::writeBytes(path("default.htm"), QByteArray(5000, 'x'));
     fqtest::writeBytes(path("save.asp"), QByteArray(5000, 'y'));
 
-    fq::BuildASPBlankForm("DSN=shop", fqtest::fieldsRecordset(namedFields({"ID"}), "select * from [Orders]"),
-                          path("default.htm"), fixedContext());
+    fq::runGenerator(fqtest::generatorKind("asp-blank-form"), "DSN=shop",
+                     fqtest::fieldsRecordset(namedFields({"ID"}), "select * from [Orders]"), path("default.htm"),
+                     fixedContext());
 
     EXPECT_TRUE(fqtest::matchesGolden("asp-blank-form/one-field", dir.path()));
 }
@@ -147,8 +152,8 @@ TEST_F(AspBlankFormTest, OverwritesBothFilesWithoutAppending)
 TEST_F(AspBlankFormTest, FieldNameOutsideWindows1252FailsBeforeWriting)
 {
     try {
-        fq::BuildASPBlankForm("DSN=shop", fqtest::fieldsRecordset(namedFields({"ID", "名前"}), "s"),
-                              path("default.htm"), fixedContext());
+        fq::runGenerator(fqtest::generatorKind("asp-blank-form"), "DSN=shop",
+                         fqtest::fieldsRecordset(namedFields({"ID", "名前"}), "s"), path("default.htm"), fixedContext());
         FAIL() << "expected an error";
     } catch (const fq::Error& error) {
         EXPECT_THAT(error.description().toStdString(), HasSubstr("名前"));

@@ -58,8 +58,8 @@ protected:
     void build(const QStringList& fieldNames, const QString& connection = Connection,
                const QString& source = Source)
     {
-        fq::BuildASPEditForm(connection, fqtest::fieldsRecordset(namedFields(fieldNames), source), folder(),
-                             fixedContext());
+        fq::runGenerator(fqtest::generatorKind("asp-edit-site"), connection,
+                         fqtest::fieldsRecordset(namedFields(fieldNames), source), folder(), fixedContext());
     }
 
     QTemporaryDir dir;
@@ -108,6 +108,28 @@ TEST_F(AspEditSiteTest, WritesTheTwelvePagesUnderTheirExactNames)
     EXPECT_EQ(entries(), PageNames);
 }
 
+// The pages are rendered in the site's order, each known by its routine name.
+TEST_F(AspEditSiteTest, RendersThePagesInOrder)
+{
+    const fq::GeneratorKind& kind = fqtest::generatorKind("asp-edit-site");
+    const std::vector<fq::GeneratedFile> files =
+        fq::renderGenerator(kind, Connection, fqtest::fieldsRecordset(namedFields({"ID", "Name", "Price"}), Source),
+                            fixedContext());
+    QStringList rendered;
+    for (const fq::GeneratedFile& file : files)
+        rendered << file.path;
+    EXPECT_EQ(rendered, PageNames);
+    EXPECT_TRUE(entries().isEmpty());
+
+    QStringList routines;
+    for (const fq::SitePage& page : fq::aspEditSitePages())
+        routines << page.routineName;
+    EXPECT_EQ(routines, (QStringList{"WriteAddnewPage", "WriteCancelPage", "WriteDefaultPage", "WriteDeletePage",
+                                     "WriteEditPage", "WriteGotoPage", "WriteMoveFirstPage", "WriteMoveLastPage",
+                                     "WriteMoveNextPage", "WriteMovePreviousPage", "WriteRefreshPage",
+                                     "WriteUpdatePage"}));
+}
+
 TEST_F(AspEditSiteTest, OnlyTheDefaultPageNamesTheData)
 {
     build({"a"}, "Provider=SQLite;Data Source=\"/srv/my shop.db\"", "select \"a\" from [T] where b < 3 & c > 1");
@@ -132,8 +154,8 @@ TEST_F(AspEditSiteTest, MissingFolderFailsAtTheFirstPageAndWritesNothing)
 {
     const QString missing = path("missing");
     try {
-        fq::BuildASPEditForm(Connection, fqtest::fieldsRecordset(namedFields({"ID"}), Source), missing,
-                             fixedContext());
+        fq::runGenerator(fqtest::generatorKind("asp-edit-site"), Connection,
+                         fqtest::fieldsRecordset(namedFields({"ID"}), Source), missing, fixedContext());
         FAIL() << "expected an error";
     } catch (const fq::Error& error) {
         EXPECT_THAT(error.what(), HasSubstr("Addnew.asp"));
@@ -142,11 +164,11 @@ TEST_F(AspEditSiteTest, MissingFolderFailsAtTheFirstPageAndWritesNothing)
     EXPECT_TRUE(entries().isEmpty());
 }
 
-// A page whose name is taken by a folder cannot be written: the pages before
-// it stay complete, none after it is written.
+// A page whose name is taken by a folder cannot be written: the error names
+// it, and the site is written whole or not at all, so no page is there.
 class AspEditSiteFailure : public AspEditSiteTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(AspEditSiteFailure, StopsAtTheFailingPage)
+TEST_P(AspEditSiteFailure, StopsAtTheFailingPageAndWritesNoPage)
 {
     const int failing = GetParam();
     ASSERT_TRUE(QDir(folder()).mkdir(PageNames[failing]));
@@ -157,12 +179,8 @@ TEST_P(AspEditSiteFailure, StopsAtTheFailingPage)
     } catch (const fq::Error& error) {
         EXPECT_THAT(error.what(), HasSubstr(PageNames[failing].toStdString()));
     }
-    for (int i = 0; i < failing; ++i)
-        EXPECT_TRUE(sameBytes(fqtest::goldenBytes(ThreeFields, PageNames[i]), readBytes(path(PageNames[i]))))
-            << PageNames[i].toStdString();
     EXPECT_TRUE(QFileInfo(path(PageNames[failing])).isDir());
-    for (int i = failing + 1; i < PageNames.size(); ++i)
-        EXPECT_FALSE(QFileInfo::exists(path(PageNames[i]))) << PageNames[i].toStdString();
+    EXPECT_EQ(entries(), QStringList{PageNames[failing]});
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPage, AspEditSiteFailure, ::testing::Range(0, 12),

@@ -1,7 +1,7 @@
 // The generated blank form in a real client: as Chromium parses it. The
 // pages' client scripts go through node in ClientScripts_test.
 
-#include "codegen/AspBlankForm.h"
+#include "codegen/Generators.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -73,8 +73,9 @@ TEST(AspPagesInBrowser, ChromiumReadsTheBlankFormsActionMethodAndInputs)
     QTemporaryDir profile;
     ASSERT_TRUE(site.isValid() && profile.isValid());
     const QString page = site.path() + "/default.htm";
-    fq::BuildASPBlankForm("DSN=shop", fqtest::fieldsRecordset(namedFields({"Order ID", "Customer", "Price"}), "s"),
-                          page, fixedContext());
+    fq::runGenerator(fqtest::generatorKind("asp-blank-form"), "DSN=shop",
+                     fqtest::fieldsRecordset(namedFields({"Order ID", "Customer", "Price"}), "s"), page,
+                     fixedContext());
 
     const ProcessResult chromium = runClient(ChromiumPath, {
         "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",

@@ -1,7 +1,6 @@
 // The browser-side script of every generated page that has one, through
 // node's syntax check: one harness, one table of pages.
-#include "codegen/AspEditSite.h"
-#include "codegen/AspSpreadsheet.h"
+#include "codegen/Generators.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
@@ -99,14 +98,15 @@ struct ScriptCase {
 
 QString editSitePage(const std::vector<Field>& fields, const QString& folder)
 {
-    fq::BuildASPEditForm("DSN=shop", fieldsRecordset(fields, "s"), folder, fixedContext());
+    fq::runGenerator(fqtest::generatorKind("asp-edit-site"), "DSN=shop", fieldsRecordset(fields, "s"), folder,
+                     fixedContext());
     return "Edit.asp";
 }
 
 QString spreadsheetEditPage(const std::vector<Field>& fields, const QString& folder)
 {
-    fq::WriteSheetEditPage("DSN=shop", fieldsRecordset(fields, "select * from [Customers]"), folder,
-                           fixedContext());
+    fq::runGenerator(fqtest::generatorKind("asp-spreadsheet-site"), "DSN=shop",
+                     fieldsRecordset(fields, "select * from [Customers]"), folder, fixedContext());
     return "edit.asp";
 }
 

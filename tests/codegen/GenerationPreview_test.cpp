@@ -54,7 +54,7 @@ TEST_F(GenerationPreview, StatusAgainstTheDisk)
         QFile::remove(target);
         if (c.onDisk)
             writeBytes(target, c.onDisk);
-        const fq::PlannedComparison comparison = fq::compareWithDisk(fq::PlannedFile{target, c.planned});
+        const fq::PlannedComparison comparison = fq::compareWithDisk(fq::GeneratedFile{target, c.planned});
         EXPECT_EQ(comparison.status, c.status) << c.what;
         EXPECT_EQ(comparison.diff.isEmpty(), c.status == PlannedStatus::Unchanged) << c.what;
     }
@@ -65,7 +65,7 @@ TEST_F(GenerationPreview, TheDiffIsUnifiedAndLeavesTheStampAside)
     const QString target = path("Report.asp");
     writeBytes(target, "<!-- Formquill 1.1.2 2026/03/04 05:06:07-->\r\none\r\ntwo\r\nthree\r\n");
     const fq::PlannedComparison changed = fq::compareWithDisk(
-        fq::PlannedFile{target, "<!-- Formquill 1.1.2 2026/12/15 10:00:00-->\r\none\r\n2\r\nthree\r\n\xe9\r\n"});
+        fq::GeneratedFile{target, "<!-- Formquill 1.1.2 2026/12/15 10:00:00-->\r\none\r\n2\r\nthree\r\n\xe9\r\n"});
     EXPECT_EQ(changed.diff, "--- " + target + "\n+++ " + target + " (generated)\n"
                                 "@@ -1,4 +1,5 @@\n"
                                 " <!-- Formquill 1.1.2 2026/12/15 10:00:00-->\n"
@@ -75,7 +75,7 @@ TEST_F(GenerationPreview, TheDiffIsUnifiedAndLeavesTheStampAside)
                                 " three\n"
                                 "+\u00e9\n");
 
-    const fq::PlannedComparison added = fq::compareWithDisk(fq::PlannedFile{path("new.asp"), "a\r\nb\r\n"});
+    const fq::PlannedComparison added = fq::compareWithDisk(fq::GeneratedFile{path("new.asp"), "a\r\nb\r\n"});
     EXPECT_EQ(added.diff, "--- /dev/null\n+++ " + path("new.asp") + "\n@@ -0,0 +1,2 @@\n+a\n+b\n");
 }
 
@@ -84,21 +84,21 @@ TEST_F(GenerationPreview, TheDiffIsUnifiedAndLeavesTheStampAside)
 TEST_F(GenerationPreview, APlanIsWrittenWholeOrNotAtAll)
 {
     const fq::Recordset recordset = fqtest::fieldsRecordset({{"id", fq::adInteger, 4}}, "select * from t");
-    const std::vector<fq::PlannedFile> planned =
+    const std::vector<fq::GeneratedFile> planned =
         fq::planGenerator(*fq::findGeneratorKind("asp-edit-site"), "DSN=x", recordset, dir.path(),
                           fqtest::fixedContext());
     EXPECT_EQ(planned.size(), 12u);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
     writeBytes(path("Edit.asp"), "mine\r\n");
-    std::vector<fq::PlannedFile> broken = planned;
-    broken.push_back(fq::PlannedFile{path("missing/folder/x.asp"), "x\r\n"});
-    EXPECT_THROW(fq::writePlannedFiles(broken), fq::Error);
+    std::vector<fq::GeneratedFile> broken = planned;
+    broken.push_back(fq::GeneratedFile{path("missing/folder/x.asp"), "x\r\n"});
+    EXPECT_THROW(fq::writeFiles(broken), fq::Error);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Edit.asp"});
     EXPECT_EQ(readBytes(path("Edit.asp")), "mine\r\n");
 
-    fq::writePlannedFiles(planned);
-    for (const fq::PlannedFile& file : planned)
+    fq::writeFiles(planned);
+    for (const fq::GeneratedFile& file : planned)
         EXPECT_EQ(readBytes(file.path), file.bytes) << file.path.toStdString();
     const std::vector<fq::PlannedComparison> again = fq::compareWithDisk(planned);
     EXPECT_FALSE(fq::anyChange(again));

@@ -1,6 +1,5 @@
 #include "codegen/Generators.h"
 #include "codegen/Templates.h"
-#include "codegen/WebReport.h"
 #include "common/Error.h"
 #include "support/TestSupport.h"
 
@@ -118,7 +117,7 @@ TEST_F(TemplatesTest, ABrokenTemplateNamesFileAndLineAndTouchesNothing)
         const QString path = userTemplate("t/broken.mustache", c.text);
         writeBytes(target, "before\r\n");
         try {
-            fq::writeTemplate(target, "t/broken.mustache", twoFields(true), context());
+            fq::writeFiles({fq::renderFile(target, "t/broken.mustache", twoFields(true), context())});
             ADD_FAILURE() << "no error for " << c.text;
         } catch (const fq::Error& e) {
             EXPECT_THAT(e.description().toStdString(), HasSubstr("The template " + path.toStdString() + ", "))
@@ -134,7 +133,7 @@ TEST_F(TemplatesTest, TextWindows1252CannotHoldIsRefusedBeforeWriting)
 {
     userTemplate("t/wide.mustache", "ok\n\xe5\x90\x8d\n");
     const QString target = dir.filePath("out.txt");
-    EXPECT_THROW(fq::writeTemplate(target, "t/wide.mustache", twoFields(true), context()), fq::Error);
+    EXPECT_THROW(fq::writeFiles({fq::renderFile(target, "t/wide.mustache", twoFields(true), context())}), fq::Error);
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_FALSE(QFileInfo::exists(target + ".partial"));
 }
@@ -144,7 +143,8 @@ TEST_F(TemplatesTest, TextWindows1252CannotHoldIsRefusedBeforeWriting)
 TEST_F(TemplatesTest, ALineBreakInAValueIsWrittenAsItIs)
 {
     const fq::Recordset recordset = fqtest::fieldsRecordset({{"two\nlines", fq::adInteger, 4}}, "t");
-    fq::BuildWebReport("DSN=x", recordset, dir.filePath("Report.asp"), fqtest::fixedContext());
+    fq::runGenerator(fqtest::generatorKind("web-report"), "DSN=x", recordset, dir.filePath("Report.asp"),
+                     fqtest::fixedContext());
     EXPECT_TRUE(readBytes(dir.filePath("Report.asp")).contains("\r\n    <td bgcolor=\"#999999\">two\nlines&nbsp</td>\r\n"));
     userTemplate("t/value.mustache", "[{{title}}]\n");
     fq::TemplateValues values;
@@ -158,7 +158,7 @@ TEST_F(TemplatesTest, AnOverriddenLineIsTheOneLineThatChanges)
     const fq::Recordset recordset = fqtest::fieldsRecordset({{"id", fq::adInteger, 4}, {"name", fq::adVarChar, 20}},
                                                             "select * from people");
     const fq::GenerationContext builtIn = fqtest::fixedContext();
-    fq::BuildWebReport("DSN=x", recordset, dir.filePath("builtin.asp"), builtIn);
+    fq::runGenerator(fqtest::generatorKind("web-report"), "DSN=x", recordset, dir.filePath("builtin.asp"), builtIn);
 
     fq::GenerationContext overridden = context();
     ASSERT_TRUE(fq::exportBuiltInTemplates(overridden.templateFolder).isEmpty());
@@ -167,7 +167,7 @@ TEST_F(TemplatesTest, AnOverriddenLineIsTheOneLineThatChanges)
     ASSERT_TRUE(text.contains("<b>Source:</b>{{recordSource}}\n"));
     text.replace("<b>Source:</b>{{recordSource}}\n", "<b>Query:</b> {{recordSource}}\n");
     writeBytes(path, text);
-    fq::BuildWebReport("DSN=x", recordset, dir.filePath("override.asp"), overridden);
+    fq::runGenerator(fqtest::generatorKind("web-report"), "DSN=x", recordset, dir.filePath("override.asp"), overridden);
 
     const QList<QByteArray> before = readBytes(dir.filePath("builtin.asp")).split('\n');
     const QList<QByteArray> after = readBytes(dir.filePath("override.asp")).split('\n');
@@ -189,7 +189,7 @@ TEST_F(TemplatesTest, ABrokenTemplateInARunLeavesEveryTargetAsItWas)
     const QString target = dir.filePath("Report.asp");
     writeBytes(target, "mine\r\n");
     const fq::Recordset recordset = fqtest::fieldsRecordset({{"id", fq::adInteger, 4}}, "t");
-    EXPECT_THROW(fq::runGenerator(*fq::findGeneratorKind("web-report"), "DSN=x", recordset, target, c), fq::Error);
+    EXPECT_THROW(fq::runGenerator(fqtest::generatorKind("web-report"), "DSN=x", recordset, target, c), fq::Error);
     EXPECT_EQ(readBytes(target), "mine\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Report.asp"});
 }

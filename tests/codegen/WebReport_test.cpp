@@ -1,4 +1,3 @@
-#include "codegen/WebReport.h"
 #include "common/Error.h"
 #include "support/TestSupport.h"
 
@@ -54,8 +53,8 @@ class WebReportGolden : public WebReportTest, public ::testing::WithParamInterfa
 TEST_P(WebReportGolden, WritesOneHeadingAndOneDataCellPerField)
 {
     const GoldenCase& c = GetParam();
-    fq::BuildWebReport(c.connection, fqtest::fieldsRecordset(namedFields(c.names), c.source),
-                       path("Report.asp"), fixedContext());
+    fq::runGenerator(fqtest::generatorKind("web-report"), c.connection,
+                     fqtest::fieldsRecordset(namedFields(c.names), c.source), path("Report.asp"), fixedContext());
 
     EXPECT_TRUE(fqtest::matchesGolden(QString("web-report/") + c.folder, dir.path()));
 }
@@ -80,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebReportGolden, ::testing::Values(
 TEST_F(WebReportTest, MissingFolderFailsWithTheFileNamed)
 {
     try {
-        fq::BuildWebReport("DSN=shop", fqtest::fieldsRecordset(namedFields({"ID"}), "s"),
-                           path("missing/Report.asp"), fixedContext());
+        fq::runGenerator(fqtest::generatorKind("web-report"), "DSN=shop",
+                         fqtest::fieldsRecordset(namedFields({"ID"}), "s"), path("missing/Report.asp"), fixedContext());
         FAIL() << "expected an error";
     } catch (const fq::Error& error) {
         EXPECT_THAT(error.what(), HasSubstr("Report.asp"));
@@ -93,16 +92,18 @@ TEST_F(WebReportTest, OverwritesAnExistingLongerFile)
 {
     fqtest::writeBytes(path("Report.asp"), QByteArray(5000, 'x'));
 
-    fq::BuildWebReport("DSN=shop", fqtest::fieldsRecordset(namedFields({"ID"}), "select * from [Orders]"),
-                       path("Report.asp"), fixedContext());
+    fq::runGenerator(fqtest::generatorKind("web-report"), "DSN=shop",
+                     fqtest::fieldsRecordset(namedFields({"ID"}), "select * from [Orders]"), path("Report.asp"),
+                     fixedContext());
 
     EXPECT_TRUE(fqtest::matchesGolden("web-report/one-field", dir.path()));
 }
 
 TEST_F(WebReportTest, RecordSourceOutsideWindows1252FailsBeforeWriting)
 {
-    EXPECT_THROW(fq::BuildWebReport("DSN=shop", fqtest::fieldsRecordset(namedFields({"ID"}), "select * from [表]"),
-                                    path("Report.asp"), fixedContext()),
+    EXPECT_THROW(fq::runGenerator(fqtest::generatorKind("web-report"), "DSN=shop",
+                                  fqtest::fieldsRecordset(namedFields({"ID"}), "select * from [表]"), path("Report.asp"),
+                                  fixedContext()),
                  fq::Error);
     EXPECT_FALSE(QFileInfo::exists(path("Report.asp")));
 }

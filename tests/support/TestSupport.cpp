@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace fqtest {
 
@@ -126,28 +129,59 @@ QByteArray goldenBytes(const QString& generatorCase, const QString& file)
     return readBytes(goldenFolder(generatorCase) + "/" + file);
 }
 
-::testing::AssertionResult matchesGolden(const QString& generatorCase, const QString& actualFolder,
+QString goldenActualFolder(const QString& generatorCase)
+{
+    return QString(FORMQUILL_BUILD_DIR) + "/golden-actual/" + generatorCase;
+}
+
+namespace {
+
+// Copies what a case produced where goldenActualFolder says, replacing an
+// earlier copy; the message's end names both folders.
+std::string keptForReview(const QString& generatorCase, const std::vector<fq::GeneratedFile>& files)
+{
+    const QString golden = goldenFolder(generatorCase);
+    const QString kept = goldenActualFolder(generatorCase);
+    QDir(kept).removeRecursively();
+    for (const fq::GeneratedFile& file : files) {
+        const QString path = kept + "/" + file.path;
+        QDir().mkpath(QFileInfo(path).path());
+        writeBytes(path, file.bytes);
+    }
+    return "The files produced are in " + kept.toStdString() + "; to see every difference:\n  diff -ru "
+         + golden.toStdString() + " " + kept.toStdString() + "\n";
+}
+
+} // namespace
+
+::testing::AssertionResult matchesGolden(const QString& generatorCase, const std::vector<fq::GeneratedFile>& files,
                                          const QStringList& notCompared)
 {
     const QString golden = goldenFolder(generatorCase);
     const QStringList expected = filesUnder(golden);
-    QStringList actual = filesUnder(actualFolder);
-    for (const QString& name : notCompared)
-        actual.removeAll(name);
+    std::vector<fq::GeneratedFile> compared;
+    for (const fq::GeneratedFile& file : files) {
+        if (!notCompared.contains(file.path))
+            compared.push_back(file);
+    }
     if (expected.isEmpty())
         return ::testing::AssertionFailure() << "no golden files in " << golden.toStdString();
 
     std::string failures;
+    QStringList actual;
+    for (const fq::GeneratedFile& file : compared)
+        actual << file.path;
     for (const QString& name : expected) {
-        if (!actual.contains(name)) {
+        const auto found = std::find_if(compared.begin(), compared.end(),
+                                        [&](const fq::GeneratedFile& file) { return file.path == name; });
+        if (found == compared.end()) {
             failures += "not written: " + name.toStdString() + "\n";
             continue;
         }
         const QByteArray want = readBytes(golden + "/" + name);
-        const QByteArray got = readBytes(actualFolder + "/" + name);
-        if (want != got)
+        if (want != found->bytes)
             failures += name.toStdString() + " differs from " + golden.toStdString() + "/" + name.toStdString()
-                      + ":\n" + lineDiff(want, got) + "\n";
+                      + ":\n" + lineDiff(want, found->bytes) + "\n";
     }
     for (const QString& name : actual) {
         if (!expected.contains(name))
@@ -155,7 +189,25 @@ QByteArray goldenBytes(const QString& generatorCase, const QString& file)
     }
     if (failures.empty())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << generatorCase.toStdString() << ":\n" << failures;
+    return ::testing::AssertionFailure() << generatorCase.toStdString() << ":\n"
+                                         << failures << keptForReview(generatorCase, compared);
+}
+
+::testing::AssertionResult matchesGolden(const QString& generatorCase, const QString& actualFolder,
+                                         const QStringList& notCompared)
+{
+    std::vector<fq::GeneratedFile> files;
+    for (const QString& name : filesUnder(actualFolder))
+        files.push_back({name, readBytes(actualFolder + "/" + name)});
+    return matchesGolden(generatorCase, files, notCompared);
+}
+
+const fq::GeneratorKind& generatorKind(const QString& name)
+{
+    const fq::GeneratorKind* kind = fq::findGeneratorKind(name);
+    if (!kind)
+        throw std::runtime_error("no generator " + name.toStdString());
+    return *kind;
 }
 
 fq::Recordset fieldsRecordset(const std::vector<fq::Field>& fields, const QString& source)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codegen/GeneratedFile.h"
+#include "codegen/Generators.h"
 #include "common/Clock.h"
 #include "common/Error.h"
 #include "data/rows/Recordset.h"
@@ -59,8 +60,16 @@ QByteArray goldenBytes(const QString& generatorCase, const QString& file);
 // Every file of the golden case matches the file at the same relative path
 // under `actualFolder` byte for byte, and no file is missing or extra there;
 // `notCompared` names files of `actualFolder` that come from elsewhere.
+// On a mismatch the files compared are copied to goldenActualFolder(), and
+// the message gives the diff -ru command that shows every difference: an
+// intended change becomes a copy to review, never one made by the test.
 ::testing::AssertionResult matchesGolden(const QString& generatorCase, const QString& actualFolder,
                                          const QStringList& notCompared = {});
+// The same for rendered files, each path relative to the case's folder.
+::testing::AssertionResult matchesGolden(const QString& generatorCase, const std::vector<fq::GeneratedFile>& files,
+                                         const QStringList& notCompared = {});
+// Where a mismatching case's files go: <build>/golden-actual/<generator>/<case>.
+QString goldenActualFolder(const QString& generatorCase);
 
 // Sets the program's default locale while it lives, then puts the old one back.
 class DefaultLocale {
@@ -73,6 +82,9 @@ public:
 private:
     QLocale previous_;
 };
+
+// The generator of that name; an unknown name fails the test.
+const fq::GeneratorKind& generatorKind(const QString& name);
 
 // An in-memory recordset with the given fields, no rows, and a source.
 fq::Recordset fieldsRecordset(const std::vector<fq::Field>& fields, const QString& source);

@@ -135,12 +135,13 @@ bool FrmGrid::writeAfterPreview(const GeneratorKind& kind, const Recordset& clon
     unsetCursor();
     if (!services_.prompter.previewGeneratedFiles(comparisons))
         return false;
-    std::vector<PlannedFile> files;
+    // The files the user saw are the ones written, not a second render.
+    std::vector<GeneratedFile> files;
     files.reserve(comparisons.size());
     for (const PlannedComparison& comparison : comparisons)
         files.push_back(comparison.file);
     setCursor(Qt::WaitCursor);
-    writePlannedFiles(files);
+    writeFiles(files);
     unsetCursor();
     return true;
 }

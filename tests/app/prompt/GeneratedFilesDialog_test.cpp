@@ -30,7 +30,7 @@ struct ThreeFiles {
     {
         writeFile(dir.filePath("same.asp"), "one\r\ntwo\r\n");
         writeFile(dir.filePath("edited.asp"), "one\r\n-- two\r\nthree\r\n");
-        comparisons = compareWithDisk(std::vector<PlannedFile>{
+        comparisons = compareWithDisk(std::vector<GeneratedFile>{
             {dir.filePath("same.asp"), "one\r\ntwo\r\n"},
             {dir.filePath("edited.asp"), "one\r\n2\r\nthree\r\n"},
             {dir.filePath("fresh.asp"), "alpha\r\nbeta\r\n"},
@@ -111,7 +111,7 @@ private slots:
     {
         QTemporaryDir dir;
         writeFile(dir.filePath("a.htm"), "a\r\n");
-        GeneratedFilesDialog dialog(compareWithDisk(std::vector<PlannedFile>{{dir.filePath("a.htm"), "a\r\n"}}));
+        GeneratedFilesDialog dialog(compareWithDisk(std::vector<GeneratedFile>{{dir.filePath("a.htm"), "a\r\n"}}));
         QCOMPARE(dialog.lstFiles->indexOfTopLevelItem(dialog.lstFiles->currentItem()), 0);
         QVERIFY(dialog.txtDiff->toPlainText().contains(" is unchanged"));
         QCOMPARE(dialog.lblSummary->text(),

@@ -1,4 +1,4 @@
-#include "codegen/VisualBasicLookupForm.h"
+#include "codegen/VbLookupForm.h"
 
 #include "codegen/Templates.h"
 
@@ -30,8 +30,8 @@ TemplateList subItems(const Recordset& recordset)
 
 } // namespace
 
-void ExportVisualBasicLookupForm(const QString& connectionString, const Recordset& clone,
-                                 const QString& path, const GenerationContext& context)
+std::vector<GeneratedFile> ExportVisualBasicLookupForm(const GeneratorKind& kind, const QString& connectionString,
+                                                       const Recordset& clone, const GenerationContext& context)
 {
     requireWindows1252Inputs(connectionString, clone);
     TemplateValues values = recordSourceValues(connectionString, clone);
@@ -39,7 +39,7 @@ void ExportVisualBasicLookupForm(const QString& connectionString, const Recordse
     values.set("fields", columnHeaders(clone));
     values.set("subItems", subItems(clone));
     values.set("stamp", templateText(formStampLine(context)));
-    writeTemplate(path, "vb-lookup-form/Form1.frm.mustache", values, context);
+    return {renderFile(kind.fileName, kind.templatePath(kind.fileName), values, context)};
 }
 
 } // namespace fq

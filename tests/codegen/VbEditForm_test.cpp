@@ -1,4 +1,4 @@
-#include "codegen/VisualBasicEditForm.h"
+#include "codegen/Generators.h"
 
 #include "common/Error.h"
 #include "support/TestSupport.h"
@@ -22,7 +22,7 @@ std::vector<fq::Field> numberedFields(int count)
     return fields;
 }
 
-class VisualBasicEditFormTest : public ::testing::Test {
+class VbEditFormTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path = dir.filePath("Form1.frm");
@@ -30,7 +30,8 @@ protected:
     void generate(const std::vector<fq::Field>& fields, const QString& connection = Connection,
                   const QString& source = Source, const fq::GenerationContext& context = fixedContext())
     {
-        fq::ExportVisualBasicEditForm(connection, fieldsRecordset(fields, source), path, context);
+        fq::runGenerator(fqtest::generatorKind("vb-edit-form"), connection, fieldsRecordset(fields, source), path,
+                         context);
     }
 };
 
@@ -45,17 +46,17 @@ struct GoldenCase {
 // Names the case in failure messages rather than dumping its bytes.
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.folder; }
 
-class VisualBasicEditFormGolden : public VisualBasicEditFormTest,
+class VbEditFormGolden : public VbEditFormTest,
                                   public ::testing::WithParamInterface<GoldenCase> {};
 
-TEST_P(VisualBasicEditFormGolden, WritesTheTemplateWithOneBlockPerField)
+TEST_P(VbEditFormGolden, WritesTheTemplateWithOneBlockPerField)
 {
     generate(GetParam().fields, GetParam().connection, GetParam().source);
     EXPECT_TRUE(matchesGolden(QString("vb-edit-form/") + GetParam().folder, dir.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, VisualBasicEditFormGolden,
+    Cases, VbEditFormGolden,
     ::testing::Values(
         // No fields: one empty line where each control loop would be.
         GoldenCase{"no-fields", {}},
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(VisualBasicEditFormTest, NoFieldsLeavesOneEmptyLinePerControlLoop)
+TEST_F(VbEditFormTest, NoFieldsLeavesOneEmptyLinePerControlLoop)
 {
     generate({});
     const QList<QByteArray> lines = readBytes(path).split('\n');
@@ -90,7 +91,7 @@ TEST_F(VisualBasicEditFormTest, NoFieldsLeavesOneEmptyLinePerControlLoop)
     EXPECT_EQ("   End\r", lines[107]);
 }
 
-TEST_F(VisualBasicEditFormTest, SixtyNinthFieldFailsBeforeTheFileIsOpened)
+TEST_F(VbEditFormTest, SixtyNinthFieldFailsBeforeTheFileIsOpened)
 {
     writeBytes(path, "an older form\r\n");
     try {
@@ -104,7 +105,7 @@ TEST_F(VisualBasicEditFormTest, SixtyNinthFieldFailsBeforeTheFileIsOpened)
     EXPECT_FALSE(QFileInfo::exists(path + ".partial"));
 }
 
-TEST_F(VisualBasicEditFormTest, QuotesInValuesAreWrittenVerbatim)
+TEST_F(VbEditFormTest, QuotesInValuesAreWrittenVerbatim)
 {
     const QString connection = R"(Provider=SQLite;Data Source="/data/my shop.db")";
     const QString source = R"(select * from "Order Lines")";
@@ -116,7 +117,7 @@ TEST_F(VisualBasicEditFormTest, QuotesInValuesAreWrittenVerbatim)
     EXPECT_TRUE(actual.contains("\r\n         Text            =   \"say \"hi\":\"\r\n"));
 }
 
-TEST_F(VisualBasicEditFormTest, FieldNameOutsideWindows1252FailsBeforeWriting)
+TEST_F(VbEditFormTest, FieldNameOutsideWindows1252FailsBeforeWriting)
 {
     writeBytes(path, "an older form\r\n");
     try {
@@ -128,7 +129,7 @@ TEST_F(VisualBasicEditFormTest, FieldNameOutsideWindows1252FailsBeforeWriting)
     EXPECT_EQ("an older form\r\n", readBytes(path));
 }
 
-TEST_F(VisualBasicEditFormTest, TargetInMissingFolderFailsNamingThePath)
+TEST_F(VbEditFormTest, TargetInMissingFolderFailsNamingThePath)
 {
     path = dir.filePath("missing/Form1.frm");
     try {
@@ -140,7 +141,7 @@ TEST_F(VisualBasicEditFormTest, TargetInMissingFolderFailsNamingThePath)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 }
 
-TEST_F(VisualBasicEditFormTest, TwoRunsDifferOnlyInTheStampLine)
+TEST_F(VbEditFormTest, TwoRunsDifferOnlyInTheStampLine)
 {
     const std::vector<fq::Field> fields = {{"ID", fq::adInteger, 4}, {"Name", fq::adVarWChar, 50}};
     const fq::FixedClock earlier({2026, 3, 4, 5, 6, 7});

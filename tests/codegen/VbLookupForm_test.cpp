@@ -1,4 +1,4 @@
-#include "codegen/VisualBasicLookupForm.h"
+#include "codegen/Generators.h"
 
 #include "common/Error.h"
 #include "support/TestSupport.h"
@@ -22,7 +22,7 @@ std::vector<fq::Field> numberedFields(int count)
     return fields;
 }
 
-class VisualBasicLookupFormTest : public ::testing::Test {
+class VbLookupFormTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path = dir.filePath("Form1.frm");
@@ -30,7 +30,8 @@ protected:
     void generate(const std::vector<fq::Field>& fields, const QString& connection = Connection,
                   const QString& source = Source, const fq::GenerationContext& context = fixedContext())
     {
-        fq::ExportVisualBasicLookupForm(connection, fieldsRecordset(fields, source), path, context);
+        fq::runGenerator(fqtest::generatorKind("vb-lookup-form"), connection, fieldsRecordset(fields, source), path,
+                         context);
     }
 };
 
@@ -45,17 +46,17 @@ struct GoldenCase {
 // Names the case in failure messages rather than dumping its bytes.
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.folder; }
 
-class VisualBasicLookupFormGolden : public VisualBasicLookupFormTest,
+class VbLookupFormGolden : public VbLookupFormTest,
                                     public ::testing::WithParamInterface<GoldenCase> {};
 
-TEST_P(VisualBasicLookupFormGolden, WritesAColumnPerFieldAndASubItemPerFurtherField)
+TEST_P(VbLookupFormGolden, WritesAColumnPerFieldAndASubItemPerFurtherField)
 {
     generate(GetParam().fields, GetParam().connection, GetParam().source);
     EXPECT_TRUE(matchesGolden(QString("vb-lookup-form/") + GetParam().folder, dir.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, VisualBasicLookupFormGolden,
+    Cases, VbLookupFormGolden,
     ::testing::Values(
         GoldenCase{"no-fields", {}},
         // One column header and no sub-item.
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(VisualBasicLookupFormTest, ThreeFieldsGiveSubItemsForFieldsOneAndTwo)
+TEST_F(VbLookupFormTest, ThreeFieldsGiveSubItemsForFieldsOneAndTwo)
 {
     generate({{"ID", fq::adInteger, 4}, {"Name", fq::adVarWChar, 50}, {"City", fq::adVarWChar, 30}});
     const QByteArray actual = readBytes(path);
@@ -93,7 +94,7 @@ TEST_F(VisualBasicLookupFormTest, ThreeFieldsGiveSubItemsForFieldsOneAndTwo)
     EXPECT_FALSE(actual.contains("SubItems(0)"));
 }
 
-TEST_F(VisualBasicLookupFormTest, QuotesInValuesAreWrittenVerbatim)
+TEST_F(VbLookupFormTest, QuotesInValuesAreWrittenVerbatim)
 {
     const QString connection = R"(Provider=SQLite;Data Source="/data/my shop.db")";
     const QString source = R"(select * from "Order Lines")";
@@ -105,7 +106,7 @@ TEST_F(VisualBasicLookupFormTest, QuotesInValuesAreWrittenVerbatim)
     EXPECT_TRUE(actual.contains("\r\n         Text            =   \"say \"hi\"\"\r\n"));
 }
 
-TEST_F(VisualBasicLookupFormTest, FieldNameOutsideWindows1252FailsBeforeWriting)
+TEST_F(VbLookupFormTest, FieldNameOutsideWindows1252FailsBeforeWriting)
 {
     writeBytes(path, "an older form\r\n");
     try {
@@ -117,7 +118,7 @@ TEST_F(VisualBasicLookupFormTest, FieldNameOutsideWindows1252FailsBeforeWriting)
     EXPECT_EQ("an older form\r\n", readBytes(path));
 }
 
-TEST_F(VisualBasicLookupFormTest, TargetInMissingFolderFailsNamingThePath)
+TEST_F(VbLookupFormTest, TargetInMissingFolderFailsNamingThePath)
 {
     path = dir.filePath("missing/Form1.frm");
     try {
@@ -129,7 +130,7 @@ TEST_F(VisualBasicLookupFormTest, TargetInMissingFolderFailsNamingThePath)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 }
 
-TEST_F(VisualBasicLookupFormTest, TwoRunsDifferOnlyInTheStampLine)
+TEST_F(VbLookupFormTest, TwoRunsDifferOnlyInTheStampLine)
 {
     const std::vector<fq::Field> fields = {{"ID", fq::adInteger, 4}, {"Name", fq::adVarWChar, 50}};
     const fq::FixedClock earlier({2026, 3, 4, 5, 6, 7});

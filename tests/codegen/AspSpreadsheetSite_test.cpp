@@ -1,5 +1,4 @@
-#include "codegen/AspLibraries.h"
-#include "codegen/AspSpreadsheet.h"
+#include "codegen/AspSpreadsheetSite.h"
 #include "codegen/Generators.h"
 #include "common/Error.h"
 #include "common/ProgramFolder.h"
@@ -50,7 +49,7 @@ void writeLibrary(const QString& folder, bool withGeneral = true, bool withAdo =
         writeBytes(folder + "/ado.asp", "<%\r\nConst adOpenKeyset = 1\r\n%>\r\n");
 }
 
-class AspSpreadsheetTest : public ::testing::Test {
+class AspSpreadsheetSiteTest : public ::testing::Test {
 protected:
     QTemporaryDir site;
     QTemporaryDir scratch;
@@ -59,7 +58,8 @@ protected:
     void build(const std::vector<Field>& fields = CustomerFields, const QString& source = Customers,
                const QString& connectionString = ShopConnection)
     {
-        fq::BuildASPSpreadsheet(connectionString, fieldsRecordset(fields, source), site.path(), context);
+        fq::runGenerator(generatorKind("asp-spreadsheet-site"), connectionString, fieldsRecordset(fields, source),
+                         site.path(), context);
     }
     QByteArray page(const QString& name) const { return readBytes(site.filePath(name)); }
 };
@@ -76,9 +76,9 @@ struct GoldenCase {
 // Names the case in failure messages rather than dumping its bytes.
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.folder; }
 
-class AspSpreadsheetGolden : public AspSpreadsheetTest, public ::testing::WithParamInterface<GoldenCase> {};
+class AspSpreadsheetSiteGolden : public AspSpreadsheetSiteTest, public ::testing::WithParamInterface<GoldenCase> {};
 
-TEST_P(AspSpreadsheetGolden, WritesThePagesAsTheTemplatesGiveThem)
+TEST_P(AspSpreadsheetSiteGolden, WritesThePagesAsTheTemplatesGiveThem)
 {
     context.regional.decimalSeparator = GetParam().decimalSeparator;
     build(GetParam().fields, GetParam().source, GetParam().connectionString);
@@ -86,7 +86,7 @@ TEST_P(AspSpreadsheetGolden, WritesThePagesAsTheTemplatesGiveThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, AspSpreadsheetGolden,
+    Cases, AspSpreadsheetSiteGolden,
     ::testing::Values(
         // ID (adInteger, 4), Name (adVarWChar, 50), Notes (adLongVarWChar), Active (adBoolean);
         // database.asp holds the whole connection string, password included.
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(AspSpreadsheetTest, OnlyTheDatabasePageHoldsTheConnectionString)
+TEST_F(AspSpreadsheetSiteTest, OnlyTheDatabasePageHoldsTheConnectionString)
 {
     build();
     EXPECT_TRUE(page("database.asp").contains("s3cret"));
@@ -115,7 +115,7 @@ TEST_F(AspSpreadsheetTest, OnlyTheDatabasePageHoldsTheConnectionString)
     }
 }
 
-TEST_F(AspSpreadsheetTest, OnlyTheDatabaseAndEditPagesDependOnTheTable)
+TEST_F(AspSpreadsheetSiteTest, OnlyTheDatabaseAndEditPagesDependOnTheTable)
 {
     build();
     std::map<QString, QByteArray> customers;
@@ -130,13 +130,13 @@ TEST_F(AspSpreadsheetTest, OnlyTheDatabaseAndEditPagesDependOnTheTable)
     }
 }
 
-TEST_F(AspSpreadsheetTest, WritesElevenFilesWithLowerCaseNames)
+TEST_F(AspSpreadsheetSiteTest, WritesElevenFilesWithLowerCaseNames)
 {
     build();
     EXPECT_EQ(filesIn(site.path()), ElevenFiles);
 }
 
-TEST_F(AspSpreadsheetTest, CopiesTheLibraryFilesAsTheyAre)
+TEST_F(AspSpreadsheetSiteTest, CopiesTheLibraryFilesAsTheyAre)
 {
     const QString library = scratch.filePath("ASP Libraries");
     writeLibrary(library);
@@ -146,7 +146,7 @@ TEST_F(AspSpreadsheetTest, CopiesTheLibraryFilesAsTheyAre)
     EXPECT_TRUE(sameBytes(readBytes(library + "/ado.asp"), page("ado.asp")));
 }
 
-TEST_F(AspSpreadsheetTest, CopiesTheShippedLibraryFiles)
+TEST_F(AspSpreadsheetSiteTest, CopiesTheShippedLibraryFiles)
 {
     build();
     const QString shipped = fixedContext().aspLibrariesFolder;
@@ -157,10 +157,10 @@ TEST_F(AspSpreadsheetTest, CopiesTheShippedLibraryFiles)
 
 // Run as the commands run it: the site is written whole or not at all, the
 // library copies included, so a page the user already had stays as it was.
-class AspSpreadsheetRunTest : public AspSpreadsheetTest,
+class AspSpreadsheetSiteRunTest : public AspSpreadsheetSiteTest,
                               public ::testing::WithParamInterface<std::pair<bool, bool>> {};
 
-TEST_P(AspSpreadsheetRunTest, MissingLibraryFileLeavesTheFolderAsItWas)
+TEST_P(AspSpreadsheetSiteRunTest, MissingLibraryFileLeavesTheFolderAsItWas)
 {
     const auto [general, ado] = GetParam();
     const QString library = scratch.filePath("ASP Libraries");
@@ -169,7 +169,7 @@ TEST_P(AspSpreadsheetRunTest, MissingLibraryFileLeavesTheFolderAsItWas)
     context.aspLibrariesFolder = library;
     writeBytes(site.filePath("edit.asp"), "the user's own edit page\r\n");
     try {
-        fq::runGenerator(*fq::findGeneratorKind("asp-spreadsheet-site"), ShopConnection,
+        fq::runGenerator(generatorKind("asp-spreadsheet-site"), ShopConnection,
                          fieldsRecordset(CustomerFields, Customers), site.path(), context);
         FAIL() << "no error raised";
     } catch (const fq::Error& error) {
@@ -180,11 +180,11 @@ TEST_P(AspSpreadsheetRunTest, MissingLibraryFileLeavesTheFolderAsItWas)
     EXPECT_EQ(page("edit.asp"), QByteArray("the user's own edit page\r\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Libraries, AspSpreadsheetRunTest,
+INSTANTIATE_TEST_SUITE_P(Libraries, AspSpreadsheetSiteRunTest,
                          ::testing::Values(std::pair{false, false}, std::pair{true, false}),
                          [](const auto& info) { return info.param.first ? "AdoMissing" : "FolderMissing"; });
 
-TEST_F(AspSpreadsheetTest, SecondRunOverwritesAllElevenFiles)
+TEST_F(AspSpreadsheetSiteTest, SecondRunOverwritesAllElevenFiles)
 {
     build();
     for (const QString& name : ElevenFiles)
@@ -206,7 +206,7 @@ TEST_F(AspSpreadsheetTest, SecondRunOverwritesAllElevenFiles)
     EXPECT_EQ(page("notes.txt"), QByteArray("mine\r\n"));
 }
 
-TEST_F(AspSpreadsheetTest, ReadOnlyLibraryFilesCanBeReplacedOnTheNextRun)
+TEST_F(AspSpreadsheetSiteTest, ReadOnlyLibraryFilesCanBeReplacedOnTheNextRun)
 {
     const QString library = scratch.filePath("ASP Libraries");
     writeLibrary(library);
@@ -217,29 +217,152 @@ TEST_F(AspSpreadsheetTest, ReadOnlyLibraryFilesCanBeReplacedOnTheNextRun)
     EXPECT_TRUE(sameBytes(readBytes(library + "/general.asp"), page("general.asp")));
 }
 
-TEST_F(AspSpreadsheetTest, WritesThePagesInOrder)
+TEST_F(AspSpreadsheetSiteTest, RendersThePagesInOrderThenTheLibraryFiles)
 {
-    // A folder named edit.asp stops the fourth writer: the three before it
-    // have written their pages, the rest have not.
-    ASSERT_TRUE(QDir(site.path()).mkdir("edit.asp"));
-    EXPECT_THROW(build(), fq::Error);
-    EXPECT_EQ(filesIn(site.path()), (QStringList{"addnew.asp", "default.asp", "delete.asp", "edit.asp"}));
-    EXPECT_TRUE(QFileInfo(site.filePath("delete.asp")).isFile());
+    const fq::GeneratorKind& kind = generatorKind("asp-spreadsheet-site");
+    QStringList rendered;
+    for (const fq::GeneratedFile& file :
+         fq::renderGenerator(kind, ShopConnection, fieldsRecordset(CustomerFields, Customers), context))
+        rendered << file.path;
+    EXPECT_EQ(rendered, (QStringList{"addnew.asp", "default.asp", "delete.asp", "edit.asp", "find.asp", "sort.asp",
+                                     "database.asp", "refresh.asp", "update.asp", "general.asp", "ado.asp"}));
+    EXPECT_TRUE(filesIn(site.path()).isEmpty());
+
+    QStringList routines;
+    for (const fq::SitePage& page : fq::aspSpreadsheetSitePages())
+        routines << page.routineName;
+    EXPECT_EQ(routines, (QStringList{"WriteSheetAddnewPage", "WriteSheetDefaultPage", "WriteSheetDeletePage",
+                                     "WriteSheetEditPage", "WriteSheetFindPage", "WriteSheetSortPage",
+                                     "WriteSheetDatabasePage", "WriteSheetRefreshPage", "WriteSheetUpdatePage"}));
 }
 
-TEST_F(AspSpreadsheetTest, MissingTargetFolderWritesNothing)
+TEST_F(AspSpreadsheetSiteTest, APageNameTakenByAFolderStopsTheRunAndWritesNoPage)
+{
+    // A folder named edit.asp stops the fourth page: the site is written
+    // whole or not at all, so the three before it are not there either.
+    ASSERT_TRUE(QDir(site.path()).mkdir("edit.asp"));
+    try {
+        build();
+        FAIL() << "no error raised";
+    } catch (const fq::Error& error) {
+        EXPECT_TRUE(error.description().contains("edit.asp")) << error.what();
+    }
+    EXPECT_EQ(filesIn(site.path()), QStringList{"edit.asp"});
+    EXPECT_TRUE(QFileInfo(site.filePath("edit.asp")).isDir());
+}
+
+TEST_F(AspSpreadsheetSiteTest, MissingTargetFolderWritesNothing)
 {
     const QString missing = site.filePath("missing");
-    EXPECT_THROW(fq::BuildASPSpreadsheet(ShopConnection, fieldsRecordset(CustomerFields, Customers), missing, context),
+    EXPECT_THROW(fq::runGenerator(generatorKind("asp-spreadsheet-site"), ShopConnection,
+                                  fieldsRecordset(CustomerFields, Customers), missing, context),
                  fq::Error);
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_TRUE(filesIn(site.path()).isEmpty());
 }
 
-TEST_F(AspSpreadsheetTest, FieldNameOutsideWindows1252FailsBeforeWriting)
+TEST_F(AspSpreadsheetSiteTest, FieldNameOutsideWindows1252FailsBeforeWriting)
 {
     EXPECT_THROW(build({{QString::fromUtf8("\xe5\x90\x8d"), fq::adVarWChar, 10}}), fq::Error);
     EXPECT_TRUE(filesIn(site.path()).isEmpty());
+}
+
+// edit.asp, the one page built from the fields, as the site's golden cases hold it.
+QByteArray goldenEditPage(const QString& siteCase)
+{
+    return goldenBytes("asp-spreadsheet-site/" + siteCase, "edit.asp");
+}
+
+class SheetEditPageTest : public ::testing::Test {
+protected:
+    QTemporaryDir site;
+    fq::GenerationContext context = fixedContext();
+
+    QByteArray write(const std::vector<Field>& fields)
+    {
+        fq::runGenerator(generatorKind("asp-spreadsheet-site"), "DSN=shop",
+                         fieldsRecordset(fields, "select * from [Customers]"), site.path(), context);
+        return readBytes(site.filePath("edit.asp"));
+    }
+    QStringList lines(const std::vector<Field>& fields)
+    {
+        return QString::fromLatin1(write(fields)).split("\r\n");
+    }
+};
+
+TEST_F(SheetEditPageTest, WritesTheCustomerTablesPage)
+{
+    EXPECT_TRUE(sameBytes(goldenEditPage("customers"), write(CustomerFields)));
+}
+
+TEST_F(SheetEditPageTest, WritesAPageWithoutFields)
+{
+    EXPECT_TRUE(sameBytes(goldenEditPage("no-fields"), write({})));
+}
+
+TEST_F(SheetEditPageTest, InsertsFieldNamesUnchangedAndUsesTheRegionalDecimalSeparator)
+{
+    context.regional.decimalSeparator = ",";
+    EXPECT_TRUE(sameBytes(goldenEditPage("blank-in-name-comma-decimal"),
+                          write({{"First Name", fq::adVarWChar, 255}})));
+}
+
+TEST_F(SheetEditPageTest, OverwritesAnEarlierPage)
+{
+    writeBytes(site.filePath("edit.asp"), QByteArray("an older page\r\n").repeated(1000));
+    EXPECT_TRUE(sameBytes(goldenEditPage("customers"), write(CustomerFields)));
+}
+
+// Every type but yes/no and long wide text gets a text input, long narrow
+// text and long binary included.
+TEST_F(SheetEditPageTest, OtherTypesGetATextInput)
+{
+    const std::vector<std::tuple<int, qint64, QString>> cases = {
+        {fq::adLongVarChar, 2147483647, "214748364.7"},
+        {fq::adLongVarBinary, 16, "1.6"},
+        {fq::adWChar, 10, "1"},
+        {fq::adDBTimeStamp, 16, "1.6"},
+        {fq::adDouble, 8, "0.8"},
+    };
+    for (const auto& [type, size, figure] : cases) {
+        const QStringList page = lines({{"F", type, size}});
+        const QString record =
+            R"(        &nbsp&nbsp<input  class="grid" type="text" name="txtfield0"  value="<%=Server.HTMLEncode(Rs(0) & "")%>" maxlength=")"
+            + QString::number(size) + R"(" size =")" + figure + R"(" LANGUAGE=javascript onmouseover=)";
+        const QString newRecord = R"(        &nbsp;<input  class="Grid" type="text" name="txtfield0"  maxlength=")"
+                                + QString::number(size) + R"(" size =")" + figure + R"(" LANGUAGE=javascript onMouseOver=)";
+        EXPECT_EQ(page.filter(record).size(), 1) << type;
+        EXPECT_EQ(page.filter(newRecord).size(), 1) << type;
+        EXPECT_TRUE(page.filter("<textarea").isEmpty()) << type;
+        EXPECT_TRUE(page.filter(R"(type="radio")").isEmpty()) << type;
+    }
+}
+
+TEST(SheetSizeFigure, IsTheDefinedSizeOverTenAsTheShortestDecimal)
+{
+    const std::vector<std::tuple<qint64, QString, QString>> cases = {
+        {50, ".", "5"},     {255, ".", "25.5"},  {4, ".", "0.4"},   {0, ".", "0"},
+        {1073741823, ".", "107374182.3"},        {-1, ".", "-0.1"}, {255, ",", "25,5"},
+        {4, ",", "0,4"},    {50, ",", "5"},
+    };
+    for (const auto& [size, separator, figure] : cases) {
+        fq::RegionalSettings regional;
+        regional.decimalSeparator = separator;
+        EXPECT_EQ(fq::sheetSizeFigure(size, regional), figure) << size << " " << separator.toStdString();
+    }
+}
+
+// The script half alone, for three fields whose second is yes/no: its
+// highlight lines paint the first radio button of the pair.
+TEST(SheetEditScript, PaintsTheFirstRadioButtonOfAYesNoField)
+{
+    const QByteArray script = fq::renderSheetEditScript(generatorKind("asp-spreadsheet-site"),
+                                                        fieldsRecordset({{"Code", fq::adVarWChar, 10},
+                                                                         {"Paid", fq::adBoolean, 2},
+                                                                         {"Total", fq::adCurrency, 8}},
+                                                                        "select * from [Orders]"));
+    EXPECT_TRUE(matchesGolden("asp-spreadsheet-site/edit-script-with-yes-no-field",
+                              std::vector<fq::GeneratedFile>{{"script.asp", script}}));
 }
 
 // Where "ASP Libraries" is looked up.

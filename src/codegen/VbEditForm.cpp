@@ -1,4 +1,4 @@
-#include "codegen/VisualBasicEditForm.h"
+#include "codegen/VbEditForm.h"
 
 #include "codegen/Templates.h"
 #include "common/Error.h"
@@ -14,7 +14,7 @@ QString fieldRowTop(int i)
 }
 
 // Top is a 16-bit number in the form file, so the 69th field's row (Top 32880)
-// cannot be laid out. The field count is known before anything is written,
+// cannot be laid out. The field count is known before anything is rendered,
 // so a form that cannot be laid out never touches the file.
 void requireFieldRowsFit(int fieldCount)
 {
@@ -40,15 +40,15 @@ TemplateList fieldRows(const Recordset& recordset)
 
 } // namespace
 
-void ExportVisualBasicEditForm(const QString& connectionString, const Recordset& clone,
-                               const QString& path, const GenerationContext& context)
+std::vector<GeneratedFile> ExportVisualBasicEditForm(const GeneratorKind& kind, const QString& connectionString,
+                                                     const Recordset& clone, const GenerationContext& context)
 {
     requireWindows1252Inputs(connectionString, clone);
     requireFieldRowsFit(clone.fieldCount());
     TemplateValues values = recordSourceValues(connectionString, clone);
     values.set("fields", fieldRows(clone));
     values.set("stamp", templateText(formStampLine(context)));
-    writeTemplate(path, "vb-edit-form/Form1.frm.mustache", values, context);
+    return {renderFile(kind.fileName, kind.templatePath(kind.fileName), values, context)};
 }
 
 } // namespace fq
