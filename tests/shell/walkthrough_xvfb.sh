@@ -9,10 +9,13 @@ binary=$1
 build=$2
 source "$(dirname "$0")/xvfb.bash"
 
+# On standard error, so that a step whose output is captured still says why.
 fail() {
-    echo "walkthrough: $*"
-    xwininfo -root -tree 2>/dev/null | grep '"' || true
-    cat "$work/app.log" 2>/dev/null || true
+    {
+        echo "walkthrough: $*"
+        xwininfo -root -tree 2>/dev/null | grep '"' || true
+        cat "$work/app.log" 2>/dev/null || true
+    } >&2
     exit 1
 }
 
@@ -22,29 +25,87 @@ done
 
 start_xvfb 161 230
 
-# The window called exactly NAME, once it shows; focused, as a window
-# manager would do.
-window() {
-    local name=$1 id=
-    for _ in $(seq 1 100); do
-        kill -0 "$app_pid" 2>/dev/null || fail "formquill ended early"
-        id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | tail -n 1 || true)
-        [ -n "$id" ] && break
+# How long one step may take before the walk gives up: long enough for the
+# sanitizer build on a busy machine, short of the test's own time limit.
+patience=60
+
+# Runs the command given until it succeeds; fails, saying that WHAT did not
+# happen, once $patience seconds have passed. Usage: wait_until WHAT COMMAND...
+wait_until() {
+    local what=$1 deadline=$((SECONDS + patience))
+    shift
+    until "$@"; do
+        kill -0 "$app_pid" 2>/dev/null || fail "formquill ended early, waiting until $what"
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what did not happen within $patience s"
         sleep 0.1
     done
-    [ -n "$id" ] || fail "no window \"$name\""
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+}
+
+# The visible windows called exactly NAME, one id a line.
+windows_called() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+
+# The one visible window called NAME other than the window EXCEPT, if any.
+other_window() { windows_called "$1" | grep -vx "${2:-none}" | head -n 1; }
+shows() { [ -n "$(other_window "$@")" ]; }
+gone() { [ -z "$(windows_called "$1")" ]; }
+
+# Gives the window the keyboard, as a window manager would, and waits until
+# the server says it has it.
+focus() {
+    timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
     sleep 0.2
+}
+
+# The window called exactly NAME (other than EXCEPT), once it shows; focused.
+# WHAT names it when it does not show. Usage: window NAME [EXCEPT [WHAT]]
+window() {
+    local name=$1 except=${2:-} what=${3:-a window \"$1\"}
+    wait_until "$what showing" shows "$name" "$except"
+    local id
+    id=$(other_window "$name" "$except")
+    focus "$id"
     echo "$id"
+}
+
+# The message box that the last step brought up over the main window (it is
+# called Formquill too), once it shows; focused, so that the key that answers
+# it reaches it. Usage: message_box WHAT
+message_box() { window Formquill "$main" "the message box \"$1\""; }
+box_closed() { ! windows_called Formquill | grep -qx "$1"; }
+
+# Types PATH into the file dialog called TITLE and accepts it. Its name box
+# offers completions in a list of its own, another window called Formquill,
+# which takes a Return for itself while it shows: so Return waits until no
+# list shows, and the name is typed again if a list that came up late took
+# the Return. Usage: save_as TITLE PATH
+no_list() { ! shows Formquill "$main"; }
+save_as() {
+    local title=$1 path=$2
+    window "$title" >/dev/null
+    for _ in 1 2 3; do
+        xdotool key ctrl+a
+        xdotool type --delay 2 "$path"
+        sleep 0.5
+        wait_until "the completion list under \"$title\" closing" no_list
+        xdotool key Return
+        for _ in $(seq 1 100); do
+            gone "$title" && return
+            sleep 0.1
+        done
+        gone "$title" && return
+        window "$title" >/dev/null
+    done
+    fail "the \"$title\" dialog did not take $path"
 }
 
 # How many windows called Formquill show: the main window, and one more
 # while a message box is up.
-formquill_windows() { xdotool search --onlyvisible --name '^Formquill$' 2>/dev/null | wc -l; }
+formquill_windows() { windows_called Formquill | wc -l; }
 
 count_rows() {
+    rm -f "$work/count.txt"
     "$binary" export --connection "Provider=SQLite;Data Source=$work/demo.db" \
-        --source "select count(*) from t" --output "$work/count.txt" >/dev/null
+        --source "select count(*) from t" --output "$work/count.txt" >/dev/null || return 1
     tail -n 1 "$work/count.txt" | tr -d '\r'
 }
 
@@ -63,9 +124,12 @@ PATH="$work/bin:$PATH" QT_QPA_PLATFORM=xcb "$binary" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 # The splash, then the data link dialog: cancelled; the connection string
-# is typed instead.
+# is typed instead, in the main window, the one window called Formquill.
 window "Data Link Properties" >/dev/null
 xdotool key Escape
+wait_until "the data link dialog closing" gone "Data Link Properties"
+alone() { [ "$(formquill_windows)" -eq 1 ]; }
+wait_until "the main window showing alone" alone
 main=$(window Formquill)
 xdotool key alt+f e
 window "Connection String" >/dev/null
@@ -73,6 +137,8 @@ xdotool type --delay 2 "Provider=SQLite;Data Source=$work/demo.db"
 xdotool key Return
 window Tables >/dev/null
 xdotool key Return          # the first table: customers
+# The picker closes once the grid window shows its rows.
+wait_until "the table picker closing" gone Tables
 sleep 1.5
 
 # Two clicks on the name heading sort by name, descending.
@@ -88,57 +154,74 @@ window "Find in customer_id" >/dev/null
 xdotool key ctrl+a
 xdotool type 2
 xdotool key Return
+wait_until "the Find box closing" gone "Find in customer_id"
 sleep 1
 [ "$(formquill_windows)" -eq 1 ] || fail "Find said something (Record not found?)"
 
 # File, Export, Text File.
+focus "$main"
 xdotool mousemove 20 8 click 1
 sleep 0.5
 xdotool key Down Down Down Right Return
-window "Save As" >/dev/null
-xdotool type --delay 2 "$work/out.txt"
+save_as "Save As" "$work/out.txt"
+box=$(message_box "Exported as")
 xdotool key Return
-for _ in $(seq 1 50); do [ "$(formquill_windows)" -eq 2 ] && break; sleep 0.1; done
-xdotool key Return          # "Exported as"
-sleep 1
+wait_until "the box \"Exported as\" closing" box_closed "$box"
 [ -f "$work/out.txt" ] || fail "the export wrote nothing"
 names=$(tail -n +2 "$work/out.txt" | cut -f 2 | tr -d '\r' | paste -sd ',')
 [ "$names" = "Farah Haddad,Émilie Durand,Dmitri Sokolov,Chiara Benedetti,Bruno Okafor,Ada Lindqvist" ] \
     || fail "the export is not in the sorted order: $names"
-grep -q "out.txt" "$work/opened" || fail "the exported file was not opened"
+# The exported file is opened once the box has been answered.
+wait_until "the exported file being opened" grep -qs "out.txt" "$work/opened"
 
-# The script runner: a long script, started and stopped.
-window Formquill >/dev/null
+# The script runner: a long script, started and stopped once it has written.
+# While it runs it holds the database's lock nearly all the time, so the
+# file's size and time tell that it commits; the rows are counted once it
+# has stopped.
+file_state() { stat -c '%s %y' "$work/demo.db"; }
+changed_since() { [ "$(file_state)" != "$1" ]; }
+still() {
+    local before
+    before=$(file_state)
+    sleep 3
+    [ "$(file_state)" = "$before" ]
+}
+focus "$main"
 xdotool key ctrl+p
 runner=$(window "Stored Procedures")
 xdotool type --delay 2 "$work/long.sql"
 eval "$(xdotool getwindowgeometry --shell "$runner")"
 execute_x=$((X + 284)); cancel_x=$((X + 364)); buttons_y=$((Y + 324))
+before=$(file_state)
 xdotool mousemove "$execute_x" "$buttons_y" click 1
-sleep 2
+wait_until "the script writing to the database" changed_since "$before"
+# A second change is a second commit: at least one row is in.
+before=$(file_state)
+wait_until "the script writing rows" changed_since "$before"
 xdotool mousemove "$cancel_x" "$buttons_y" click 1
-sleep 2
-stopped=$(count_rows)
+wait_until "the database holding still after Cancel" still
+stopped=$(count_rows) || fail "the rows could not be counted after Cancel"
 sleep 1
 [ "$(count_rows)" = "$stopped" ] || fail "the script went on after Cancel"
 [ "$stopped" -gt 0 ] && [ "$stopped" -lt 20000 ] || fail "Cancel did not stop the script ($stopped rows)"
 
 # Started again, and the program exited while it runs.
+focus "$runner"
+before=$(file_state)
 xdotool mousemove "$execute_x" "$buttons_y" click 1
-sleep 1
-window Formquill >/dev/null
+wait_until "the script writing again" changed_since "$before"
+focus "$main"
 xdotool mousemove 20 8 click 1
 sleep 0.5
 xdotool key Up Return       # File, Exit
-for _ in $(seq 1 50); do [ "$(formquill_windows)" -eq 2 ] && break; sleep 0.1; done
+message_box "Are you sure to exit program?" >/dev/null
 xdotool key Return          # Yes
-for _ in $(seq 1 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
+ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+deadline=$((SECONDS + patience))
+until ended; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the process did not end within $patience s of Yes to Exit"
     sleep 0.1
 done
-if kill -0 "$app_pid" 2>/dev/null; then
-    fail "the process did not end after Exit"
-fi
 wait "$app_pid" || fail "the program exited with a failure"
 app_pid=
 echo "walkthrough passed: $stopped rows before Cancel"

@@ -107,7 +107,14 @@ GeneratedFilesDialog::GeneratedFilesDialog(std::vector<PlannedComparison> files,
     txtDiff->setObjectName("txtDiff");
     txtDiff->setReadOnly(true);
     txtDiff->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtDiff->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // A diff reads in columns. The system's fixed font keeps its size, but the
+    // face is asked for as monospace outright: a theme's fixed font is not
+    // always one, and fontconfig does not mark every monospaced face so.
+    QFont diffFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    diffFont.setFamilies({QStringLiteral("monospace")});
+    diffFont.setStyleHint(QFont::Monospace);
+    diffFont.setFixedPitch(true);
+    txtDiff->setFont(diffFont);
     new DiffHighlighter(txtDiff->document());
 
     auto* split = new QSplitter(Qt::Vertical, this);

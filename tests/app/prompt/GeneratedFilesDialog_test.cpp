@@ -5,7 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -80,7 +80,11 @@ private slots:
         QCOMPARE(dialog.lstFiles->indexOfTopLevelItem(dialog.lstFiles->currentItem()), 1);
         QCOMPARE(dialog.txtDiff->toPlainText() + "\n", t.comparisons[1].diff);
         QVERIFY(dialog.txtDiff->isReadOnly());
-        QVERIFY(QFontInfo(dialog.txtDiff->font()).fixedPitch());
+        // Monospaced as the reader sees it: narrow and wide characters take
+        // the same room, whatever fontconfig says of the face.
+        const QFontMetricsF metrics(dialog.txtDiff->font());
+        for (const QChar c : QStringLiteral("il.|-+@mW"))
+            QCOMPARE(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QChar('M')));
         QVERIFY(dialog.isSizeGripEnabled());
 
         dialog.lstFiles->setCurrentItem(dialog.lstFiles->topLevelItem(0));
