@@ -95,24 +95,24 @@ public:
     QMenu* MnuExportVisualBasic6Form;
     QAction* MnuVBEditForm;
     QAction* MnuVBLookupForm;
-    QAction* MnuSeperator1;
+    QAction* MnuSeperator1;  // "Seperator": the name the menu is known by, kept as it is spelt
     QAction* MnuExit;
     QMenu* MnuEdit;
     QAction* MnuFind;
     QAction* MnuFindNext;
     QMenu* MnuSQL;
-    QAction* MnuSinglStatement;
+    QAction* MnuSinglStatement;  // "Singl": the item's name as it is known, kept
     QAction* MnuMultipleStatement;
     QAction* MnuTable;
     QMenu* MnuFormat;
     QAction* MnuFonts;
-    QAction* MnuApperance;
+    QAction* MnuApperance;  // "Apperance": its caption is spelt so too, kept
     QMenu* MnuWindows;
     QAction* MnuTileHorizontally;
     QAction* MnuTileVertically;
     QAction* MnuCascade;
     QMenu* MnuHelp;
-    QAction* MnuTechinicalSupport;
+    QAction* MnuTechinicalSupport;  // "Techinical": the item's name as it is known, kept
     QAction* MnuAbout;
 
 protected:

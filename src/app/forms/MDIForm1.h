@@ -81,7 +81,7 @@ public:
     QMenu* MnuFile;
     QAction* MnuOpen;
     QAction* MnuConnectionString;
-    QAction* MnuSeperator;
+    QAction* MnuSeperator;  // "Seperator" (and below): the names the menu items are known by, kept as spelt
     QAction* MnuExit;
     QMenu* MnuWindows;
     QAction* MnuTileHorizontally;

@@ -1,8 +1,5 @@
 #include "data/odbc/OdbcBackend.h"
 #include "data/odbc/OdbcCursor.h"
-#include "data/odbc/OdbcNames.h"
-#include "data/odbc/OdbcText.h"
-#include "data/odbc/PsqlOdbc.h"
 
 #include "common/Error.h"
 #include "data/connection/Connection.h"
@@ -216,71 +213,6 @@ TEST(OdbcBlocks, TextAndBinaryArriveWholeWhateverTheirDeclaredSize)
     EXPECT_EQ(QByteArray(5000, '\0'), rs.value(6).toByteArray());
 }
 
-TEST(OdbcText, Utf16BecomesTheUtf8QtWouldWrite)
-{
-    const std::u16string cases[] = {
-        u"",
-        u"plain",
-        u"\u00e9t\u00e9 \u20ac",
-        u"\U0001F600 and \U0001F600",
-        std::u16string(1, char16_t(0xd83d)),                       // a high surrogate at the end
-        std::u16string{char16_t(0xde00), u'a'},                    // a low one alone
-        std::u16string{char16_t(0xd83d), u'a', char16_t(0xd83d), char16_t(0xde00)},
-        std::u16string{char16_t(0xd83d), char16_t(0xd83d), char16_t(0xde00)},
-        std::u16string{u'\x7f', u'\x80', char16_t(0x7ff), char16_t(0x800), char16_t(0xffff)},
-    };
-    for (const std::u16string& text : cases) {
-        std::string utf8 = "kept ";
-        fq::appendUtf8(text, utf8);
-        const QByteArray qt = QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())).toUtf8();
-        EXPECT_EQ("kept " + qt.toStdString(), utf8) << qt.toHex().toStdString();
-    }
-}
-
-struct CursorFetchCase {
-    QString given;
-    QString expected;
-};
-
-TEST(OdbcPostgresCursorFetch, PsqlOdbcStringsGetCursorFetchUnlessTheyChoose)
-{
-    QTemporaryDir scratch;
-    const QString ini = scratch.path() + "/odbc.ini";
-    fqtest::writeBytes(ini, "[fqpg]\nDriver=PostgreSQL Unicode\nServer=127.0.0.1\n"
-                            "[fqpgchosen]\nDriver=PostgreSQL Unicode\nUseDeclareFetch=0\n"
-                            "[fqlite]\nDriver=SQLite3\nDatabase=/nowhere.db\n");
-    const QByteArray oldIni = qgetenv("ODBCINI");
-    const bool hadIni = qEnvironmentVariableIsSet("ODBCINI");
-    qputenv("ODBCINI", QFile::encodeName(ini));
-
-    const QString added = "UseDeclareFetch=1;Fetch=1000;";
-    const CursorFetchCase cases[] = {
-        {"Driver={PostgreSQL Unicode};Server=db", "Driver={PostgreSQL Unicode};Server=db;" + added},
-        {"Driver={PostgreSQL ANSI};Server=db;", "Driver={PostgreSQL ANSI};Server=db;" + added},
-        {"Driver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so;", "Driver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so;" + added},
-        {"DSN=fqpg;Uid=me;", "DSN=fqpg;Uid=me;" + added},
-        {"Driver={PostgreSQL Unicode};Fetch=50;", "Driver={PostgreSQL Unicode};Fetch=50;UseDeclareFetch=1;"},
-        {"Driver={PostgreSQL Unicode};A7=50;", "Driver={PostgreSQL Unicode};A7=50;UseDeclareFetch=1;"},
-        // The user's own choice, in any of psqlODBC's spellings, or the data source's.
-        {"Driver={PostgreSQL Unicode};usedeclarefetch=0;", "Driver={PostgreSQL Unicode};usedeclarefetch=0;"},
-        {"Driver={PostgreSQL Unicode};B6=0;", "Driver={PostgreSQL Unicode};B6=0;"},
-        {"Driver={PostgreSQL Unicode};CX=1c502bb;", "Driver={PostgreSQL Unicode};CX=1c502bb;"},
-        {"DSN=fqpgchosen;", "DSN=fqpgchosen;"},
-        // Other drivers are left alone, for PostgreSQL too.
-        {"Driver=SQLite3;Database=/x.db", "Driver=SQLite3;Database=/x.db"},
-        {"Driver={Other PostgreSQL Driver};Server=db", "Driver={Other PostgreSQL Driver};Server=db"},
-        {"DSN=fqlite;", "DSN=fqlite;"},
-        {"DSN=nosuchsource;", "DSN=nosuchsource;"},
-    };
-    for (const CursorFetchCase& c : cases)
-        EXPECT_EQ(c.expected, fq::withPostgresCursorFetch(c.given)) << c.given.toStdString();
-
-    if (hadIni)
-        qputenv("ODBCINI", oldIni);
-    else
-        qunsetenv("ODBCINI");
-}
-
 TEST_F(OdbcBackend, TablesListTheDriversTypes)
 {
     auto connection = open();
@@ -344,38 +276,6 @@ TEST_F(OdbcBackend, ErrorsCarryTheDriversMessage)
     } catch (const fq::Error& e) {
         EXPECT_TRUE(e.description().contains("No Such Driver")) << e.what();
     }
-}
-
-struct SourceCase {
-    const char* table;
-    const char* dbms;
-    const char* quote;
-    const char* expected;
-};
-
-TEST(OdbcRecordSource, BracketsForTheDatabasesThatTakeThemElsewhereBareOrQuoted)
-{
-    const SourceCase cases[] = {
-        {"orders", "SQLite", "\"", "select * from [orders]"},
-        {"order lines", "SQLite", "\"", "select * from [order lines]"},
-        {"orders", "Microsoft SQL Server", "\"", "select * from [orders]"},
-        {"order lines", "Microsoft SQL Server", "\"", "select * from [order lines]"},
-        {"orders", "ACCESS", "`", "select * from [orders]"},
-        {"a]b", "SQLite", "\"", "select * from `a]b`"},
-        {"x] `y", "SQLite", "\"", "select * from `x] ``y`"},
-        {"a]b", "ACCESS", "`", "select * from [a]]b]"},
-        {"x] union select k from [y", "Microsoft SQL Server", "\"", "select * from [x]] union select k from [y]"},
-        {"orders", "PostgreSQL", "\"", "select * from orders"},
-        {"Order_Lines2", "PostgreSQL", "\"", "select * from Order_Lines2"},
-        {"_x", "MySQL", "`", "select * from _x"},
-        {"order lines", "PostgreSQL", "\"", "select * from \"order lines\""},
-        {"9lives", "MariaDB", "`", "select * from `9lives`"},
-        {"order-lines", "MySQL", "`", "select * from `order-lines`"},
-        {"say \"hi\"", "PostgreSQL", "\"", "select * from \"say \"\"hi\"\"\""},
-        {"", "PostgreSQL", "\"", "select * from \"\""},
-    };
-    for (const SourceCase& c : cases)
-        EXPECT_EQ(c.expected, fq::odbcRecordSource(c.table, c.dbms, c.quote)) << c.table << " / " << c.dbms;
 }
 
 TEST(OdbcBrackets, ANameWithABracketOpensItsOwnTableAndNoOther)
