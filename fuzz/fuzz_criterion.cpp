@@ -3,6 +3,7 @@
 // values to test.
 #include "common/Error.h"
 #include "data/compare/Criteria.h"
+#include "data/compare/SortKey.h"
 #include "data/Field.h"
 
 #include <QByteArray>

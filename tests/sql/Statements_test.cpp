@@ -68,3 +68,29 @@ TEST(Statements, StripBlanksRemovesSpacesOnly)
     EXPECT_EQ(stripBlanks("\tselect 1\t "), "\tselect 1\t");
     EXPECT_EQ(stripBlanks("   "), "");
 }
+
+TEST(Statements, TheLeadingKeywordLiesPastBlanksParenthesesAndComments)
+{
+    struct Case {
+        const char* statement;
+        const char* keyword;
+        bool namesAChange;
+    };
+    const Case cases[] = {
+        {"select * from t", "select", false},
+        {"  ((select 1))", "select", false},
+        {"\n\tDELETE from t", "DELETE", true},
+        {"-- a note\nupdate t set x = 1", "update", true},
+        {"/* c */ attach database 'new.db' as x", "attach", true},
+        {"/**/drop table t", "drop", true},
+        {"/* one */ -- two\n /* three */ with x as (select 1) select * from x", "with", false},
+        {"/* never closed", "", false},
+        {"-- only a comment", "", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        const QString statement = QString::fromUtf8(c.statement);
+        EXPECT_EQ(leadingKeyword(statement), QString::fromUtf8(c.keyword)) << c.statement;
+        EXPECT_EQ(keywordNamesAChange(statement), c.namesAChange) << c.statement;
+    }
+}
