@@ -7,20 +7,8 @@
 #include "data/rows/RowOrder.h"
 #include "data/rows/RowStore.h"
 
-#include "common/SpillFile.h"
-
-#include <QCollator>
-
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <list>
 #include <mutex>
-#include <thread>
-#include <unordered_map>
-
-#include <sys/mman.h>
 
 namespace fq {
 
