@@ -261,6 +261,16 @@ void FrmGrid::applySort(const QString& criterion)
     const QString fieldName = sortFieldName;
     const bool ascending = sortAscending;
     connect(Adodc1, &Adodc::sortEnded, this, [this, fieldName, ascending](const QString& error) {
+        if (!error.isEmpty()) {
+            // The rows keep their order, and the next click goes on from it.
+            sortFieldName = sortedFieldName_;
+            sortAscending = sortedAscending_;
+            DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
+            for (int col = 0; col < DataGrid1->model()->columnCount(); ++col) {
+                if (!sortedFieldName_.isEmpty() && DataGrid1->columnCaption(col) == sortedFieldName_)
+                    showSortArrow(col, sortedAscending_);
+            }
+        }
         if (error == SortStopped) {
             // Stopped by the user: no message box, a word in the status bar.
             if (mainWindow_)
@@ -268,11 +278,12 @@ void FrmGrid::applySort(const QString& criterion)
             return;
         }
         if (!error.isEmpty()) {
-            // A field name the recordset cannot take in a sort text: say so, keep the order.
-            DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
+            // A field name the recordset cannot take in a sort text: say so.
             services_.prompter.message(error, MessageIcon::Exclamation);
             return;
         }
+        sortedFieldName_ = fieldName;
+        sortedAscending_ = ascending;
         for (int col = 0; col < DataGrid1->model()->columnCount(); ++col) {
             if (DataGrid1->columnCaption(col) == fieldName)
                 showSortArrow(col, ascending);

@@ -76,6 +76,9 @@ public:
     // Per-window state.
     QString sortFieldName;
     bool sortAscending = false;
+    // The order the rows have: what a stopped or failed sort goes back to.
+    QString sortedFieldName_;
+    bool sortedAscending_ = false;
     QString lastFindText;
     QString findCriterion;
     QString ASPEditFormFolder;

@@ -13,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -145,6 +147,38 @@ private slots:
         QCOMPARE(grid->sortFieldName, QString("customer_id"));
         QVERIFY(grid->sortAscending);
         QVERIFY(s.prompter.asked().empty());
+    }
+
+    void aStoppedSortChangesNothingTheDirectionIncluded()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(1000, 800);
+        main.show();
+        FrmGrid* grid = openGrid(main, s.services, fqtest::demoConnectionString(), "customers");
+        QTRY_VERIFY(grid->Adodc1->fetchEnded());
+        const Recordset& rs = grid->Adodc1->Recordset();
+        QHeaderView* header = grid->DataGrid1->horizontalHeader();
+        clickHeading(grid, 1);
+        QCOMPARE(rs.sortCriterion(), QString("name ASC"));
+
+        // Stopped before its end is heard: the job's end comes through the event loop.
+        const QPoint at(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(grid->Adodc1->sorting());
+        main.stopButton()->click();
+        QTRY_VERIFY(!grid->Adodc1->sorting());
+        QCOMPARE(rs.sortCriterion(), QString("name ASC"));
+        QVERIFY(grid->sortAscending);
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(main.statusBar()->currentMessage(), QString(SortStopped));
+        QVERIFY(s.prompter.asked().empty());
+
+        // The next click goes on from the order the rows have.
+        clickHeading(grid, 1);
+        QCOMPARE(rs.sortCriterion(), QString("name DESC"));
     }
 
     void aSortClickedAgainBeforeItEndsShowsTheLastOrdersArrow()
