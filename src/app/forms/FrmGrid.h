@@ -59,7 +59,11 @@ public:
     // Find Next: searches again with the stored criterion, in the
     // background; a match moves the grid, none says "Record not found".
     void MnuFindNext_Click() { FindNextRecord(); }
-    void FindNextRecord();
+    // The search: from the record after the current one, or, for a new
+    // Find, from the current one itself.
+    void FindNextRecord(bool includeCurrent = false);
+    // A search is running.
+    bool searching() const;
     // The SQL windows, modeless, bound to this window.
     void MnuSinglStatement_Click();
     void MnuMultipleStatement_Click();

@@ -213,30 +213,30 @@ void FrmGrid::MnuFind_Click()
         if (answer.isEmpty())
             return;
         lastFindText = answer;
-        const QString d = GetCriteriaDelimiter(Adodc1->Recordset().field(c).type);
-        findCriterion = h + " like " + d + answer + (d == "'" ? "*" : "") + d;
+        findCriterion = buildFindCriterion(h, Adodc1->Recordset().field(c).type, answer);
     } catch (const std::exception&) {
         services_.prompter.message("Record not found", MessageIcon::Information);
         return;
     }
-    FindNextRecord();
+    FindNextRecord(true);
 }
 
-void FrmGrid::FindNextRecord()
+void FrmGrid::FindNextRecord(bool includeCurrent)
 {
     // One search at a time; the menu command waits for the one running.
     if (findJob_)
         return;
     Recordset& rs = Adodc1->Recordset();
-    // The search walks a clone in the background, from the record after the
-    // current one (the first, when none is current) to the end, without
-    // wrapping, taking rows as they arrive. The grid stays on its record
-    // until a match is there.
+    // The search walks a clone in the background to the end, without
+    // wrapping, taking rows as they arrive: a new Find from the current
+    // record, which the user has just looked at or clicked, Find Next from
+    // the one after it (both from the first, when none is current). The
+    // grid stays on its record until a match is there.
     std::shared_ptr<Recordset> cursor;
     qint64 skip = 0;
     try {
         cursor = std::make_shared<Recordset>(rs.clone());
-        skip = rs.bof() ? 0 : 1;
+        skip = includeCurrent || rs.bof() ? 0 : 1;
     } catch (const std::exception&) {
         services_.prompter.message("Record not found", MessageIcon::Information);
         return;
@@ -277,6 +277,8 @@ void FrmGrid::FindNextRecord()
     job->start();
     mainWindow_->track(job, "Searching for " + findCriterion);
 }
+
+bool FrmGrid::searching() const { return findJob_ != nullptr; }
 
 // Find reads rows ahead of what the grid has been told of while the fetch
 // runs; the grid moves to the found record once its row has been reported.

@@ -276,4 +276,16 @@ bool FrmSQL::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void FrmSQL::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the window as Cancel would, but not while a statement runs
+    // on the window's connection: Esc neither stops it nor drops its report.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (!running_)
+            close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 } // namespace fq

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -332,6 +333,18 @@ QString FrmStoredProcedure::resultText() const
     // Each line is a block of the box; the raw text keeps what the plain
     // text would change (a no-break space becomes a space).
     return TxtResult->document()->toRawText().replace(QChar::ParagraphSeparator, "\r\n");
+}
+
+void FrmStoredProcedure::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the window as Cancel does between runs; during a run it
+    // does nothing: stopping is Cancel's, and closing would stop the run.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (!running_)
+            close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace fq

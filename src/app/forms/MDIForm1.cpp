@@ -29,6 +29,19 @@
 
 namespace fq {
 
+namespace {
+
+// A caption's line breaks, drawn as blanks.
+QString oneLine(QString text)
+{
+    text.replace("\r\n", " ");
+    for (const char16_t lineBreak : {u'\r', u'\n', char16_t(QChar::LineSeparator), char16_t(QChar::ParagraphSeparator)})
+        text.replace(QChar(lineBreak), ' ');
+    return text;
+}
+
+} // namespace
+
 MDIForm1::MDIForm1(const Services& services, QWidget* parent)
     : QMainWindow(parent), CommonDialog1(services.prompter), services_(services)
 {
@@ -94,6 +107,7 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
 
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MDIForm1::updateMenuBar);
     showMenusOf(nullptr);
+    addWindowKeys();
     showTemplateChoice();
 
     jobLabel_ = new QLabel(this);
@@ -109,6 +123,26 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
         }
     });
     updateJobPanel();
+}
+
+void MDIForm1::addWindowKeys()
+{
+    // The grid window's menus carry no access keys (their captions are
+    // fixed), so F10 is the keyboard's way into the bar. Ctrl+F4 is the
+    // window frame's own Close: a second one would make the key ambiguous.
+    const auto addKey = [this](const char* name, const QKeySequence& key, auto handler) {
+        auto* action = new QAction(this);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        addAction(action);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    addKey("menuBarKey", QKeySequence(Qt::Key_F10), [this] {
+        const QList<QAction*> menus = menuBar()->actions();
+        if (!menus.isEmpty())
+            menuBar()->setActiveAction(menus.first());
+    });
+    addKey("nextWindowKey", QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { mdiArea_->activateNextSubWindow(); });
 }
 
 void MDIForm1::track(Job* job, const QString& what)
@@ -343,6 +377,12 @@ void MDIForm1::showGridWindow(FrmGrid* grid)
         QMdiSubWindow* sub = mdiArea_->addSubWindow(grid);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(programIcon());
+        // A caption is drawn on one line: a record source typed over several
+        // lines would be drawn shifted and clipped. The grid window's own
+        // title keeps the text as it is.
+        const auto showCaption = [sub](const QString& title) { sub->setWindowTitle(oneLine(title)); };
+        connect(grid, &QWidget::windowTitleChanged, sub, showCaption);
+        showCaption(grid->windowTitle());
         grid->applyDesignSize();
     }
     const bool placed = grid->parentWidget()->isVisible();
@@ -380,8 +420,8 @@ void MDIForm1::listWindowsIn(QMenu* menu)
         if (n == 0)
             menu->addSeparator()->setProperty("windowEntry", true);
         ++n;
-        // A "&" in a record source is text here, not a shortcut mark.
-        QString title = sub->widget()->windowTitle();
+        // The caption as drawn; a "&" in a record source is text here, not a shortcut mark.
+        QString title = sub->windowTitle();
         QAction* entry = menu->addAction("&" + QString::number(n) + " " + title.replace('&', "&&"));
         entry->setProperty("windowEntry", true);
         entry->setCheckable(true);

@@ -109,6 +109,8 @@ protected:
 private:
     void handOver(const QString& connectionString);
     void showMenusOf(FrmGrid* grid);
+    // F10 into the menu bar, Ctrl+Tab to the next grid window.
+    void addWindowKeys();
     void updateMenuBar();
     void updateJobPanel();
 

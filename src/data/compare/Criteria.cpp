@@ -64,6 +64,14 @@ QString GetCriteriaDelimiter(int typeCode)
     }
 }
 
+QString buildFindCriterion(const QString& field, int typeCode, const QString& value)
+{
+    const QString d = GetCriteriaDelimiter(typeCode);
+    if (d != "'")
+        return field + " like " + d + value + d;
+    return field + " like '" + QString(value).replace("'", "''") + "*'";
+}
+
 Criterion parseCriterion(const QString& text)
 {
     Criterion c;

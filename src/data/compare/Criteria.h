@@ -54,4 +54,10 @@ bool criterionMatches(const Criterion& criterion, const Value& cell, int fieldTy
 // every character type, none for the rest.
 QString GetCriteriaDelimiter(int typeCode);
 
+// What Find searches for when the user answers with value in a field of the
+// given type: "field like 'value*'" for text, the value between "#" for
+// dates, bare for the rest. A quote in a quoted value is doubled, so
+// parseCriterion gives the value back as typed.
+QString buildFindCriterion(const QString& field, int typeCode, const QString& value);
+
 } // namespace fq

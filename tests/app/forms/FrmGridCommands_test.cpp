@@ -347,7 +347,11 @@ private slots:
         QCOMPARE(asked[0].text, QString("Find in name"));
         QCOMPARE(asked[0].title, QString("Find in name"));
         QCOMPARE(f.grid->findCriterion, QString("name like 'Smi*'"));
-        // The search starts after the current record: Smith is passed over.
+        // Find starts at the current record, Find Next after it.
+        QTRY_VERIFY(!f.grid->searching());
+        QCOMPARE(f.position(), 1);
+        QVERIFY(f.s.prompter.messages().isEmpty());
+        f.grid->MnuFindNext_Click();
         QTRY_COMPARE(f.position(), 3);
         QCOMPARE(f.grid->DataGrid1->currentIndex().row(), 2);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
@@ -361,6 +365,46 @@ private slots:
         f.grid->MnuFind_Click();
         QCOMPARE(f.s.prompter.asked()[2].defaultText, QString("Smi"));
         QCOMPARE(f.grid->findCriterion, QString("name like 'Smi*'"));
+    }
+
+    // A new Find looks at the current record first: the one the grid opened
+    // on, or the one clicked. A quote in the answer is a character to find.
+    void findStartsAtTheCurrentRecordAndTakesQuotesAsTyped_data()
+    {
+        QTest::addColumn<int>("row");  // the row clicked; -1: as the grid opened
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("criterion");
+        QTest::addColumn<qint64>("found");  // 0: "Record not found", the grid where it was
+        QTest::newRow("the first row, as opened") << -1 << 0 << "1" << "id like 1" << qint64(1);
+        QTest::newRow("the clicked row") << 1 << 1 << "Bru" << "name like 'Bru*'" << qint64(2);
+        QTest::newRow("a quote in a name") << 0 << 1 << "O'Brien" << "name like 'O''Brien*'" << qint64(3);
+        QTest::newRow("a quote in long text") << 0 << 2 << "quote's" << "note like 'quote''s*'" << qint64(2);
+        QTest::newRow("a quote, absent") << 1 << 1 << "O'Neil" << "name like 'O''Neil*'" << qint64(0);
+    }
+
+    void findStartsAtTheCurrentRecordAndTakesQuotesAsTyped()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, answer);
+        QFETCH(qint64, found);
+        PeopleGrid f("create table people (id integer, name varchar(50), note text);"
+                     "insert into people values (1, 'Ann Lee', 'first');"
+                     "insert into people values (2, 'Bruno Okafor', 'quote''s');"
+                     "insert into people values (3, 'O''Brien', 'last');");
+        if (row >= 0)
+            f.selectCell(row, col);
+        const qint64 before = f.position();
+        f.s.prompter.answerInput(answer);
+        if (found == 0)
+            f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuFind_Click();
+        QTEST(f.grid->findCriterion, "criterion");
+        QTRY_VERIFY(!f.grid->searching());
+        QCOMPARE(f.s.prompter.messages(), found == 0 ? QStringList{"Record not found"} : QStringList{});
+        QCOMPARE(f.position(), found == 0 ? before : found);
+        QCOMPARE(f.grid->DataGrid1->currentIndex().row(), static_cast<int>(f.position() - 1));
     }
 
     void findNextBeforeFindFindsNothing()
@@ -380,7 +424,7 @@ private slots:
         QTest::addColumn<QString>("criterion");
         QTest::addColumn<qint64>("found");
         QTest::newRow("integer, exact") << 0 << "4" << "id like 4" << qint64(4);
-        QTest::newRow("long text, 203") << 2 << "abc" << "note like 'abc*'" << qint64(3);
+        QTest::newRow("long text, 203") << 2 << "abc" << "note like 'abc*'" << qint64(1);
         QTest::newRow("date") << 3 << "1990-05-06" << "born like #1990-05-06#" << qint64(3);
     }
 

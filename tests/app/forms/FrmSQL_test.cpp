@@ -4,6 +4,7 @@
 #include "app/forms/FrmStoredProcedure.h"
 #include "app/controls/Twips.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -88,6 +89,50 @@ private slots:
         QCOMPARE(window.logText(), statement + "\r\n\r\n");
         // Enter is not consumed: the box takes the line break.
         QCOMPARE(window.txtSQL->toPlainText(), statement + "\n");
+    }
+
+    void theLineBreakEnterLeavesIsDrawnAsABlankInTheCaption()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        const QString statement = "select * from people where id < 3";
+        typeStatement(window, statement);
+        QTest::keyClick(window.txtSQL, Qt::Key_Return);
+        settle(window);
+        // The line break the first Enter left goes into the next run.
+        QTest::keyClick(window.txtSQL, Qt::Key_Return);
+        settle(window);
+        QVERIFY(f.s.prompter.asked().empty());
+        QCOMPARE(f.grid->Adodc1->RecordSource(), statement + "\n");
+        QCOMPARE(f.grid->windowTitle(), statement + "\n");
+        QCOMPARE(f.grid->parentWidget()->windowTitle(), statement + " ");
+        f.main.show();  // the Windows menu lists the windows shown
+        emit f.grid->MnuWindows->aboutToShow();
+        QStringList listed;
+        for (QAction* action : f.grid->MnuWindows->actions()) {
+            if (action->isCheckable())
+                listed << action->text();
+        }
+        QCOMPARE(listed, QStringList{"&1 " + statement + " "});
+    }
+
+    void escapeClosesTheWindowUnlessAStatementRuns()
+    {
+        PeopleGrid f;
+        auto* window = new FrmSQL(f.s.services, f.grid);
+        const QPointer<FrmSQL> alive(window);
+        window->show();
+        typeStatement(*window, "delete from people where id = 4");
+        window->cmdExecute->click();
+        QVERIFY(window->running());
+        QTest::keyClick(window->txtSQL, Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        settle(*window);
+        QVERIFY(f.s.prompter.asked().empty());
+        QCOMPARE(nameOf(f.databasePath(), 1), QString("Smith"));
+        QCOMPARE(nameOf(f.databasePath(), 4), QString());  // the delete ran to its end
+        QTest::keyClick(window->txtSQL, Qt::Key_Escape);
+        QTRY_VERIFY(!alive);
     }
 
     void anUpdateInCapitalsRunsOnTheWindowsOwnConnection()

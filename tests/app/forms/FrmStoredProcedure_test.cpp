@@ -232,6 +232,30 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
+    void escapeClosesTheWindowBetweenRunsOnly()
+    {
+        PeopleGrid f;
+        const QString script = f.dir.filePath("one.sql");
+        writeFile(script, "select * from people where id > 2\r\n");
+        auto* window = new FrmStoredProcedure(f.s.services, f.grid);
+        const QPointer<FrmStoredProcedure> alive(window);
+        window->show();
+        window->TxtStoredProcedureFile->setText(script);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        QSignalSpy ended(window, &FrmStoredProcedure::runEnded);
+        window->cmdExecute->click();
+        QVERIFY(window->running());
+        QTest::keyClick(window->TxtStoredProcedureFile, Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        QVERIFY(ended.wait(30000));
+        // Nor did Esc stop the run: its line ran and the summary follows.
+        QCOMPARE(window->resultText(),
+                 "'Success - select * from people where id > 2\r\n\r\n" + Summary + "1 Lines\r\n");
+        QCOMPARE(f.s.prompter.messages(), QStringList{"Accomplished"});
+        QTest::keyClick(window->TxtStoredProcedureFile, Qt::Key_Escape);
+        QTRY_VERIFY(!alive);
+    }
+
     void closingTheGridWindowStopsTheRun()
     {
         PeopleGrid f;

@@ -1,5 +1,7 @@
 #include "app/AppTestSupport.h"
 
+#include "app/controls/Adodc.h"
+#include "app/controls/DataGrid.h"
 #include "app/forms/FrmGrid.h"
 #include "app/forms/FrmTable.h"
 #include "app/forms/MDIForm1.h"
@@ -33,6 +35,13 @@ FrmGrid* addGrid(MDIForm1& main)
     auto* grid = new FrmGrid(main.services(), &main);
     grid->showInWorkspace();
     return grid;
+}
+
+// A key as the user presses it in the main window, where the focus is.
+void press(MDIForm1& main, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &main, key, modifiers);
 }
 
 } // namespace
@@ -71,6 +80,47 @@ private slots:
         grid->parentWidget()->close();
         QTRY_COMPARE(captions(main.menuBar()->actions()),
                      QStringList({"&File", "&Windows", "&Tools", "&Help"}));
+    }
+
+    // The grid window's menus have no access keys; F10 reaches them.
+    void f10OpensAGridWindowsFirstMenu()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        FrmGrid* grid = addGrid(main);
+        grid->DataGrid1->setFocus();
+        press(main, Qt::Key_F10);
+        QTRY_COMPARE(QApplication::activePopupWidget(), grid->MnuFile);
+        QCOMPARE(main.menuBar()->activeAction(), grid->MnuFile->menuAction());
+        QCOMPARE(captions(main.menuBar()->actions()), QStringList({"File", "Edit", "Format", "Windows", "Help"}));
+        grid->MnuFile->close();
+    }
+
+    void ctrlTabGoesToTheNextGridWindowAndCtrlF4ClosesTheActiveOne()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(900, 700);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        FrmGrid* first = addGrid(main);
+        FrmGrid* second = addGrid(main);
+        QCOMPARE(main.workspace()->activeSubWindow(), second->parentWidget());
+        press(main, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(main.workspace()->activeSubWindow(), first->parentWidget());
+        press(main, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(main.workspace()->activeSubWindow(), second->parentWidget());
+        const QPointer<QWidget> closing(second->parentWidget());
+        press(main, Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(!closing);
+        QCOMPARE(main.gridWindows(), QList<FrmGrid*>{first});
+        QCOMPARE(main.workspace()->activeSubWindow(), first->parentWidget());
     }
 
     void firstActivationRunsOpenOdbcOnce()

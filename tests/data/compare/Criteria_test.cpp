@@ -289,4 +289,26 @@ TEST(Criteria, DelimitersByTypeCode)
     EXPECT_EQ(fq::GetCriteriaDelimiter(205), QString(""));
 }
 
+// What Find builds from an answer reads back as the answer, quotes and all.
+TEST(Criteria, WhatFindBuildsReadsBackAsTyped)
+{
+    struct Case {
+        int type;
+        const char* answer;
+        const char* criterion;
+    };
+    const Case cases[] = {
+        {fq::adVarWChar, "Smi", "name like 'Smi*'"},
+        {fq::adVarWChar, "O'Brien", "name like 'O''Brien*'"},
+        {fq::adLongVarWChar, "it''s", "name like 'it''''s*'"},
+        {fq::adDBDate, "2023-01-09", "name like #2023-01-09#"},
+        {fq::adInteger, "7", "name like 7"},
+    };
+    for (const Case& c : cases) {
+        const QString text = fq::buildFindCriterion("name", c.type, c.answer);
+        EXPECT_EQ(QString(c.criterion), text);
+        EXPECT_EQ(QString(c.answer), fq::parseCriterion(text).value) << c.criterion;
+    }
+}
+
 } // namespace
