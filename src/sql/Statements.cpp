@@ -1,5 +1,6 @@
 #include "sql/Statements.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace fq {
@@ -71,6 +72,18 @@ bool keywordNamesAChange(const QString& statement)
 bool runsOnOwnConnection(const QString& statement)
 {
     return isActionStatement(statement) || isTransactionStatement(statement);
+}
+
+QString tableNameIn(const QString& statement)
+{
+    static const QRegularExpression from(R"re(\bfrom\s+(\[([^\]]*)\]|"([^"]*)"|`([^`]*)`|([^\s;,()]+)))re",
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = from.match(statement);
+    for (int group = 2; group <= 5; ++group) {
+        if (match.hasCaptured(group))
+            return match.captured(group);
+    }
+    return {};
 }
 
 QString stripBlanks(const QString& text)

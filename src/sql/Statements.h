@@ -32,6 +32,10 @@ bool isTransactionStatement(const QString& statement);
 // becoming the grid's record source: an action or a transaction statement.
 bool runsOnOwnConnection(const QString& statement);
 
+// The name of the first table a statement reads, as written after its first
+// "from" without its brackets or quotes; empty when there is none.
+QString tableNameIn(const QString& statement);
+
 // Strips leading and trailing blanks (spaces only; tabs stay).
 QString stripBlanks(const QString& text);
 

@@ -94,3 +94,18 @@ TEST(Statements, TheLeadingKeywordLiesPastBlanksParenthesesAndComments)
         EXPECT_EQ(keywordNamesAChange(statement), c.namesAChange) << c.statement;
     }
 }
+
+TEST(Statements, TheTableNameIsTheFirstAfterFrom)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"select * from [customers]", "customers"},
+        {"select * from [supplier contacts]", "supplier contacts"},
+        {"SELECT id FROM \"Order Lines\" where x = 1", "Order Lines"},
+        {"select * from `t`", "t"},
+        {"select a, b from orders, products", "orders"},
+        {"select 1", ""},
+        {"delete from t;", "t"},
+    };
+    for (const auto& [statement, table] : cases)
+        EXPECT_EQ(tableNameIn(QString::fromUtf8(statement)), QString::fromUtf8(table)) << statement;
+}

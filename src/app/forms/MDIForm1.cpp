@@ -10,6 +10,7 @@
 #include "codegen/Templates.h"
 #include "data/sqlite/Compaction.h"
 #include "common/Job.h"
+#include "sql/Statements.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -380,9 +381,16 @@ void MDIForm1::showGridWindow(FrmGrid* grid)
         // A caption is drawn on one line: a record source typed over several
         // lines would be drawn shifted and clipped. The grid window's own
         // title keeps the text as it is.
-        const auto showCaption = [sub](const QString& title) { sub->setWindowTitle(oneLine(title)); };
+        // Minimised, the caption is cut after a few characters: the table's
+        // name goes first, so the windows can be told apart.
+        const auto showCaption = [sub, grid] {
+            const QString caption = oneLine(grid->windowTitle());
+            const QString table = tableNameIn(caption);
+            sub->setWindowTitle(sub->isMinimized() && !table.isEmpty() ? table + " - " + caption : caption);
+        };
         connect(grid, &QWidget::windowTitleChanged, sub, showCaption);
-        showCaption(grid->windowTitle());
+        connect(sub, &QMdiSubWindow::windowStateChanged, sub, showCaption);
+        showCaption();
         grid->applyDesignSize();
     }
     const bool placed = grid->parentWidget()->isVisible();
@@ -428,8 +436,11 @@ void MDIForm1::listWindowsIn(QMenu* menu)
         entry->setChecked(sub == mdiArea_->activeSubWindow());
         const QPointer<QMdiSubWindow> target(sub);
         connect(entry, &QAction::triggered, this, [this, target] {
-            if (target)
-                mdiArea_->setActiveSubWindow(target);
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            mdiArea_->setActiveSubWindow(target);
         });
     }
 }

@@ -329,6 +329,34 @@ private slots:
         }
     }
 
+    void aMinimisedWindowShowsItsTableFirstAndTheWindowsMenuRestoresIt()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(900, 700);
+        main.show();
+        FrmGrid* first = addGrid(main);
+        first->setWindowTitle("select * from [customers]");
+        FrmGrid* second = addGrid(main);
+        second->setWindowTitle("select * from [orders]");
+        auto* sub = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+        sub->showMinimized();
+        QTRY_COMPARE(sub->windowTitle(), QString("customers - select * from [customers]"));
+
+        emit main.MnuWindows->aboutToShow();
+        QAction* entry = nullptr;
+        for (QAction* action : main.MnuWindows->actions()) {
+            if (action->isCheckable() && !entry)
+                entry = action;
+        }
+        QVERIFY(entry);
+        entry->trigger();
+        QVERIFY(!sub->isMinimized());
+        QCOMPARE(main.workspace()->activeSubWindow(), sub);
+        QCOMPARE(sub->windowTitle(), QString("select * from [customers]"));
+    }
+
     void tileHorizontallyStacksTheWindowsFullWidth()
     {
         ScriptedServices s;
