@@ -398,14 +398,21 @@ void MDIForm1::showGridWindow(FrmGrid* grid)
     grid->show();
     if (!placed) {
         // The workspace places new windows a step apart and lets them run
-        // off its edge; a new window opens where the user can see it.
-        QWidget* sub = grid->parentWidget();
+        // off its edge; a new window opens where the user can see it. Beside
+        // a maximised window it opens maximised, and its place is the one
+        // it is restored to.
+        auto* sub = qobject_cast<QMdiSubWindow*>(grid->parentWidget());
+        const bool maximised = sub->isMaximized();
+        if (maximised)
+            sub->showNormal();
         const QRect area = mdiArea_->viewport()->rect();
         QRect frame = sub->geometry();
         frame.setSize(frame.size().boundedTo(area.size()));
         frame.moveLeft(std::clamp(frame.left(), 0, area.width() - frame.width()));
         frame.moveTop(std::clamp(frame.top(), 0, area.height() - frame.height()));
         sub->setGeometry(frame);
+        if (maximised)
+            sub->showMaximized();
     }
     mdiArea_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(grid->parentWidget()));
     updateMenuBar();

@@ -294,6 +294,25 @@ private slots:
                                                                     .arg(sub->width()).arg(sub->height())));
     }
 
+    void windowsOpenedBesideAMaximisedOneAreInsideTheWorkspaceWhenRestored()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(700, 560);
+        main.show();
+        FrmGrid* first = addGrid(main);
+        qobject_cast<QMdiSubWindow*>(first->parentWidget())->showMaximized();
+        for (int i = 0; i < 4; ++i)
+            addGrid(main);
+        const QRect area = main.workspace()->viewport()->rect();
+        for (QMdiSubWindow* sub : main.workspace()->subWindowList(QMdiArea::CreationOrder)) {
+            sub->showNormal();
+            QVERIFY2(area.contains(sub->geometry()), qPrintable(QString("%1,%2 %3x%4").arg(sub->x()).arg(sub->y())
+                                                                    .arg(sub->width()).arg(sub->height())));
+        }
+    }
+
     void bothWindowsMenusListTheGridWindowsAndSwitchBetweenThem()
     {
         ScriptedServices s;
