@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace fq {
 
 namespace {
@@ -68,7 +70,9 @@ void reportAndGoOn(Prompter& prompter, Step&& step)
 
 FrmSQL::FrmSQL(const Services& services, FrmGrid* grid)
     : QWidget(grid ? static_cast<QWidget*>(grid->mainWindow()) : nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+              // A dialog, not a plain window: the window manager then keeps it
+              // above the main window (WM_TRANSIENT_FOR) when the grid is clicked.
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::MSWindowsFixedSizeDialogHint),
       FormGrid(grid), CommonDialog1(services.prompter), services_(services)
 {
@@ -229,6 +233,13 @@ void FrmSQL::CmdLog_Click()
     if (!logShown_) {
         CmdLog->setText("<< Log");
         setClientHeight(LogShownHeight);
+        // Grown downwards, the window stays on its screen: it moves up if need be.
+        if (const QScreen* screen = this->screen()) {
+            const QRect available = screen->availableGeometry();
+            const int overflow = y() + frameGeometry().height() - (available.y() + available.height());
+            if (overflow > 0)
+                move(x(), std::max(available.y(), y() - overflow));
+        }
     } else {
         CmdLog->setText("Log >>");
         setClientHeight(LogHiddenHeight);

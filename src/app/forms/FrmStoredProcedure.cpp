@@ -51,7 +51,9 @@ QString toBox(QString text)
 
 FrmStoredProcedure::FrmStoredProcedure(const Services& services, FrmGrid* grid)
     : QWidget(grid ? static_cast<QWidget*>(grid->mainWindow()) : nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+              // A dialog, not a plain window: the window manager then keeps it
+              // above the main window (WM_TRANSIENT_FOR) when the grid is clicked.
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::MSWindowsFixedSizeDialogHint),
       FormGrid(grid), CommonDialog1(services.prompter), services_(services)
 {

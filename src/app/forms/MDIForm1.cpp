@@ -2,6 +2,8 @@
 
 #include "app/prompt/DataLinkDialog.h"
 #include "app/forms/FrmGrid.h"
+#include "app/forms/FrmSQL.h"
+#include "app/forms/FrmStoredProcedure.h"
 #include "app/forms/FrmTable.h"
 #include "app/forms/ProgramArt.h"
 #include "app/prompt/WebPages.h"
@@ -448,6 +450,30 @@ void MDIForm1::listWindowsIn(QMenu* menu)
             if (target->isMinimized())
                 target->showNormal();
             mdiArea_->setActiveSubWindow(target);
+        });
+    }
+    // The SQL windows stand outside the workspace; listed here, none is lost
+    // behind another window.
+    QList<QWidget*> sqlWindows;
+    for (FrmSQL* window : findChildren<FrmSQL*>(Qt::FindDirectChildrenOnly))
+        sqlWindows << window;
+    for (FrmStoredProcedure* window : findChildren<FrmStoredProcedure*>(Qt::FindDirectChildrenOnly))
+        sqlWindows << window;
+    for (QWidget* window : sqlWindows) {
+        if (!window->isVisible())
+            continue;
+        if (n == 0)
+            menu->addSeparator()->setProperty("windowEntry", true);
+        ++n;
+        QAction* entry = menu->addAction("&" + QString::number(n) + " " + window->windowTitle());
+        entry->setProperty("windowEntry", true);
+        const QPointer<QWidget> target(window);
+        connect(entry, &QAction::triggered, this, [target] {
+            if (!target)
+                return;
+            target->showNormal();
+            target->raise();
+            target->activateWindow();
         });
     }
 }

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 
 using namespace fq;
 using fqtest::nameOf;
@@ -54,6 +56,53 @@ private slots:
         QCOMPARE(window.MnuSave->text(), QString("Save to file"));
         QVERIFY(window.connectionError().isEmpty());
         QVERIFY(f.s.prompter.asked().empty());
+    }
+
+    void theSqlWindowsStayAboveTheMainWindowAndAreListedInItsWindowsMenu()
+    {
+        PeopleGrid f;
+        f.main.show();
+        auto* single = new FrmSQL(f.s.services, f.grid);
+        auto* script = new FrmStoredProcedure(f.s.services, f.grid);
+        single->showModeless();
+        script->showModeless();
+        // Transient for the main window: a window manager keeps them above it.
+        // On X11 only a dialog's transient parent is written as WM_TRANSIENT_FOR.
+        for (QWidget* window : {static_cast<QWidget*>(single), static_cast<QWidget*>(script)}) {
+            QCOMPARE(window->windowType(), Qt::Dialog);
+            QVERIFY(window->windowHandle());
+            QCOMPARE(window->windowHandle()->transientParent(), f.main.windowHandle());
+        }
+        emit f.grid->MnuWindows->aboutToShow();
+        QStringList listed;
+        QAction* singleEntry = nullptr;
+        for (QAction* action : f.grid->MnuWindows->actions()) {
+            if (!action->property("windowEntry").toBool() || action->isSeparator())
+                continue;
+            listed << action->text();
+            if (action->text().endsWith("Single Statement"))
+                singleEntry = action;
+        }
+        QCOMPARE(listed, QStringList({"&1 select * from [people]", "&2 Single Statement", "&3 Stored Procedures"}));
+        single->showMinimized();
+        singleEntry->trigger();
+        QVERIFY(!single->isMinimized());
+        single->close();
+        script->close();
+    }
+
+    void openingTheLogKeepsTheWindowOnItsScreen()
+    {
+        PeopleGrid f;
+        FrmSQL window(f.s.services, f.grid);
+        window.show();
+        const QRect available = window.screen()->availableGeometry();
+        window.move(window.x(), available.bottom() - window.frameGeometry().height());
+        window.CmdLog->click();
+        QVERIFY(window.TxtLog->isVisible() || window.height() > px(3000));
+        QVERIFY2(window.frameGeometry().bottom() <= available.bottom(),
+                 qPrintable(QString::number(window.frameGeometry().bottom())));
+        QVERIFY(window.y() >= available.y());
     }
 
     void theLogButtonShowsAndHidesTheLog()
