@@ -47,7 +47,7 @@ public:
     void answerPreview(bool write);  // false: Cancel
 
     MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons,
-                          const QString& title, const QString& detail) override;
+                          const QString& title, const QString& detail = {}) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     bool fileDialog(FileDialogKind kind, DialogSettings& settings) override;
     bool fontDialog(DialogSettings& settings) override;
