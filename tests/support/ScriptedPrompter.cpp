@@ -63,10 +63,10 @@ ScriptedPrompter::Reply ScriptedPrompter::take(Kind kind, const Question& questi
 }
 
 MessageAnswer ScriptedPrompter::message(const QString& text, MessageIcon icon,
-                                        MessageButtons buttons, const QString& title)
+                                        MessageButtons buttons, const QString& title, const QString& detail)
 {
     const Reply reply = take(Kind::Message, {Kind::Message, text, titleOrDefault(title), icon, buttons,
-                                             {}, {}, {}, {}});
+                                             {}, {}, {}, {}, detail});
     if (!reply.confirmed)
         return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
     return reply.answer;
@@ -75,7 +75,7 @@ MessageAnswer ScriptedPrompter::message(const QString& text, MessageIcon icon,
 QString ScriptedPrompter::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
     const Reply reply = take(Kind::Input, {Kind::Input, prompt, titleOrDefault(title),
-                                           MessageIcon::None, MessageButtons::OkCancel, defaultText, {}, {}, {}});
+                                           MessageIcon::None, MessageButtons::OkCancel, defaultText, {}, {}, {}, {}});
     return reply.confirmed ? reply.text : QString();
 }
 
@@ -83,7 +83,7 @@ bool ScriptedPrompter::fileDialog(FileDialogKind kind, DialogSettings& settings)
 {
     const Kind k = kind == FileDialogKind::Open ? Kind::FileOpen : Kind::FileSave;
     const Reply reply = take(k, {k, settings.DialogTitle, settings.DialogTitle, MessageIcon::None,
-                                 MessageButtons::OkCancel, settings.FileName, settings, {}, {}});
+                                 MessageButtons::OkCancel, settings.FileName, settings, {}, {}, {}});
     if (!reply.confirmed)
         return false;
     settings.FileName = reply.text;
@@ -93,7 +93,7 @@ bool ScriptedPrompter::fileDialog(FileDialogKind kind, DialogSettings& settings)
 bool ScriptedPrompter::fontDialog(DialogSettings& settings)
 {
     const Reply reply = take(Kind::Font, {Kind::Font, {}, {}, MessageIcon::None,
-                                          MessageButtons::OkCancel, {}, settings, {}, {}});
+                                          MessageButtons::OkCancel, {}, settings, {}, {}, {}});
     if (!reply.confirmed)
         return false;
     if (reply.change)
@@ -104,7 +104,7 @@ bool ScriptedPrompter::fontDialog(DialogSettings& settings)
 bool ScriptedPrompter::colorDialog(DialogSettings& settings)
 {
     const Reply reply = take(Kind::Color, {Kind::Color, {}, {}, MessageIcon::None,
-                                           MessageButtons::OkCancel, {}, settings, {}, {}});
+                                           MessageButtons::OkCancel, {}, settings, {}, {}, {}});
     if (!reply.confirmed)
         return false;
     settings.Color = reply.color;
@@ -114,14 +114,14 @@ bool ScriptedPrompter::colorDialog(DialogSettings& settings)
 QString ScriptedPrompter::dataLink()
 {
     const Reply reply = take(Kind::DataLink, {Kind::DataLink, {}, "Data Link Properties",
-                                              MessageIcon::None, MessageButtons::OkCancel, {}, {}, {}, {}});
+                                              MessageIcon::None, MessageButtons::OkCancel, {}, {}, {}, {}, {}});
     return reply.confirmed ? reply.text : QString();
 }
 
 bool ScriptedPrompter::previewGeneratedFiles(const std::vector<PlannedComparison>& files)
 {
     Question question{Kind::Preview, {}, "Files to write", MessageIcon::None, MessageButtons::OkCancel,
-                      {}, {}, {}, files};
+                      {}, {}, {}, files, {}};
     for (const PlannedComparison& file : files)
         question.files << statusWord(file.status) + " " + file.file.path;
     question.text = question.files.join("\n");

@@ -30,6 +30,7 @@ public:
         // and as they were shown, diffs and all.
         QStringList files;
         std::vector<PlannedComparison> comparisons;
+        QString detail;  // message boxes: what is shown beneath the text
     };
 
     // Queue answers, in the order the questions will come.
@@ -46,7 +47,7 @@ public:
     void answerPreview(bool write);  // false: Cancel
 
     MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons,
-                          const QString& title) override;
+                          const QString& title, const QString& detail = {}) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     bool fileDialog(FileDialogKind kind, DialogSettings& settings) override;
     bool fontDialog(DialogSettings& settings) override;

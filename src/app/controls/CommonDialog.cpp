@@ -39,6 +39,15 @@ QString OpenFileSaveDialog(CommonDialog& dialog)
     }
 }
 
+QString OpenFileSaveDialogAskingToReplace(CommonDialog& dialog)
+{
+    const long flags = dialog.Flags;
+    dialog.Flags |= cdlOFNOverwritePrompt;
+    const QString path = OpenFileSaveDialog(dialog);
+    dialog.Flags = flags;
+    return path;
+}
+
 CommonDialog* OpenFontDialog(CommonDialog& dialog)
 {
     try {

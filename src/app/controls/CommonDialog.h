@@ -30,6 +30,10 @@ private:
 // into an empty path or nothing, and never raises.
 QString OpenFileOpenDialog(CommonDialog& dialog);
 QString OpenFileSaveDialog(CommonDialog& dialog);
+// The save dialog that always asks before replacing an existing file, for
+// commands that would otherwise lose it without a word. The flags are as
+// they were afterwards, so the dialogs after it see what the control held.
+QString OpenFileSaveDialogAskingToReplace(CommonDialog& dialog);
 // Opens on "MS Sans Serif" every time, and leaves flags 259 on the control.
 CommonDialog* OpenFontDialog(CommonDialog& dialog);
 CommonDialog* OpenColorDialog(CommonDialog& dialog);

@@ -82,16 +82,54 @@ QString RecordsetModel::displayText(const QVariant& value)
     }
 }
 
+QString RecordsetModel::toolTipText(const QString& text)
+{
+    // A memo of thousands of characters would make a tooltip as tall as the screen.
+    constexpr int MaxLines = 20;
+    constexpr int MaxCharacters = 500;
+    if (text.isEmpty())
+        return {};
+    QString shown = QString(text).replace("\r\n", "\n").replace('\r', '\n');
+    bool cut = false;
+    const QStringList lines = shown.split('\n');
+    if (lines.size() > MaxLines) {
+        shown = lines.first(MaxLines).join('\n');
+        cut = true;
+    }
+    if (shown.size() > MaxCharacters) {
+        shown.truncate(MaxCharacters);
+        if (shown.back().isHighSurrogate())
+            shown.chop(1);
+        cut = true;
+    }
+    if (cut)
+        shown += QChar(0x2026);
+    // A tooltip takes anything that looks like HTML as HTML; the value is text.
+    return "<p style='white-space:pre-wrap'>" + shown.toHtmlEscaped() + "</p>";
+}
+
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !sourceOpen() || index.row() >= rows_ || index.column() >= columns_)
         return {};
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole)
         return {};
     try {
-        const QString text = displayText(source_->Recordset().valueAt(index.row(), index.column()));
+        const QVariant value = source_->Recordset().valueAt(index.row(), index.column());
+        if (value.isNull()) {
+            // Set apart from an empty text, greyed as a word that is not the data.
+            if (role == Qt::DisplayRole)
+                return QString(NullText);
+            return role == Qt::ForegroundRole ? QVariant(nullColor()) : QVariant();
+        }
+        if (role == Qt::ForegroundRole)
+            return {};
+        const QString text = displayText(value);
         // Line breaks would make a memo cell as tall as its text.
-        return role == Qt::DisplayRole ? QString(text).replace('\n', ' ').remove('\r') : QVariant(text);
+        if (role == Qt::DisplayRole)
+            return QString(text).replace('\n', ' ').remove('\r');
+        const QString tip = toolTipText(text);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
     } catch (const std::exception&) {
         // A row the recordset no longer has shows empty; the next reset fixes the count.
         return {};

@@ -28,6 +28,14 @@ public:
 
     // The text a cell shows for a value.
     static QString displayText(const QVariant& value);
+    // A cell's tooltip: its text as plain text, cut to a size a tooltip can
+    // show; empty text for none.
+    static QString toolTipText(const QString& text);
+
+    // What a NULL shows in the grid, and in which colour; the export, Find
+    // and the generators know nothing of it.
+    static inline const char* const NullText = "NULL";
+    static QColor nullColor() { return QColor(Qt::gray); }
 
 private:
     void grow(qint64 rowsKnown);

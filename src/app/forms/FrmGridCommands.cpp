@@ -150,7 +150,8 @@ void FrmGrid::MnuExportTextFile_Click()
 {
     CommonDialog1.Filter = QString("Text (*.txt)|*.txt") + "|All types|*.*";
     CommonDialog1.InitDir = programFolder();
-    const QString path = OpenFileSaveDialog(CommonDialog1);
+    // The export replaces the file whole: a file the user had goes only when asked.
+    const QString path = OpenFileSaveDialogAskingToReplace(CommonDialog1);
     if (path.isEmpty())
         return;
     // The export walks a clone, so the grid's current record stays put.

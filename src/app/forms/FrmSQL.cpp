@@ -16,11 +16,13 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -31,6 +33,8 @@ namespace {
 constexpr int LogHiddenHeight = 2895;
 constexpr int LogShownHeight = 6240;
 constexpr int DesignWidth = 5055 + FixedWindowFrameWidth;
+// Long enough to read after a glance back at the grid; then the bar is free again.
+constexpr int RowsAffectedShownMs = 15000;
 
 // The number shown before a failure's description in the log popup: the
 // database layer gives descriptions only, so every failure carries the
@@ -173,14 +177,19 @@ void FrmSQL::RunStatement(const QString& statement, const std::function<void(con
         }
         running_ = true;
         setCursor(Qt::BusyCursor);
-        auto* job = new Job([connection = connection_, statement](Job::Control&) { connection->execute(statement); },
-                            this);
-        connect(job, &Job::finished, this, [this, job, report](const QString& error) {
+        auto affected = std::make_shared<qint64>(-1);
+        auto* job = new Job([connection = connection_, statement, affected](Job::Control&) {
+            *affected = connection->execute(statement);
+        }, this);
+        const bool changesRows = isActionStatement(statement);
+        connect(job, &Job::finished, this, [this, job, report, affected, changesRows](const QString& error) {
             job->deleteLater();
             running_ = false;
             unsetCursor();
             if (!error.isEmpty())
                 report(error);
+            else if (changesRows && *affected >= 0)
+                showRowsAffected(*affected);
         });
         job->start();
         return;
@@ -201,6 +210,17 @@ void FrmSQL::RunStatement(const QString& statement, const std::function<void(con
             report("The statement returned no records.");
     }, Qt::SingleShotConnection);
     grid->Adodc1->Refresh();
+}
+
+void FrmSQL::showRowsAffected(qint64 rows)
+{
+    // The grid shows a change only when refreshed; the count is the sign the
+    // statement did what was meant, or nothing.
+    auto* main = qobject_cast<QMainWindow*>(parentWidget());
+    if (!main)
+        return;
+    main->statusBar()->showMessage(rows == 1 ? QString("1 row affected") : QString("%1 rows affected").arg(rows),
+                                   RowsAffectedShownMs);
 }
 
 QString FrmSQL::selectedLogText() const { return fromBox(TxtLog->textCursor().selectedText()); }

@@ -75,6 +75,8 @@ protected:
 private:
     void Form_Load();
     void setClientHeight(int outerTwips);
+    // In the main window's status bar: how many rows an insert, update or delete changed.
+    void showRowsAffected(qint64 rows);
     QString selectedLogText() const;
 
     Services services_;

@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,6 +31,10 @@ FrmTable::FrmTable(const Services& services, MDIForm1* mainWindow, QWidget* pare
     ListTable->setObjectName("ListTable");
     ListTable->setSortingEnabled(false);
     ListTable->installEventFilter(this);
+    lblNoTables = new QLabel("This database has no tables.", this);
+    lblNoTables->setObjectName("lblNoTables");
+    lblNoTables->setWordWrap(true);
+    lblNoTables->hide();
     cmdOpen = new QPushButton("&Open", this);
     cmdOpen->setObjectName("cmdOpen");
     cmdCancel = new QPushButton("&Cancel", this);
@@ -43,12 +48,16 @@ FrmTable::FrmTable(const Services& services, MDIForm1* mainWindow, QWidget* pare
     buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ListTable, 1);
+    layout->addWidget(lblNoTables);
     layout->addLayout(buttons);
 
     connect(cmdOpen, &QPushButton::clicked, this, &FrmTable::cmdOpen_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // A double-click on a name opens it, as in any list of things to open.
     connect(ListTable, &QListWidget::itemDoubleClicked, this, [this] { cmdOpen_Click(); });
+    connect(ListTable, &QListWidget::itemSelectionChanged, this, &FrmTable::updateOpen);
+    connect(ListTable, &QListWidget::currentRowChanged, this, &FrmTable::updateOpen);
+    updateOpen();
 }
 
 void FrmTable::showModal() { showWhenListed(true); }
@@ -80,9 +89,16 @@ void FrmTable::report(const QString& error)
 
 bool FrmTable::busy() const { return listing_ || opening_; }
 
+void FrmTable::updateOpen()
+{
+    // Without a name, Open would only ask for "select * from []" and fail.
+    const QListWidgetItem* current = ListTable->currentItem();
+    cmdOpen->setEnabled(!busy() && current && current->isSelected());
+}
+
 void FrmTable::setBusy(bool busy)
 {
-    cmdOpen->setEnabled(!busy);
+    updateOpen();
     if (busy)
         setCursor(Qt::BusyCursor);
     else
@@ -92,6 +108,7 @@ void FrmTable::setBusy(bool busy)
 void FrmTable::Form_Load()
 {
     ListTable->clear();
+    lblNoTables->hide();
     connection_.reset();
     auto result = std::make_shared<std::pair<std::shared_ptr<Connection>, QStringList>>();
     const QString connectionString = ConnectionString;
@@ -118,6 +135,7 @@ void FrmTable::Form_Load()
         ListTable->addItems(result->second);
         if (ListTable->count() > 0)
             ListTable->setCurrentRow(0);
+        lblNoTables->setVisible(ListTable->count() == 0);
         emit listed({});
     });
     job->start();
@@ -130,7 +148,8 @@ bool FrmTable::eventFilter(QObject* watched, QEvent* event)
     if (watched == ListTable && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdOpen_Click();
+            if (cmdOpen->isEnabled())
+                cmdOpen_Click();
             return true;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -46,6 +47,8 @@ public:
     bool busy() const;
 
     QListWidget* ListTable;
+    // Shown instead of an empty list's silence when the database has no tables.
+    QLabel* lblNoTables;
     QPushButton* cmdOpen;
     QPushButton* cmdCancel;
 
@@ -60,6 +63,8 @@ protected:
 private:
     void report(const QString& error);
     void setBusy(bool busy);
+    // Open is offered while a name is chosen and nothing runs.
+    void updateOpen();
     void showWhenListed(bool modal);
 
     Services services_;

@@ -24,10 +24,11 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    // An empty title stands for the application's title.
+    // An empty title stands for the application's title. A detail, when
+    // given, is shown beneath the text, which stays as it is.
     virtual MessageAnswer message(const QString& text, MessageIcon icon = MessageIcon::None,
                                   MessageButtons buttons = MessageButtons::Ok,
-                                  const QString& title = {}) = 0;
+                                  const QString& title = {}, const QString& detail = {}) = 0;
     // The text entered; empty text when the box is cancelled, as an input box gives.
     virtual QString input(const QString& prompt, const QString& title = {},
                           const QString& defaultText = {}) = 0;

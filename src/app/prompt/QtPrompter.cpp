@@ -134,11 +134,13 @@ QStringList qtNameFilters(const QString& filter)
 }
 
 MessageAnswer QtPrompter::message(const QString& text, MessageIcon icon, MessageButtons buttons,
-                                  const QString& title)
+                                  const QString& title, const QString& detail)
 {
     QMessageBox box(dialogParent());
     box.setWindowTitle(titleOrDefault(title));
     box.setText(QString(text).replace(QChar(13), QChar(10)));
+    if (!detail.isEmpty())
+        box.setInformativeText(detail);
     switch (icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;

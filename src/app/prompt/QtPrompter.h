@@ -8,7 +8,7 @@ namespace fq {
 class QtPrompter : public Prompter {
 public:
     MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons,
-                          const QString& title) override;
+                          const QString& title, const QString& detail = {}) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     bool fileDialog(FileDialogKind kind, DialogSettings& settings) override;
     bool fontDialog(DialogSettings& settings) override;

@@ -328,6 +328,33 @@ private slots:
         QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
     }
 
+    void theTextExportAsksBeforeReplacingAFile_data()
+    {
+        QTest::addColumn<bool>("fontDialogFirst");
+        QTest::addColumn<long>("flags");  // the control's, before and after
+        QTest::newRow("first use of the dialog control") << false << 0L;
+        QTest::newRow("after the font dialog") << true << 259L;
+    }
+
+    void theTextExportAsksBeforeReplacingAFile()
+    {
+        QFETCH(bool, fontDialogFirst);
+        QFETCH(long, flags);
+        PeopleGrid f;
+        if (fontDialogFirst) {
+            f.s.prompter.answerFont();
+            OpenFontDialog(f.grid->CommonDialog1);
+        }
+        QCOMPARE(f.grid->CommonDialog1.Flags, flags);
+        f.s.prompter.answerFile({});
+        f.grid->MnuExportTextFile_Click();
+        const auto& save = f.s.prompter.asked().back();
+        QCOMPARE(save.kind, Kind::FileSave);
+        QVERIFY(save.settings.confirmsOverwrite());
+        // The dialogs after it see the flags the control held.
+        QCOMPARE(f.grid->CommonDialog1.Flags, flags);
+    }
+
     void cancelledTextExportWritesNothing()
     {
         PeopleGrid f;

@@ -77,7 +77,7 @@ ScriptedPrompter::Question lastPreview(const ScriptedPrompter& prompter)
         if (q->kind == Kind::Preview)
             return *q;
     }
-    return {Kind::Message, {}, {}, {}, {}, {}, {}, {}, {}};
+    return {Kind::Message, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 }
 
 } // namespace

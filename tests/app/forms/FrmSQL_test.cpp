@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QWindow>
 
 using namespace fq;
@@ -197,6 +198,34 @@ private slots:
         QCOMPARE(nameOf(f.databasePath(), 1), QString("Changed"));
         QCOMPARE(f.grid->Adodc1->RecordSource(), source);
         QCOMPARE(window.logText(), statement + "\r\n\r\n");
+    }
+
+    void anActionStatementSaysHowManyRowsItChanged_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("status");  // the main window's status bar
+        QTest::newRow("update") << "update people set note = 'x' where name like 'Smith%'" << "2 rows affected";
+        QTest::newRow("delete") << "delete from people where id = 4" << "1 row affected";
+        QTest::newRow("insert") << "insert into people values (5, 'Temp', null, null)" << "1 row affected";
+        QTest::newRow("nothing matched") << "update people set note = 'x' where id = 99" << "0 rows affected";
+        QTest::newRow("transaction") << "begin" << "";
+        QTest::newRow("rejected") << "update nowhere set x = 1" << "";
+    }
+
+    void anActionStatementSaysHowManyRowsItChanged()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, status);
+        PeopleGrid f;
+        if (status.isEmpty() && statement != "begin")
+            f.s.prompter.answerMessage(MessageAnswer::Ok);
+        FrmSQL window(f.s.services, f.grid);
+        typeStatement(window, statement);
+        window.cmdExecute->click();
+        settle(window);
+        QCOMPARE(f.main.statusBar()->currentMessage(), status);
+        QCOMPARE(window.logText(), statement + "\r\n\r\n");
+        QVERIFY(f.s.prompter.allAnswersUsed());
     }
 
     void aTransactionRunsOnTheWindowsOwnConnection()

@@ -7,6 +7,7 @@
 #include "app/forms/MDIForm1.h"
 #include "data/connection/Connection.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -97,6 +98,45 @@ private slots:
         picker.Form_Load();
         QVERIFY(settled(picker));
         QVERIFY(listed(picker).isEmpty());
+        QVERIFY(s.prompter.asked().empty());
+    }
+
+    void openIsOfferedOnlyForAChosenTable_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("clearChoice");
+        QTest::addColumn<bool>("openEnabled");
+        QTest::addColumn<bool>("saysNoTables");
+        QTest::newRow("tables, the first chosen") << TableAndView << false << true << false;
+        QTest::newRow("tables, none chosen") << TableAndView << true << false << false;
+        QTest::newRow("no tables") << "create view v as select 1 as one;" << false << false << true;
+    }
+
+    void openIsOfferedOnlyForAChosenTable()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, clearChoice);
+        QFETCH(bool, openEnabled);
+        QFETCH(bool, saysNoTables);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("db.db");
+        QVERIFY(fqtest::makeDatabase(path, sql));
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        FrmTable picker(s.services, &main);
+        picker.ConnectionString = sqlite(path);
+        picker.Form_Load();
+        QVERIFY(!picker.cmdOpen->isEnabled());  // while listing
+        QVERIFY(settled(picker));
+        picker.show();
+        if (clearChoice)
+            picker.ListTable->setCurrentRow(-1);
+        QCOMPARE(picker.cmdOpen->isEnabled(), openEnabled);
+        QCOMPARE(picker.lblNoTables->isVisible(), saysNoTables);
+        // Enter in the list opens only what Open would.
+        QTest::keyClick(picker.ListTable, Qt::Key_Return);
+        QCOMPARE(picker.busy(), openEnabled);
+        QVERIFY(settled(picker));
         QVERIFY(s.prompter.asked().empty());
     }
 

@@ -133,6 +133,22 @@ const QMap<QString, Check>& windows()
              picker.showModeless();
              return clippedTexts(&picker);
          }},
+        {"table picker, no tables", [] {
+             QTemporaryDir dir;
+             const QString path = dir.filePath("views.db");
+             fqtest::makeDatabase(path, "create view v as select 1 as one;");
+             fqtest::ScriptedServices s;
+             MDIForm1 main(s.services);
+             main.setOpenOdbcOnFirstActivation(false);
+             FrmTable picker(s.services, &main, &main);
+             picker.ConnectionString = "Provider=SQLite;Data Source=" + path;
+             picker.showModeless();
+             if (!QTest::qWaitFor([&] { return picker.isVisible(); }, 10000))
+                 return QStringList{"the picker did not show"};
+             if (!picker.lblNoTables->isVisible())
+                 return QStringList{"the picker did not say it has no tables"};
+             return clippedTexts(&picker);
+         }},
         {"single statement, log shown", [] {
              PeopleGrid f;
              FrmSQL window(f.s.services, f.grid);

@@ -145,6 +145,12 @@ private slots:
         if (!message.isEmpty()) {
             QCOMPARE(s.prompter.asked()[0].title, title);
             QCOMPARE(s.prompter.asked()[0].icon, MessageIcon::Exclamation);
+            // Beneath it, where the guide is, or where it was looked for, to open by hand.
+            const QString beside = folder + "/" + Guide;
+            QCOMPARE(s.prompter.asked()[0].detail,
+                     situation == "guide missing"
+                         ? "The user guide was not found at " + beside + " or " FORMQUILL_DOC_DIR "/formquill.html."
+                         : "The user guide is at " + beside + ".");
         }
         QVERIFY(s.prompter.unexpected().isEmpty());
     }
