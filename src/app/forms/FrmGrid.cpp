@@ -258,6 +258,14 @@ void FrmGrid::showSortArrow(int col, bool ascending)
     DataGrid1->horizontalHeader()->setSortIndicator(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
+void FrmGrid::showSortArrowOf(const QString& fieldName, bool ascending)
+{
+    for (int col = 0; col < DataGrid1->model()->columnCount(); ++col) {
+        if (!fieldName.isEmpty() && DataGrid1->columnCaption(col) == fieldName)
+            showSortArrow(col, ascending);
+    }
+}
+
 void FrmGrid::applySort(const QString& criterion)
 {
     const QString fieldName = sortFieldName;
@@ -268,10 +276,7 @@ void FrmGrid::applySort(const QString& criterion)
             sortFieldName = sortedFieldName_;
             sortAscending = sortedAscending_;
             DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
-            for (int col = 0; col < DataGrid1->model()->columnCount(); ++col) {
-                if (!sortedFieldName_.isEmpty() && DataGrid1->columnCaption(col) == sortedFieldName_)
-                    showSortArrow(col, sortedAscending_);
-            }
+            showSortArrowOf(sortedFieldName_, sortedAscending_);
         }
         if (error == SortStopped) {
             // Stopped by the user: no message box, a word in the status bar.
@@ -286,10 +291,7 @@ void FrmGrid::applySort(const QString& criterion)
         }
         sortedFieldName_ = fieldName;
         sortedAscending_ = ascending;
-        for (int col = 0; col < DataGrid1->model()->columnCount(); ++col) {
-            if (DataGrid1->columnCaption(col) == fieldName)
-                showSortArrow(col, ascending);
-        }
+        showSortArrowOf(fieldName, ascending);
     }, Qt::SingleShotConnection);
     Adodc1->setSort(criterion);
 }

@@ -130,6 +130,8 @@ private:
     void showNewRows(const QString& error);
     void applySort(const QString& criterion);
     void showSortArrow(int col, bool ascending);
+    // On the column of that name, if the grid shows one.
+    void showSortArrowOf(const QString& fieldName, bool ascending);
     void reportFetchFailure(const QString& error);
     struct SaveSettings {
         QString defaultExt;
