@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <atomic>
+
 
 namespace fq {
 
@@ -115,6 +117,11 @@ void Adodc::stopRefresh()
 void Adodc::adopt(quint64 refresh, DataControl::Pending&& pending)
 {
     emit recordsetAboutToChange();
+    // The old rows' fetch is no longer this control's to show or to stop.
+    if (fetchJob_) {
+        *fetchJobDetached_ = true;
+        fetchJob_->stop();
+    }
     generation_ = refresh;
     rowsKnown_ = 0;
     fetchEnded_ = false;
@@ -132,10 +139,50 @@ void Adodc::adopt(quint64 refresh, DataControl::Pending&& pending)
     emit recordsetChanged();
     if (rowsKnown_ > 0)
         emit currentMoved(0);
+    if (!fetchEnded_)
+        watchFetch();
     // The fetch may have ended before the recordset was in place, its last
     // report dropped as not yet this control's.
     if (rs.isOpen() && rs.fetchFinished())
         onFetchProgress(generation_, rs.rowsFetched(), true);
+}
+
+void Adodc::watchFetch()
+{
+    auto watched = std::make_shared<fq::Recordset>(control_.recordset().clone());
+    auto detached = std::make_shared<std::atomic<bool>>(false);
+    // The fetch runs on the row store's own thread; this job only follows it,
+    // so that it shows and stops like any other long work.
+    auto* job = new Job([watched, detached](Job::Control& control) {
+        const std::stop_token stop = control.stopToken();
+        qint64 rows = watched->rowsFetched();
+        while (!watched->fetchFinished()) {
+            rows = watched->waitForRows(rows, stop);
+            if (stop.stop_requested()) {
+                // A closed window's rows go with their last reader, not here.
+                if (!*detached && !control.jobGone())
+                    watched->stopFetch();
+                return;
+            }
+            control.progress(rows);
+        }
+    }, this);
+    fetchJob_ = job;
+    fetchJobDetached_ = detached;
+    connect(job, &Job::finished, job, &QObject::deleteLater);
+    job->start();
+    emit fetchStarted(job);
+}
+
+void Adodc::showCount()
+{
+    const fq::Recordset& rs = control_.recordset();
+    if (!fetchEnded_)
+        setCaption(QString("Fetching... %1 rows").arg(rowsKnown_));
+    else if (rs.fetchStopped())
+        setCaption(QString::number(rs.recordCount()) + " records (partial)");
+    else
+        setCaption(QString::number(rs.recordCount()) + " records");
 }
 
 void Adodc::onFetchProgress(quint64 generation, qint64 rows, bool finished)
@@ -145,6 +192,8 @@ void Adodc::onFetchProgress(quint64 generation, qint64 rows, bool finished)
     if (rows > rowsKnown_) {
         const bool first = rowsKnown_ == 0;
         rowsKnown_ = rows;
+        if (captionPending_ && !finished)
+            showCount();
         emit rowsArrived(rowsKnown_);
         if (first)
             emit currentMoved(0);
@@ -152,9 +201,11 @@ void Adodc::onFetchProgress(quint64 generation, qint64 rows, bool finished)
     if (!finished || fetchEnded_)
         return;
     fetchEnded_ = true;
-    const QString error = control_.recordset().fetchError();
-    if (captionPending_ && error.isEmpty())
-        setCaption(QString::number(control_.recordset().recordCount()) + " records");
+    QString error = control_.recordset().fetchError();
+    if (error.isEmpty() && control_.recordset().fetchStopped())
+        error = FetchStopped;
+    if (captionPending_ && (error.isEmpty() || error == FetchStopped))
+        showCount();
     captionPending_ = false;
     emit fetchFinished(error);
     if (lastPending_) {
@@ -167,10 +218,8 @@ void Adodc::showRecordCountWhenFetched()
 {
     if (!control_.recordset().isOpen())
         throw Error("Operation is not allowed when the object is closed.");
-    if (fetchEnded_)
-        setCaption(QString::number(control_.recordset().recordCount()) + " records");
-    else
-        captionPending_ = true;
+    captionPending_ = !fetchEnded_;
+    showCount();
 }
 
 void Adodc::setSort(const QString& criterion)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 
 class QLabel;
@@ -23,6 +24,8 @@ namespace fq {
 // What refreshEnded() says of a Refresh that was stopped.
 inline constexpr const char* RefreshStopped = "The query was stopped.";
 inline constexpr const char* SortStopped = "The sort was stopped; the rows keep their order.";
+// What fetchFinished() says of a fetch the user stopped; the rows stay.
+inline constexpr const char* FetchStopped = "The fetch was stopped; the rows fetched so far are shown.";
 
 class Adodc : public QWidget {
     Q_OBJECT
@@ -65,7 +68,9 @@ public:
     const fq::Recordset& Recordset() const { return control_.recordset(); }
 
     // Sets the caption to the record count + " records" once every row has
-    // arrived (at once if they have). Raises when no recordset is open.
+    // arrived (at once if they have); until then it counts the rows coming
+    // in, and after a stopped fetch it says the count is partial. Raises
+    // when no recordset is open.
     void showRecordCountWhenFetched();
     // Sorts the recordset ("name ASC" / "name DESC") in the background and
     // returns at once; sortEnded() follows. The rows keep their order, and
@@ -101,6 +106,9 @@ signals:
     void refreshStarted(Job* job);
     // A sort has started its work, which job runs.
     void sortStarted(Job* job);
+    // The rows of a new recordset are being fetched; stopping the job ends
+    // the fetch with the rows there so far. Its progress is the rows fetched.
+    void fetchStarted(Job* job);
     // A sort has ended; error is empty on success, the order unchanged otherwise.
     void sortEnded(const QString& error);
     // A Refresh has ended; error is empty on success.
@@ -108,7 +116,8 @@ signals:
     void recordsetAboutToChange();
     void recordsetChanged();
     void rowsArrived(qint64 rowsKnown);
-    // The fetch has ended; error is the fetch's failure, empty when none.
+    // The fetch has ended; error is the fetch's failure, FetchStopped for a
+    // stop, empty when every row is there.
     void fetchFinished(const QString& error);
     // The current record is now row (0-based, current order).
     void currentMoved(qint64 row);
@@ -116,6 +125,8 @@ signals:
 private:
     void onFetchProgress(quint64 generation, qint64 rows, bool finished);
     void adopt(quint64 refresh, DataControl::Pending&& pending);
+    void watchFetch();
+    void showCount();
     qint64 currentRow() const;
 
     DataControl control_;
@@ -125,6 +136,10 @@ private:
     bool refreshing_ = false;
     QPointer<Job> refreshJob_;
     QPointer<Job> sortJob_;
+    QPointer<Job> fetchJob_;
+    // Set when the rows the fetch job watches are no longer shown: its end
+    // then leaves their fetch alone (a clone elsewhere may still read it).
+    std::shared_ptr<std::atomic<bool>> fetchJobDetached_;
     // What the rows shown came from.
     QString shownConnectionString_;
     QString shownRecordSource_;

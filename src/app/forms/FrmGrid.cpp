@@ -50,7 +50,25 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
         mainWindow_->track(job, "Sorting by " + sortFieldName);
     });
     connect(Adodc1, &Adodc::sortEnded, this, [this] { unsetCursor(); });
+    connect(Adodc1, &Adodc::fetchStarted, this, [this](Job* job) {
+        if (mainWindow_)
+            mainWindow_->track(job, "Fetching", "rows");
+    });
     connect(Adodc1, &Adodc::fetchFinished, this, [this](const QString& error) {
+        if (error == FetchStopped) {
+            // Stopped by the user: the rows there stay, and so does their
+            // order; a sort asked for meanwhile waited on the rest.
+            if (!pendingSort_.isEmpty()) {
+                pendingSort_.clear();
+                sortFieldName = sortedFieldName_;
+                sortAscending = sortedAscending_;
+                DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
+                showSortArrowOf(sortedFieldName_, sortedAscending_);
+            }
+            if (mainWindow_)
+                mainWindow_->statusBar()->showMessage(FetchStopped, 5000);
+            return;
+        }
         if (!error.isEmpty()) {
             reportFetchFailure(error);
             return;

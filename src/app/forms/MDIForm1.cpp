@@ -148,11 +148,17 @@ void MDIForm1::addWindowKeys()
     addKey("nextWindowKey", QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { mdiArea_->activateNextSubWindow(); });
 }
 
-void MDIForm1::track(Job* job, const QString& what)
+void MDIForm1::track(Job* job, const QString& what, const QString& unit)
 {
     // Only a started job: one that has ended leaves the panel.
     job->setProperty("what", what);
     jobs_.append(job);
+    if (!unit.isEmpty()) {
+        connect(job, &Job::progress, this, [this, job, what, unit](qint64 done) {
+            job->setProperty("what", QString("%1... %2 %3").arg(what).arg(done).arg(unit));
+            updateJobPanel();
+        });
+    }
     // After the job's own handlers, which may start the next piece of work.
     connect(job, &Job::finished, this, [this] { QTimer::singleShot(0, this, &MDIForm1::updateJobPanel); });
     connect(job, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &MDIForm1::updateJobPanel); });
@@ -167,7 +173,7 @@ void MDIForm1::updateJobPanel()
         if (job->running() && !job->stopRequested())
             what = job->property("what").toString();
     }
-    jobLabel_->setText(what.isEmpty() ? QString() : what + "...");
+    jobLabel_->setText(what.isEmpty() || what.contains("...") ? what : what + "...");
     jobLabel_->setVisible(!what.isEmpty());
     stopButton_->setVisible(!what.isEmpty());
     if (what.isEmpty())

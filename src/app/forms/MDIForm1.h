@@ -72,7 +72,8 @@ public:
 
     // Shows long work in the status bar while it runs, with a Stop button,
     // and the busy pointer over the main window. Call once the job has started.
-    void track(Job* job, const QString& what);
+    // With a unit, the job's progress is a count of it: "what... n unit".
+    void track(Job* job, const QString& what, const QString& unit = {});
     QPushButton* stopButton() const { return stopButton_; }
     QLabel* jobLabel() const { return jobLabel_; }
 

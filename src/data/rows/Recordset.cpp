@@ -142,6 +142,24 @@ QString Recordset::fetchError() const
     return store_->fetchError();
 }
 
+qint64 Recordset::waitForRows(qint64 rows, const std::stop_token& stop) const
+{
+    requireOpen();
+    return store_->waitForRow(rows, stop);
+}
+
+void Recordset::stopFetch() const
+{
+    requireOpen();
+    store_->stopFetch();
+}
+
+bool Recordset::fetchStopped() const
+{
+    requireOpen();
+    return store_->fetchStopped();
+}
+
 // Rows known to exist at position_ or beyond; waits only as far as needed.
 qint64 Recordset::availableRows() const { return store_->waitForRow(position_); }
 

@@ -74,6 +74,14 @@ public:
     void waitForFetch() const;
     // The error that ended the fetch early, if any (rows before it stay).
     QString fetchError() const;
+    // Waits until more than rows rows are there, the fetch has ended or stop
+    // says so; the rows there then.
+    qint64 waitForRows(qint64 rows, const std::stop_token& stop = {}) const;
+    // Ends the fetch early; callable from any thread while this cursor lives.
+    // The rows fetched so far stay, and are all there is: the fetch has
+    // finished, and fetchStopped() says the count is partial.
+    void stopFetch() const;
+    bool fetchStopped() const;
 
     bool bof() const;
     bool eof() const;

@@ -153,6 +153,24 @@ QString RowStore::fetchError() const
     return error;
 }
 
+void RowStore::stopFetch()
+{
+    {
+        std::lock_guard lock(mutex);
+        if (finished)
+            return;
+        cancelled = true;
+        stopped_ = true;
+    }
+    changed.notify_all();
+}
+
+bool RowStore::fetchStopped() const
+{
+    std::lock_guard lock(mutex);
+    return stopped_;
+}
+
 void RowStore::cells(qint64 row, std::vector<CellView>& out) const
 {
     const ChunkPtr chunk = chunkOf(row);

@@ -47,6 +47,10 @@ public:
     bool isFinished() const;
     Recordset::Storage storage() const;
     QString fetchError() const;
+    // Ends the fetch early, from any thread: the rows there so far stay, and
+    // the fetch ends as finished, stopped. Nothing once it has ended.
+    void stopFetch();
+    bool fetchStopped() const;
 
     // Waits until more than row rows are there or the fetch has ended.
     qint64 waitForRow(qint64 row) const;
@@ -126,6 +130,7 @@ private:
     bool listenerDone = false;
     QString error;
     std::atomic<bool> cancelled{false};
+    bool stopped_ = false;
     bool forwardOnly_ = false;
     mutable bool draining_ = false;
     qint64 consumed_ = 0;

@@ -274,8 +274,10 @@ private slots:
         main.resize(1000, 800);
         main.show();
         FrmGrid* grid = openGrid(main, s.services, "Provider=SQLite;Data Source=" + path, "big");
-        // The count is set from the event loop when the fetch ends, never by waiting here.
-        QCOMPARE(grid->Adodc1->Caption(), QString("Adodc1"));
+        // The count is set from the event loop when the fetch ends, never by
+        // waiting here; until then the caption counts the rows coming in.
+        const QString caption = grid->Adodc1->Caption();
+        QVERIFY2(caption.startsWith("Fetching... ") || caption == "300000 records", qPrintable(caption));
         QVERIFY(grid->DataGrid1->model()->rowCount() <= 300000);
         // Sorting before every row is there is made once they are.
         clickHeading(grid, 0);
@@ -285,6 +287,56 @@ private slots:
         QTRY_COMPARE(grid->Adodc1->Recordset().sortCriterion(), QString("id DESC"));
         QCOMPARE(cell(grid, 0, 0), QString("300000"));
         QCOMPARE(cell(grid, 299999, 1), QString("row 1"));
+    }
+
+    void aFetchShowsAsAJobAndAStoppedOneKeepsItsRowsAndSaysSo()
+    {
+        fqtest::PeopleGrid f;
+        f.main.show();
+        QTRY_VERIFY(f.grid->Adodc1->fetchEnded());
+        // Endless: only Stop ends this fetch.
+        f.grid->Adodc1->setRecordSource("with recursive n(i) as (select 1 union all select i + 1 from n) select i from n");
+        f.grid->Adodc1->Refresh();
+        QTRY_VERIFY(f.grid->Adodc1->Recordset().fieldCount() == 1 && f.grid->Adodc1->rowsKnown() > 0);
+        QTRY_VERIFY2(f.main.jobLabel()->text().startsWith("Fetching... "), qPrintable(f.main.jobLabel()->text()));
+        QVERIFY(f.main.jobLabel()->text().endsWith(" rows"));
+        QVERIFY(f.grid->Adodc1->Caption().startsWith("Fetching... "));
+        QVERIFY(f.main.stopButton()->isVisible());
+        // A sort asked for meanwhile waits on the rows; the stop takes it back.
+        clickHeading(f.grid, 0);
+        QVERIFY(f.grid->DataGrid1->horizontalHeader()->isSortIndicatorShown());
+
+        f.main.stopButton()->click();
+        QTRY_VERIFY(f.grid->Adodc1->fetchEnded());
+        const qint64 kept = f.grid->Adodc1->rowsKnown();
+        QVERIFY(kept > 0);
+        QTRY_COMPARE(f.grid->Adodc1->Caption(), QString("%1 records (partial)").arg(kept));
+        QCOMPARE(f.grid->DataGrid1->model()->rowCount(), kept);
+        QCOMPARE(f.main.statusBar()->currentMessage(), QString(FetchStopped));
+        QTRY_VERIFY(!f.main.stopButton()->isVisible());
+        QVERIFY(!f.grid->DataGrid1->horizontalHeader()->isSortIndicatorShown());
+        QVERIFY(f.grid->Adodc1->Recordset().sortCriterion().isEmpty());
+        QVERIFY(f.s.prompter.asked().empty());
+        // What the rows kept are stays usable: the last is the count.
+        f.grid->Adodc1->moveLast();
+        QCOMPARE(f.grid->Adodc1->Recordset().value(0).toLongLong(), kept);
+    }
+
+    void aNewQueryLeavesTheOldFetchToItsReaders()
+    {
+        fqtest::PeopleGrid f;
+        QTRY_VERIFY(f.grid->Adodc1->fetchEnded());
+        f.grid->Adodc1->setRecordSource("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000000) select i from n");
+        f.grid->Adodc1->Refresh();
+        QTRY_VERIFY(f.grid->Adodc1->Recordset().fieldCount() == 1 && f.grid->Adodc1->rowsKnown() > 0);
+        Recordset reader = f.grid->Adodc1->Recordset().clone();
+        f.grid->Adodc1->setRecordSource("select * from people");
+        f.grid->Adodc1->Refresh();
+        QTRY_COMPARE(f.grid->Adodc1->Caption(), QString("4 records"));
+        // The old rows' job is gone, and it did not cut their fetch short.
+        QTRY_VERIFY(!f.main.stopButton()->isVisible());
+        QCOMPARE(reader.recordCount(), 2000000);
+        QVERIFY(!reader.fetchStopped());
     }
 
     void theNavigationBarMovesTheCurrentRecord()

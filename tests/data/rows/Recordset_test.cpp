@@ -390,4 +390,40 @@ TEST_F(LargeFetch, AFetchThatFailsPartWayKeepsTheRowsBeforeTheError)
     EXPECT_THROW(rs.recordCount(), fq::Error);
 }
 
+TEST_F(LargeFetch, AStoppedFetchKeepsItsRowsAndSaysTheCountIsPartial)
+{
+    auto connection = fq::Connection::open(fqtest::sqliteConnection(path));
+    // Endless: only a stop ends this fetch.
+    fq::Recordset rs = connection->openRecordset(
+        "with recursive n(i) as (select 1 union all select i + 1 from n) select i from n");
+    fq::Recordset clone = rs.clone();
+    ASSERT_GT(clone.waitForRows(5000), 5000);
+    clone.stopFetch();
+    rs.waitForFetch();  // ends, and raises nothing: a stop is no failure
+    EXPECT_TRUE(rs.fetchFinished());
+    EXPECT_TRUE(rs.fetchStopped());
+    EXPECT_TRUE(rs.fetchError().isEmpty());
+    const qint64 kept = rs.rowsFetched();
+    EXPECT_GT(kept, 5000);
+    EXPECT_EQ(kept, rs.recordCount());
+    rs.moveLast();
+    EXPECT_EQ(kept, rs.value(0).toLongLong()) << "the rows kept run unbroken to the last";
+    rs.sort("i DESC");
+    EXPECT_EQ(kept, rs.value(0).toLongLong());
+}
+
+TEST_F(LargeFetch, AStopAfterTheFetchHasEndedChangesNothing)
+{
+    auto connection = fq::Connection::open(fqtest::sqliteConnection(path));
+    fq::Recordset rs = connection->openRecordset("select id from big");
+    EXPECT_EQ(100000, rs.recordCount());
+    rs.stopFetch();
+    EXPECT_FALSE(rs.fetchStopped());
+    EXPECT_EQ(100000, rs.waitForRows(100000));
+    fq::Recordset inMemory = letters(3);
+    inMemory.stopFetch();
+    EXPECT_FALSE(inMemory.fetchStopped());
+    EXPECT_EQ(3, inMemory.recordCount());
+}
+
 } // namespace
