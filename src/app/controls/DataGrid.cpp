@@ -10,6 +10,47 @@
 
 namespace fq {
 
+namespace {
+
+// A heading sized for its text leaves the sort arrow no room: the arrow then
+// covers the text's end. Every heading keeps the arrow's room, shown or not.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (!isSortIndicatorShown())
+            size.rwidth() += size.height() + style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        return size;
+    }
+};
+
+// Rows to measure: the first and last screenfuls and an even spread between,
+// so a wide value anywhere in a large result is likely seen, at a fixed cost.
+std::vector<int> sampleRows(int rows)
+{
+    constexpr int Edge = 50;
+    constexpr int Spread = 200;
+    std::vector<int> sample;
+    for (int row = 0; row < std::min(rows, Edge); ++row)
+        sample.push_back(row);
+    if (rows > 2 * Edge) {
+        const double step = double(rows - 2 * Edge) / (Spread + 1);
+        for (int i = 1; i <= Spread && step >= 1; ++i)
+            sample.push_back(Edge + static_cast<int>(i * step));
+    }
+    for (int row = std::max(Edge, rows - Edge); row < rows; ++row)
+        sample.push_back(row);
+    std::sort(sample.begin(), sample.end());
+    sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
+    return sample;
+}
+
+} // namespace
+
 void RecordsetModel::setSource(Adodc* source)
 {
     if (source_)
@@ -152,12 +193,14 @@ DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent), model_(new RecordsetModel(this))
 {
     setObjectName("DataGrid1");
+    setHorizontalHeader(new GridHeader(this));
     setModel(model_);
     // A reset (a sort, a refresh) clears the current index; its column is
     // kept for the record the grid moves to next.
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         if (currentIndex().isValid())
             column_ = currentIndex().column();
+        keepWidths();
     });
     setSortingEnabled(false);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -176,7 +219,11 @@ DataGrid::DataGrid(QWidget* parent)
                 if (!following_ && source_ && current.isValid())
                     source_->moveToRow(current.row());
             });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { sized_ = false; });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) {
+        if (!fitting_)
+            userSized_.insert(col);
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { sized_ = restoreWidths(); });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
         if (!sized_) {
             sized_ = true;
@@ -191,14 +238,16 @@ void DataGrid::setDataSource(Adodc* source)
         disconnect(source_, nullptr, this, nullptr);
     source_ = source;
     model_->setSource(source);
-    if (source_)
+    if (source_) {
         connect(source_, &Adodc::currentMoved, this, &DataGrid::followCurrent);
+        connect(source_, &Adodc::fetchFinished, this, &DataGrid::widenToAllRows);
+    }
 }
 
 void DataGrid::Refresh()
 {
     model_->reload();
-    if (model_->rowCount() > 0) {
+    if (model_->rowCount() > 0 && !sized_) {
         sized_ = true;
         fitColumns();
     }
@@ -209,13 +258,78 @@ void DataGrid::Refresh()
 
 void DataGrid::fitColumns()
 {
-    // Fitted to the first rows, but a long memo does not push the others out of sight.
-    resizeColumnsToContents();
-    const int widest = fontMetrics().averageCharWidth() * 40;
-    for (int col = 0; col < model_->columnCount(); ++col) {
-        if (columnWidth(col) > widest)
-            setColumnWidth(col, widest);
+    const std::vector<int> rows = sampleRows(model_->rowCount());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    fitting_ = true;
+    for (int col = 0; col < model_->columnCount(); ++col)
+        setColumnWidth(col, fittedWidth(col, rows, option));
+    fitting_ = false;
+    userSized_.clear();
+    widthsKept_ = false;
+}
+
+int DataGrid::fittedWidth(int col, const std::vector<int>& rows, const QStyleOptionViewItem& option) const
+{
+    int width = horizontalHeader()->sectionSizeHint(col);
+    // A long memo does not push the others out of sight.
+    const int widest = std::max(width, fontMetrics().averageCharWidth() * 40);
+    const int grid = showGrid() ? 1 : 0;
+    for (int row : rows) {
+        const QModelIndex index = model_->index(row, col);
+        width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width() + grid);
+        if (width >= widest)
+            return widest;
     }
+    return width;
+}
+
+void DataGrid::widenToAllRows()
+{
+    if (widthsKept_ || model_->rowCount() == 0)
+        return;
+    const std::vector<int> rows = sampleRows(model_->rowCount());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    fitting_ = true;
+    for (int col = 0; col < model_->columnCount(); ++col) {
+        if (userSized_.contains(col))
+            continue;
+        const int width = fittedWidth(col, rows, option);
+        if (width > columnWidth(col))
+            setColumnWidth(col, width);
+    }
+    fitting_ = false;
+}
+
+void DataGrid::keepWidths()
+{
+    const int columns = model_->columnCount();
+    if (!source_ || !source_->Recordset().isOpen() || columns == 0 || !sized_)
+        return;
+    kept_ = {source_->Recordset().source(), {}, {}};
+    for (int col = 0; col < columns; ++col) {
+        kept_.names << model_->headerData(col, Qt::Horizontal).toString();
+        kept_.widths << columnWidth(col);
+    }
+}
+
+bool DataGrid::restoreWidths()
+{
+    if (!source_ || !source_->Recordset().isOpen() || kept_.names.isEmpty()
+        || source_->Recordset().source() != kept_.source)
+        return false;
+    QStringList names;
+    for (int col = 0; col < model_->columnCount(); ++col)
+        names << model_->headerData(col, Qt::Horizontal).toString();
+    if (names != kept_.names)
+        return false;
+    fitting_ = true;
+    for (int col = 0; col < kept_.widths.size(); ++col)
+        setColumnWidth(col, kept_.widths[col]);
+    fitting_ = false;
+    widthsKept_ = true;
+    return true;
 }
 
 void DataGrid::followCurrent(qint64 row)

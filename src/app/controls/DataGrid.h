@@ -3,7 +3,11 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
+#include <QSet>
+#include <QStringList>
 #include <QTableView>
+
+#include <vector>
 
 namespace fq {
 
@@ -71,8 +75,9 @@ public:
 
     RecordsetModel* recordsetModel() const { return model_; }
 
-    // Fits the columns to the first rows at the current font, a long memo
-    // kept from pushing the others out of sight.
+    // Fits the columns at the current font to their headings, room for the
+    // sort arrow included, and to a sample of rows spread over those there,
+    // a long memo kept from pushing the others out of sight.
     void fitColumns();
 
 signals:
@@ -80,12 +85,29 @@ signals:
 
 private:
     void followCurrent(qint64 row);
+    // What fitColumns measures a column at.
+    int fittedWidth(int col, const std::vector<int>& rows, const QStyleOptionViewItem& option) const;
+    // Once every row is there: widens what the first rows left too narrow,
+    // leaving the columns the user sized.
+    void widenToAllRows();
+    void keepWidths();
+    bool restoreWidths();
 
     RecordsetModel* model_;
     QPointer<Adodc> source_;
     bool following_ = false;
     bool sized_ = false;
+    bool fitting_ = false;
     int column_ = 0;  // the current column when the model was last reset
+    // The widths of the rows shown before a reset, by the source and field
+    // names they came from: the same statement run again (or sorted) keeps them.
+    struct Widths {
+        QString source;
+        QStringList names;
+        QList<int> widths;
+    } kept_;
+    bool widthsKept_ = false;
+    QSet<int> userSized_;
 };
 
 } // namespace fq

@@ -4,6 +4,7 @@
 #include "app/forms/FrmGrid.h"
 
 #include <QColor>
+#include <QHeaderView>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -66,6 +67,52 @@ private slots:
         QCOMPARE(toolTip.isValid(), !tip.isEmpty());
         if (!tip.isEmpty())
             QCOMPARE(shownTip(toolTip), tip);
+    }
+
+    void columnsFitAWideValueFarDownAndTheHeadingWithItsArrow()
+    {
+        // Small ids but one, far past the first rows; a heading wider than its values.
+        fqtest::PeopleGrid w(
+            "create table people (id integer, amount integer);"
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000)"
+            " insert into people select case i when 15000 then 123456789012345 else i end, i % 10 from n;");
+        DataGrid* grid = w.grid->DataGrid1;
+        QTRY_VERIFY(w.grid->Adodc1->fetchEnded());
+        QTRY_VERIFY2(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance("123456789012345"),
+                     qPrintable(QString::number(grid->columnWidth(0))));
+
+        QHeaderView* header = grid->horizontalHeader();
+        const int width = grid->columnWidth(1);
+        w.grid->DataGrid1_HeadClick(1);
+        QTRY_VERIFY(!w.grid->Adodc1->sorting());
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        // The heading's size with its arrow, as the header measures it.
+        QVERIFY2(width >= header->sectionSizeHint(1),
+                 qPrintable(QString("%1 < %2").arg(width).arg(header->sectionSizeHint(1))));
+        QCOMPARE(grid->columnWidth(1), width);
+    }
+
+    void theSameStatementRunAgainKeepsItsColumnWidths()
+    {
+        fqtest::PeopleGrid w;
+        DataGrid* grid = w.grid->DataGrid1;
+        const int fitted = grid->columnWidth(1);
+        grid->setColumnWidth(1, fitted + 123);  // as the user drags it
+        w.grid->Adodc1->Refresh();
+        QTRY_VERIFY(!w.grid->Adodc1->refreshing());
+        QTRY_VERIFY(w.grid->Adodc1->fetchEnded());
+        QCOMPARE(grid->columnWidth(1), fitted + 123);
+        w.grid->DataGrid1_HeadClick(0);
+        QTRY_VERIFY(!w.grid->Adodc1->sorting());
+        QCOMPARE(w.grid->Adodc1->Recordset().sortCriterion(), QString("id ASC"));
+        QCOMPARE(grid->columnWidth(1), fitted + 123);
+
+        // Another statement is fitted afresh.
+        w.grid->Adodc1->setRecordSource("select name, id from people");
+        w.grid->Adodc1->Refresh();
+        QTRY_COMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("name"));
+        QTRY_COMPARE(grid->columnWidth(0), fitted);
     }
 };
 
