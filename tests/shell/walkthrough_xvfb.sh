@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Walks the windows as a user would, on a virtual X server, with keys and
-# clicks: opens a copy of the demo database, sorts by name, finds a record,
-# exports the rows, starts a long script and stops it, starts it again and
-# exits while it runs; the process must then have ended.
+# Walks the windows as a user would, on a virtual X server under a window
+# manager, with keys and clicks: opens a copy of the demo database, sorts by
+# name, finds the current record's value and another record, exports the rows
+# through the keyboard's way into the menus (F10), opens a SQL window and
+# clicks the grid (the SQL window must stay above), starts a long script and
+# stops it, starts it again and exits while it runs; the process must then
+# have ended.
 # Usage: walkthrough_xvfb.sh FORMQUILL_BINARY BUILD_DIR
 set -euo pipefail
 binary=$1
@@ -24,6 +27,7 @@ for tool in Xvfb xdotool xwininfo; do
 done
 
 start_xvfb 161 230
+start_wm
 
 # How long one step may take before the walk gives up: long enough for the
 # sanitizer build on a busy machine, short of the test's own time limit.
@@ -141,14 +145,28 @@ xdotool key Return          # the first table: customers
 wait_until "the table picker closing" gone Tables
 sleep 1.5
 
+# Points in the main window, whose frame the window manager places.
+click_at() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
+
 # Two clicks on the name heading sort by name, descending.
-xdotool mousemove 160 52 click 1
+click_at 160 52
 sleep 0.5
-xdotool mousemove 160 52 click 1
+click_at 160 52
 sleep 0.5
 
+# A Find for the current record's own value finds it: the first row's name.
+click_at 160 70
+xdotool key ctrl+f
+window "Find in name" >/dev/null
+xdotool key ctrl+a
+xdotool type "Farah Haddad"
+xdotool key Return
+wait_until "the Find box closing" gone "Find in name"
+sleep 1
+[ "$(formquill_windows)" -eq 1 ] || fail "Find did not find the current record's value"
+
 # Find customer 2 from the first row down.
-xdotool mousemove 60 70 click 1
+click_at 60 70
 xdotool key ctrl+f
 window "Find in customer_id" >/dev/null
 xdotool key ctrl+a
@@ -158,9 +176,9 @@ wait_until "the Find box closing" gone "Find in customer_id"
 sleep 1
 [ "$(formquill_windows)" -eq 1 ] || fail "Find said something (Record not found?)"
 
-# File, Export, Text File.
+# File, Export, Text File, from the keyboard: F10 opens the grid's File menu.
 focus "$main"
-xdotool mousemove 20 8 click 1
+xdotool key F10
 sleep 0.5
 xdotool key Down Down Down Right Return
 save_as "Save As" "$work/out.txt"
@@ -173,6 +191,24 @@ names=$(tail -n +2 "$work/out.txt" | cut -f 2 | tr -d '\r' | paste -sd ',')
     || fail "the export is not in the sorted order: $names"
 # The exported file is opened once the box has been answered.
 wait_until "the exported file being opened" grep -qs "out.txt" "$work/opened"
+
+# A SQL window stays above the main window when the grid is clicked, and
+# Esc closes it.
+focus "$main"
+xdotool key ctrl+s
+sql=$(window "Single Statement")
+click_at 100 230
+sleep 1
+# The window manager's list runs from the bottom of the stack to the top.
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+place() { tr ' ' '\n' <<<"$stacking" | grep -nx "$(printf '0x%x' "$1")" | cut -d: -f1; }
+main_place=$(place "$main")
+sql_place=$(place "$sql")
+[ -n "$main_place" ] && [ -n "$sql_place" ] && [ "$sql_place" -gt "$main_place" ] \
+    || fail "the SQL window went behind the main window after a click on the grid ($stacking)"
+focus "$sql"
+xdotool key Escape
+wait_until "Esc closing the SQL window" gone "Single Statement"
 
 # The script runner: a long script, started and stopped once it has written.
 # While it runs it holds the database's lock nearly all the time, so the
@@ -190,15 +226,15 @@ focus "$main"
 xdotool key ctrl+p
 runner=$(window "Stored Procedures")
 xdotool type --delay 2 "$work/long.sql"
-eval "$(xdotool getwindowgeometry --shell "$runner")"
-execute_x=$((X + 284)); cancel_x=$((X + 364)); buttons_y=$((Y + 324))
+execute() { xdotool mousemove --window "$runner" 284 324 click 1; }
+cancel() { xdotool mousemove --window "$runner" 364 324 click 1; }
 before=$(file_state)
-xdotool mousemove "$execute_x" "$buttons_y" click 1
+execute
 wait_until "the script writing to the database" changed_since "$before"
 # A second change is a second commit: at least one row is in.
 before=$(file_state)
 wait_until "the script writing rows" changed_since "$before"
-xdotool mousemove "$cancel_x" "$buttons_y" click 1
+cancel
 wait_until "the database holding still after Cancel" still
 stopped=$(count_rows) || fail "the rows could not be counted after Cancel"
 sleep 1
@@ -208,10 +244,10 @@ sleep 1
 # Started again, and the program exited while it runs.
 focus "$runner"
 before=$(file_state)
-xdotool mousemove "$execute_x" "$buttons_y" click 1
+execute
 wait_until "the script writing again" changed_since "$before"
 focus "$main"
-xdotool mousemove 20 8 click 1
+click_at 20 8
 sleep 0.5
 xdotool key Up Return       # File, Exit
 message_box "Are you sure to exit program?" >/dev/null

@@ -1,12 +1,15 @@
 # Sourced by the shell tests that drive the real program on a virtual X
 # server: a work folder, a free display, and a cleanup that ends both the
-# program (app_pid) and the server. Sets work, xvfb_pid, app_pid and DISPLAY.
+# program (app_pid), the window manager (wm_pid) and the server. Sets work,
+# xvfb_pid, wm_pid, app_pid and DISPLAY.
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 app_pid=
 
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -31,4 +34,19 @@ start_xvfb() {
     done
     [ -e "/tmp/.X11-unix/X$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
     export DISPLAY=":$display"
+}
+
+# Starts openbox on the display and waits until it manages windows: stacking,
+# focus and transient windows exist only under a window manager.
+start_wm() {
+    command -v openbox >/dev/null || { echo "openbox is missing (scripts/install-deps installs it)"; exit 1; }
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+        sleep 0.2
+    done
+    echo "openbox did not start"
+    cat "$work/openbox.log"
+    exit 1
 }
