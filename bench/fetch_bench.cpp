@@ -4,7 +4,8 @@
 //   - a jump to the last row fetched so far, and a Find of a row near the
 //     end, both while the fetch goes on;
 //   - the record count when the fetch ends;
-//   - a sort on the name column (a header click), and the first sorted row.
+//   - a sort on the name column (a header click), and the first sorted row;
+//   - a Find on the sorted rows, and the same Find on the fetched order.
 //
 //   build/bench/fetch_bench [database [rows]]
 // The database is made on first use with rows rows (default 1,000,000).
@@ -145,6 +146,17 @@ int main(int argc, char** argv)
     rs.sort("name ASC", QLocale(QLocale::English, QLocale::UnitedStates));
     rs.moveFirst();
     std::printf("sort by name:       %.1f s (first: %s)\n", secondsSince(sort), qPrintable(rs.value(1).toString()));
+
+    // The same Find on the sorted rows and on the fetched order, every row there.
+    fq::Recordset unsorted = rs.clone();
+    unsorted.sort("");
+    for (fq::Recordset* cursor : {&rs, &unsorted}) {
+        auto again = std::chrono::steady_clock::now();
+        cursor->moveFirst();
+        cursor->find(wanted, 0, QLocale::c());
+        std::printf("find, %s:   %.2f s (found at %lld)\n", cursor == &rs ? "sorted  " : "unsorted", secondsSince(again),
+                    static_cast<long long>(cursor->absolutePosition()));
+    }
     std::printf("peak resident:      %.1f MiB (throughout)\n", memory.most());
     return 0;
 }

@@ -389,6 +389,10 @@ void Recordset::find(const QString& criterionText, qint64 skipRecords, const QLo
     const LocaleRules rules(locale);
     const CriterionMatcher matcher(criterion, type, rules);
     qint64 row = std::max<qint64>(position_, 0) + skipRecords;
+    if (order_) {
+        position_ = findInOrder(matcher, ordinal, row, stop);
+        return;
+    }
     while (row < store_->waitForRow(row, stop)) {
         if (stop.stop_requested())
             break;
@@ -399,6 +403,45 @@ void Recordset::find(const QString& criterionText, qint64 skipRecords, const QLo
         ++row;
     }
     position_ = store_->count();
+}
+
+// A sorted order's neighbours lie anywhere in the rows, so walking it reads
+// the rows (and a spill file) at random. Instead the rows are read once in
+// the order they are stored, the matches marked a bit a row, and then the
+// order alone is walked for the first marked row from the start position.
+qint64 Recordset::findInOrder(const CriterionMatcher& matcher, int ordinal, qint64 start,
+                              const std::stop_token& stop) const
+{
+    const qint64 n = order_->size();
+    if (start >= n)
+        return n;
+    constexpr qint64 RowsBetweenStopChecks = 4096;
+    std::vector<quint64> marked(static_cast<std::size_t>((n + 63) / 64));
+    bool any = false;
+    for (qint64 row = 0; row < n; ++row) {
+        if (row % RowsBetweenStopChecks == 0 && stop.stop_requested())
+            return n;
+        if (matcher.matches(store_->cell(row, ordinal))) {
+            marked[static_cast<std::size_t>(row / 64)] |= quint64(1) << (row % 64);
+            any = true;
+        }
+    }
+    if (!any)
+        return n;
+    constexpr qint64 Block = 65536;
+    std::vector<qint64> rows(static_cast<std::size_t>(std::min(Block, n - start)));
+    for (qint64 first = start; first < n; first += Block) {
+        if (stop.stop_requested())
+            return n;
+        const qint64 count = std::min(Block, n - first);
+        order_->rowsAt(first, count, rows.data());
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 row = rows[static_cast<std::size_t>(i)];
+            if (marked[static_cast<std::size_t>(row / 64)] & (quint64(1) << (row % 64)))
+                return first + i;
+        }
+    }
+    return n;
 }
 
 } // namespace fq

@@ -15,6 +15,7 @@ namespace fq {
 class RowStore;
 class RowOrder;
 class Cursor;
+class CriterionMatcher;
 struct CellView;
 
 // How a recordset holds its rows. Past the memory budget, fetched rows go to
@@ -147,6 +148,10 @@ private:
     void requireCurrent() const;
     qint64 orderedRow(qint64 position) const;
     qint64 availableRows() const;
+    // Find over a sorted order: the first position from start whose row
+    // matches; the order's size when none does or stop says so.
+    qint64 findInOrder(const CriterionMatcher& matcher, int ordinal, qint64 start,
+                       const std::stop_token& stop) const;
 
     std::shared_ptr<RowStore> store_;
     std::shared_ptr<const RowOrder> order_;  // null: fetched order

@@ -121,6 +121,53 @@ TEST_F(RecordsetSpill, RowsPastTheBudgetAreSpilledAndReadBackUnchanged)
     EXPECT_TRUE(spillFiles().isEmpty());
 }
 
+// Find on a sorted order gives what a walk of the order gives, for an order
+// in memory and one in a spill file: the first match at or after the start,
+// never one before it.
+TEST_F(RecordsetSpill, FindOnASortedOrderFindsTheFirstMatchInThatOrder)
+{
+    constexpr qint64 Budget = 64 * 1024;
+    for (const qint64 budget : {qint64(256) << 20, Budget}) {
+        SCOPED_TRACE(budget);
+        Recordset rs = open(budget);
+        setRecordsetLimits({budget, spillFolder});
+        rs.sort("name DESC");
+        setRecordsetLimits({});
+        // What a walk of the sorted order says: the positions whose note starts with "é😀 abc".
+        std::vector<qint64> expected;
+        for (qint64 p = 0; p < 30000; ++p) {
+            const Value v = rs.valueAt(p, 3);
+            if (!v.isNull() && v.toString().startsWith(QString::fromUtf8("é😀 abc")))
+                expected.push_back(p + 1);
+        }
+        ASSERT_GT(expected.size(), 3u);
+        const QString criterion = QString::fromUtf8("note like 'é😀 abc*'");
+
+        rs.moveFirst();
+        rs.find(criterion);
+        ASSERT_FALSE(rs.eof());
+        EXPECT_EQ(rs.absolutePosition(), expected[0]);
+        rs.find(criterion, 1);  // Find Next
+        EXPECT_EQ(rs.absolutePosition(), expected[1]);
+        rs.setAbsolutePosition(expected[2]);
+        rs.find(criterion);  // the current record itself
+        EXPECT_EQ(rs.absolutePosition(), expected[2]);
+        rs.setAbsolutePosition(expected.back());
+        rs.find(criterion, 1);  // past the last match: no going round
+        EXPECT_TRUE(rs.eof());
+        rs.moveFirst();
+        rs.find("name = 'nobody'");
+        EXPECT_TRUE(rs.eof());
+
+        // A stop ends the search at EOF.
+        std::stop_source stop;
+        stop.request_stop();
+        rs.moveFirst();
+        rs.find(criterion, 0, QLocale(), stop.get_token());
+        EXPECT_TRUE(rs.eof());
+    }
+}
+
 TEST_F(RecordsetSpill, ASpillFileThatCannotBeMadeEndsTheFetchWithTheRowsBeforeIt)
 {
     setRecordsetLimits({64 * 1024, dir.filePath("missing")});
