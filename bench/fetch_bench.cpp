@@ -5,7 +5,8 @@
 //     end, both while the fetch goes on;
 //   - the record count when the fetch ends;
 //   - a sort on the name column (a header click), and the first sorted row;
-//   - a Find on the sorted rows, and the same Find on the fetched order.
+//   - a Find on the sorted rows, and the same Find on the fetched order;
+//   - a sort on the amount column (numbers).
 //
 //   build/bench/fetch_bench [database [rows]]
 // The database is made on first use with rows rows (default 1,000,000).
@@ -157,6 +158,12 @@ int main(int argc, char** argv)
         std::printf("find, %s:   %.2f s (found at %lld)\n", cursor == &rs ? "sorted  " : "unsorted", secondsSince(again),
                     static_cast<long long>(cursor->absolutePosition()));
     }
+    auto byAmount = std::chrono::steady_clock::now();
+    memory.reset();
+    rs.sort("amount ASC", QLocale(QLocale::English, QLocale::UnitedStates));
+    rs.moveFirst();
+    std::printf("sort by amount:     %.1f s (first: %s), peak resident %.1f MiB\n", secondsSince(byAmount),
+                qPrintable(rs.value(2).toString()), memory.most());
     std::printf("peak resident:      %.1f MiB (throughout)\n", memory.most());
     return 0;
 }

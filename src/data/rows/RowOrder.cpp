@@ -4,9 +4,11 @@
 #include "common/SpillFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <numeric>
+#include <optional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -46,22 +48,62 @@ qint64 readRow(const char* rows, qint64 index)
     return row;
 }
 
-// Asks the stop token at the first call, then every interval calls.
+// Asks the stop token at the first call, then every interval calls; the
+// interval is a power of two, so a comparison pays a mask, not a division.
 class StopCheck {
 public:
-    StopCheck(std::stop_token stop, qint64 interval) : stop_(std::move(stop)), interval_(interval) {}
+    StopCheck(std::stop_token stop, qint64 interval)
+        : stop_(std::move(stop)), possible_(stop_.stop_possible()), mask_(interval - 1)
+    {
+        Q_ASSERT(interval > 0 && (interval & mask_) == 0);
+    }
 
     void operator()()
     {
-        if (stop_.stop_possible() && count_++ % interval_ == 0 && stop_.stop_requested())
+        if (possible_ && (count_++ & mask_) == 0 && stop_.stop_requested())
             throw Stopped();
     }
 
 private:
     std::stop_token stop_;
-    qint64 interval_;
+    bool possible_;
+    qint64 mask_;
     qint64 count_ = 0;
 };
+
+// A null, number or date key with its row: the key's order is its first
+// eight bytes' (nulls first, then numbers as numbers), ties go by row, so a
+// plain sort of these is the stable sort, and a merge needs nothing else.
+struct NumberRecord {
+    quint64 key = 0;
+    qint64 row = 0;
+
+    bool operator<(const NumberRecord& other) const
+    {
+        return key != other.key ? key < other.key : row < other.row;
+    }
+};
+constexpr qint64 NumberRecordBytes = sizeof(NumberRecord);
+
+// The eight bytes of a key of rank 0 or 1; none for text. A negative zero
+// equals zero as the comparison of keys has it, and a NaN, which compares
+// equal to every number there, goes after the nulls.
+std::optional<quint64> numberKeyBits(const SortKey& key, bool descending)
+{
+    if (key.rank > 1)
+        return std::nullopt;
+    quint64 bits = 0;
+    if (key.rank == 1) {
+        double number = key.number == 0 ? 0.0 : key.number;
+        if (std::isnan(number)) {
+            bits = 1;
+        } else {
+            std::memcpy(&bits, &number, sizeof bits);
+            bits = (bits >> 63) != 0 ? ~bits : bits | (quint64(1) << 63);
+        }
+    }
+    return descending ? ~bits : bits;
+}
 
 // Consecutive row numbers in a spill file, counted in rows from its start.
 struct Run {
@@ -69,28 +111,32 @@ struct Run {
     qint64 count = 0;
 };
 
-// A run's row numbers in order, mapped a window at a time.
-class RunReader {
+// A run's records in order, mapped a window at a time.
+template <typename Record>
+class RecordReader {
 public:
-    RunReader(const SpillFile& file, const Run& run, qint64 windowRows)
+    static constexpr qint64 RecordBytes = sizeof(Record);
+
+    RecordReader(const SpillFile& file, const Run& run, qint64 windowRows)
         : file_(&file), next_(run.first), end_(run.first + run.count), windowRows_(windowRows),
           windowFirst_(run.first), windowEnd_(run.first) {}
 
     bool atEnd() const { return next_ == end_; }
 
-    qint64 take()
+    Record take()
     {
         if (next_ == windowEnd_) {
             window_.reset();  // unmapped before the next is mapped
             const qint64 count = std::min(windowRows_, end_ - next_);
-            window_ = file_->map(next_ * RowBytes, count * RowBytes);
+            window_ = file_->map(next_ * RecordBytes, count * RecordBytes);
             windowFirst_ = next_;
             windowEnd_ = next_ + count;
         }
-        const qint64 row = readRow(window_.get(), next_++ - windowFirst_);
+        Record record;
+        std::memcpy(&record, window_.get() + (next_++ - windowFirst_) * RecordBytes, RecordBytes);
         if (next_ == end_)
             window_.reset();
-        return row;
+        return record;
     }
 
 private:
@@ -103,17 +149,20 @@ private:
     qint64 windowEnd_;
 };
 
-// Appends row numbers to a spill file through a buffer of bufferRows.
-class RowNumberWriter {
+using RunReader = RecordReader<qint64>;
+
+// Appends records to a spill file through a buffer of bufferRows.
+template <typename Record>
+class RecordWriter {
 public:
-    RowNumberWriter(SpillFile& file, qint64 bufferRows) : file_(file)
+    RecordWriter(SpillFile& file, qint64 bufferRows) : file_(file)
     {
         buffer_.reserve(static_cast<std::size_t>(bufferRows));
     }
 
-    void put(qint64 row)
+    void put(const Record& record)
     {
-        buffer_.push_back(row);
+        buffer_.push_back(record);
         ++rowsPut_;
         if (buffer_.size() == buffer_.capacity())
             flush();
@@ -122,7 +171,7 @@ public:
     void flush()
     {
         if (!buffer_.empty())
-            file_.append(buffer_.data(), static_cast<qint64>(buffer_.size()) * RowBytes);
+            file_.append(buffer_.data(), static_cast<qint64>(buffer_.size() * sizeof(Record)));
         buffer_.clear();
     }
 
@@ -130,9 +179,10 @@ public:
 
 private:
     SpillFile& file_;
-    std::vector<qint64> buffer_;
+    std::vector<Record> buffer_;
     qint64 rowsPut_ = 0;
 };
+using RowNumberWriter = RecordWriter<qint64>;
 
 // Moves heap[0] down to its place after its key changed. comesAfter orders
 // the heap as for std::make_heap, so the run whose row goes first is on top.
@@ -288,6 +338,11 @@ private:
         const int c = compareSortKeys(a, b);
         return descending_ ? c > 0 : c < 0;
     }
+    // Nulls, numbers and dates: none when a text key turns up.
+    std::optional<Result> sortNumbers(qint64 rowCount);
+    std::unique_ptr<SpillFile> mergeNumbers(std::unique_ptr<SpillFile> file, std::vector<Run> runs, qint64 rowCount);
+    template <typename Put>
+    void mergeNumberRuns(const SpillFile& file, const Run* runs, qint64 count, qint64 windowRecords, const Put& put);
     std::vector<qint64> sortRun(qint64 first, const std::vector<SortKey>& keys);
     std::unique_ptr<SpillFile> merge(std::unique_ptr<SpillFile> file, std::vector<Run> runs);
     void mergeRuns(const SpillFile& file, const Run* runs, qint64 count, qint64 windowRows, RowNumberWriter& out);
@@ -300,10 +355,13 @@ private:
     StopCheck rowStop_;
     StopCheck comparisonStop_;
     qint64 largestRow_ = 0;  // the most rowMemory of any row
+    std::optional<SortKey> firstKey_;  // made by sortNumbers for the first row, text
 };
 
 Sorter::Result Sorter::sort(qint64 rowCount)
 {
+    if (std::optional<Result> numbers = sortNumbers(rowCount))
+        return std::move(*numbers);
     std::vector<SortKey> keys;
     // Address space only: pages are touched as keys arrive.
     keys.reserve(static_cast<std::size_t>(std::min(rowCount, budget_ / rowMemory(SortKey()) + 1)));
@@ -321,7 +379,7 @@ Sorter::Result Sorter::sort(qint64 rowCount)
     };
     for (qint64 row = 0; row < rowCount; ++row) {
         rowStop_();
-        SortKey key = keyOf_(row);
+        SortKey key = row == 0 && firstKey_ ? std::move(*firstKey_) : keyOf_(row);
         const qint64 bytes = rowMemory(key);
         largestRow_ = std::max(largestRow_, bytes);
         if (!keys.empty() && used + bytes > budget_) {
@@ -343,6 +401,133 @@ Sorter::Result Sorter::sort(qint64 rowCount)
     if (rowCount <= budget_ / RowBytes)
         return {load(*file, rowCount), nullptr};
     return {{}, std::move(file)};
+}
+
+std::optional<Sorter::Result> Sorter::sortNumbers(qint64 rowCount)
+{
+    // In memory when the records and the order made from them fit together.
+    const bool inMemory = rowCount <= budget_ / (NumberRecordBytes + RowBytes);
+    // Past it, runs of records that fit it alone; two at least, so the order
+    // made from them is never held beside them.
+    const qint64 runRecords = inMemory ? std::max<qint64>(rowCount, 1)
+        : std::max<qint64>(std::min(budget_ / NumberRecordBytes, (rowCount + 1) / 2), 1);
+    std::vector<NumberRecord> records;
+    records.reserve(static_cast<std::size_t>(std::min(rowCount, runRecords)));
+    std::unique_ptr<SpillFile> file;
+    std::vector<Run> runs;
+    const auto sortRecords = [&] {
+        std::sort(records.begin(), records.end(), [&](const NumberRecord& a, const NumberRecord& b) {
+            comparisonStop_();
+            return a < b;
+        });
+    };
+    for (qint64 row = 0; row < rowCount; ++row) {
+        rowStop_();
+        SortKey key = keyOf_(row);
+        const std::optional<quint64> bits = numberKeyBits(key, descending_);
+        if (!bits) {
+            // Text: the keys that collate. A text column's first key is kept for them.
+            if (row == 0)
+                firstKey_ = std::move(key);
+            return std::nullopt;
+        }
+        records.push_back({*bits, row});
+        if (static_cast<qint64>(records.size()) == runRecords && row + 1 < rowCount) {
+            if (!file)
+                file = std::make_unique<SpillFile>(folder_);
+            sortRecords();
+            runs.push_back({file->size() / NumberRecordBytes, runRecords});
+            file->append(records.data(), runRecords * NumberRecordBytes);
+            records.clear();
+        }
+    }
+    sortRecords();
+    if (!file) {
+        std::vector<qint64> rows(records.size());
+        std::transform(records.begin(), records.end(), rows.begin(), [](const NumberRecord& r) { return r.row; });
+        return Result{std::move(rows), nullptr};
+    }
+    runs.push_back({file->size() / NumberRecordBytes, static_cast<qint64>(records.size())});
+    file->append(records.data(), static_cast<qint64>(records.size()) * NumberRecordBytes);
+    records = {};
+    file = mergeNumbers(std::move(file), std::move(runs), rowCount);
+    if (rowCount <= budget_ / RowBytes)
+        return Result{load(*file, rowCount), nullptr};
+    return Result{{}, std::move(file)};
+}
+
+std::unique_ptr<SpillFile> Sorter::mergeNumbers(std::unique_ptr<SpillFile> file, std::vector<Run> runs,
+                                                qint64 rowCount)
+{
+    // The output's buffer takes an eighth of the budget, at most a window;
+    // the rest maps the runs' windows. The records carry their keys, so the
+    // merge never goes back to the rows.
+    const qint64 bufferRows = std::clamp(budget_ / 8 / NumberRecordBytes, qint64(1), MaxWindowRows);
+    const qint64 forRuns = std::max(budget_ - bufferRows * NumberRecordBytes, qint64(0));
+    for (;;) {
+        const auto runCount = static_cast<qint64>(runs.size());
+        const qint64 windowRecords = std::clamp(forRuns / runCount / NumberRecordBytes, qint64(1), MaxWindowRows);
+        const qint64 fanIn = std::max(qint64(2), forRuns / (windowRecords * NumberRecordBytes));
+        auto merged = std::make_unique<SpillFile>(folder_);
+        if (runCount <= fanIn) {
+            // The last pass writes the row numbers alone.
+            RowNumberWriter out(*merged, bufferRows);
+            mergeNumberRuns(*file, runs.data(), runCount, windowRecords,
+                            [&](const NumberRecord& record) { out.put(record.row); });
+            out.flush();
+            Q_ASSERT(out.rowsPut() == rowCount);
+            return merged;
+        }
+        RecordWriter<NumberRecord> out(*merged, bufferRows);
+        std::vector<Run> mergedRuns;
+        for (qint64 i = 0; i < runCount; i += fanIn) {
+            const qint64 first = out.rowsPut();
+            mergeNumberRuns(*file, runs.data() + i, std::min(fanIn, runCount - i), windowRecords,
+                            [&](const NumberRecord& record) { out.put(record); });
+            mergedRuns.push_back({first, out.rowsPut() - first});
+        }
+        out.flush();
+        file = std::move(merged);
+        runs = std::move(mergedRuns);
+    }
+}
+
+template <typename Put>
+void Sorter::mergeNumberRuns(const SpillFile& file, const Run* runs, qint64 count, qint64 windowRecords,
+                             const Put& put)
+{
+    struct Head {
+        RecordReader<NumberRecord> reader;
+        NumberRecord record;
+    };
+    std::vector<Head> heads;
+    heads.reserve(static_cast<std::size_t>(count));
+    for (qint64 i = 0; i < count; ++i) {
+        RecordReader<NumberRecord> reader(file, runs[i], windowRecords);
+        if (reader.atEnd())
+            continue;
+        const NumberRecord first = reader.take();
+        heads.push_back(Head{std::move(reader), first});
+    }
+    // Rows are unique, so no two records tie: which run comes first never matters.
+    const auto comesAfter = [&](int a, int b) {
+        return heads[static_cast<std::size_t>(b)].record < heads[static_cast<std::size_t>(a)].record;
+    };
+    std::vector<int> heap(heads.size());
+    std::iota(heap.begin(), heap.end(), 0);
+    std::make_heap(heap.begin(), heap.end(), comesAfter);
+    while (!heap.empty()) {
+        rowStop_();
+        Head& top = heads[static_cast<std::size_t>(heap.front())];
+        put(top.record);
+        if (top.reader.atEnd()) {
+            std::pop_heap(heap.begin(), heap.end(), comesAfter);
+            heap.pop_back();
+            continue;
+        }
+        top.record = top.reader.take();
+        siftDown(heap, comesAfter);
+    }
 }
 
 std::vector<qint64> Sorter::sortRun(qint64 first, const std::vector<SortKey>& keys)

@@ -66,9 +66,15 @@ private:
 //
 // When every key fits the budget the rows are sorted in memory. Past it, runs
 // of consecutive rows are sorted in memory and written to a spill file, then
-// merged, in as many passes as the budget needs; keys are never written, a
-// run's next row has its key made again when the merge reaches it. keyOf is
-// called from this thread only, once a row and once more a merge pass.
+// merged, in as many passes as the budget needs.
+//
+// Nulls, numbers and dates have keys of eight bytes: they go into the runs
+// beside their rows, so keyOf is called once a row. A column with text
+// (whose collation keys are large) takes the other path, starting over when
+// its first text is not in its first row: its keys are
+// never written, a run's next row has its key made again when the merge
+// reaches it, so keyOf is called once a row and once more a merge pass.
+// keyOf is called from this thread only.
 //
 // Returns null when stopped. Raises fq::Error when a temporary file cannot
 // be written (in the system's words), and whatever keyOf raises; either way

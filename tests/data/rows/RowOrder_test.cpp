@@ -169,21 +169,27 @@ TEST(RowOrder, AnOrderPastTheBudgetLivesInOneSpillFileUntilItGoes)
     EXPECT_EQ(rowsOf(*order), stableSorted(column, false));
 }
 
-TEST(RowOrder, KeysAreMadeOnceARowAndOnceMoreAMergePass)
+// Numbers keep their keys in the runs; text makes them again a merge pass.
+TEST(RowOrder, KeysAreMadeOnceARowAndOnceMoreAMergePassOfText)
 {
-    const Column column = numbers(1001);
     struct Case {
+        const char* name;
+        Column (*column)(int rows);
         qint64 budget;
         qint64 fewestCalls;
         qint64 mostCalls;
     };
     const Case cases[] = {
-        {1 << 20, 1001, 1001},      // in memory
-        {8000, 2 * 1001, 2 * 1001},  // one merge pass
-        {700, 3 * 1001, 8 * 1001},   // several
+        {"numbers in memory", numbers, 1 << 20, 1001, 1001},
+        {"numbers, one merge pass", numbers, 8000, 1001, 1001},
+        {"numbers, several", numbers, 700, 1001, 1001},
+        {"text in memory", fewTexts, 1 << 20, 1001, 1001},
+        {"text, one merge pass", fewTexts, 120000, 2 * 1001, 2 * 1001},
+        {"text, several", fewTexts, 3000, 3 * 1001, 12 * 1001},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.budget);
+        SCOPED_TRACE(c.name);
+        const Column column = c.column(1001);
         QTemporaryDir folder;
         fq::SortLimits limits;
         limits.memoryBudget = c.budget;
@@ -258,19 +264,23 @@ TEST(RowOrder, SeveralThreadsReadTheSameSpilledOrder)
 
 TEST(RowOrder, StopEndsTheSortSoonAndLeavesNoFile)
 {
-    const Column column = numbers(5000);
     struct Case {
         const char* when;
+        Column (*column)(int rows);
         qint64 budget;
         qint64 stopAfterKeys;
     };
     const Case cases[] = {
-        {"making runs", 2000, 2500},
-        {"merging", 2000, 7500},
-        {"comparing in memory", 1 << 20, 5000},
+        {"making runs of numbers", numbers, 2000, 2500},
+        {"merging numbers", numbers, 2000, 5000},
+        {"comparing numbers in memory", numbers, 1 << 20, 5000},
+        {"making runs of text", fewTexts, 20000, 2500},
+        {"merging text", fewTexts, 20000, 7500},
+        {"comparing text in memory", fewTexts, 1 << 22, 5000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
+        const Column column = c.column(5000);
         QTemporaryDir folder;
         fq::SortLimits limits;
         limits.memoryBudget = c.budget;
@@ -350,10 +360,21 @@ TEST(RowOrder, AFailedWriteIsReportedInTheSystemsWordsAndLeavesNoFile)
 
 TEST(RowOrder, AKeyThatFailsEndsTheSortAndLeavesNoFile)
 {
-    const Column column = numbers(1001);
-    // The 800th key while making runs; a key made again in the merge.
-    for (const qint64 failingCall : {800, 1500}) {
-        SCOPED_TRACE(failingCall);
+    struct Case {
+        const char* when;
+        Column (*column)(int rows);
+        qint64 failingCall;
+    };
+    // The 800th key while making runs; a text key made again in the merge.
+    const Case cases[] = {
+        {"numbers, making runs", numbers, 800},
+        {"text, making runs", fewTexts, 800},
+        {"text, merging", fewTexts, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        const Column column = c.column(1001);
+        const qint64 failingCall = c.failingCall;
         QTemporaryDir folder;
         fq::SortLimits limits;
         limits.memoryBudget = 700;
