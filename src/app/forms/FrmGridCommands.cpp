@@ -133,7 +133,9 @@ bool FrmGrid::writeAfterPreview(const GeneratorKind& kind, const Recordset& clon
     const std::vector<PlannedComparison> comparisons =
         compareWithDisk(planGenerator(kind, Adodc1->ConnectionString(), clone, target, context));
     unsetCursor();
-    if (!services_.prompter.previewGeneratedFiles(comparisons))
+    // Files that are new, or hold what would be written, are written without
+    // a question; one that would lose what is on disk is shown first.
+    if (changesAFileOnDisk(comparisons) && !services_.prompter.previewGeneratedFiles(comparisons))
         return false;
     // The files the user saw are the ones written, not a second render.
     std::vector<GeneratedFile> files;
