@@ -4,6 +4,7 @@
 #include "app/controls/DataGrid.h"
 #include "app/forms/FrmGrid.h"
 #include "app/forms/MDIForm1.h"
+#include "app/controls/ScreenFit.h"
 #include "app/controls/Twips.h"
 #include "common/Error.h"
 #include "common/Job.h"
@@ -116,6 +117,8 @@ FrmSQL::FrmSQL(const Services& services, FrmGrid* grid)
 
     setFixedWidth(twipsToPixels(DesignWidth - FixedWindowFrameWidth, this));
     setClientHeight(LogHiddenHeight);
+    // Twips on a small or scaled screen can outgrow it.
+    keepOnScreen(this);
     Form_Load();
 }
 

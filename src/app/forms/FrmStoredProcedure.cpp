@@ -3,6 +3,7 @@
 #include "app/controls/Adodc.h"
 #include "app/forms/FrmGrid.h"
 #include "app/forms/MDIForm1.h"
+#include "app/controls/ScreenFit.h"
 #include "app/controls/Twips.h"
 #include "common/Error.h"
 #include "common/Job.h"
@@ -91,6 +92,8 @@ FrmStoredProcedure::FrmStoredProcedure(const Services& services, FrmGrid* grid)
     connect(flushTimer_, &QTimer::timeout, this, &FrmStoredProcedure::flushResult);
 
     setFixedSize(twipsToPixels(ClientWidth, this), twipsToPixels(ClientHeight, this));
+    // Twips on a small or scaled screen can outgrow it.
+    keepOnScreen(this);
 }
 
 void FrmStoredProcedure::showModeless()
