@@ -115,6 +115,31 @@ TEST(ConnectionString, WithoutProviderKeepsEveryOtherPairAsWritten)
         EXPECT_EQ(expected, ConnectionString(text).withoutProvider()) << text.toStdString();
 }
 
+TEST(ConnectionString, WithoutPasswordTakesOutEveryPasswordPairWhateverItHolds)
+{
+    struct Case {
+        QString text;
+        QString kept;
+        QString key;
+    };
+    const Case cases[] = {
+        {"Provider=SQLite;Data Source=/tmp/a.db;Pwd=secret", "Provider=SQLite;Data Source=/tmp/a.db", "Pwd"},
+        {"DSN=shop;PWD={se;cret};UID=ada", "DSN=shop;UID=ada", "PWD"},
+        {"Driver={PostgreSQL Unicode};password=\"a;b\"\"c\";Server=db", "Driver={PostgreSQL Unicode};Server=db",
+         "password"},
+        {" PassWord = 'x;y' ;Database=shop;pwd=again", "Database=shop", "PassWord"},
+        {"DSN=shop;UID=ada;", "DSN=shop;UID=ada", ""},
+        {"Pwd=only", "", "Pwd"},
+        // Keys that only contain the word are not passwords.
+        {"DSN=shop;PwdHint=x;OldPassword=y", "DSN=shop;PwdHint=x;OldPassword=y", ""},
+    };
+    for (const auto& c : cases) {
+        const ConnectionString parsed(c.text);
+        EXPECT_EQ(c.kept, parsed.withoutPassword()) << c.text.toStdString();
+        EXPECT_EQ(c.key, parsed.passwordKey()) << c.text.toStdString();
+    }
+}
+
 TEST(ConnectionString, AccessWithoutTheMdbToolsDriverIsAClearError)
 {
     try {
