@@ -8,7 +8,6 @@
 #include "app/controls/Twips.h"
 #include "common/Error.h"
 #include "common/Job.h"
-#include "common/ProgramFolder.h"
 #include "common/TextFile.h"
 #include "data/connection/Connection.h"
 #include "sql/Statements.h"
@@ -288,7 +287,7 @@ void FrmSQL::MnuExecute_Click()
 void FrmSQL::SaveLog()
 {
     CommonDialog1.Filter = QString("text (*.txt)|*.txt") + "|sql (*.sql)|*.sql" + "|All types|*.*";
-    CommonDialog1.InitDir = programFolder();
+    startInDatabaseFolder(CommonDialog1, FormGrid ? FormGrid->Adodc1->ConnectionString() : QString());
     const QString path = OpenFileSaveDialog(CommonDialog1);
     if (path.isEmpty())
         return;

@@ -7,7 +7,6 @@
 #include "app/controls/Twips.h"
 #include "common/Error.h"
 #include "common/Job.h"
-#include "common/ProgramFolder.h"
 #include "sql/ScriptRunner.h"
 
 #include <QCloseEvent>
@@ -111,7 +110,7 @@ void FrmStoredProcedure::showModeless()
 void FrmStoredProcedure::cmdBrowse_Click()
 {
     CommonDialog1.Filter = QString("sql (*.sql)|*.sql") + "|text (*.txt)|*.txt" + "|All types|*.*";
-    CommonDialog1.InitDir = programFolder();
+    startInDatabaseFolder(CommonDialog1, FormGrid ? FormGrid->Adodc1->ConnectionString() : QString());
     TxtStoredProcedureFile->setText(OpenFileOpenDialog(CommonDialog1));
 }
 

@@ -1,5 +1,6 @@
 #include "app/forms/MDIForm1.h"
 
+#include "app/controls/Adodc.h"
 #include "app/prompt/DataLinkDialog.h"
 #include "app/forms/FrmGrid.h"
 #include "app/forms/FrmSQL.h"
@@ -227,6 +228,10 @@ void MDIForm1::MnuCompactDatabase_Click()
 {
     // SQLite files are what this platform can compact; Access files are told apart by their header.
     CommonDialog1.Filter = "SQLite Database|*.db;*.sqlite;*.sqlite3|Access Database|*.mdb|All files|*.*";
+    // Beside the database of the grid window in front, if there is one.
+    const QMdiSubWindow* sub = mdiArea_->currentSubWindow();
+    const auto* grid = sub ? qobject_cast<FrmGrid*>(sub->widget()) : nullptr;
+    startInDatabaseFolder(CommonDialog1, grid ? grid->Adodc1->ConnectionString() : QString());
     const QString path = OpenFileOpenDialog(CommonDialog1);
     if (!QFileInfo(path).isFile())
         return;

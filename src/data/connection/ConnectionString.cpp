@@ -144,6 +144,13 @@ QString ConnectionString::withoutProvider() const
     return kept.join(';');
 }
 
+QString ConnectionString::databaseFile() const
+{
+    if (backend() != Backend::Odbc)
+        return value("Data Source");
+    return has("DBQ") ? value("DBQ") : value("Database");
+}
+
 bool ConnectionString::isPasswordKey(const QString& key)
 {
     return key.compare("Pwd", Qt::CaseInsensitive) == 0 || key.compare("Password", Qt::CaseInsensitive) == 0;

@@ -233,6 +233,8 @@ private slots:
     void textExportWritesTheRowsAndOpensTheFile()
     {
         PeopleGrid f;
+        // Not where the database is, so the two cannot be taken for each other.
+        fqtest::ProgramFolderAt program(f.dir.filePath("program"));
         f.selectCell(2, 0);
         const QString path = f.dir.filePath("people.txt");
         f.s.prompter.answerFile(path);
@@ -241,7 +243,7 @@ private slots:
         QTRY_COMPARE(f.s.prompter.asked().size(), std::size_t(2));
         const auto& asked = f.s.prompter.asked();
         QCOMPARE(asked[0].settings.Filter, QString("Text (*.txt)|*.txt|All types|*.*"));
-        QCOMPARE(asked[0].settings.InitDir, programFolder());
+        QCOMPARE(asked[0].settings.InitDir, f.dir.path());  // the database's folder
         QCOMPARE(f.s.prompter.messages(), QStringList{"Exported as " + path});
         QCOMPARE(asked[1].icon, MessageIcon::None);
         QCOMPARE(f.s.starter.openedFiles, QStringList{path});
@@ -252,6 +254,32 @@ private slots:
         QCOMPARE(f.position(), 3);  // the export walked a clone
         QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
         QVERIFY(f.grid->MnuExportTextFile->isEnabled());
+    }
+
+    void aSecondSaveAsInTheWindowStartsWhereTheFirstEnded()
+    {
+        PeopleGrid f;
+        QVERIFY(QDir(f.dir.path()).mkdir("exports"));
+        const QString path = f.dir.filePath("exports/people.txt");
+        f.s.prompter.answerFile(path);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuExportTextFile_Click();
+        QTRY_COMPARE(f.s.prompter.messages(), QStringList{"Exported as " + path});
+        // Again, and a generator's Save As, through the same dialog control.
+        f.s.prompter.answerFile({});
+        f.grid->MnuExportTextFile_Click();
+        f.s.prompter.answerFile({});
+        f.grid->MnuWebReport_Click();
+        // Another grid window keeps its own.
+        FrmGrid* other = fqtest::openGrid(f.main, f.s.services, f.connectionString(), "people");
+        f.s.prompter.answerFile({});
+        other->MnuExportTextFile_Click();
+        const auto& asked = f.s.prompter.asked();
+        QCOMPARE(asked.size(), std::size_t(5));
+        QCOMPARE(asked[0].settings.InitDir, f.dir.path());
+        QCOMPARE(asked[2].settings.InitDir, f.dir.filePath("exports"));
+        QCOMPARE(asked[3].settings.InitDir, f.dir.filePath("exports"));
+        QCOMPARE(asked[4].settings.InitDir, f.dir.path());
     }
 
     void aLongTextExportRunsInTheBackgroundAndShowsProgress()

@@ -140,6 +140,21 @@ TEST(ConnectionString, WithoutPasswordTakesOutEveryPasswordPairWhateverItHolds)
     }
 }
 
+TEST(ConnectionString, DatabaseFileIsTheKeyThatNamesTheFile)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Provider=SQLite;Data Source=/tmp/a b.db;Database=other", "/tmp/a b.db"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/tmp/a;b.mdb\"", "/tmp/a;b.mdb"},
+        {"Driver=SQLite3;Database={/tmp/a;b.db}", "/tmp/a;b.db"},
+        {"Driver={MDBTools};DBQ=/tmp/c.mdb;Database=x", "/tmp/c.mdb"},
+        {"Driver={PostgreSQL Unicode};Server=db;Database=shop", "shop"},
+        {"DSN=shop", ""},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(expected, ConnectionString(text).databaseFile()) << text.toStdString();
+}
+
 TEST(ConnectionString, AccessWithoutTheMdbToolsDriverIsAClearError)
 {
     try {
