@@ -103,8 +103,6 @@ private:
 
 } // namespace
 
-void fitToScreen(QWidget* window) { fit(window, true); }
-
 void keepOnScreen(QWidget* window)
 {
     if (window->property("keptOnScreen").toBool())

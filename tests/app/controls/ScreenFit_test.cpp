@@ -105,7 +105,7 @@ private slots:
         keepOnScreen(w.window.get());
         w.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
-        QTest::qWait(20);
+        QCoreApplication::processEvents();  // the second look, after showing
         QCOMPARE(w.window->size(), QSize(300, 200));
         QCOMPARE(w.window->pos(), available().topLeft() + QPoint(40, 30));
     }
