@@ -142,4 +142,13 @@ bool anyChange(const std::vector<PlannedComparison>& comparisons)
     return false;
 }
 
+bool changesAFileOnDisk(const std::vector<PlannedComparison>& comparisons)
+{
+    for (const PlannedComparison& comparison : comparisons) {
+        if (comparison.status == PlannedStatus::Changed)
+            return true;
+    }
+    return false;
+}
+
 } // namespace fq

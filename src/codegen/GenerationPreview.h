@@ -30,4 +30,8 @@ QString statusWord(PlannedStatus status);
 // True when some file is new or changed.
 bool anyChange(const std::vector<PlannedComparison>& comparisons);
 
+// True when writing would replace some file on disk by other content (the
+// stamp line aside): the only case where the user has something to lose.
+bool changesAFileOnDisk(const std::vector<PlannedComparison>& comparisons);
+
 } // namespace fq

@@ -1,6 +1,10 @@
 #include "app/controls/CommonDialog.h"
 
 #include "common/Error.h"
+#include "data/connection/ConnectionString.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace fq {
 
@@ -10,8 +14,31 @@ void CommonDialog::finish(bool confirmed)
         throw Error("Cancel was selected.");
 }
 
-void CommonDialog::ShowOpen() { finish(prompter_.fileDialog(FileDialogKind::Open, *this)); }
-void CommonDialog::ShowSave() { finish(prompter_.fileDialog(FileDialogKind::Save, *this)); }
+void CommonDialog::showFile(FileDialogKind kind)
+{
+    const bool confirmed = prompter_.fileDialog(kind, *this);
+    // The next file dialog of the window starts where this one ended.
+    if (confirmed && !FileName.isEmpty())
+        InitDir = QFileInfo(FileName).absolutePath();
+    finish(confirmed);
+}
+
+void CommonDialog::ShowOpen() { showFile(FileDialogKind::Open); }
+void CommonDialog::ShowSave() { showFile(FileDialogKind::Save); }
+
+void startInDatabaseFolder(CommonDialog& dialog, const QString& connectionString)
+{
+    if (!dialog.InitDir.isEmpty())
+        return;
+    QString file;
+    try {
+        file = ConnectionString(connectionString).databaseFile();
+    } catch (const Error&) {
+        // A string that does not parse names no file: the home folder it is.
+    }
+    const QFileInfo database(file);
+    dialog.InitDir = !file.isEmpty() && database.isFile() ? database.absolutePath() : QDir::homePath();
+}
 void CommonDialog::ShowFont() { finish(prompter_.fontDialog(*this)); }
 void CommonDialog::ShowColor() { finish(prompter_.colorDialog(*this)); }
 

@@ -21,10 +21,17 @@ public:
     const DialogSettings& settings() const { return *this; }
 
 private:
+    void showFile(FileDialogKind kind);
     void finish(bool confirmed);
 
     Prompter& prompter_;
 };
+
+// Where a window's file dialogs start until one has been used: the folder
+// of the database file the connection string names, else the user's home.
+// Sets InitDir only while it is empty, so a dialog after the first starts
+// in the folder the last one ended in (CommonDialog keeps it).
+void startInDatabaseFolder(CommonDialog& dialog, const QString& connectionString);
 
 // The dialog wrappers: each turns a cancel, or any failure of the dialog,
 // into an empty path or nothing, and never raises.

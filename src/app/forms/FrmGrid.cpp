@@ -131,7 +131,9 @@ void FrmGrid::buildMenus()
         MnuCodeGen->addAction(mainWindow_->MnuBuiltInTemplates);
         MnuCodeGen->addAction(mainWindow_->MnuTemplateFolder);
         connect(MnuCodeGen, &QMenu::aboutToShow, mainWindow_, &MDIForm1::showTemplateChoice);
-        // Likewise its compaction; the user guide is this window's Technical Support.
+        // Likewise its recent connections and its compaction; the user guide
+        // is this window's Technical Support.
+        MnuFile->addMenu(mainWindow_->MnuRecentConnections);
         MnuFile->addAction(mainWindow_->MnuCompactDatabase);
     }
     MnuSeperator1 = MnuFile->addSeparator();

@@ -141,9 +141,10 @@ private:
     };
     void runFileCommand(const QString& generatorName, const SaveSettings& settings);
     void runFolderCommand(const QString& generatorName, QString& rememberedFolder);
-    // Plans the generator's files with the user's templates, shows them
-    // against what is on disk, and writes them all on Write. False on
-    // Cancel, nothing written; a failure raises, nothing written.
+    // Plans the generator's files with the user's templates and writes them
+    // all; when one would replace other content on disk, shows them first
+    // against what is on disk and writes only on Write. False on Cancel,
+    // nothing written; a failure raises, nothing written.
     bool writeAfterPreview(const GeneratorKind& kind, const Recordset& clone, const QString& target);
     void showFoundRecordWhenItArrives();
 

@@ -16,7 +16,6 @@
 #include "common/Error.h"
 #include "common/ErrorLog.h"
 #include "common/Job.h"
-#include "common/ProgramFolder.h"
 #include "data/rows/Recordset.h"
 #include "export/TextExport.h"
 
@@ -79,6 +78,7 @@ void FrmGrid::runFileCommand(const QString& generatorName, const SaveSettings& s
     try {
         // Taken before the user is asked anything: no open recordset, no dialog.
         const Recordset clone = Adodc1->Recordset().clone();
+        startInDatabaseFolder(CommonDialog1, Adodc1->ConnectionString());
         CommonDialog1.DefaultExt = settings.defaultExt;
         CommonDialog1.DialogTitle = settings.title;
         CommonDialog1.FileName = settings.fileName;
@@ -133,7 +133,9 @@ bool FrmGrid::writeAfterPreview(const GeneratorKind& kind, const Recordset& clon
     const std::vector<PlannedComparison> comparisons =
         compareWithDisk(planGenerator(kind, Adodc1->ConnectionString(), clone, target, context));
     unsetCursor();
-    if (!services_.prompter.previewGeneratedFiles(comparisons))
+    // Files that are new, or hold what would be written, are written without
+    // a question; one that would lose what is on disk is shown first.
+    if (changesAFileOnDisk(comparisons) && !services_.prompter.previewGeneratedFiles(comparisons))
         return false;
     // The files the user saw are the ones written, not a second render.
     std::vector<GeneratedFile> files;
@@ -149,7 +151,7 @@ bool FrmGrid::writeAfterPreview(const GeneratorKind& kind, const Recordset& clon
 void FrmGrid::MnuExportTextFile_Click()
 {
     CommonDialog1.Filter = QString("Text (*.txt)|*.txt") + "|All types|*.*";
-    CommonDialog1.InitDir = programFolder();
+    startInDatabaseFolder(CommonDialog1, Adodc1->ConnectionString());
     // The export replaces the file whole: a file the user had goes only when asked.
     const QString path = OpenFileSaveDialogAskingToReplace(CommonDialog1);
     if (path.isEmpty())

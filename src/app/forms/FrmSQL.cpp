@@ -4,10 +4,10 @@
 #include "app/controls/DataGrid.h"
 #include "app/forms/FrmGrid.h"
 #include "app/forms/MDIForm1.h"
+#include "app/controls/ScreenFit.h"
 #include "app/controls/Twips.h"
 #include "common/Error.h"
 #include "common/Job.h"
-#include "common/ProgramFolder.h"
 #include "common/TextFile.h"
 #include "data/connection/Connection.h"
 #include "sql/Statements.h"
@@ -116,6 +116,8 @@ FrmSQL::FrmSQL(const Services& services, FrmGrid* grid)
 
     setFixedWidth(twipsToPixels(DesignWidth - FixedWindowFrameWidth, this));
     setClientHeight(LogHiddenHeight);
+    // Twips on a small or scaled screen can outgrow it.
+    keepOnScreen(this);
     Form_Load();
 }
 
@@ -285,7 +287,7 @@ void FrmSQL::MnuExecute_Click()
 void FrmSQL::SaveLog()
 {
     CommonDialog1.Filter = QString("text (*.txt)|*.txt") + "|sql (*.sql)|*.sql" + "|All types|*.*";
-    CommonDialog1.InitDir = programFolder();
+    startInDatabaseFolder(CommonDialog1, FormGrid ? FormGrid->Adodc1->ConnectionString() : QString());
     const QString path = OpenFileSaveDialog(CommonDialog1);
     if (path.isEmpty())
         return;

@@ -3,10 +3,10 @@
 #include "app/controls/Adodc.h"
 #include "app/forms/FrmGrid.h"
 #include "app/forms/MDIForm1.h"
+#include "app/controls/ScreenFit.h"
 #include "app/controls/Twips.h"
 #include "common/Error.h"
 #include "common/Job.h"
-#include "common/ProgramFolder.h"
 #include "sql/ScriptRunner.h"
 
 #include <QCloseEvent>
@@ -91,6 +91,8 @@ FrmStoredProcedure::FrmStoredProcedure(const Services& services, FrmGrid* grid)
     connect(flushTimer_, &QTimer::timeout, this, &FrmStoredProcedure::flushResult);
 
     setFixedSize(twipsToPixels(ClientWidth, this), twipsToPixels(ClientHeight, this));
+    // Twips on a small or scaled screen can outgrow it.
+    keepOnScreen(this);
 }
 
 void FrmStoredProcedure::showModeless()
@@ -108,7 +110,7 @@ void FrmStoredProcedure::showModeless()
 void FrmStoredProcedure::cmdBrowse_Click()
 {
     CommonDialog1.Filter = QString("sql (*.sql)|*.sql") + "|text (*.txt)|*.txt" + "|All types|*.*";
-    CommonDialog1.InitDir = programFolder();
+    startInDatabaseFolder(CommonDialog1, FormGrid ? FormGrid->Adodc1->ConnectionString() : QString());
     TxtStoredProcedureFile->setText(OpenFileOpenDialog(CommonDialog1));
 }
 

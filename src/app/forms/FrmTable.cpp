@@ -4,6 +4,7 @@
 #include "app/controls/DataGrid.h"
 #include "app/forms/FrmGrid.h"
 #include "app/forms/MDIForm1.h"
+#include "app/controls/ScreenFit.h"
 #include "app/controls/Twips.h"
 #include "common/Job.h"
 #include "data/connection/Connection.h"
@@ -26,6 +27,8 @@ FrmTable::FrmTable(const Services& services, MDIForm1* mainWindow, QWidget* pare
     setObjectName("FrmTable");
     setWindowTitle("Tables");
     setFixedSize(twipsToPixels(3075, this), twipsToPixels(5835, this));
+    // Twips on a small or scaled screen can outgrow it.
+    keepOnScreen(this);
 
     ListTable = new QListWidget(this);
     ListTable->setObjectName("ListTable");

@@ -1,5 +1,6 @@
 #include "app/forms/MDIForm1.h"
 
+#include "app/controls/Adodc.h"
 #include "app/prompt/DataLinkDialog.h"
 #include "app/forms/FrmGrid.h"
 #include "app/forms/FrmSQL.h"
@@ -8,6 +9,7 @@
 #include "app/forms/ProgramArt.h"
 #include "app/prompt/WebPages.h"
 #include "app/forms/frmAbout.h"
+#include "app/RecentConnections.h"
 #include "app/TemplateFolderSetting.h"
 #include "codegen/Templates.h"
 #include "data/sqlite/Compaction.h"
@@ -59,6 +61,8 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
     MnuFile = new QMenu("&File", this);
     MnuOpen = MnuFile->addAction("&Open ODBC");
     MnuConnectionString = MnuFile->addAction("&Enter Connection String");
+    MnuRecentConnections = MnuFile->addMenu("&Recent Connections");
+    MnuRecentConnections->setObjectName("MnuRecentConnections");
     MnuSeperator = MnuFile->addSeparator();
     MnuExit = MnuFile->addAction("E&xit");
 
@@ -94,6 +98,7 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
 
     connect(MnuOpen, &QAction::triggered, this, [this] { OpenOdbc(); });
     connect(MnuConnectionString, &QAction::triggered, this, [this] { EnterConnectionString(); });
+    connect(MnuRecentConnections, &QMenu::aboutToShow, this, [this] { listRecentConnectionsIn(MnuRecentConnections); });
     connect(MnuExit, &QAction::triggered, this, &QWidget::close);
     connect(MnuTileHorizontally, &QAction::triggered, this, [this] { Arrange(vbTileHorizontal); });
     connect(MnuTileVertically, &QAction::triggered, this, [this] { Arrange(vbTileVertical); });
@@ -229,6 +234,10 @@ void MDIForm1::MnuCompactDatabase_Click()
 {
     // SQLite files are what this platform can compact; Access files are told apart by their header.
     CommonDialog1.Filter = "SQLite Database|*.db;*.sqlite;*.sqlite3|Access Database|*.mdb|All files|*.*";
+    // Beside the database of the grid window in front, if there is one.
+    const QMdiSubWindow* sub = mdiArea_->currentSubWindow();
+    const auto* grid = sub ? qobject_cast<FrmGrid*>(sub->widget()) : nullptr;
+    startInDatabaseFolder(CommonDialog1, grid ? grid->Adodc1->ConnectionString() : QString());
     const QString path = OpenFileOpenDialog(CommonDialog1);
     if (!QFileInfo(path).isFile())
         return;
@@ -364,6 +373,36 @@ void MDIForm1::EnterConnectionString(const QString& defaultText)
     handOver(s);
 }
 
+void MDIForm1::listRecentConnectionsIn(QMenu* menu)
+{
+    menu->clear();
+    const std::vector<RecentConnection> recent = recentConnections();
+    if (recent.empty()) {
+        menu->addAction("(None)")->setEnabled(false);
+        return;
+    }
+    int n = 0;
+    for (const RecentConnection& entry : recent) {
+        // A "&" in a connection string is text here, not a shortcut mark.
+        QString shown = entry.connectionString;
+        if (shown.size() > 100)
+            shown = shown.left(97) + "...";
+        QAction* action = menu->addAction("&" + QString::number(++n) + " " + shown.replace('&', "&&"));
+        action->setToolTip(entry.connectionString);
+        connect(action, &QAction::triggered, this, [this, entry] { openRecentConnection(entry); });
+    }
+}
+
+void MDIForm1::openRecentConnection(const RecentConnection& entry)
+{
+    // The password was not kept: the user types it in the string, as when it was first entered.
+    if (!entry.passwordKey.isEmpty()) {
+        EnterConnectionString(textToComplete(entry));
+        return;
+    }
+    handOver(entry.connectionString);
+}
+
 void MDIForm1::handOver(const QString& connectionString)
 {
     auto* grid = new FrmGrid(services_, this);
@@ -371,6 +410,17 @@ void MDIForm1::handOver(const QString& connectionString)
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->ConnectionString = connectionString;
     picker->FormGrid = grid;
+    // Listed means opened: from then on File offers the connection again.
+    connect(picker, &FrmTable::listed, this, [this, connectionString](const QString& error) {
+        if (!error.isEmpty())
+            return;
+        try {
+            rememberConnection(connectionString);
+        } catch (const std::exception& e) {
+            // Not worth a box in the way of the tables: the status bar says it.
+            statusBar()->showMessage(QString::fromUtf8(e.what()), 15000);
+        }
+    });
     // A grid window the picker never filled is not left behind.
     const QPointer<FrmGrid> guard(grid);
     connect(picker, &QObject::destroyed, this, [guard] {

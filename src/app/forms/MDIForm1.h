@@ -17,6 +17,7 @@ namespace fq {
 
 class FrmGrid;
 class Job;
+struct RecentConnection;
 
 // The main window: an MDI frame holding the grid windows. While a grid
 // window is the active child its menus replace the main window's in the bar.
@@ -36,6 +37,12 @@ public:
     // the table picker with a new grid window.
     void OpenOdbc();
     void EnterConnectionString(const QString& defaultText = {});
+    // File, Recent Connections: the connections last opened, numbered, most
+    // recent first; called as the menu opens. Choosing one opens it as if
+    // its string had been entered; one kept without its password asks for
+    // the string first, with the password's key at its end to fill in.
+    void listRecentConnectionsIn(QMenu* menu);
+    void openRecentConnection(const RecentConnection& entry);
 
     void Arrange(int mode);
     // Adds a grid window to the workspace (once) and shows it.
@@ -82,6 +89,7 @@ public:
     QMenu* MnuFile;
     QAction* MnuOpen;
     QAction* MnuConnectionString;
+    QMenu* MnuRecentConnections;  // also in each grid window's File menu
     QAction* MnuSeperator;  // "Seperator" (and below): the names the menu items are known by, kept as spelt
     QAction* MnuExit;
     QMenu* MnuWindows;

@@ -1,6 +1,7 @@
 #include "app/forms/frmAbout.h"
 
 #include "app/forms/ProgramArt.h"
+#include "app/controls/ScreenFit.h"
 #include "app/controls/Twips.h"
 #include "common/Version.h"
 
@@ -36,6 +37,8 @@ frmAbout::frmAbout(const Services& services, QWidget* parent)
     setObjectName("frmAbout");
     setWindowTitle("About MyApp");
     setFixedSize(twipsToPixels(5775, this), twipsToPixels(3930, this));
+    // Twips on a small or scaled screen can outgrow it.
+    keepOnScreen(this);
     const auto tw = [this](int twips) { return twipsToPixels(twips, this); };
 
     picIcon = new QLabel(this);

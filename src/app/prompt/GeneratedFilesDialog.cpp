@@ -2,12 +2,10 @@
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -151,10 +149,8 @@ GeneratedFilesDialog::GeneratedFilesDialog(std::vector<PlannedComparison> files,
         lstFiles->setCurrentItem(lstFiles->topLevelItem(first));
     lstFiles->setFocus();
 
-    QSize size(900, 600);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize());
-    resize(size);
+    // Room for a diff to read; a smaller screen gives what it has (keepOnScreen).
+    resize(900, 600);
 }
 
 void GeneratedFilesDialog::showSelectedFile()

@@ -1,5 +1,6 @@
 #include "app/prompt/QtPrompter.h"
 
+#include "app/controls/ScreenFit.h"
 #include "app/prompt/DataLinkDialog.h"
 #include "app/prompt/GeneratedFilesDialog.h"
 
@@ -22,6 +23,20 @@ namespace fq {
 namespace {
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+// Every dialog asked through here fits the screen, whatever it has to show.
+int showModal(QDialog& box)
+{
+    keepOnScreen(&box);
+    return box.exec();
+}
+
+// Qt's colour dialog, kept on the screen like the others.
+QColor chooseColor(const QColor& initial, QWidget* parent)
+{
+    QColorDialog box(initial, parent);
+    return showModal(box) == QDialog::Accepted ? box.selectedColor() : QColor();
+}
 
 // Qt's font dialog as a part of ours. What would close it closes the whole
 // dialog instead: on its own it would hide itself on Esc, leaving an empty
@@ -83,7 +98,7 @@ public:
             layout->addLayout(row);
             showColor();
             connect(colorButton_, &QPushButton::clicked, this, [this] {
-                const QColor chosen = QColorDialog::getColor(color_, this);
+                const QColor chosen = chooseColor(color_, this);
                 if (chosen.isValid()) {
                     color_ = chosen;
                     showColor();
@@ -156,7 +171,7 @@ MessageAnswer QtPrompter::message(const QString& text, MessageIcon icon, Message
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    switch (box.exec()) {
+    switch (showModal(box)) {
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;
     case QMessageBox::Ok: return MessageAnswer::Ok;
@@ -171,7 +186,7 @@ QString QtPrompter::input(const QString& prompt, const QString& title, const QSt
     box.setLabelText(prompt);
     box.setTextValue(defaultText);
     box.resize(qMax(box.width(), 480), box.height());
-    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+    return showModal(box) == QDialog::Accepted ? box.textValue() : QString();
 }
 
 bool QtPrompter::fileDialog(FileDialogKind kind, DialogSettings& settings)
@@ -193,7 +208,7 @@ bool QtPrompter::fileDialog(FileDialogKind kind, DialogSettings& settings)
     if (!settings.FileName.isEmpty())
         box.selectFile(settings.FileName);
     box.setOption(QFileDialog::DontConfirmOverwrite, !settings.confirmsOverwrite());
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+    if (showModal(box) != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     settings.FileName = box.selectedFiles().constFirst();
     settings.FilterIndex = static_cast<int>(filters.indexOf(box.selectedNameFilter())) + 1;
@@ -203,7 +218,7 @@ bool QtPrompter::fileDialog(FileDialogKind kind, DialogSettings& settings)
 bool QtPrompter::fontDialog(DialogSettings& settings)
 {
     FontColorDialog box(settings, dialogParent());
-    if (box.exec() != QDialog::Accepted)
+    if (showModal(box) != QDialog::Accepted)
         return false;
     const QFont font = box.font();
     settings.FontName = font.family();
@@ -220,7 +235,7 @@ bool QtPrompter::fontDialog(DialogSettings& settings)
 bool QtPrompter::colorDialog(DialogSettings& settings)
 {
     const QColor initial = settings.startsFromColor() ? settings.Color : QColor(Qt::black);
-    const QColor chosen = QColorDialog::getColor(initial, dialogParent());
+    const QColor chosen = chooseColor(initial, dialogParent());
     if (!chosen.isValid())
         return false;
     settings.Color = chosen;
@@ -230,13 +245,13 @@ bool QtPrompter::colorDialog(DialogSettings& settings)
 QString QtPrompter::dataLink()
 {
     DataLinkDialog box(*this, dialogParent());
-    return box.exec() == QDialog::Accepted ? box.connectionString() : QString();
+    return showModal(box) == QDialog::Accepted ? box.connectionString() : QString();
 }
 
 bool QtPrompter::previewGeneratedFiles(const std::vector<PlannedComparison>& files)
 {
     GeneratedFilesDialog box(files, dialogParent());
-    return box.exec() == QDialog::Accepted;
+    return showModal(box) == QDialog::Accepted;
 }
 
 } // namespace fq

@@ -144,4 +144,35 @@ QString ConnectionString::withoutProvider() const
     return kept.join(';');
 }
 
+QString ConnectionString::databaseFile() const
+{
+    if (backend() != Backend::Odbc)
+        return value("Data Source");
+    return has("DBQ") ? value("DBQ") : value("Database");
+}
+
+bool ConnectionString::isPasswordKey(const QString& key)
+{
+    return key.compare("Pwd", Qt::CaseInsensitive) == 0 || key.compare("Password", Qt::CaseInsensitive) == 0;
+}
+
+QString ConnectionString::withoutPassword() const
+{
+    QStringList kept;
+    for (const Pair& p : pairs_) {
+        if (!isPasswordKey(p.key))
+            kept << p.raw.trimmed();
+    }
+    return kept.join(';');
+}
+
+QString ConnectionString::passwordKey() const
+{
+    for (const Pair& p : pairs_) {
+        if (isPasswordKey(p.key))
+            return p.key;
+    }
+    return {};
+}
+
 } // namespace fq

@@ -30,9 +30,23 @@ public:
     // The string as given, less its Provider pair: what ODBC is handed.
     QString withoutProvider() const;
 
+    // The database file the string names, as written: Data Source for
+    // SQLite and Access, DBQ or Database through ODBC; empty when it names
+    // none. Through ODBC a server's database name comes back as well: only
+    // the file system tells it from a file. Raises as backend() does.
+    QString databaseFile() const;
+
+    // The string less every password pair (Pwd, Password, in any case), the
+    // other pairs as written: what may be kept on disk or shown.
+    QString withoutPassword() const;
+    // The key of the first password pair as written ("PWD"); empty when none.
+    QString passwordKey() const;
+
     const QString& text() const { return text_; }
 
 private:
+    static bool isPasswordKey(const QString& key);
+
     struct Pair {
         QString key;
         QString value;

@@ -2,6 +2,9 @@
 #include "app/prompt/QtPrompter.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace fq;
@@ -125,6 +128,64 @@ private slots:
                  QStringList({"Text (*.txt)", "All types (*.*)"}));
         QCOMPARE(qtNameFilters("SQLite|*.db;*.sqlite"), QStringList({"SQLite (*.db *.sqlite)"}));
         QVERIFY(qtNameFilters({}).isEmpty());
+    }
+
+    void theFirstFileDialogStartsInTheDatabasesFolder_data()
+    {
+        // %1 stands for a database file that exists.
+        QTest::addColumn<QString>("connectionString");
+        QTest::addColumn<bool>("inDatabaseFolder");  // else the user's home
+        QTest::newRow("SQLite") << "Provider=SQLite;Data Source=%1" << true;
+        QTest::newRow("ODBC, Database") << "Driver=SQLite3;Database=%1" << true;
+        QTest::newRow("ODBC, DBQ in braces") << "Driver={MDBTools};DBQ={%1}" << true;
+        QTest::newRow("Access") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1" << true;
+        QTest::newRow("a server's database") << "Driver={PostgreSQL Unicode};Server=db;Database=shop" << false;
+        QTest::newRow("a file that is not there") << "Provider=SQLite;Data Source=/nowhere/gone.db" << false;
+        QTest::newRow("a data source name alone") << "DSN=shop" << false;
+        QTest::newRow("malformed") << "Driver={x;Database=%1" << false;
+        QTest::newRow("no connection") << "" << false;
+    }
+
+    void theFirstFileDialogStartsInTheDatabasesFolder()
+    {
+        QFETCH(QString, connectionString);
+        QFETCH(bool, inDatabaseFolder);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("my data"));
+        const QString database = dir.filePath("my data/shop.db");
+        QFile file(database);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ScriptedPrompter prompter;
+        CommonDialog dialog(prompter);
+        startInDatabaseFolder(dialog, connectionString.contains("%1") ? connectionString.arg(database)
+                                                                       : connectionString);
+        QCOMPARE(dialog.InitDir, inDatabaseFolder ? dir.filePath("my data") : QDir::homePath());
+    }
+
+    void laterFileDialogsStartWhereTheLastOneEnded()
+    {
+        QTemporaryDir dir;
+        const QString database = dir.filePath("shop.db");
+        QFile file(database);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ScriptedPrompter prompter;
+        prompter.answerFile("/other/place/out.txt");
+        prompter.answerFile({});
+        prompter.answerFile("/third/in.sql");
+        CommonDialog dialog(prompter);
+        startInDatabaseFolder(dialog, "Provider=SQLite;Data Source=" + database);
+        QCOMPARE(OpenFileSaveDialog(dialog), QString("/other/place/out.txt"));
+        // The folder chosen stays, and a later command does not put it back.
+        startInDatabaseFolder(dialog, "Provider=SQLite;Data Source=" + database);
+        QCOMPARE(OpenFileOpenDialog(dialog), QString());  // cancelled: the folder stays too
+        QCOMPARE(OpenFileOpenDialog(dialog), QString("/third/in.sql"));
+        const auto& asked = prompter.asked();
+        QCOMPARE(asked[0].settings.InitDir, dir.path());
+        QCOMPARE(asked[1].settings.InitDir, QString("/other/place"));
+        QCOMPARE(asked[2].settings.InitDir, QString("/other/place"));
+        QCOMPARE(dialog.InitDir, QString("/third"));
     }
 };
 

@@ -61,29 +61,28 @@ private slots:
         f.grid->CommonDialog1.InitDir = "/kept";
         const QString path = f.dir.filePath("out put.txt");
         f.s.prompter.answerFile(path);
-        f.s.prompter.answerPreview(true);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         (f.grid->*command)();
         QVERIFY(f.s.prompter.unexpected().isEmpty());
         const auto& asked = f.s.prompter.asked();
-        QCOMPARE(asked.size(), std::size_t(3));
+        QCOMPARE(asked.size(), std::size_t(2));
         QCOMPARE(asked[0].kind, Kind::FileSave);
         QTEST(asked[0].settings.DefaultExt, "defaultExt");
         QTEST(asked[0].settings.DialogTitle, "title");
         QTEST(asked[0].settings.FileName, "fileName");
         QTEST(asked[0].settings.Filter, "filter");
         QCOMPARE(asked[0].settings.InitDir, QString("/kept"));  // other settings untouched
-        // Every file the run writes is previewed, each new in an empty folder.
-        QCOMPARE(asked[1].kind, Kind::Preview);
-        QStringList previewed{"new " + path};
+        // Every file new in the folder: written without a preview.
+        QStringList expected{"out put.txt", "people.db"};
         for (const QString& name : alsoWritten)
-            previewed << "new " + f.dir.filePath(name);
-        QCOMPARE(asked[1].files, previewed);
-        for (const auto& comparison : asked[1].comparisons)
-            QCOMPARE(fileBytes(comparison.file.path), comparison.file.bytes);
-        QCOMPARE(asked[2].text, "Exported as " + path);
-        QCOMPARE(asked[2].icon, MessageIcon::Information);
-        QCOMPARE(asked[2].title, QString("Formquill"));
+            expected << name;
+        expected.sort();
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files, QDir::Name), expected);
+        for (const QString& name : alsoWritten)
+            QVERIFY(fileBytes(f.dir.filePath(name)).endsWith("\r\n"));
+        QCOMPARE(asked[1].text, "Exported as " + path);
+        QCOMPARE(asked[1].icon, MessageIcon::Information);
+        QCOMPARE(asked[1].title, QString("Formquill"));
         // The file opener gets the path as one argument, blank and all.
         QCOMPARE(f.s.starter.openedFiles, QStringList{path});
         QVERIFY(fileBytes(path).endsWith("\r\n"));
@@ -105,19 +104,18 @@ private slots:
     void aFailedFileCommandIsLoggedUnderTheSubmenusName()
     {
         PeopleGrid f;
-        // The folder is missing: the files are previewed, and writing them fails.
+        // The folder is missing: the files are new, and writing them fails.
         const QString path = f.dir.filePath("missing/default.htm");
         f.s.prompter.answerFile(path);
-        f.s.prompter.answerPreview(true);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         f.grid->MnuASPBlankForm_Click();
-        QCOMPARE(f.s.prompter.asked().size(), std::size_t(3));
-        QCOMPARE(f.s.prompter.asked()[2].icon, MessageIcon::Critical);
-        QVERIFY(!f.s.prompter.asked()[2].text.startsWith("Exported as"));
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(2));
+        QCOMPARE(f.s.prompter.asked()[1].icon, MessageIcon::Critical);
+        QVERIFY(!f.s.prompter.asked()[1].text.startsWith("Exported as"));
         QVERIFY(f.s.starter.openedFiles.isEmpty());
         const QString log = f.errorLog();
         QVERIFY2(log.contains("FrmGrid") && log.contains("MnuExportVisualBasic6Form"), qPrintable(log));
-        QVERIFY(log.contains(f.s.prompter.asked()[2].text));
+        QVERIFY(log.contains(f.s.prompter.asked()[1].text));
         QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
     }
 
@@ -127,14 +125,13 @@ private slots:
         f.s.starter.startsSucceed = false;
         const QString path = f.dir.filePath("Report.asp");
         f.s.prompter.answerFile(path);
-        f.s.prompter.answerPreview(true);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         f.grid->MnuWebReport_Click();
         const QStringList messages = f.s.prompter.messages();
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages[0], "Exported as " + path);
-        QCOMPARE(f.s.prompter.asked()[3].icon, MessageIcon::Critical);
+        QCOMPARE(f.s.prompter.asked()[2].icon, MessageIcon::Critical);
         QVERIFY(f.errorLog().contains("MnuExportVisualBasic6Form"));
     }
 
@@ -191,11 +188,10 @@ private slots:
         const QString site = f.dir.filePath("site");
         QVERIFY(QDir(f.dir.path()).mkdir("site"));
         f.s.prompter.answerInput(site);
-        f.s.prompter.answerPreview(true);
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         f.grid->MnuASPEditForm_Click();
         QCOMPARE(f.s.prompter.messages(), QStringList{"Completed"});
-        QCOMPARE(f.s.prompter.asked()[2].icon, MessageIcon::Information);
+        QCOMPARE(f.s.prompter.asked()[1].icon, MessageIcon::Information);
         QVERIFY(!QDir(site).isEmpty());
         QVERIFY(f.s.starter.openedFiles.isEmpty());
         QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
@@ -208,11 +204,11 @@ private slots:
         f.s.prompter.answerInput({});
         other->MnuASPEditForm_Click();  // another window keeps its own
         const auto& asked = f.s.prompter.asked();
-        QCOMPARE(asked.size(), std::size_t(6));
-        QCOMPARE(asked[3].defaultText, site);
+        QCOMPARE(asked.size(), std::size_t(5));
+        QCOMPARE(asked[2].defaultText, site);
+        QCOMPARE(asked[3].defaultText, QString());
         QCOMPARE(asked[4].defaultText, QString());
-        QCOMPARE(asked[5].defaultText, QString());
-        QCOMPARE(asked[4].title, QString("ASP Edit Form"));
+        QCOMPARE(asked[3].title, QString("ASP Edit Form"));
     }
 
     void aFailedSpreadsheetIsLoggedAsTheEditFormAndKeepsItsFolder()
@@ -237,6 +233,8 @@ private slots:
     void textExportWritesTheRowsAndOpensTheFile()
     {
         PeopleGrid f;
+        // Not where the database is, so the two cannot be taken for each other.
+        fqtest::ProgramFolderAt program(f.dir.filePath("program"));
         f.selectCell(2, 0);
         const QString path = f.dir.filePath("people.txt");
         f.s.prompter.answerFile(path);
@@ -245,7 +243,7 @@ private slots:
         QTRY_COMPARE(f.s.prompter.asked().size(), std::size_t(2));
         const auto& asked = f.s.prompter.asked();
         QCOMPARE(asked[0].settings.Filter, QString("Text (*.txt)|*.txt|All types|*.*"));
-        QCOMPARE(asked[0].settings.InitDir, programFolder());
+        QCOMPARE(asked[0].settings.InitDir, f.dir.path());  // the database's folder
         QCOMPARE(f.s.prompter.messages(), QStringList{"Exported as " + path});
         QCOMPARE(asked[1].icon, MessageIcon::None);
         QCOMPARE(f.s.starter.openedFiles, QStringList{path});
@@ -256,6 +254,32 @@ private slots:
         QCOMPARE(f.position(), 3);  // the export walked a clone
         QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
         QVERIFY(f.grid->MnuExportTextFile->isEnabled());
+    }
+
+    void aSecondSaveAsInTheWindowStartsWhereTheFirstEnded()
+    {
+        PeopleGrid f;
+        QVERIFY(QDir(f.dir.path()).mkdir("exports"));
+        const QString path = f.dir.filePath("exports/people.txt");
+        f.s.prompter.answerFile(path);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuExportTextFile_Click();
+        QTRY_COMPARE(f.s.prompter.messages(), QStringList{"Exported as " + path});
+        // Again, and a generator's Save As, through the same dialog control.
+        f.s.prompter.answerFile({});
+        f.grid->MnuExportTextFile_Click();
+        f.s.prompter.answerFile({});
+        f.grid->MnuWebReport_Click();
+        // Another grid window keeps its own.
+        FrmGrid* other = fqtest::openGrid(f.main, f.s.services, f.connectionString(), "people");
+        f.s.prompter.answerFile({});
+        other->MnuExportTextFile_Click();
+        const auto& asked = f.s.prompter.asked();
+        QCOMPARE(asked.size(), std::size_t(5));
+        QCOMPARE(asked[0].settings.InitDir, f.dir.path());
+        QCOMPARE(asked[2].settings.InitDir, f.dir.filePath("exports"));
+        QCOMPARE(asked[3].settings.InitDir, f.dir.filePath("exports"));
+        QCOMPARE(asked[4].settings.InitDir, f.dir.path());
     }
 
     void aLongTextExportRunsInTheBackgroundAndShowsProgress()

@@ -1,5 +1,6 @@
-// The code generation commands show the files they would write, against what
-// is on disk, and write them only on Write.
+// The code generation commands write straight away when no file on disk
+// would change; otherwise they show the files against what is on disk, and
+// write them only on Write.
 
 #include "app/GridFixture.h"
 
@@ -7,7 +8,10 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QMap>
 #include <QRegularExpression>
+
+#include <optional>
 
 using namespace fq;
 using fqtest::fileBytes;
@@ -46,17 +50,29 @@ void putAspLibrariesBesideTheProgram(const PeopleGrid& f)
 }
 
 // Runs command into target: a file command is given the path, a folder
-// command the folder; the preview is answered with write.
-void run(PeopleGrid& f, Command command, bool folderCommand, const QString& target, bool write)
+// command the folder. The preview, when one is expected, is answered with
+// preview; without one the run writes.
+void run(PeopleGrid& f, Command command, bool folderCommand, const QString& target,
+         std::optional<bool> preview = std::nullopt)
 {
     if (folderCommand)
         f.s.prompter.answerInput(target);
     else
         f.s.prompter.answerFile(target);
-    f.s.prompter.answerPreview(write);
-    if (write)
+    if (preview)
+        f.s.prompter.answerPreview(*preview);
+    if (preview.value_or(true))
         f.s.prompter.answerMessage(MessageAnswer::Ok);
     (f.grid->*command)();
+}
+
+bool previewAsked(const ScriptedPrompter& prompter)
+{
+    for (const auto& q : prompter.asked()) {
+        if (q.kind == Kind::Preview)
+            return true;
+    }
+    return false;
 }
 
 QStringList filesUnder(const QString& folder)
@@ -96,9 +112,9 @@ private slots:
         QTest::newRow("asp spreadsheet") << Command(&FrmGrid::MnuASPSpreadSheet_Click) << true;
     }
 
-    void aSecondRunShowsEveryFileUnchanged_data() { commands_data(); }
+    void aRunThatChangesNoFileOnDiskWritesWithoutAsking_data() { commands_data(); }
 
-    void aSecondRunShowsEveryFileUnchanged()
+    void aRunThatChangesNoFileOnDiskWritesWithoutAsking()
     {
         QFETCH(Command, command);
         QFETCH(bool, folderCommand);
@@ -107,31 +123,36 @@ private slots:
         QVERIFY(QDir(f.dir.path()).mkdir("out"));
         const QString folder = f.dir.filePath("out");
         const QString target = folderCommand ? folder : folder + "/target";
-        run(f, command, folderCommand, target, true);
-        QVERIFY2(f.s.prompter.unexpected().isEmpty(), qPrintable(f.s.prompter.messages().join('\n')));
-        const ScriptedPrompter::Question first = lastPreview(f.s.prompter);
-        QCOMPARE(first.kind, Kind::Preview);
-        QVERIFY(!first.files.isEmpty());
-        for (const QString& line : first.files)
-            QVERIFY2(line.startsWith("new " + folder + "/"), qPrintable(line));
-        QStringList written;
-        for (const PlannedComparison& c : first.comparisons)
-            written << QDir(folder).relativeFilePath(c.file.path);
-        written.sort();
-        QCOMPARE(filesUnder(folder), written);
 
-        // The stamp lines on disk now tell another time: still unchanged.
-        for (const QString& name : written)
+        // Every file new: written, and the only questions are the target and the result.
+        run(f, command, folderCommand, target);
+        QVERIFY2(f.s.prompter.unexpected().isEmpty(), qPrintable(f.s.prompter.messages().join('\n')));
+        QVERIFY(!previewAsked(f.s.prompter));
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(2));
+        QCOMPARE(f.s.prompter.asked()[1].icon, MessageIcon::Information);
+        const QStringList written = filesUnder(folder);
+        QVERIFY(!written.isEmpty());
+        if (!folderCommand)
+            QVERIFY(written.contains("target"));
+
+        // The same files, their stamp lines from another time (where they
+        // have one): nothing the user would lose, so no question, and the
+        // files get the new stamps.
+        QMap<QString, QByteArray> aged;
+        for (const QString& name : written) {
+            const QByteArray before = fileBytes(QDir(folder).filePath(name));
             ageStampLines(QDir(folder).filePath(name));
-        run(f, command, folderCommand, target, true);
-        const ScriptedPrompter::Question second = lastPreview(f.s.prompter);
-        QCOMPARE(f.s.prompter.asked().size(), std::size_t(6));
-        QCOMPARE(second.files.size(), first.files.size());
-        for (const PlannedComparison& c : second.comparisons) {
-            QVERIFY2(c.status == PlannedStatus::Unchanged, qPrintable(c.file.path + "\n" + c.diff));
-            QVERIFY(c.diff.isEmpty());
+            if (fileBytes(QDir(folder).filePath(name)) != before)
+                aged[name] = fileBytes(QDir(folder).filePath(name));
         }
+        run(f, command, folderCommand, target);
         QVERIFY(f.s.prompter.unexpected().isEmpty());
+        QVERIFY(!previewAsked(f.s.prompter));
+        QCOMPARE(f.s.prompter.asked().size(), std::size_t(4));
+        QCOMPARE(f.s.prompter.asked()[3].icon, MessageIcon::Information);
+        QCOMPARE(filesUnder(folder), written);
+        for (auto it = aged.cbegin(); it != aged.cend(); ++it)
+            QVERIFY2(fileBytes(QDir(folder).filePath(it.key())) != it.value(), qPrintable(it.key()));
     }
 
     void cancelWritesNothingAndKeepsAFileAsItWas_data() { commands_data(); }
@@ -146,7 +167,7 @@ private slots:
         QVERIFY(QDir(f.dir.path()).mkdir("out"));
         const QString target = folderCommand ? folder : folder + "/target";
         // A first run tells which files the command writes; each is then the user's own.
-        run(f, command, folderCommand, target, true);
+        run(f, command, folderCommand, target);
         QVERIFY2(f.s.prompter.unexpected().isEmpty(), qPrintable(f.s.prompter.messages().join('\n')));
         const QStringList written = filesUnder(folder);
         const QByteArray mine("mine\r\nkept as it is\r\n");
@@ -171,6 +192,37 @@ private slots:
             QCOMPARE(fileBytes(QDir(folder).filePath(name)), mine);
         QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
         QVERIFY(f.s.prompter.unexpected().isEmpty());
+    }
+
+    void writeReplacesAChangedFileAndWritesTheOthers_data() { commands_data(); }
+
+    void writeReplacesAChangedFileAndWritesTheOthers()
+    {
+        QFETCH(Command, command);
+        QFETCH(bool, folderCommand);
+        PeopleGrid f;
+        putAspLibrariesBesideTheProgram(f);
+        const QString folder = f.dir.filePath("out");
+        QVERIFY(QDir(f.dir.path()).mkdir("out"));
+        const QString target = folderCommand ? folder : folder + "/target";
+        run(f, command, folderCommand, target);
+        const QStringList written = filesUnder(folder);
+        // One file the user's own; where the run writes more, one gone as well.
+        QVERIFY(writeFile(QDir(folder).filePath(written.first()), "mine\r\n"));
+        if (written.size() > 1)
+            QVERIFY(QFile::remove(QDir(folder).filePath(written.last())));
+
+        run(f, command, folderCommand, target, true);
+        QVERIFY(f.s.prompter.unexpected().isEmpty());
+        const ScriptedPrompter::Question preview = lastPreview(f.s.prompter);
+        QCOMPARE(preview.kind, Kind::Preview);
+        QCOMPARE(preview.files.size(), written.size());
+        QVERIFY(preview.files.contains("changed " + QDir(folder).filePath(written.first())));
+        if (written.size() > 1)
+            QVERIFY(preview.files.contains("new " + QDir(folder).filePath(written.last())));
+        for (const PlannedComparison& c : preview.comparisons)
+            QCOMPARE(fileBytes(c.file.path), c.file.bytes);
+        QCOMPARE(filesUnder(folder), written);
     }
 
     void aTemplateProblemIsReportedAndNothingIsWritten_data()

@@ -74,9 +74,10 @@ private slots:
                               "Code Gen > ASP > Blank Form, Edit Form, Spread Sheet, Web Report, "
                               "Visual Basic 6 Form > Edit Form, Lookup Form, -, &Built-in Templates, "
                               "&Template Folder...",
-                              "&Compact Database", "-", "Exit"}));
+                              "&Recent Connections > ", "&Compact Database", "-", "Exit"}));
         // The main window's own command, out of reach in its hidden Tools menu.
         QVERIFY(grid.MnuFile->actions().contains(main.MnuCompactDatabase));
+        QVERIFY(grid.MnuFile->actions().contains(main.MnuRecentConnections->menuAction()));
         QCOMPARE(captions(grid.MnuEdit),
                  QStringList({"&Find\tCtrl+F", "Find &Next\tCtrl+N",
                               "SQL > &Single Statement\tCtrl+S, Stored &Procedures\tCtrl+P",

@@ -344,6 +344,7 @@ private slots:
     void theSavedLogHoldsTheLogByteForByte()
     {
         PeopleGrid f;
+        fqtest::ProgramFolderAt program(f.dir.filePath("program"));
         FrmSQL window(f.s.services, f.grid);
         typeStatement(window, "select * from people");
         window.cmdExecute->click();
@@ -357,7 +358,7 @@ private slots:
         window.MnuSave->trigger();
         const auto& asked = f.s.prompter.asked();
         QCOMPARE(asked[0].settings.Filter, QString("text (*.txt)|*.txt|sql (*.sql)|*.sql|All types|*.*"));
-        QCOMPARE(asked[0].settings.InitDir, programFolder());
+        QCOMPARE(asked[0].settings.InitDir, f.dir.path());  // the database's folder
         QCOMPARE(f.s.prompter.messages(), QStringList{"Saved successfully"});
         QCOMPARE(asked[1].icon, MessageIcon::Information);
         QFile file(path);

@@ -64,6 +64,7 @@ private slots:
     void browseSetsTheFileBoxAndACancelClearsIt()
     {
         PeopleGrid f;
+        fqtest::ProgramFolderAt program(f.dir.filePath("program"));
         FrmStoredProcedure window(f.s.services, f.grid);
         f.s.prompter.answerFile("/some/script.sql");
         window.cmdBrowse->click();
@@ -71,9 +72,12 @@ private slots:
         QCOMPARE(f.s.prompter.asked()[0].settings.Filter,
                  QString("sql (*.sql)|*.sql|text (*.txt)|*.txt|All types|*.*"));
         QCOMPARE(f.s.prompter.asked()[0].kind, ScriptedPrompter::Kind::FileOpen);
+        // First in the database's folder, then where the script was found.
+        QCOMPARE(f.s.prompter.asked()[0].settings.InitDir, f.dir.path());
         f.s.prompter.answerFile({});
         window.cmdBrowse->click();
         QCOMPARE(window.TxtStoredProcedureFile->text(), QString());
+        QCOMPARE(f.s.prompter.asked()[1].settings.InitDir, QString("/some"));
     }
 
     void aRunAnsweredYesGoesOnAndReportsEveryLine()

@@ -2,6 +2,7 @@
 
 #include "app/forms/MDIForm1.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ private slots:
         const auto& asked = s.prompter.asked();
         QCOMPARE(asked.size(), std::size_t(2));
         QCOMPARE(asked[0].kind, ScriptedPrompter::Kind::FileOpen);
+        QCOMPARE(asked[0].settings.InitDir, QDir::homePath());  // no grid window, so no database's folder
         QCOMPARE(asked[0].settings.Filter,
                  QString("SQLite Database|*.db;*.sqlite;*.sqlite3|Access Database|*.mdb|All files|*.*"));
         QCOMPARE(asked[1].text, path + " compacted");

@@ -151,15 +151,17 @@ private slots:
     {
         PeopleGrid f;
         const QString path = f.dir.filePath("Report.asp");
-        auto generate = [&] {
+        // The question before "Exported as": the preview, when the file on disk would change.
+        auto generate = [&](bool changes) {
             f.s.prompter.answerFile(path);
-            f.s.prompter.answerPreview(true);
+            if (changes)
+                f.s.prompter.answerPreview(true);
             f.s.prompter.answerMessage(MessageAnswer::Ok);
             f.grid->MnuWebReport_Click();
             return f.s.prompter.asked()[f.s.prompter.asked().size() - 2];
         };
-        const ScriptedPrompter::Question builtIn = generate();
-        QCOMPARE(builtIn.files, QStringList{"new " + path});
+        const ScriptedPrompter::Question builtIn = generate(false);
+        QCOMPARE(builtIn.kind, Kind::FileSave);
         QVERIFY(fileBytes(path).contains("\r\n<b>Source:</b>select * from [people]\r\n"));
 
         // The built-in template with one line changed.
@@ -175,7 +177,7 @@ private slots:
         f.main.MnuTemplateFolder->trigger();
         QCOMPARE(templateFolderSetting(), folder);
 
-        const ScriptedPrompter::Question overridden = generate();
+        const ScriptedPrompter::Question overridden = generate(true);
         QCOMPARE(overridden.files, QStringList{"changed " + path});
         const QString diff = overridden.comparisons.at(0).diff;
         QVERIFY2(diff.contains("\n-<b>Source:</b>select * from [people]\n"
@@ -189,7 +191,7 @@ private slots:
 
         // Back to the built-in templates: the line as it was.
         f.main.MnuBuiltInTemplates->trigger();
-        const ScriptedPrompter::Question back = generate();
+        const ScriptedPrompter::Question back = generate(true);
         QCOMPARE(back.files, QStringList{"changed " + path});
         QVERIFY(fileBytes(path).contains("\r\n<b>Source:</b>select * from [people]\r\n"));
         QVERIFY(f.s.prompter.unexpected().isEmpty());

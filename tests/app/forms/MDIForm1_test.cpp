@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(captions(main.menuBar()->actions()),
                  QStringList({"&File", "&Windows", "&Tools", "&Help"}));
         QCOMPARE(captions(main.MnuFile->actions()),
-                 QStringList({"&Open ODBC", "&Enter Connection String", "-", "E&xit"}));
+                 QStringList({"&Open ODBC", "&Enter Connection String", "&Recent Connections", "-", "E&xit"}));
         QCOMPARE(captions(main.MnuWindows->actions()),
                  QStringList({"Tile &Horizontally", "Tile &Vertically", "&Cascade"}));
         QCOMPARE(captions(main.MnuTools->actions()),

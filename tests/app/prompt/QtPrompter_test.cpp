@@ -2,12 +2,16 @@
 
 #include "app/prompt/QtPrompter.h"
 
+#include "app/prompt/GeneratedFilesDialog.h"
+
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace fq;
@@ -34,6 +38,25 @@ QWidget* widgetIn(QDialog* dialog, const QString& where)
     if (where == "font name box")
         return fonts->findChild<QLineEdit*>();
     return dialog->findChild<QPushButton*>("cmdColour");
+}
+
+// What is wrong with where the dialog is: its frame or a visible button
+// outside the available area of its screen; empty when all is inside.
+QString outsideTheScreen(const QWidget* dialog)
+{
+    const QRect area = dialog->screen()->availableGeometry();
+    QString wrong;
+    if (!area.contains(dialog->frameGeometry()))
+        wrong += QString("frame %1,%2 %3x%4 ").arg(dialog->frameGeometry().x()).arg(dialog->frameGeometry().y())
+                     .arg(dialog->frameGeometry().width()).arg(dialog->frameGeometry().height());
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(dialog))
+            continue;
+        const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (!area.contains(shown))
+            wrong += "button \"" + button->text() + "\" ";
+    }
+    return wrong.isEmpty() ? wrong : wrong + "outside " + QString("%1x%2").arg(area.width()).arg(area.height());
 }
 
 } // namespace
@@ -104,6 +127,52 @@ private slots:
         QVERIFY(label != nullptr);
         QVERIFY(button != nullptr);
         QCOMPARE(buddy, button);
+    }
+
+    // The offscreen screen is small (800 x 800): each of these dialogs has
+    // more to show than it holds.
+    void everyDialogFitsTheScreen_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("files to write") << "files to write";
+        QTest::newRow("message of many lines") << "message";
+        QTest::newRow("input with a long prompt") << "input";
+        QTest::newRow("data link") << "data link";
+        QTest::newRow("font") << "font";
+    }
+
+    void everyDialogFitsTheScreen()
+    {
+        QFETCH(QString, dialog);
+        QString wrong = "not shown";
+        fqtest::whenModalShows<QDialog>([&](QDialog* shown) {
+            // The window manager's last word on the frame comes after showing.
+            if (!QTest::qWaitFor([&] { return outsideTheScreen(shown).isEmpty(); }, 2000))
+                qWarning("the dialog is still outside the screen");
+            wrong = outsideTheScreen(shown);
+            shown->done(QDialog::Rejected);
+        });
+        QtPrompter prompter;
+        QStringList lines;
+        for (int i = 1; i <= 120; ++i)
+            lines << QString("Line %1 of what there is to say").arg(i);
+        if (dialog == "files to write") {
+            std::vector<PlannedComparison> files;
+            for (int i = 0; i < 200; ++i)
+                files.push_back({{QString("/tmp/site/page%1.asp").arg(i), "x\r\n"}, PlannedStatus::Changed,
+                                 "--- a\n+++ b\n@@ -1 +1 @@\n-y\n+x\n"});
+            prompter.previewGeneratedFiles(files);
+        } else if (dialog == "message") {
+            prompter.message(lines.join(QChar(13)), MessageIcon::Information, MessageButtons::YesNo, {});
+        } else if (dialog == "input") {
+            prompter.input(lines.join('\n'), {}, {});
+        } else if (dialog == "data link") {
+            prompter.dataLink();
+        } else {
+            DialogSettings settings = fontSettings();
+            prompter.fontDialog(settings);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 };
 

@@ -115,6 +115,46 @@ TEST(ConnectionString, WithoutProviderKeepsEveryOtherPairAsWritten)
         EXPECT_EQ(expected, ConnectionString(text).withoutProvider()) << text.toStdString();
 }
 
+TEST(ConnectionString, WithoutPasswordTakesOutEveryPasswordPairWhateverItHolds)
+{
+    struct Case {
+        QString text;
+        QString kept;
+        QString key;
+    };
+    const Case cases[] = {
+        {"Provider=SQLite;Data Source=/tmp/a.db;Pwd=secret", "Provider=SQLite;Data Source=/tmp/a.db", "Pwd"},
+        {"DSN=shop;PWD={se;cret};UID=ada", "DSN=shop;UID=ada", "PWD"},
+        {"Driver={PostgreSQL Unicode};password=\"a;b\"\"c\";Server=db", "Driver={PostgreSQL Unicode};Server=db",
+         "password"},
+        {" PassWord = 'x;y' ;Database=shop;pwd=again", "Database=shop", "PassWord"},
+        {"DSN=shop;UID=ada;", "DSN=shop;UID=ada", ""},
+        {"Pwd=only", "", "Pwd"},
+        // Keys that only contain the word are not passwords.
+        {"DSN=shop;PwdHint=x;OldPassword=y", "DSN=shop;PwdHint=x;OldPassword=y", ""},
+    };
+    for (const auto& c : cases) {
+        const ConnectionString parsed(c.text);
+        EXPECT_EQ(c.kept, parsed.withoutPassword()) << c.text.toStdString();
+        EXPECT_EQ(c.key, parsed.passwordKey()) << c.text.toStdString();
+    }
+}
+
+TEST(ConnectionString, DatabaseFileIsTheKeyThatNamesTheFile)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Provider=SQLite;Data Source=/tmp/a b.db;Database=other", "/tmp/a b.db"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/tmp/a;b.mdb\"", "/tmp/a;b.mdb"},
+        {"Driver=SQLite3;Database={/tmp/a;b.db}", "/tmp/a;b.db"},
+        {"Driver={MDBTools};DBQ=/tmp/c.mdb;Database=x", "/tmp/c.mdb"},
+        {"Driver={PostgreSQL Unicode};Server=db;Database=shop", "shop"},
+        {"DSN=shop", ""},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(expected, ConnectionString(text).databaseFile()) << text.toStdString();
+}
+
 TEST(ConnectionString, AccessWithoutTheMdbToolsDriverIsAClearError)
 {
     try {
