@@ -2,7 +2,6 @@
 
 #include "common/Encoding.h"
 #include "common/Error.h"
-#include "common/NumberText.h"
 #include "common/PartialFile.h"
 #include "data/rows/Cursor.h"
 
@@ -24,9 +23,9 @@ constexpr qint64 StopCheckEveryRows = 1024;
 void appendNumber(QByteArray& out, double d, const RegionalSettings& regional)
 {
     char text[32];
-    const char* end = writeNumberG15(text, d);
+    const auto result = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
     const qsizetype start = out.size();
-    out.append(text, end - text);
+    out.append(text, result.ptr - text);
     if (regional.decimalSeparator != ".") {
         const qsizetype dot = out.indexOf('.', start);
         if (dot >= 0)
