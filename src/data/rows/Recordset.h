@@ -52,7 +52,8 @@ public:
     // Rows held in memory, for generators' callers and tests.
     Recordset(std::vector<Field> fields, std::vector<std::vector<Value>> rows,
               QString source = {});
-    // Takes over a database cursor; its rows are fetched on a thread of their own.
+    // Takes over a database cursor. The first rows are fetched before this
+    // returns; the rest, if any, on a thread of their own.
     Recordset(std::unique_ptr<Cursor> cursor, QString source, FetchListener listener = {});
 
     bool isOpen() const;

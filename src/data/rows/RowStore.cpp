@@ -34,6 +34,7 @@ RowStore::RowStore(std::vector<Field> fields, QString source)
 {
     // A quarter of the budget for the pages of spilled rows being read.
     touchedLimit_ = std::max<qint64>(limits_.memoryBudget / 4, 4 * systemPageSize());
+    fetchState_.chunkRows = FirstChunkRows;
 }
 
 RowStore::~RowStore()
@@ -49,9 +50,16 @@ RowStore::~RowStore()
 
 void RowStore::startFetch(std::unique_ptr<Cursor> cursor, Recordset::FetchListener listener)
 {
+    // The first chunk here: a result that fits it, as most of a script's
+    // statements do, needs no thread at all.
+    if (!fetchChunks(*cursor, listener, 1)) {
+        cursor.reset();  // closes the statement: no read lock outlives the fetch
+        notifyFinished(listener);
+        return;
+    }
     fetcher = std::thread([this, c = std::move(cursor), l = std::move(listener)]() mutable {
-        fetchAll(*c, l);
-        c.reset();  // closes the statement: no read lock outlives the fetch
+        fetchChunks(*c, l, -1);
+        c.reset();
         notifyFinished(l);
     });
 }
@@ -239,15 +247,17 @@ void RowStore::touch(const Chunk& chunk) const
     }
 }
 
-void RowStore::fetchAll(Cursor& cursor, Recordset::FetchListener& listener)
+bool RowStore::fetchChunks(Cursor& cursor, Recordset::FetchListener& listener, int chunkLimit)
 {
-    qint64 chunkRows = FirstChunkRows;
-    qint64 total = 0;
-    qint64 largestRow = 0;
-    qint64 averageRow = 0;
+    FetchState& f = fetchState_;
+    qint64& chunkRows = f.chunkRows;
+    qint64& total = f.total;
+    qint64& largestRow = f.largestRow;
+    qint64& averageRow = f.averageRow;
     std::shared_ptr<Chunk> chunk;
+    bool more = true;
     try {
-        while (!cancelled) {
+        for (int fetched = 0; !cancelled && (chunkLimit < 0 || fetched < chunkLimit); ++fetched) {
             waitForRoom(total);
             chunk = std::make_shared<Chunk>();
             chunk->firstRow = total;
@@ -257,7 +267,6 @@ void RowStore::fetchAll(Cursor& cursor, Recordset::FetchListener& listener)
             chunk->bytes.reserve(static_cast<std::size_t>(
                 averageRow > 0 ? std::min(chunkRows * averageRow, MaxChunkBytes) + 2 * largestRow : 64 * 1024));
             chunk->ownOffsets.reserve(static_cast<std::size_t>(chunkRows + 1));
-            bool more = true;
             while (static_cast<qint64>(chunk->ownOffsets.size()) < chunkRows && !cancelled) {
                 const auto start = chunk->bytes.size();
                 // A row as large as the largest so far might not fit: the next chunk takes it.
@@ -295,7 +304,9 @@ void RowStore::fetchAll(Cursor& cursor, Recordset::FetchListener& listener)
         }
         std::lock_guard lock(mutex);
         error = QString::fromUtf8(e.what());
+        return false;
     }
+    return more && !cancelled;
 }
 
 void RowStore::waitForRoom(qint64 total)

@@ -35,7 +35,9 @@ public:
     RowStore(std::vector<Field> fields, QString source);
     ~RowStore();
 
-    // Filling: from a cursor on a thread of the store's own, or at once.
+    // Filling: from a cursor, the first chunk at once and the rest on a
+    // thread of the store's own (none when the first chunk was all); or
+    // from rows given at once.
     void startFetch(std::unique_ptr<Cursor> cursor, Recordset::FetchListener listener);
     void addRows(const std::vector<std::vector<Value>>& rows);
 
@@ -103,7 +105,9 @@ private:
     // one read longest ago go back to the system past the limit.
     void touch(const Chunk& chunk) const;
 
-    void fetchAll(Cursor& cursor, Recordset::FetchListener& listener);
+    // Fetches chunks, at most chunkLimit of them (all when negative), going
+    // on from where the last call ended; true while the cursor may have more.
+    bool fetchChunks(Cursor& cursor, Recordset::FetchListener& listener, int chunkLimit);
 
     // A forward-only fetch waits while its reader is far behind.
     void waitForRoom(qint64 total);
@@ -137,6 +141,14 @@ private:
     qint64 resident_ = 0;
     const RecordsetLimits limits_;
     std::thread fetcher;
+
+    // Where the fetch has got to, between the first chunk and the rest.
+    struct FetchState {
+        qint64 chunkRows = 0;
+        qint64 total = 0;
+        qint64 largestRow = 0;
+        qint64 averageRow = 0;
+    } fetchState_;
 
     // The fetching thread's alone, but for the file's size and path.
     std::unique_ptr<SpillFile> spill_;

@@ -412,6 +412,25 @@ TEST_F(LargeFetch, AStoppedFetchKeepsItsRowsAndSaysTheCountIsPartial)
     EXPECT_EQ(kept, rs.value(0).toLongLong());
 }
 
+// A script of many small selects opens a recordset a line: one that fits the
+// first chunk is whole when it opens, with no thread left to wait for.
+TEST_F(LargeFetch, ASmallResultIsWholeWhenItOpens)
+{
+    auto connection = fq::Connection::open(fqtest::sqliteConnection(path));
+    std::atomic<int> finishedCalls = 0;
+    fq::Recordset small = connection->openRecordset("select id from big where id <= 3", [&](qint64 rows, bool finished) {
+        if (finished && rows == 3)
+            ++finishedCalls;
+    });
+    EXPECT_TRUE(small.fetchFinished());
+    EXPECT_EQ(1, finishedCalls.load());
+    EXPECT_EQ(3, small.rowsFetched());
+    // A large one has its first rows and fetches the rest behind.
+    fq::Recordset large = connection->openRecordset("select id from big");
+    EXPECT_GT(large.rowsFetched(), 0);
+    EXPECT_EQ(100000, large.recordCount());
+}
+
 TEST_F(LargeFetch, AStopAfterTheFetchHasEndedChangesNothing)
 {
     auto connection = fq::Connection::open(fqtest::sqliteConnection(path));
