@@ -111,6 +111,9 @@ LocaleRules::LocaleRules(const QLocale& locale)
     : locale_(locale), collator_(collationLocale(locale))
 {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    // The collator sets itself up on first use; done here, so that a sort
+    // making keys on several threads at once only ever reads it.
+    collator_.sortKey(QString());
     if (locale.language() == QLocale::C)
         return;  // no formats of its own: the ISO ones only
 

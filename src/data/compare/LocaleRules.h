@@ -15,7 +15,8 @@ namespace fq {
 // How values compare and read under a locale: text in the locale's
 // collation, ignoring case; numbers and dates in the database's forms and,
 // besides them, in the locale's own. Injected like the clock, so tests fix
-// the locale; a sort or a search sets one up and uses it for every row.
+// the locale; a sort or a search sets one up and uses it for every row,
+// from several threads at once if need be (its methods only read).
 class LocaleRules {
 public:
     // By default the program's locale, which is the system's unless set.

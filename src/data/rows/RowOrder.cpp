@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <numeric>
 #include <optional>
+#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -28,6 +30,11 @@ constexpr qint64 CacheWindows = 16;
 // either way the stop token is asked every millisecond or two.
 constexpr qint64 RowsBetweenStopChecks = 1024;
 constexpr qint64 ComparisonsBetweenStopChecks = qint64(1) << 16;
+// Keys are made a block of rows at a time, shared out over the cores; a
+// block of text keys takes a few MiB. A share below a few thousand rows is
+// not worth a thread.
+constexpr qint64 KeyBlockRows = 16384;
+constexpr qint64 FewestRowsAThread = 2048;
 
 // What a row takes while its run is sorted in memory: its key, its place in
 // the order and its place in the stable sort's buffer. Collation keys
@@ -321,9 +328,10 @@ class Sorter {
 public:
     Sorter(const std::function<SortKey(qint64)>& keyOf, bool descending, const SortLimits& limits)
         : keyOf_(keyOf), descending_(descending), folder_(limits.folder),
-          budget_(std::max(limits.memoryBudget, qint64(1))),
+          budget_(std::max(limits.memoryBudget, qint64(1))), stop_(limits.stop),
           rowStop_(limits.stop, RowsBetweenStopChecks),
-          comparisonStop_(limits.stop, ComparisonsBetweenStopChecks) {}
+          comparisonStop_(limits.stop, ComparisonsBetweenStopChecks),
+          threads_(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u))) {}
 
     // The order in memory, or in file (rowCount row numbers from its start).
     struct Result {
@@ -347,15 +355,24 @@ private:
     std::unique_ptr<SpillFile> merge(std::unique_ptr<SpillFile> file, std::vector<Run> runs);
     void mergeRuns(const SpillFile& file, const Run* runs, qint64 count, qint64 windowRows, RowNumberWriter& out);
     std::vector<qint64> load(const SpillFile& file, qint64 rowCount);
+    // The key of row, rows taken in increasing order; made a block at a time.
+    SortKey& keyAt(qint64 row, qint64 rowCount);
+    void makeKeys(qint64 first, qint64 count);
 
     const std::function<SortKey(qint64)>& keyOf_;
     bool descending_;
     QString folder_;
     qint64 budget_;
+    std::stop_token stop_;
     StopCheck rowStop_;
     StopCheck comparisonStop_;
+    int threads_;
     qint64 largestRow_ = 0;  // the most rowMemory of any row
-    std::optional<SortKey> firstKey_;  // made by sortNumbers for the first row, text
+    // The block of keys made last, from row blockFirst_ on. A text column's
+    // first block, made by the number path before it gave up, serves the
+    // text path too.
+    std::vector<SortKey> block_;
+    qint64 blockFirst_ = 0;
 };
 
 Sorter::Result Sorter::sort(qint64 rowCount)
@@ -379,7 +396,7 @@ Sorter::Result Sorter::sort(qint64 rowCount)
     };
     for (qint64 row = 0; row < rowCount; ++row) {
         rowStop_();
-        SortKey key = row == 0 && firstKey_ ? std::move(*firstKey_) : keyOf_(row);
+        SortKey key = std::move(keyAt(row, rowCount));
         const qint64 bytes = rowMemory(key);
         largestRow_ = std::max(largestRow_, bytes);
         if (!keys.empty() && used + bytes > budget_) {
@@ -403,6 +420,46 @@ Sorter::Result Sorter::sort(qint64 rowCount)
     return {{}, std::move(file)};
 }
 
+SortKey& Sorter::keyAt(qint64 row, qint64 rowCount)
+{
+    if (block_.empty() || row < blockFirst_ || row >= blockFirst_ + static_cast<qint64>(block_.size()))
+        makeKeys(row, std::min(KeyBlockRows, rowCount - row));
+    return block_[static_cast<std::size_t>(row - blockFirst_)];
+}
+
+void Sorter::makeKeys(qint64 first, qint64 count)
+{
+    block_.clear();
+    block_.resize(static_cast<std::size_t>(count));
+    blockFirst_ = first;
+    const qint64 threads = std::clamp<qint64>(count / FewestRowsAThread, 1, threads_);
+    const qint64 share = (count + threads - 1) / threads;
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
+    const auto make = [&](qint64 t) {
+        try {
+            StopCheck stop(stop_, RowsBetweenStopChecks);
+            for (qint64 i = t * share; i < std::min(count, (t + 1) * share); ++i) {
+                stop();
+                block_[static_cast<std::size_t>(i)] = keyOf_(first + i);
+            }
+        } catch (...) {
+            failures[static_cast<std::size_t>(t)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (qint64 t = 1; t < threads; ++t)
+        helpers.emplace_back(make, t);
+    make(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            block_.clear();
+            std::rethrow_exception(failure);
+        }
+    }
+}
+
 std::optional<Sorter::Result> Sorter::sortNumbers(qint64 rowCount)
 {
     // In memory when the records and the order made from them fit together.
@@ -423,12 +480,11 @@ std::optional<Sorter::Result> Sorter::sortNumbers(qint64 rowCount)
     };
     for (qint64 row = 0; row < rowCount; ++row) {
         rowStop_();
-        SortKey key = keyOf_(row);
-        const std::optional<quint64> bits = numberKeyBits(key, descending_);
+        const std::optional<quint64> bits = numberKeyBits(keyAt(row, rowCount), descending_);
         if (!bits) {
-            // Text: the keys that collate. A text column's first key is kept for them.
-            if (row == 0)
-                firstKey_ = std::move(key);
+            // Text: the keys that collate. Past the first block, they are made again.
+            if (blockFirst_ != 0)
+                block_.clear();
             return std::nullopt;
         }
         records.push_back({*bits, row});

@@ -74,7 +74,9 @@ private:
 // its first text is not in its first row: its keys are
 // never written, a run's next row has its key made again when the merge
 // reaches it, so keyOf is called once a row and once more a merge pass.
-// keyOf is called from this thread only.
+// Keys are made a block of rows at a time, shared out over the cores: keyOf
+// is called from several threads at once and must be safe for that; in the
+// merge, from this thread only.
 //
 // Returns null when stopped. Raises fq::Error when a temporary file cannot
 // be written (in the system's words), and whatever keyOf raises; either way

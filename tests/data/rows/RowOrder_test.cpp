@@ -149,6 +149,40 @@ TEST(RowOrder, EveryBudgetGivesTheOrderOfTheStableSortInMemory)
     }
 }
 
+// Enough rows for the keys to be made on several threads, a block at a time.
+TEST(RowOrder, KeysMadeOnSeveralThreadsGiveTheSameOrder)
+{
+    const SortCase cases[] = {
+        {"few texts", fewTexts, 40000},
+        {"mixed", mixed, 40000},
+        {"numbers", numbers, 40000},
+    };
+    for (const SortCase& c : cases) {
+        const Column column = c.column(c.rows);
+        for (const bool descending : {false, true}) {
+            const std::vector<qint64> expected = stableSorted(column, descending);
+            for (const qint64 budget : {qint64(200000), qint64(1) << 26}) {
+                SCOPED_TRACE(testing::Message() << c.name << (descending ? " descending" : " ascending")
+                                                << ", budget " << budget);
+                QTemporaryDir folder;
+                fq::SortLimits limits;
+                limits.memoryBudget = budget;
+                limits.folder = folder.path();
+                std::atomic<qint64> calls = 0;
+                const auto order = fq::sortRows(column.size(), [&](qint64 row) {
+                    ++calls;
+                    return column.keyOf(row);
+                }, descending, limits);
+                ASSERT_TRUE(order);
+                EXPECT_EQ(rowsOf(*order), expected);
+                if (c.column == numbers) {
+                    EXPECT_EQ(calls, c.rows);
+                }
+            }
+        }
+    }
+}
+
 TEST(RowOrder, AnOrderPastTheBudgetLivesInOneSpillFileUntilItGoes)
 {
     const Column column = numbers(1001);
@@ -194,7 +228,7 @@ TEST(RowOrder, KeysAreMadeOnceARowAndOnceMoreAMergePassOfText)
         fq::SortLimits limits;
         limits.memoryBudget = c.budget;
         limits.folder = folder.path();
-        qint64 calls = 0;
+        std::atomic<qint64> calls = 0;
         const auto order = fq::sortRows(column.size(), [&](qint64 row) {
             ++calls;
             return column.keyOf(row);
@@ -285,7 +319,7 @@ TEST(RowOrder, StopEndsTheSortSoonAndLeavesNoFile)
         fq::SortLimits limits;
         limits.memoryBudget = c.budget;
         limits.folder = folder.path();
-        qint64 calls = 0;
+        std::atomic<qint64> calls = 0;
         std::stop_source stop;
         limits.stop = stop.get_token();
         const auto order = fq::sortRows(column.size(), [&](qint64 row) {
@@ -294,7 +328,8 @@ TEST(RowOrder, StopEndsTheSortSoonAndLeavesNoFile)
             return column.keyOf(row);
         }, false, limits);
         EXPECT_FALSE(order);
-        EXPECT_LE(calls - c.stopAfterKeys, 1024);
+        // Each thread making keys asks the stop every 1024 rows.
+        EXPECT_LE(calls - c.stopAfterKeys, 2 * 1024);
         EXPECT_EQ(filesIn(folder.path()), 0);
     }
 }
@@ -379,7 +414,7 @@ TEST(RowOrder, AKeyThatFailsEndsTheSortAndLeavesNoFile)
         fq::SortLimits limits;
         limits.memoryBudget = 700;
         limits.folder = folder.path();
-        qint64 calls = 0;
+        std::atomic<qint64> calls = 0;
         EXPECT_THROW(fq::sortRows(column.size(), [&](qint64 row) {
             if (++calls == failingCall)
                 throw fq::Error("The row cannot be read.");
