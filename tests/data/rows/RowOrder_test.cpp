@@ -398,17 +398,22 @@ TEST(RowOrder, AKeyThatFailsEndsTheSortAndLeavesNoFile)
     struct Case {
         const char* when;
         Column (*column)(int rows);
+        int rows;
         qint64 failingCall;
     };
     // The 800th key while making runs; a text key made again in the merge.
     const Case cases[] = {
-        {"numbers, making runs", numbers, 800},
-        {"text, making runs", fewTexts, 800},
-        {"text, merging", fewTexts, 1500},
+        {"numbers, making runs", numbers, 1001, 800},
+        {"text, making runs", fewTexts, 1001, 800},
+        {"text, merging", fewTexts, 1001, 1500},
+        // Past 4,096 rows the keys are made on two threads or more: a failure
+        // on any of them ends the sort.
+        {"numbers, on several threads", numbers, 5000, 3000},
+        {"text, on several threads", fewTexts, 5000, 3000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
-        const Column column = c.column(1001);
+        const Column column = c.column(c.rows);
         const qint64 failingCall = c.failingCall;
         QTemporaryDir folder;
         fq::SortLimits limits;
