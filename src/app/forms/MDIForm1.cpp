@@ -159,8 +159,8 @@ void MDIForm1::track(Job* job, const QString& what, const QString& unit)
     job->setProperty("what", what);
     jobs_.append(job);
     if (!unit.isEmpty()) {
-        connect(job, &Job::progress, this, [this, job, what, unit](qint64 done) {
-            job->setProperty("what", QString("%1... %2 %3").arg(what).arg(done).arg(unit));
+        connect(job, &Job::progress, this, [this, job, unit](qint64 done) {
+            job->setProperty("progress", QString("%1 %2").arg(done).arg(unit));
             updateJobPanel();
         });
     }
@@ -175,10 +175,14 @@ void MDIForm1::updateJobPanel()
     jobs_.removeIf([](const QPointer<Job>& job) { return !job || !job->running(); });
     QString what;
     for (const QPointer<Job>& job : jobs_) {
-        if (job->running() && !job->stopRequested())
-            what = job->property("what").toString();
+        if (job->running() && !job->stopRequested()) {
+            what = job->property("what").toString() + "...";
+            const QString progress = job->property("progress").toString();
+            if (!progress.isEmpty())
+                what += " " + progress;
+        }
     }
-    jobLabel_->setText(what.isEmpty() || what.contains("...") ? what : what + "...");
+    jobLabel_->setText(what);
     jobLabel_->setVisible(!what.isEmpty());
     stopButton_->setVisible(!what.isEmpty());
     if (what.isEmpty())

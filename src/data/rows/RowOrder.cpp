@@ -213,6 +213,29 @@ void siftDown(std::vector<int>& heap, const ComesAfter& comesAfter)
     heap[i] = moved;
 }
 
+// The k-way merge of count runs' heads: putTop writes out head i, advance
+// moves it to its run's next row and says false once the run is spent.
+// comesAfter orders the heads as for std::make_heap.
+template <typename ComesAfter, typename PutTop, typename Advance>
+void mergeHeads(std::size_t count, const ComesAfter& comesAfter, const PutTop& putTop, const Advance& advance,
+                StopCheck& stop)
+{
+    std::vector<int> heap(count);
+    std::iota(heap.begin(), heap.end(), 0);
+    std::make_heap(heap.begin(), heap.end(), comesAfter);
+    while (!heap.empty()) {
+        stop();
+        const int top = heap.front();
+        putTop(top);
+        if (advance(top)) {
+            siftDown(heap, comesAfter);
+        } else {
+            std::pop_heap(heap.begin(), heap.end(), comesAfter);
+            heap.pop_back();
+        }
+    }
+}
+
 // Returns memory freed by a sort's keys to the system, rather than keep the
 // peak of the sort for the rest of the program's life.
 void releaseFreedMemory()
@@ -569,21 +592,14 @@ void Sorter::mergeNumberRuns(const SpillFile& file, const Run* runs, qint64 coun
     const auto comesAfter = [&](int a, int b) {
         return heads[static_cast<std::size_t>(b)].record < heads[static_cast<std::size_t>(a)].record;
     };
-    std::vector<int> heap(heads.size());
-    std::iota(heap.begin(), heap.end(), 0);
-    std::make_heap(heap.begin(), heap.end(), comesAfter);
-    while (!heap.empty()) {
-        rowStop_();
-        Head& top = heads[static_cast<std::size_t>(heap.front())];
-        put(top.record);
-        if (top.reader.atEnd()) {
-            std::pop_heap(heap.begin(), heap.end(), comesAfter);
-            heap.pop_back();
-            continue;
-        }
-        top.record = top.reader.take();
-        siftDown(heap, comesAfter);
-    }
+    mergeHeads(heads.size(), comesAfter, [&](int i) { put(heads[static_cast<std::size_t>(i)].record); },
+        [&](int i) {
+            Head& head = heads[static_cast<std::size_t>(i)];
+            if (head.reader.atEnd())
+                return false;
+            head.record = head.reader.take();
+            return true;
+        }, rowStop_);
 }
 
 std::vector<qint64> Sorter::sortRun(qint64 first, const std::vector<SortKey>& keys)
@@ -658,23 +674,17 @@ void Sorter::mergeRuns(const SpillFile& file, const Run* runs, qint64 count, qin
             return false;
         return a > b;
     };
-    std::vector<int> heap(static_cast<std::size_t>(count));
-    std::iota(heap.begin(), heap.end(), 0);
-    std::make_heap(heap.begin(), heap.end(), comesAfter);
-    while (!heap.empty()) {
-        rowStop_();
-        Head& top = heads[static_cast<std::size_t>(heap.front())];
-        out.put(top.row);
-        if (top.reader.atEnd()) {
-            std::pop_heap(heap.begin(), heap.end(), comesAfter);
-            heap.pop_back();
-            top.key = {};
-            continue;
-        }
-        top.row = top.reader.take();
-        top.key = keyOf_(top.row);
-        siftDown(heap, comesAfter);
-    }
+    mergeHeads(heads.size(), comesAfter, [&](int i) { out.put(heads[static_cast<std::size_t>(i)].row); },
+        [&](int i) {
+            Head& head = heads[static_cast<std::size_t>(i)];
+            if (head.reader.atEnd()) {
+                head.key = {};
+                return false;
+            }
+            head.row = head.reader.take();
+            head.key = keyOf_(head.row);
+            return true;
+        }, rowStop_);
 }
 
 std::vector<qint64> Sorter::load(const SpillFile& file, qint64 rowCount)
