@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using fqtest::Outcome;
@@ -15,13 +17,21 @@ using fqtest::runFormquill;
 
 namespace {
 
-// The last record of the binary's error log.
-QByteArray lastLogRecord()
+// The record holding message that the binary's error log gained past
+// offset. Other tests' runs of the binary, in parallel, add theirs to the
+// same log, so the last record need not be this run's.
+QByteArray logRecordSince(qint64 offset, const QByteArray& message)
 {
-    const QByteArray log = fqtest::readBytes(fqtest::binaryErrorLog());
-    const qsizetype start = log.lastIndexOf("Date: ");
-    return start < 0 ? QByteArray() : log.mid(start);
+    const QByteArray added = fqtest::readBytes(fqtest::binaryErrorLog()).mid(offset);
+    const qsizetype at = added.indexOf(message);
+    if (at < 0)
+        return {};
+    const qsizetype start = std::max<qsizetype>(added.lastIndexOf("Date: ", at), 0);
+    const qsizetype next = added.indexOf("Date: ", at);
+    return added.mid(start, next < 0 ? -1 : next - start);
 }
+
+qint64 logSize() { return QFileInfo(fqtest::binaryErrorLog()).size(); }
 
 class GenerateCommand : public ::testing::Test {
 protected:
@@ -90,10 +100,11 @@ TEST_F(GenerateCommand, FailuresExitOneAndWriteTheErrorLogRecord)
          "no such table: nowhere", "MnuASPEditForm"},
     };
     for (const Case& c : cases) {
+        const qint64 before = logSize();
         const Outcome run = runFormquill(QStringList{"generate"} + c.arguments);
         EXPECT_EQ(run.exitCode, 1) << c.message.toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
-        const QByteArray record = lastLogRecord();
+        const QByteArray record = logRecordSince(before, c.message);
         EXPECT_TRUE(record.contains("\r\nForm: FrmGrid\r\nRoutine: " + c.routine + "\r\nError Information: "))
             << record.toStdString();
         EXPECT_TRUE(record.contains(c.message));
