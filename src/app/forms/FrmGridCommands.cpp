@@ -226,9 +226,14 @@ void FrmGrid::MnuFind_Click()
 
 void FrmGrid::FindNextRecord(bool includeCurrent)
 {
-    // One search at a time; the menu command waits for the one running.
-    if (findJob_)
+    // One search at a time. One being stopped is on its way out, its end
+    // queued: this one follows it rather than going unheard.
+    if (findJob_) {
+        if (findJob_->stopRequested())
+            connect(findJob_, &Job::finished, this, [this, includeCurrent] { FindNextRecord(includeCurrent); },
+                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         return;
+    }
     Recordset& rs = Adodc1->Recordset();
     // The search walks a clone in the background to the end, without
     // wrapping, taking rows as they arrive: a new Find from the current

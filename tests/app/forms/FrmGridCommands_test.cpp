@@ -524,12 +524,13 @@ private slots:
         QCOMPARE(f.main.jobLabel()->text(), QString("Searching for id like 199999..."));
         QVERIFY(!f.main.stopButton()->isHidden());
         f.main.stopButton()->click();
-        QTRY_VERIFY(f.main.stopButton()->isHidden());
         QCOMPARE(f.position(), 1);
-        QVERIFY(f.s.prompter.messages().isEmpty());
-        // The next search runs to its match.
+        // The next search runs to its match, also when asked for while the
+        // stopped one still winds down (its end comes through the event loop).
+        QVERIFY(f.grid->searching());
         f.grid->MnuFindNext_Click();
         QTRY_COMPARE_WITH_TIMEOUT(f.position(), 199999, 30000);
+        QTRY_VERIFY(f.main.stopButton()->isHidden());
         QVERIFY(f.s.prompter.messages().isEmpty());
     }
 
