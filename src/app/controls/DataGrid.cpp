@@ -68,8 +68,11 @@ void RecordsetModel::setSource(Adodc* source)
                 beginResetModel();
             resetting_ = false;
             columns_ = sourceOpen() ? source_->Recordset().fieldCount() : 0;
-            rows_ = sourceOpen() ? static_cast<int>(std::min<qint64>(source_->rowsKnown(), INT_MAX)) : 0;
+            total_ = sourceOpen() ? source_->rowsKnown() : 0;
+            first_ = 0;
+            rows_ = rowsInWindow();
             endResetModel();
+            emit totalRowsChanged(total_);
         });
         connect(source_, &Adodc::rowsArrived, this, &RecordsetModel::grow);
     }
@@ -85,18 +88,52 @@ void RecordsetModel::reload()
 {
     beginResetModel();
     columns_ = sourceOpen() ? source_->Recordset().fieldCount() : 0;
-    rows_ = sourceOpen() ? static_cast<int>(std::min<qint64>(source_->rowsKnown(), INT_MAX)) : 0;
+    total_ = sourceOpen() ? source_->rowsKnown() : 0;
+    first_ = 0;
+    rows_ = rowsInWindow();
     endResetModel();
+    emit totalRowsChanged(total_);
+}
+
+int RecordsetModel::rowsInWindow() const
+{
+    return static_cast<int>(std::clamp<qint64>(total_ - first_, 0, windowRows_));
 }
 
 void RecordsetModel::grow(qint64 rowsKnown)
 {
-    const int rows = static_cast<int>(std::min<qint64>(rowsKnown, INT_MAX));
-    if (resetting_ || rows <= rows_ || columns_ == 0)
+    if (resetting_ || rowsKnown <= total_ || columns_ == 0)
         return;
-    beginInsertRows({}, rows_, rows - 1);
-    rows_ = rows;
-    endInsertRows();
+    total_ = rowsKnown;
+    const int rows = rowsInWindow();
+    if (rows > rows_) {
+        beginInsertRows({}, rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
+    }
+    emit totalRowsChanged(total_);
+}
+
+void RecordsetModel::setFirstRow(qint64 first)
+{
+    first = std::clamp<qint64>(first, 0, std::max<qint64>(0, total_ - windowRows_));
+    if (first == first_)
+        return;
+    first_ = first;
+    // The window keeps its size, so this is new data in the same rows, not a reset.
+    if (rows_ > 0 && columns_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+    emit headerDataChanged(Qt::Vertical, 0, std::max(0, rows_ - 1));
+}
+
+void RecordsetModel::setWindowRows(int rows)
+{
+    beginResetModel();
+    windowRows_ = std::max(1, rows);
+    first_ = 0;
+    rows_ = rowsInWindow();
+    endResetModel();
+    emit totalRowsChanged(total_);
 }
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const
@@ -156,7 +193,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole)
         return {};
     try {
-        const QVariant value = source_->Recordset().valueAt(index.row(), index.column());
+        const QVariant value = source_->Recordset().valueAt(first_ + index.row(), index.column());
         if (value.isNull()) {
             // Set apart from an empty text, greyed as a word that is not the data.
             if (role == Qt::DisplayRole)
@@ -190,16 +227,26 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 DataGrid::DataGrid(QWidget* parent)
-    : QTableView(parent), model_(new RecordsetModel(this))
+    : QTableView(parent), model_(new RecordsetModel(this)), rowBar_(new QScrollBar(Qt::Vertical, this))
 {
     setObjectName("DataGrid1");
     setHorizontalHeader(new GridHeader(this));
     setModel(model_);
+    // The view's own bar only spans the model's window; the one shown spans
+    // every row and takes its place beside the rows.
+    rowBar_->setObjectName("rowScrollBar");
+    addScrollBarWidget(rowBar_, Qt::AlignTop);
+    verticalScrollBar()->hide();
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &DataGrid::syncRowBar);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::viewScrolled);
+    connect(rowBar_, &QScrollBar::valueChanged, this, &DataGrid::rowBarMoved);
+    connect(model_, &RecordsetModel::totalRowsChanged, this, &DataGrid::syncRowBar);
     // A reset (a sort, a refresh) clears the current index; its column is
     // kept for the record the grid moves to next.
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         if (currentIndex().isValid())
             column_ = currentIndex().column();
+        currentRow_ = -1;
         keepWidths();
     });
     setSortingEnabled(false);
@@ -215,9 +262,15 @@ DataGrid::DataGrid(QWidget* parent)
     verticalHeader()->setFixedWidth(16);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::HeadClick);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (!following_ && source_ && current.isValid())
-                    source_->moveToRow(current.row());
+            [this](const QModelIndex& changed) {
+                // The window may have moved on while the view handled the change
+                // first; the selection model has the index as it is now.
+                const QModelIndex current = changed.isValid() ? selectionModel()->currentIndex() : changed;
+                if (shifting_ || !current.isValid())
+                    return;
+                currentRow_ = model_->firstRow() + current.row();
+                if (!following_ && source_)
+                    source_->moveToRow(currentRow_);
             });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) {
         if (!fitting_)
@@ -334,13 +387,107 @@ bool DataGrid::restoreWidths()
 
 void DataGrid::followCurrent(qint64 row)
 {
-    if (row < 0 || row >= model_->rowCount())
+    if (row < 0 || row >= model_->totalRows())
         return;
+    if (row < model_->firstRow() || row >= model_->firstRow() + model_->rowCount())
+        centreWindowOn(row);
     following_ = true;
-    const QModelIndex index = model_->index(static_cast<int>(row), Col());
+    const QModelIndex index = model_->index(static_cast<int>(row - model_->firstRow()), Col());
     setCurrentIndex(index);
     scrollTo(index);
     following_ = false;
+}
+
+qint64 DataGrid::topRow() const
+{
+    return model_->firstRow() + verticalScrollBar()->value();
+}
+
+void DataGrid::centreWindowOn(qint64 row)
+{
+    // The view's current index can be ahead of currentRow_: the view scrolls
+    // to a new current index before the selection model tells the grid.
+    if (currentIndex().isValid())
+        currentRow_ = model_->firstRow() + currentIndex().row();
+    shifting_ = true;
+    model_->setFirstRow(row - model_->windowRows() / 2);
+    const qint64 first = model_->firstRow();
+    verticalScrollBar()->setValue(static_cast<int>(std::clamp<qint64>(row - first, 0, INT_MAX)));
+    // The current record keeps its place in the recordset, not in the model.
+    if (currentRow_ >= first && currentRow_ < first + model_->rowCount())
+        selectionModel()->setCurrentIndex(model_->index(static_cast<int>(currentRow_ - first), Col()),
+                                          QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clear();
+    shifting_ = false;
+    syncRowBar();
+}
+
+void DataGrid::syncRowBar()
+{
+    const QScrollBar* inner = verticalScrollBar();
+    // The rows outside the window lengthen the bar; the last screenful is
+    // the window's, so the bar ends where the view's own does.
+    const qint64 outside = model_->totalRows() - model_->rowCount();
+    const QSignalBlocker blocker(rowBar_);
+    rowBar_->setRange(0, static_cast<int>(std::min<qint64>(inner->maximum() + outside, INT_MAX)));
+    rowBar_->setPageStep(inner->pageStep());
+    rowBar_->setSingleStep(inner->singleStep());
+    rowBar_->setValue(static_cast<int>(std::min<qint64>(topRow(), INT_MAX)));
+}
+
+void DataGrid::viewScrolled(int value)
+{
+    if (shifting_)
+        return;
+    // Keys, the wheel and scrollTo move the view's own bar; near the window's
+    // edge the window moves on, so the rows beyond are always a page away.
+    const int margin = std::max(verticalScrollBar()->pageStep() * 2, 2);
+    const qint64 first = model_->firstRow();
+    const bool nearTop = value < margin && first > 0;
+    const bool nearEnd = value > verticalScrollBar()->maximum() - margin
+                         && first + model_->rowCount() < model_->totalRows();
+    if (nearTop || nearEnd)
+        centreWindowOn(first + value);
+    else
+        syncRowBar();
+}
+
+void DataGrid::rowBarMoved(int value)
+{
+    if (shifting_)
+        return;
+    const qint64 first = model_->firstRow();
+    if (value < first || value - first > verticalScrollBar()->maximum()) {
+        centreWindowOn(value);
+        return;
+    }
+    shifting_ = true;
+    verticalScrollBar()->setValue(static_cast<int>(value - first));
+    shifting_ = false;
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (ctrl && (action == MoveEnd || action == MoveHome) && model_->totalRows() > 0) {
+        // The first or last record, which the window may not hold yet.
+        const qint64 target = action == MoveEnd ? model_->totalRows() - 1 : 0;
+        centreWindowOn(target);
+        const QModelIndex moved = QTableView::moveCursor(action, modifiers);
+        return model_->index(static_cast<int>(target - model_->firstRow()), moved.isValid() ? moved.column() : Col());
+    }
+    if (currentRow_ >= 0) {
+        // A step or a page from the window's edge: move the window first,
+        // so the step lands on the recordset's next row.
+        const qint64 inWindow = currentRow_ - model_->firstRow();
+        const int margin = std::max(verticalScrollBar()->pageStep() * 2, 2);
+        if ((inWindow < margin && model_->firstRow() > 0)
+            || (inWindow >= model_->rowCount() - margin
+                && model_->firstRow() + model_->rowCount() < model_->totalRows()))
+            centreWindowOn(currentRow_);
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 int DataGrid::Col() const

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSet>
 #include <QStringList>
 #include <QTableView>
@@ -16,6 +17,11 @@ class Adodc;
 // The rows of a data control's recordset, as many as have arrived: the row
 // count grows while the fetch goes on, so the grid shows rows at once and
 // stays responsive on large tables.
+//
+// The model holds a window of at most windowRows() rows starting at
+// firstRow(), not the whole recordset: Qt's views keep a record and an int
+// pixel position per row, which past some tens of millions of rows costs
+// gigabytes and overflows. Model row r is recordset row firstRow() + r.
 class RecordsetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -24,6 +30,18 @@ public:
     void setSource(Adodc* source);
     // Rereads the recordset from the top.
     void reload();
+
+    // Every row the recordset has so far, in and out of the window.
+    qint64 totalRows() const { return total_; }
+    qint64 firstRow() const { return first_; }
+    int windowRows() const { return windowRows_; }
+    // Moves the window to start at first (clamped), keeping its size, so
+    // the view sees the same row count with other data.
+    void setFirstRow(qint64 first);
+    // Tests use a small window to reach the tall path on small data.
+    void setWindowRows(int rows);
+
+    static constexpr int DefaultWindowRows = 1 << 20;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -41,11 +59,19 @@ public:
     static inline const char* const NullText = "NULL";
     static QColor nullColor() { return QColor(Qt::gray); }
 
+signals:
+    // The total grew (or a reset changed it) without the window's size changing.
+    void totalRowsChanged(qint64 total);
+
 private:
     void grow(qint64 rowsKnown);
     bool sourceOpen() const;
+    int rowsInWindow() const;
 
     QPointer<Adodc> source_;
+    qint64 total_ = 0;
+    qint64 first_ = 0;
+    int windowRows_ = DefaultWindowRows;
     int rows_ = 0;
     int columns_ = 0;
     bool resetting_ = false;
@@ -80,11 +106,26 @@ public:
     // a long memo kept from pushing the others out of sight.
     void fitColumns();
 
+    // The recordset row at the top of the view, and the current one (-1 for none).
+    qint64 topRow() const;
+    qint64 currentRow() const { return currentRow_; }
+    // The scroll bar the user sees: it spans every row, where the view's own
+    // (hidden) bar spans the model's window.
+    QScrollBar* rowScrollBar() const { return rowBar_; }
+
 signals:
     void HeadClick(int col);
 
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
 private:
     void followCurrent(qint64 row);
+    // Moves the model's window so that row is well inside it, row at the top.
+    void centreWindowOn(qint64 row);
+    void syncRowBar();
+    void viewScrolled(int value);
+    void rowBarMoved(int value);
     // What fitColumns measures a column at.
     int fittedWidth(int col, const std::vector<int>& rows, const QStyleOptionViewItem& option) const;
     // Once every row is there: widens what the first rows left too narrow,
@@ -94,7 +135,10 @@ private:
     bool restoreWidths();
 
     RecordsetModel* model_;
+    QScrollBar* rowBar_;
     QPointer<Adodc> source_;
+    qint64 currentRow_ = -1;
+    bool shifting_ = false;
     bool following_ = false;
     bool sized_ = false;
     bool fitting_ = false;

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -113,6 +114,72 @@ private slots:
         w.grid->Adodc1->Refresh();
         QTRY_COMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("name"));
         QTRY_COMPARE(grid->columnWidth(0), fitted);
+    }
+
+    // A window of 100 model rows on 2,000 takes the path a hundred million
+    // rows take past the view's pixel limit.
+    void aSmallWindowStillReachesEveryRow()
+    {
+        fqtest::PeopleGrid w(
+            "create table people (id integer, name text);"
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000)"
+            " insert into people select i, 'row ' || i from n;");
+        w.main.show();
+        DataGrid* grid = w.grid->DataGrid1;
+        grid->recordsetModel()->setWindowRows(100);
+        QCOMPARE(grid->model()->rowCount(), 100);
+        QScrollBar* bar = grid->rowScrollBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(!grid->verticalScrollBar()->isVisible());
+        const auto idAt = [&](qint64 row) {
+            return grid->model()->index(static_cast<int>(row - grid->recordsetModel()->firstRow()), 0).data().toInt();
+        };
+
+        // Dragged to the bottom, the bar shows the last row.
+        QTRY_VERIFY(bar->maximum() > 1900);
+        bar->setValue(bar->maximum());
+        QCOMPARE(grid->topRow(), qint64(bar->maximum()));
+        const int lastShown = grid->rowAt(grid->viewport()->height() - 1);
+        QCOMPARE(grid->model()->index(lastShown < 0 ? grid->model()->rowCount() - 1 : lastShown, 0).data().toInt(), 2000);
+        // And to the middle, a row the window did not hold.
+        bar->setValue(1000);
+        QCOMPARE(grid->topRow(), qint64(1000));
+        QCOMPARE(idAt(1000), 1001);
+        QCOMPARE(grid->model()->index(grid->rowAt(0), 0).data().toInt(), 1001);
+
+        // Ctrl+End reaches the last record, Ctrl+Home comes back.
+        grid->setFocus();
+        w.selectCell(0, 0);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentRow(), qint64(1999));
+        QCOMPARE(w.position(), qint64(2000));
+        QCOMPARE(grid->currentIndex().data().toInt(), 2000);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(grid->currentRow(), qint64(0));
+        QCOMPARE(w.position(), qint64(1));
+        QCOMPARE(bar->value(), 0);
+
+        // Stepping down past the window's end goes on to the next record.
+        for (int step = 0; step < 150; ++step)
+            QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentRow(), qint64(150));
+        QCOMPARE(grid->currentIndex().data().toInt(), 151);
+        QCOMPARE(w.position(), qint64(151));
+        // Pages too, the view, the grid and the data control agreeing at every step.
+        for (int page = 0; page < 40; ++page) {
+            QTest::keyClick(grid, Qt::Key_PageDown);
+            QCOMPARE(grid->currentIndex().data().toInt(), grid->currentRow() + 1);
+            QCOMPARE(w.position(), grid->currentRow() + 1);
+        }
+        QVERIFY(grid->currentRow() > 400);
+
+        // The data control moving far away (Find, a bookmark) takes the grid along.
+        w.grid->Adodc1->moveToRow(1733);
+        QCOMPARE(grid->currentRow(), qint64(1733));
+        QCOMPARE(grid->currentIndex().data().toInt(), 1734);
+        QVERIFY(grid->visualRect(grid->currentIndex()).intersects(grid->viewport()->rect()));
+        QCOMPARE(bar->value(), static_cast<int>(grid->topRow()));
     }
 };
 
