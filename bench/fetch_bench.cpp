@@ -4,6 +4,8 @@
 //   - a jump to the last row fetched so far, and a Find of a row near the
 //     end, both while the fetch goes on;
 //   - the record count when the fetch ends;
+//   - the first rows of a sort by name and by amount, picked before the whole
+//     order is made, as the window shows them;
 //   - a sort on the name column (a header click), and the first sorted row;
 //   - a Find on the sorted rows, and the same Find on the fetched order;
 //   - a sort on the amount column (numbers).
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -143,6 +146,15 @@ int main(int argc, char** argv)
 
     if (argc > 3 && std::string(argv[3]) == "nosort")
         return 0;
+    // What a header click shows first: the rows a window holds, picked
+    // before the whole order is made.
+    for (const char* criterion : {"name ASC", "amount ASC"}) {
+        auto first = std::chrono::steady_clock::now();
+        const std::vector<qint64> head =
+            rs.firstSortedRows(criterion, 1000, QLocale(QLocale::English, QLocale::UnitedStates));
+        std::printf("first rows by %-7s %.2f s (first: %s)\n", QString(criterion).section(' ', 0, 0).toUtf8().constData(),
+                    secondsSince(first), head.empty() ? "none" : qPrintable(rs.fetchedValueAt(head.front(), 0).toString()));
+    }
     auto sort = std::chrono::steady_clock::now();
     rs.sort("name ASC", QLocale(QLocale::English, QLocale::UnitedStates));
     rs.moveFirst();

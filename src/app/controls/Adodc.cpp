@@ -222,6 +222,12 @@ void Adodc::showRecordCountWhenFetched()
     showCount();
 }
 
+namespace {
+qint64 sortPreviewFrom = 100000;
+} // namespace
+
+void Adodc::setSortPreviewFrom(qint64 rows) { sortPreviewFrom = rows; }
+
 void Adodc::setSort(const QString& criterion)
 {
     if (sortJob_)
@@ -235,7 +241,20 @@ void Adodc::setSort(const QString& criterion)
         return;
     }
     // A million rows take a while to sort: on a clone, in the background.
-    auto* job = new Job([sorted, criterion](Job::Control& control) {
+    // The rows a window shows come first, picked in one pass over the keys.
+    const quint64 generation = ++sortGeneration_;
+    const bool preview = rowsKnown_ >= sortPreviewFrom;
+    auto* job = new Job([this, sorted, criterion, generation, preview](Job::Control& control) {
+        if (preview) {
+            auto first = std::make_shared<const std::vector<qint64>>(
+                sorted->firstSortedRows(criterion, SortPreviewRows, QLocale(), control.stopToken()));
+            if (!first->empty()) {
+                control.callOnOwner([this, first, generation] {
+                    if (generation == sortGeneration_ && sortJob_)
+                        emit sortPreview(first);
+                });
+            }
+        }
         sorted->sort(criterion, QLocale(), control.stopToken());
     }, this);
     sortJob_ = job;

@@ -76,8 +76,15 @@ public:
     // returns at once; sortEnded() follows. The rows keep their order, and
     // the current record stays current, until the new order is there; the
     // bound grid then follows. Call only when fetchEnded().
+    //
+    // On a large recordset the first rows of the new order come first, as
+    // sortPreview(), in a fraction of the sort's time.
     void setSort(const QString& criterion);
     bool sorting() const { return sortJob_ != nullptr; }
+    // The rows from which a sort shows its first rows early (tests lower it),
+    // and how many it shows.
+    static void setSortPreviewFrom(qint64 rows);
+    static constexpr qint64 SortPreviewRows = 1000;
     // Call after moving Recordset() directly, so the bound grid follows.
     void syncCurrent();
 
@@ -109,6 +116,10 @@ signals:
     // The rows of a new recordset are being fetched; stopping the job ends
     // the fetch with the rows there so far. Its progress is the rows fetched.
     void fetchStarted(Job* job);
+    // The first rows of a running sort's order (rows of the fetched order,
+    // 0-based), shown until sortEnded(); Find, the export and the generators
+    // still wait for the whole order.
+    void sortPreview(std::shared_ptr<const std::vector<qint64>> rows);
     // A sort has ended; error is empty on success, the order unchanged otherwise.
     void sortEnded(const QString& error);
     // A Refresh has ended; error is empty on success.
@@ -136,6 +147,7 @@ private:
     bool refreshing_ = false;
     QPointer<Job> refreshJob_;
     QPointer<Job> sortJob_;
+    quint64 sortGeneration_ = 0;
     QPointer<Job> fetchJob_;
     // Set when the rows the fetch job watches are no longer shown: its end
     // then leaves their fetch alone (a clone elsewhere may still read it).

@@ -68,6 +68,7 @@ void RecordsetModel::setSource(Adodc* source)
                 beginResetModel();
             resetting_ = false;
             columns_ = sourceOpen() ? source_->Recordset().fieldCount() : 0;
+            preview_.reset();
             total_ = sourceOpen() ? source_->rowsKnown() : 0;
             first_ = 0;
             rows_ = rowsInWindow();
@@ -75,6 +76,8 @@ void RecordsetModel::setSource(Adodc* source)
             emit totalRowsChanged(total_);
         });
         connect(source_, &Adodc::rowsArrived, this, &RecordsetModel::grow);
+        connect(source_, &Adodc::sortPreview, this, &RecordsetModel::setPreview);
+        connect(source_, &Adodc::sortEnded, this, [this] { setPreview(nullptr); });
     }
     reload();
 }
@@ -88,6 +91,7 @@ void RecordsetModel::reload()
 {
     beginResetModel();
     columns_ = sourceOpen() ? source_->Recordset().fieldCount() : 0;
+    preview_.reset();
     total_ = sourceOpen() ? source_->rowsKnown() : 0;
     first_ = 0;
     rows_ = rowsInWindow();
@@ -124,6 +128,15 @@ void RecordsetModel::setFirstRow(qint64 first)
     if (rows_ > 0 && columns_ > 0)
         emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
     emit headerDataChanged(Qt::Vertical, 0, std::max(0, rows_ - 1));
+}
+
+void RecordsetModel::setPreview(std::shared_ptr<const std::vector<qint64>> rows)
+{
+    if (!preview_ && !rows)
+        return;
+    preview_ = std::move(rows);
+    if (rows_ > 0 && columns_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
 }
 
 void RecordsetModel::setWindowRows(int rows)
@@ -193,7 +206,12 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole)
         return {};
     try {
-        const QVariant value = source_->Recordset().valueAt(first_ + index.row(), index.column());
+        const qint64 row = first_ + index.row();
+        if (preview_ && row >= static_cast<qint64>(preview_->size()))
+            return {};  // not sorted yet
+        const QVariant value = preview_
+            ? source_->Recordset().fetchedValueAt((*preview_)[static_cast<std::size_t>(row)], index.column())
+            : source_->Recordset().valueAt(row, index.column());
         if (value.isNull()) {
             // Set apart from an empty text, greyed as a word that is not the data.
             if (role == Qt::DisplayRole)
@@ -266,7 +284,7 @@ DataGrid::DataGrid(QWidget* parent)
                 // The window may have moved on while the view handled the change
                 // first; the selection model has the index as it is now.
                 const QModelIndex current = changed.isValid() ? selectionModel()->currentIndex() : changed;
-                if (shifting_ || !current.isValid())
+                if (shifting_ || !current.isValid() || model_->previewing())
                     return;
                 currentRow_ = model_->firstRow() + current.row();
                 if (!following_ && source_)
@@ -294,6 +312,14 @@ void DataGrid::setDataSource(Adodc* source)
     if (source_) {
         connect(source_, &Adodc::currentMoved, this, &DataGrid::followCurrent);
         connect(source_, &Adodc::fetchFinished, this, &DataGrid::widenToAllRows);
+        // The first rows of a sort show at the top; the current record is
+        // found again in the whole order when it is there.
+        connect(source_, &Adodc::sortPreview, this, [this] {
+            shifting_ = true;
+            selectionModel()->clear();
+            shifting_ = false;
+            rowBar_->setValue(0);
+        });
     }
 }
 

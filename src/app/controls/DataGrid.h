@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <memory>
 #include <vector>
 
 namespace fq {
@@ -40,6 +41,8 @@ public:
     void setFirstRow(qint64 first);
     // Tests use a small window to reach the tall path on small data.
     void setWindowRows(int rows);
+    // While a sort runs: the first rows of its order, the others blank.
+    bool previewing() const { return preview_ != nullptr; }
 
     static constexpr int DefaultWindowRows = 1 << 20;
 
@@ -65,6 +68,7 @@ signals:
 
 private:
     void grow(qint64 rowsKnown);
+    void setPreview(std::shared_ptr<const std::vector<qint64>> rows);
     bool sourceOpen() const;
     int rowsInWindow() const;
 
@@ -75,6 +79,7 @@ private:
     int rows_ = 0;
     int columns_ = 0;
     bool resetting_ = false;
+    std::shared_ptr<const std::vector<qint64>> preview_;
 };
 
 // The grid bound to a data control (DataGrid1).

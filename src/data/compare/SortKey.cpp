@@ -7,9 +7,9 @@
 
 namespace fq {
 
-SortKey sortKey(const Value& cell, int fieldType, const LocaleRules& rules)
+PlainSortKey plainSortKey(const Value& cell, int fieldType)
 {
-    SortKey key;
+    PlainSortKey key;
     if (cell.isNull())
         return key;
     if (isDateType(fieldType)) {
@@ -27,9 +27,20 @@ SortKey sortKey(const Value& cell, int fieldType, const LocaleRules& rules)
         }
     }
     key.rank = 2;
-    const QString text = cellText(cell);
-    key.textLength = static_cast<int>(std::min<qsizetype>(text.size(), std::numeric_limits<int>::max()));
-    key.text = rules.textSortKey(text);
+    key.text = cellText(cell);
+    return key;
+}
+
+SortKey sortKey(const Value& cell, int fieldType, const LocaleRules& rules)
+{
+    PlainSortKey plain = plainSortKey(cell, fieldType);
+    SortKey key;
+    key.rank = plain.rank;
+    key.number = plain.number;
+    if (plain.rank == 2) {
+        key.textLength = static_cast<int>(std::min<qsizetype>(plain.text.size(), std::numeric_limits<int>::max()));
+        key.text = rules.textSortKey(plain.text);
+    }
     return key;
 }
 
@@ -41,6 +52,21 @@ int compareSortKeys(const SortKey& a, const SortKey& b)
         return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
     if (a.rank == 2)
         return a.text->compare(*b.text);
+    return 0;
+}
+
+} // namespace fq
+
+namespace fq {
+
+int comparePlainSortKeys(const PlainSortKey& a, const PlainSortKey& b, const LocaleRules& rules)
+{
+    if (a.rank != b.rank)
+        return a.rank - b.rank;
+    if (a.rank == 1)
+        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    if (a.rank == 2)
+        return rules.compareText(a.text, b.text);
     return 0;
 }
 

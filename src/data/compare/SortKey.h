@@ -23,4 +23,15 @@ struct SortKey {
 SortKey sortKey(const Value& cell, int fieldType, const LocaleRules& rules);
 int compareSortKeys(const SortKey& a, const SortKey& b);
 
+// A SortKey without its collation key: the text is kept as it is and
+// collated at each comparison. The same order, cheaper where a key is
+// compared only a few times (picking the first rows of an order).
+struct PlainSortKey {
+    int rank = 0;
+    double number = 0;
+    QString text;
+};
+PlainSortKey plainSortKey(const Value& cell, int fieldType);
+int comparePlainSortKeys(const PlainSortKey& a, const PlainSortKey& b, const LocaleRules& rules);
+
 } // namespace fq

@@ -316,39 +316,52 @@ Recordset Recordset::clone() const
     return *this;
 }
 
-void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_token stop)
+Recordset::SortColumn Recordset::sortColumn(const QString& criterion) const
 {
-    requireOpen();
-    const QString text = criterion.trimmed();
-    if (text.isEmpty()) {
-        order_.reset();
-        sortCriterion_.clear();
-        position_ = 0;
-        return;
-    }
-    QString name = text;
-    bool descending = false;
-    if (text.endsWith(" DESC", Qt::CaseInsensitive)) {
-        descending = true;
+    QString name = criterion.trimmed();
+    SortColumn column;
+    if (name.endsWith(" DESC", Qt::CaseInsensitive)) {
+        column.descending = true;
         name.chop(5);
-    } else if (text.endsWith(" ASC", Qt::CaseInsensitive)) {
+    } else if (name.endsWith(" ASC", Qt::CaseInsensitive)) {
         name.chop(4);
     }
     name = name.trimmed();
     if (name.startsWith('[') && name.endsWith(']'))
         name = name.mid(1, name.size() - 2);
-    const int ordinal = fieldIndex(name);
-    if (ordinal < 0)
+    column.ordinal = fieldIndex(name);
+    if (column.ordinal < 0)
         throw Error("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    return column;
+}
+
+bool Recordset::waitForAllRows(const std::stop_token& stop) const
+{
     // A stop while the rows still arrive ends the wait as well as the sort.
     while (stop.stop_possible() && !store_->isFinished()) {
         store_->waitForRow(store_->count(), stop);
         if (stop.stop_requested())
-            return;
+            return false;
     }
     waitForFetch();
+    return true;
+}
+
+void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_token stop)
+{
+    requireOpen();
+    if (criterion.trimmed().isEmpty()) {
+        order_.reset();
+        sortCriterion_.clear();
+        position_ = 0;
+        return;
+    }
+    const SortColumn column = sortColumn(criterion);
+    if (!waitForAllRows(stop))
+        return;
 
     const qint64 n = store_->count();
+    const int ordinal = column.ordinal;
     const int type = store_->fields[static_cast<std::size_t>(ordinal)].type;
     const LocaleRules rules(locale);
     const RecordsetLimits limits = recordsetLimits();
@@ -357,12 +370,37 @@ void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_
     sortLimits.folder = limits.spillFolder;
     sortLimits.stop = std::move(stop);
     auto order = sortRows(
-        n, [&](qint64 row) { return sortKey(store_->cell(row, ordinal), type, rules); }, descending, sortLimits);
+        n, [&](qint64 row) { return sortKey(store_->cell(row, ordinal), type, rules); }, column.descending,
+        sortLimits);
     if (!order)
         return;  // stopped: the order stays as it was
     order_ = std::move(order);
     sortCriterion_ = criterion;
     position_ = 0;
+}
+
+std::vector<qint64> Recordset::firstSortedRows(const QString& criterion, qint64 count, const QLocale& locale,
+                                               std::stop_token stop) const
+{
+    requireOpen();
+    const SortColumn column = sortColumn(criterion);
+    if (!waitForAllRows(stop))
+        return {};
+    const int type = store_->fields[static_cast<std::size_t>(column.ordinal)].type;
+    const LocaleRules rules(locale);
+    return fq::firstSortedRows(
+        store_->count(), count,
+        [&](qint64 row) { return plainSortKey(store_->cell(row, column.ordinal), type); }, rules,
+        column.descending, stop);
+}
+
+Value Recordset::fetchedValueAt(qint64 row, int ordinal) const
+{
+    requireOpen();
+    field(ordinal);
+    if (row < 0 || store_->waitForRow(row) <= row)
+        throw Error(NoCurrentRecord);
+    return store_->cell(row, ordinal);
 }
 
 QString Recordset::sortCriterion() const { return sortCriterion_; }

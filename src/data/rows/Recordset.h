@@ -131,6 +131,13 @@ public:
     // A stop, asked now and then, ends it early with the order as it was.
     void sort(const QString& criterion, const QLocale& locale = QLocale(), std::stop_token stop = {});
     QString sortCriterion() const;
+    // The rows (in fetched order, 0-based) that sort(criterion) would put
+    // first, count of them, found without sorting the others; empty when
+    // stopped. Waits for the fetch to end.
+    std::vector<qint64> firstSortedRows(const QString& criterion, qint64 count, const QLocale& locale = QLocale(),
+                                        std::stop_token stop = {}) const;
+    // The value at a row of the fetched order (0-based), whatever the sort.
+    Value fetchedValueAt(qint64 row, int ordinal) const;
     // Takes the order of another cursor over the same rows, sorted elsewhere
     // (on another thread); the first record becomes current.
     void takeOrderOf(const Recordset& sorted);
@@ -145,6 +152,14 @@ public:
               std::stop_token stop = {});
 
 private:
+    struct SortColumn {
+        int ordinal = -1;
+        bool descending = false;
+    };
+    // "name ASC", "[name] DESC": raises when there is no such field.
+    SortColumn sortColumn(const QString& criterion) const;
+    // False when stop says so first; raises the fetch's error.
+    bool waitForAllRows(const std::stop_token& stop) const;
     void requireOpen() const;
     void requireCurrent() const;
     qint64 orderedRow(qint64 position) const;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <numeric>
 #include <optional>
@@ -713,6 +714,79 @@ std::shared_ptr<const RowOrder> sortRows(qint64 rowCount, const std::function<So
     } catch (const Stopped&) {
         return nullptr;
     }
+}
+
+std::vector<qint64> firstSortedRows(qint64 rowCount, qint64 count,
+                                    const std::function<PlainSortKey(qint64 row)>& keyOf,
+                                    const LocaleRules& rules, bool descending, const std::stop_token& stop)
+{
+    count = std::clamp<qint64>(count, 0, rowCount);
+    if (count == 0)
+        return {};
+    struct Entry {
+        PlainSortKey key;
+        qint64 row;
+    };
+    // Stable: equal keys keep their fetched order, also when descending.
+    const auto before = [&](const Entry& a, const Entry& b) {
+        const int c = comparePlainSortKeys(a.key, b.key, rules);
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
+        return a.row < b.row;
+    };
+    // Each thread keeps the best count of its share in a heap whose top is
+    // the worst of them; most rows lose to the top and cost one comparison.
+    const qint64 threads = std::clamp<qint64>(rowCount / FewestRowsAThread, 1,
+                                              std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const qint64 share = (rowCount + threads - 1) / threads;
+    std::vector<std::vector<Entry>> best(static_cast<std::size_t>(threads));
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
+    const auto pick = [&](qint64 t) {
+        try {
+            StopCheck check(stop, RowsBetweenStopChecks);
+            std::vector<Entry>& heap = best[static_cast<std::size_t>(t)];
+            heap.reserve(static_cast<std::size_t>(count));
+            for (qint64 row = t * share; row < std::min(rowCount, (t + 1) * share); ++row) {
+                check();
+                Entry entry{keyOf(row), row};
+                if (static_cast<qint64>(heap.size()) < count) {
+                    heap.push_back(std::move(entry));
+                    std::push_heap(heap.begin(), heap.end(), before);
+                } else if (before(entry, heap.front())) {
+                    std::pop_heap(heap.begin(), heap.end(), before);
+                    heap.back() = std::move(entry);
+                    std::push_heap(heap.begin(), heap.end(), before);
+                }
+            }
+        } catch (...) {
+            failures[static_cast<std::size_t>(t)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (qint64 t = 1; t < threads; ++t)
+        helpers.emplace_back(pick, t);
+    pick(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (!failure)
+            continue;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Stopped&) {
+            return {};
+        }
+    }
+    std::vector<Entry> all;
+    for (std::vector<Entry>& heap : best)
+        std::move(heap.begin(), heap.end(), std::back_inserter(all));
+    std::sort(all.begin(), all.end(), before);
+    all.resize(static_cast<std::size_t>(count));
+    std::vector<qint64> rows;
+    rows.reserve(all.size());
+    for (const Entry& entry : all)
+        rows.push_back(entry.row);
+    return rows;
 }
 
 } // namespace fq

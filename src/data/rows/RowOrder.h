@@ -84,4 +84,12 @@ private:
 std::shared_ptr<const RowOrder> sortRows(qint64 rowCount, const std::function<SortKey(qint64 row)>& keyOf,
                                          bool descending, const SortLimits& limits = {});
 
+// The first count rows of the order sortRows gives with the same keys, in
+// that order, found in one pass without sorting the others: what a window
+// shows at once while the whole order is still being made. keyOf is called
+// once a row, from several threads at once. Empty when stop says so.
+std::vector<qint64> firstSortedRows(qint64 rowCount, qint64 count,
+                                    const std::function<PlainSortKey(qint64 row)>& keyOf,
+                                    const LocaleRules& rules, bool descending, const std::stop_token& stop = {});
+
 } // namespace fq

@@ -9,6 +9,9 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <algorithm>
+#include <vector>
+
 using namespace fq;
 
 namespace {
@@ -180,6 +183,49 @@ private slots:
         QCOMPARE(grid->currentIndex().data().toInt(), 1734);
         QVERIFY(grid->visualRect(grid->currentIndex()).intersects(grid->viewport()->rect()));
         QCOMPARE(bar->value(), static_cast<int>(grid->topRow()));
+    }
+
+    // A large table shows its first sorted rows before the whole order is
+    // made; here every table is large enough.
+    void theFirstSortedRowsShowBeforeTheWholeOrder()
+    {
+        fqtest::PeopleGrid w(
+            "create table people (id integer, amount integer);"
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+            " insert into people select i, (i * 7919) % 1000 from n;");
+        Adodc::setSortPreviewFrom(0);
+        DataGrid* grid = w.grid->DataGrid1;
+        std::vector<std::pair<int, int>> rows;  // amount, id: ties keep the fetched order
+        for (int i = 1; i <= 3000; ++i)
+            rows.emplace_back((i * 7919) % 1000, i);
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+
+        w.selectCell(5, 0);
+        QStringList previewed;
+        QString pastTheFirstRows = "unread";
+        bool sortRanOn = false;
+        connect(w.grid->Adodc1, &Adodc::sortPreview, this, [&] {
+            for (int row = 0; row < 5; ++row)
+                previewed << grid->model()->index(row, 0).data().toString();
+            pastTheFirstRows = grid->model()->index(2500, 1).data().toString();
+            sortRanOn = w.grid->Adodc1->sorting();
+        });
+        w.grid->DataGrid1_HeadClick(1);  // ascending
+        QTRY_VERIFY(!w.grid->Adodc1->sorting());
+        w.grid->DataGrid1_HeadClick(1);  // descending
+        QTRY_VERIFY(!w.grid->Adodc1->sorting());
+        Adodc::setSortPreviewFrom(100000);
+
+        QStringList expected;
+        for (int row = 0; row < 5; ++row)
+            expected << QString::number(rows[static_cast<std::size_t>(row)].second);
+        QCOMPARE(previewed.mid(5), expected);
+        QVERIFY(sortRanOn);
+        QCOMPARE(pastTheFirstRows, QString());  // not sorted yet: blank, not a wrong row
+        // The whole order follows, on the record the user was on.
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), expected.first());
+        QCOMPARE(grid->model()->index(2500, 0).data().toInt(), rows[2500].second);
+        QCOMPARE(grid->currentIndex().data().toInt(), 6);
     }
 };
 

@@ -149,6 +149,54 @@ TEST(RowOrder, EveryBudgetGivesTheOrderOfTheStableSortInMemory)
     }
 }
 
+// The first rows picked without a full sort are the full sort's first rows,
+// ties, collation, nulls and direction included; on one thread and several.
+TEST(RowOrder, TheFirstRowsPickedAreTheFirstRowsOfTheWholeOrder)
+{
+    const SortCase cases[] = {
+        {"few texts", fewTexts, 300},
+        {"mixed", mixed, 400},
+        {"numbers", numbers, 1001},
+        {"all equal", nulls, 250},
+        {"few texts, several threads", fewTexts, 40000},
+        {"mixed, several threads", mixed, 40000},
+        {"one row", mixed, 1},
+        {"no rows", mixed, 0},
+    };
+    for (const SortCase& c : cases) {
+        const Column column = c.column(c.rows);
+        for (const bool descending : {false, true}) {
+            const std::vector<qint64> expected = stableSorted(column, descending);
+            for (const qint64 count : {qint64(1), qint64(37), qint64(1000), qint64(50000)}) {
+                SCOPED_TRACE(testing::Message() << c.name << (descending ? " descending" : " ascending")
+                                                << ", first " << count);
+                std::atomic<qint64> calls = 0;
+                const std::vector<qint64> first = fq::firstSortedRows(column.size(), count, [&](qint64 row) {
+                    ++calls;
+                    return fq::plainSortKey(column.cells[static_cast<std::size_t>(row)], fq::adVariant);
+                }, column.rules, descending);
+                const auto n = static_cast<std::size_t>(std::min<qint64>(count, column.size()));
+                EXPECT_EQ(first, std::vector<qint64>(expected.begin(), expected.begin() + static_cast<long>(n)));
+                EXPECT_EQ(calls, c.rows);
+            }
+        }
+    }
+}
+
+TEST(RowOrder, AStoppedPickOfTheFirstRowsGivesNone)
+{
+    const Column column = numbers(40000);
+    std::stop_source stop;
+    std::atomic<qint64> calls = 0;
+    const std::vector<qint64> first = fq::firstSortedRows(column.size(), 10, [&](qint64 row) {
+        if (++calls == 5000)
+            stop.request_stop();
+        return fq::plainSortKey(column.cells[static_cast<std::size_t>(row)], fq::adVariant);
+    }, column.rules, false, stop.get_token());
+    EXPECT_TRUE(first.empty());
+    EXPECT_LT(calls, 40000);
+}
+
 // Enough rows for the keys to be made on several threads, a block at a time.
 TEST(RowOrder, KeysMadeOnSeveralThreadsGiveTheSameOrder)
 {
