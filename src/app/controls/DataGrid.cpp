@@ -30,19 +30,19 @@ protected:
 
 // Rows to measure: the first and last screenfuls and an even spread between,
 // so a wide value anywhere in a large result is likely seen, at a fixed cost.
-std::vector<int> sampleRows(int rows)
+std::vector<qint64> sampleRows(qint64 rows)
 {
-    constexpr int Edge = 50;
+    constexpr qint64 Edge = 50;
     constexpr int Spread = 200;
-    std::vector<int> sample;
-    for (int row = 0; row < std::min(rows, Edge); ++row)
+    std::vector<qint64> sample;
+    for (qint64 row = 0; row < std::min(rows, Edge); ++row)
         sample.push_back(row);
     if (rows > 2 * Edge) {
         const double step = double(rows - 2 * Edge) / (Spread + 1);
         for (int i = 1; i <= Spread && step >= 1; ++i)
-            sample.push_back(Edge + static_cast<int>(i * step));
+            sample.push_back(Edge + static_cast<qint64>(i * step));
     }
-    for (int row = std::max(Edge, rows - Edge); row < rows; ++row)
+    for (qint64 row = std::max(Edge, rows - Edge); row < rows; ++row)
         sample.push_back(row);
     std::sort(sample.begin(), sample.end());
     sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
@@ -201,17 +201,23 @@ QString RecordsetModel::toolTipText(const QString& text)
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || !sourceOpen() || index.row() >= rows_ || index.column() >= columns_)
+    if (!index.isValid() || index.row() >= rows_)
+        return {};
+    return dataAt(first_ + index.row(), index.column(), role);
+}
+
+QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
+{
+    if (!sourceOpen() || row < 0 || row >= total_ || column < 0 || column >= columns_)
         return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole)
         return {};
     try {
-        const qint64 row = first_ + index.row();
         if (preview_ && row >= static_cast<qint64>(preview_->size()))
             return {};  // not sorted yet
         const QVariant value = preview_
-            ? source_->Recordset().fetchedValueAt((*preview_)[static_cast<std::size_t>(row)], index.column())
-            : source_->Recordset().valueAt(row, index.column());
+            ? source_->Recordset().fetchedValueAt((*preview_)[static_cast<std::size_t>(row)], column)
+            : source_->Recordset().valueAt(row, column);
         if (value.isNull()) {
             // Set apart from an empty text, greyed as a word that is not the data.
             if (role == Qt::DisplayRole)
@@ -337,7 +343,7 @@ void DataGrid::Refresh()
 
 void DataGrid::fitColumns()
 {
-    const std::vector<int> rows = sampleRows(model_->rowCount());
+    const std::vector<qint64> rows = sampleRows(model_->totalRows());
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     fitting_ = true;
@@ -348,15 +354,19 @@ void DataGrid::fitColumns()
     widthsKept_ = false;
 }
 
-int DataGrid::fittedWidth(int col, const std::vector<int>& rows, const QStyleOptionViewItem& option) const
+int DataGrid::fittedWidth(int col, const std::vector<qint64>& rows, const QStyleOptionViewItem& option) const
 {
     int width = horizontalHeader()->sectionSizeHint(col);
     // A long memo does not push the others out of sight.
     const int widest = std::max(width, fontMetrics().averageCharWidth() * 40);
     const int grid = showGrid() ? 1 : 0;
-    for (int row : rows) {
-        const QModelIndex index = model_->index(row, col);
-        width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width() + grid);
+    // Measured as the view's delegate measures a cell, for rows in the
+    // model's window and past it alike.
+    QStyleOptionViewItem cell = option;
+    cell.features |= QStyleOptionViewItem::HasDisplay;
+    for (const qint64 row : rows) {
+        cell.text = model_->dataAt(row, col, Qt::DisplayRole).toString();
+        width = std::max(width, style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), this).width() + grid);
         if (width >= widest)
             return widest;
     }
@@ -367,7 +377,7 @@ void DataGrid::widenToAllRows()
 {
     if (widthsKept_ || model_->rowCount() == 0)
         return;
-    const std::vector<int> rows = sampleRows(model_->rowCount());
+    const std::vector<qint64> rows = sampleRows(model_->totalRows());
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     fitting_ = true;

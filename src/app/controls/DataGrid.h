@@ -50,6 +50,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // data() for a recordset row, in the window or not.
+    QVariant dataAt(qint64 row, int column, int role) const;
 
     // The text a cell shows for a value.
     static QString displayText(const QVariant& value);
@@ -132,7 +134,7 @@ private:
     void viewScrolled(int value);
     void rowBarMoved(int value);
     // What fitColumns measures a column at.
-    int fittedWidth(int col, const std::vector<int>& rows, const QStyleOptionViewItem& option) const;
+    int fittedWidth(int col, const std::vector<qint64>& rows, const QStyleOptionViewItem& option) const;
     // Once every row is there: widens what the first rows left too narrow,
     // leaving the columns the user sized.
     void widenToAllRows();

@@ -126,11 +126,15 @@ private slots:
         fqtest::PeopleGrid w(
             "create table people (id integer, name text);"
             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000)"
-            " insert into people select i, 'row ' || i from n;");
+            " insert into people select i, case i when 1990 then 'a name far wider than the others' else 'row ' || i end"
+            " from n;");
         w.main.show();
         DataGrid* grid = w.grid->DataGrid1;
         grid->recordsetModel()->setWindowRows(100);
         QCOMPARE(grid->model()->rowCount(), 100);
+        // Columns are fitted to rows past the window too.
+        grid->fitColumns();
+        QVERIFY(grid->columnWidth(1) > grid->fontMetrics().horizontalAdvance("a name far wider than the others"));
         QScrollBar* bar = grid->rowScrollBar();
         QVERIFY(bar->isVisible());
         QVERIFY(!grid->verticalScrollBar()->isVisible());
