@@ -128,7 +128,7 @@ QString aspLibrariesFolder(const GenerationContext& context)
         return besideProgram;
     // The installed data folder; when it is missing too, the render reports
     // the file it could not find.
-    return QStringLiteral(FORMQUILL_DATA_DIR "/ASP Libraries");
+    return installedDataFolder() + "/ASP Libraries";
 }
 
 } // namespace fq

@@ -1,5 +1,6 @@
 #include "common/ProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,6 +29,10 @@ QString programFolder()
     static const QString folder = executableFolder();
     return folder;
 }
+
+QString installedDataFolder() { return QDir::cleanPath(programFolder() + "/" FORMQUILL_BIN_TO_DATA); }
+
+QString installedDocFolder() { return QDir::cleanPath(programFolder() + "/" FORMQUILL_BIN_TO_DOC); }
 
 void setProgramFolderForTesting(const QString& folder) { folderOverride() = folder; }
 

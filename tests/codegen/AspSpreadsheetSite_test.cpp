@@ -388,10 +388,11 @@ TEST_F(AspLibrariesFolderTest, ThenTheFolderBesideTheProgram)
     EXPECT_EQ(fq::aspLibrariesFolder({}), program.filePath("ASP Libraries"));
 }
 
+// Found from the program's folder, so a package unpacked under any root finds its own.
 TEST_F(AspLibrariesFolderTest, ThenTheInstalledDataFolder)
 {
-    fq::setProgramFolderForTesting(program.path());
-    EXPECT_EQ(fq::aspLibrariesFolder({}), QString(FORMQUILL_DATA_DIR "/ASP Libraries"));
+    fq::setProgramFolderForTesting(program.path() + "/usr/bin");
+    EXPECT_EQ(fq::aspLibrariesFolder({}), program.path() + "/usr/share/formquill/ASP Libraries");
 }
 
 // The shipped library files: what the generated pages require of them.

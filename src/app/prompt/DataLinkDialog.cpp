@@ -23,7 +23,7 @@ namespace fq {
 
 QString demoDatabasePath()
 {
-    for (const QString& candidate : {GetAppFilePath("demo.db"), QString(FORMQUILL_DATA_DIR "/demo.db")}) {
+    for (const QString& candidate : {GetAppFilePath("demo.db"), installedDataFolder() + "/demo.db"}) {
         if (QFileInfo(candidate).isFile())
             return QFileInfo(candidate).absoluteFilePath();
     }

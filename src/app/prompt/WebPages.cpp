@@ -13,7 +13,7 @@ namespace {
 
 QStringList userGuideCandidates()
 {
-    return {GetAppFilePath("doc/formquill.html"), QString(FORMQUILL_DOC_DIR "/formquill.html")};
+    return {GetAppFilePath("doc/formquill.html"), installedDocFolder() + "/formquill.html"};
 }
 
 } // namespace

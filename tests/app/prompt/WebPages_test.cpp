@@ -36,9 +36,6 @@ bool writeFile(const QString& path, const QByteArray& bytes, bool executable = f
     return !executable || file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
 }
 
-// The installed guide is found when the one beside the program is missing.
-bool installedGuideExists() { return QFileInfo::exists(FORMQUILL_DOC_DIR "/formquill.html"); }
-
 // Runs one of the three web-page commands of the Help menus.
 void runCommand(const QString& command, const fq::Services& services)
 {
@@ -121,9 +118,6 @@ private slots:
         QFETCH(bool, guideOpened);
         QFETCH(QString, message);
         QFETCH(QString, title);
-        if (situation == "guide missing" && installedGuideExists())
-            QSKIP("an installed user guide stands in for the missing one");
-
         // A blank in the program's folder: the address is still one valid URL.
         QTemporaryDir dir;
         const QString folder = dir.path() + "/Form quill";
@@ -149,10 +143,22 @@ private slots:
             const QString beside = folder + "/" + Guide;
             QCOMPARE(s.prompter.asked()[0].detail,
                      situation == "guide missing"
-                         ? "The user guide was not found at " + beside + " or " FORMQUILL_DOC_DIR "/formquill.html."
+                         ? "The user guide was not found at " + beside + " or " + dir.path()
+                               + "/share/doc/formquill/formquill.html."
                          : "The user guide is at " + beside + ".");
         }
         QVERIFY(s.prompter.unexpected().isEmpty());
+    }
+
+    // A package unpacked under any root: bin/../share/doc/formquill.
+    void theInstalledGuideIsFoundFromTheProgramsFolder()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.path() + "/usr/bin"));
+        const QString installed = root.path() + "/usr/share/doc/formquill/formquill.html";
+        QVERIFY(writeFile(installed, "<h1>Formquill</h1>"));
+        ProgramFolderAt programFolder(root.path() + "/usr/bin");
+        QCOMPARE(userGuidePath(), installed);
     }
 
     void theBuiltGuideIsFoundBesideTheBuiltProgram()
