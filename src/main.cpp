@@ -2,11 +2,19 @@
 #include "cli/Commands.h"
 #include "common/SpillFile.h"
 
+#include <QFileInfo>
+#include <QString>
+
 int main(int argc, char** argv)
 {
     // Rows a crashed run spilled to the temporary folder go before anything else starts.
     fq::removeOrphanedSpillFiles();
     if (argc <= 1)
         return fq::runDesktop(argc, argv);
+    // "formquill FILE", as a file manager opens a database with the program. A
+    // word that is neither a subcommand nor a file is the command line's usage error.
+    const QString first = QString::fromLocal8Bit(argv[1]);
+    if (argc == 2 && !first.startsWith('-') && !fq::cli::isSubcommand(first) && QFileInfo::exists(first))
+        return fq::runDesktop(1, argv, QFileInfo(first).absoluteFilePath());
     return fq::cli::run(argc, argv);
 }

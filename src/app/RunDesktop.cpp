@@ -1,6 +1,7 @@
 #include "app/RunDesktop.h"
 
 #include "app/forms/MDIForm1.h"
+#include "app/prompt/DataLinkDialog.h"
 #include "app/prompt/ProcessStarter.h"
 #include "app/forms/ProgramArt.h"
 #include "app/prompt/QtPrompter.h"
@@ -16,7 +17,7 @@
 
 namespace fq {
 
-int runDesktop(int argc, char** argv)
+int runDesktop(int argc, char** argv, const QString& databaseFile)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
@@ -33,6 +34,8 @@ int runDesktop(int argc, char** argv)
     QObject::connect(splash, &frmSplash::splashEnded, &app, [&] {
         splash->deleteLater();
         mainWindow = std::make_unique<MDIForm1>(services);
+        if (!databaseFile.isEmpty())
+            mainWindow->openOnFirstActivation("Provider=SQLite;Data Source=" + connectionStringValue(databaseFile));
         // exit(), not quit(): quit() asks the windows to close, and a window
         // may refuse, leaving the program running with no window at all.
         QObject::connect(mainWindow.get(), &MDIForm1::programEnded, &app, [] { QCoreApplication::exit(0); },

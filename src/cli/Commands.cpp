@@ -7,6 +7,7 @@
 #include "common/Encoding.h"
 #include "common/Error.h"
 #include "common/ErrorLog.h"
+#include "common/Version.h"
 #include "data/connection/Connection.h"
 #include "data/connection/DataControl.h"
 #include "data/connection/TableList.h"
@@ -20,7 +21,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 namespace fq::cli {
@@ -400,15 +403,25 @@ int compact(const QString& path)
     return 0;
 }
 
+const char* const Subcommands[] = {"tables", "generate", "templates", "export", "run-script", "compact"};
+
 } // namespace
+
+bool isSubcommand(const QString& word)
+{
+    return std::any_of(std::begin(Subcommands), std::end(Subcommands),
+                       [&word](const char* name) { return word == QLatin1String(name); });
+}
 
 int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     CLI::App cli("Formquill: lists tables, runs SQL, exports rows and generates code from a record source.\n"
-                 "Without a subcommand it starts the windows.",
+                 "Without a subcommand it starts the windows; given a SQLite database FILE, on that file\n"
+                 "(formquill FILE).",
                  "formquill");
     cli.require_subcommand(1);
+    cli.set_version_flag("--version", "formquill " + versionTriple().toStdString(), "Print the version and exit");
 
     std::string connection;
     auto* tablesCommand = cli.add_subcommand("tables", "List the tables of a database, one name a line.");

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QString>
+
 namespace fq::cli {
 
 // Runs one subcommand headless: 0 on success, 1 on a failure (message on
 // standard error), 2 on a usage error.
 int run(int argc, char** argv);
+
+// Whether a word names one of the subcommands.
+bool isSubcommand(const QString& word);
 
 } // namespace fq::cli

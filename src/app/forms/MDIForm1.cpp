@@ -226,7 +226,10 @@ bool MDIForm1::event(QEvent* event)
         activating_ = true;
         // Run outside the activation event, so the dialogs it shows are ordinary ones.
         QTimer::singleShot(0, this, [this] {
-            OpenOdbc();
+            if (firstConnection_.isEmpty())
+                OpenOdbc();
+            else
+                handOver(firstConnection_);
             activatedOnce_ = true;
             activating_ = false;
         });

@@ -59,6 +59,9 @@ public:
     bool activatedOnce() const { return activatedOnce_; }
     // Tests that are not about start-up turn off the Open ODBC of the first activation.
     void setOpenOdbcOnFirstActivation(bool on) { openOdbcOnFirstActivation_ = on; }
+    // The first activation hands this connection string to the table picker
+    // instead of asking for one: the program was started on a database file.
+    void openOnFirstActivation(const QString& connectionString) { firstConnection_ = connectionString; }
 
     // Tools, Compact Database: compacts a database file the user picks.
     void MnuCompactDatabase_Click();
@@ -128,6 +131,7 @@ private:
     QList<QMenu*> ownMenus_;
     bool activatedOnce_ = false;
     bool openOdbcOnFirstActivation_ = true;
+    QString firstConnection_;
     bool activating_ = false;
     bool ending_ = false;
     QList<QPointer<Job>> jobs_;

@@ -8,12 +8,15 @@
 #include "app/forms/frmAbout.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace fq;
@@ -140,6 +143,48 @@ private slots:
         main.activateWindow();
         QTest::qWait(50);
         QCOMPARE(s.prompter.asked().size(), std::size_t(1));
+        QVERIFY(s.prompter.unexpected().isEmpty());
+    }
+
+    // formquill FILE: the first activation lists the file's tables instead
+    // of asking for a connection.
+    void startedOnADatabaseFileItsTablePickerComesFirst()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.openOnFirstActivation(fqtest::demoConnectionString());
+        main.show();
+        main.activateWindow();
+        QTRY_VERIFY(main.activatedOnce());
+        FrmTable* picker = nullptr;
+        QTRY_VERIFY((picker = main.findChild<FrmTable*>()) && picker->isVisible());
+        QVERIFY(picker->ListTable->count() > 0);
+        QVERIFY(s.prompter.asked().empty());
+        picker->cmdCancel->click();
+    }
+
+    void startedOnAFileThatIsNoDatabaseSaysSoOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("notes.db");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("these are notes, not a database\n");
+        file.close();
+        ScriptedServices s;
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        MDIForm1 main(s.services);
+        main.openOnFirstActivation("Provider=SQLite;Data Source=" + path);
+        main.show();
+        main.activateWindow();
+        QTRY_VERIFY(main.activatedOnce());
+        QTRY_COMPARE(s.prompter.messages().size(), qsizetype(1));
+        QVERIFY2(s.prompter.messages()[0].contains("not a database"), qPrintable(s.prompter.messages()[0]));
+        QTest::qWait(50);
+        QCOMPARE(s.prompter.asked().size(), std::size_t(1));
+        const FrmTable* picker = main.findChild<FrmTable*>();
+        QVERIFY(!picker || !picker->isVisible());
+        QVERIFY(main.gridWindows().isEmpty());
         QVERIFY(s.prompter.unexpected().isEmpty());
     }
 
