@@ -4,6 +4,7 @@
 #include "data/odbc/OdbcChecks.h"
 #include "data/odbc/OdbcCursor.h"
 #include "data/odbc/OdbcHandles.h"
+#include "data/odbc/MariadbOdbc.h"
 #include "data/odbc/OdbcNames.h"
 #include "data/odbc/PsqlOdbc.h"
 #include "sql/Statements.h"
@@ -163,8 +164,10 @@ void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
 std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access)
 {
     checkBeforeOdbcConnect(userConnectionString);
-    // psqlODBC would otherwise read every row of a result into memory at once.
-    const QString odbcConnectionString = withPostgresCursorFetch(userConnectionString);
+    // psqlODBC and MariaDB's connector would otherwise read every row of a
+    // result into memory at once.
+    const QString withCursorFetch = withPostgresCursorFetch(userConnectionString);
+    const QString odbcConnectionString = withMariadbStreaming(withCursorFetch);
     auto handles = std::make_shared<OdbcHandles>();
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     // A hint the driver may ignore; the rolled-back transaction below is what holds.
@@ -177,10 +180,17 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
                                            SQL_DRIVER_NOPROMPT);
     check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
     handles->connected = true;
-    handles->cursorFetchAdded = odbcConnectionString != userConnectionString;
+    handles->cursorFetchAdded = withCursorFetch != userConnectionString;
     if (!SQL_SUCCEEDED(SQLGetInfoW(handles->dbc, SQL_GETDATA_EXTENSIONS, &handles->getDataExtensions,
                                    sizeof handles->getDataExtensions, nullptr)))
         handles->getDataExtensions = 0;
+    // MariaDB's connector (3.1) claims both, but a bound text buffer that
+    // cuts a value inside a surrogate pair fails the whole fetch ("Ansi to
+    // Unicode conversion error"), and once SQLSetPos has moved to another row
+    // of a block SQLGetData answers SQL_NO_DATA for a column it read on the
+    // row before. Its text and binary values are read with SQLGetData alone.
+    if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("maodbc", Qt::CaseInsensitive))
+        handles->getDataExtensions &= ~static_cast<SQLUINTEGER>(SQL_GD_BLOCK | SQL_GD_BOUND);
     if (access == Access::ReadOnly) {
         // Before the transaction starts: a rollback would undo the setting.
         askServerForReadOnly(handles);

@@ -1,0 +1,451 @@
+// Formquill against a real MariaDB server through MariaDB's Connector/ODBC.
+//
+// The server comes from scripts/with-mariadb, which scripts/test wraps
+// around ctest: it exports FORMQUILL_MARIADB_CONNECTION. Only when the
+// variable is unset, as in a developer's plain ctest run, are these tests
+// skipped.
+#include "common/Error.h"
+#include "data/connection/Connection.h"
+#include "data/connection/DataControl.h"
+#include "data/connection/TableList.h"
+#include "support/RunFormquill.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <csignal>
+
+namespace {
+
+QString mariadbConnection() { return qEnvironmentVariable("FORMQUILL_MARIADB_CONNECTION"); }
+
+fqtest::Outcome formquill(const QStringList& arguments, int timeoutMs = 60000)
+{
+    return fqtest::runFormquill(arguments, timeoutMs);
+}
+
+// One statement a call: the connector sends a string whole.
+const char* const Schema[] = {
+    "create table orders (id integer primary key, customer varchar(40) not null, placed date, paid boolean,"
+    " total decimal(10,2), notes text, big bigint, stamp datetime, picture blob, code char(3),"
+    " ratio double, small smallint, label varchar(255))",
+    "insert into orders values (1, 'Ann', '2024-01-02', true, 12.50, concat('line one', char(13), char(10),"
+    " 'line two'), 9007199254740993, '2024-01-02 03:04:05', x'00ff', 'abc', 0.5, -7, 'x')",
+    "insert into orders (id, customer, paid) values (2, 'Émilie', false)",
+    "create table `order items` (order_id integer, product varchar(20), qty integer)",
+    "insert into `order items` values (1, 'pen', 3), (1, 'ink', 1)",
+    "create table `say ``hi``` (x integer)",
+    "insert into `say ``hi``` values (7)",
+    "create table Customers (id integer)",
+    "insert into Customers values (1), (2), (3)",
+    "create view big_orders as select * from orders where total > 10",
+};
+
+// The tables every test reads, made once per database; the tests run as
+// processes of their own, side by side. Tests that change data use tables
+// of their own.
+class Mariadb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (mariadbConnection().isEmpty())
+            GTEST_SKIP() << "FORMQUILL_MARIADB_CONNECTION is not set; run under scripts/with-mariadb";
+        static const bool made = [] {
+            auto connection = fq::Connection::open(mariadbConnection());
+            connection->openRecordset("select get_lock('formquill_schema', 60)").waitForFetch();
+            const fq::Recordset present = connection->openRecordset(
+                "select count(*) from information_schema.tables where table_schema = database()"
+                " and table_name = 'orders'");
+            if (present.value(0).toLongLong() == 0) {
+                for (const char* statement : Schema)
+                    connection->execute(statement);
+            }
+            connection->openRecordset("select release_lock('formquill_schema')").waitForFetch();
+            return true;
+        }();
+        (void)made;
+    }
+
+    // A table of this test's own, gone at the end.
+    QString ownTable(const QString& stem) const
+    {
+        return stem + "_" + QString::number(QCoreApplication::applicationPid());
+    }
+};
+
+TEST_F(Mariadb, TheTableListLeavesViewsOut)
+{
+    const QStringList names = fq::listTables(mariadbConnection());
+    for (const char* table : {"orders", "order items", "say `hi`", "Customers"})
+        EXPECT_TRUE(names.contains(table)) << table << " in " << names.join(", ").toStdString();
+    EXPECT_FALSE(names.contains("big_orders"));
+
+    const fqtest::Outcome run = formquill({"tables", "--connection", mariadbConnection()});
+    EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_EQ(names.join('\n') + '\n', QString::fromUtf8(run.out));
+}
+
+TEST_F(Mariadb, PlainNamesAreWrittenBareAndOthersInTheServersQuote)
+{
+    struct Case {
+        QString table;
+        QString source;
+        qint64 rows;
+    };
+    const Case cases[] = {
+        {"orders", "select * from orders", 2},
+        {"order items", "select * from `order items`", 2},
+        {"say `hi`", "select * from `say ``hi```", 1},
+        // Table names keep their case here, so a plain one is bare whatever its case.
+        {"Customers", "select * from Customers", 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.source, fq::recordSourceForTable(mariadbConnection(), c.table));
+        fq::DataControl control;
+        control.connectionString = mariadbConnection();
+        control.recordSource = c.source;
+        control.refresh();
+        EXPECT_EQ(c.rows, control.recordset().recordCount()) << c.table.toStdString();
+    }
+}
+
+TEST_F(Mariadb, TheServersTypesGiveTheAdoTypesAndSizes)
+{
+    auto connection = fq::Connection::open(mariadbConnection());
+    const fq::Recordset rs = connection->openRecordset("select * from orders order by id");
+    struct Expected {
+        const char* column;
+        int type;
+        qint64 definedSize;
+    };
+    // The connector's Unicode driver reports character columns of a utf8mb4
+    // table as wide types, sized in characters.
+    const Expected expected[] = {
+        {"id", fq::adInteger, 4},                   // integer: SQL_INTEGER
+        {"customer", fq::adVarWChar, 40},           // varchar(40): SQL_WVARCHAR, its length
+        {"placed", fq::adDBDate, 6},                // date: SQL_TYPE_DATE
+        {"paid", fq::adUnsignedTinyInt, 1},         // boolean is tinyint(1): SQL_TINYINT
+        {"total", fq::adNumeric, 19},               // decimal(10,2): SQL_DECIMAL
+        {"notes", fq::adLongVarWChar, 65535},       // text: SQL_WLONGVARCHAR, its most in bytes
+        {"big", fq::adBigInt, 8},                   // bigint: SQL_BIGINT
+        {"stamp", fq::adDBTimeStamp, 16},           // datetime: SQL_TYPE_TIMESTAMP
+        {"picture", fq::adLongVarBinary, 65535},    // blob: SQL_LONGVARBINARY, its most
+        {"code", fq::adWChar, 3},                   // char(3): SQL_WCHAR
+        {"ratio", fq::adDouble, 8},                 // double: SQL_DOUBLE
+        {"small", fq::adSmallInt, 2},               // smallint: SQL_SMALLINT
+        {"label", fq::adVarWChar, 255},             // varchar(255): SQL_WVARCHAR
+    };
+    ASSERT_EQ(static_cast<int>(std::size(expected)), rs.fieldCount());
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        EXPECT_EQ(expected[i].column, rs.field(i).name);
+        EXPECT_EQ(expected[i].type, rs.field(i).type) << expected[i].column;
+        EXPECT_EQ(expected[i].definedSize, rs.field(i).definedSize) << expected[i].column;
+    }
+}
+
+TEST_F(Mariadb, ValuesArriveWithTheirKind)
+{
+    auto connection = fq::Connection::open(mariadbConnection());
+    fq::Recordset rs = connection->openRecordset("select * from orders order by id");
+    EXPECT_EQ(2, rs.recordCount());
+    EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
+    EXPECT_EQ("Ann", rs.value(1).toString());
+    EXPECT_EQ("2024-01-02", rs.value(2).toString());
+    EXPECT_EQ(qint64(1), rs.value(3).toLongLong());
+    EXPECT_EQ("12.50", rs.value(4).toString());
+    EXPECT_EQ("line one\r\nline two", rs.value(5).toString());
+    EXPECT_EQ(qint64(9007199254740993), rs.value(6).toLongLong());
+    EXPECT_EQ("2024-01-02 03:04:05", rs.value(7).toString());
+    EXPECT_EQ(QByteArray("\x00\xff", 2), rs.value(8).toByteArray());
+    EXPECT_EQ("abc", rs.value(9).toString());
+    EXPECT_EQ(0.5, rs.value(10).toDouble());
+    EXPECT_EQ(qint64(-7), rs.value(11).toLongLong());
+    rs.moveNext();
+    EXPECT_EQ(QString::fromUtf8("Émilie"), rs.value(1).toString());
+    EXPECT_EQ(qint64(0), rs.value(3).toLongLong());
+    for (int i : {2, 4, 5, 6, 7, 8, 9, 10, 11, 12})
+        EXPECT_TRUE(rs.value(i).isNull()) << i;
+}
+
+// A value longer than a bound buffer would hold arrives whole, on every row:
+// through the connector's own reading of a block the second row's came back
+// empty, and a buffer that cut a character in two failed the fetch.
+TEST_F(Mariadb, LongValuesArriveWholeOnEveryRow)
+{
+    auto connection = fq::Connection::open(mariadbConnection());
+    const QString table = ownTable("longs");
+    connection->execute("create table " + table + " (x integer, long_text mediumtext, long_bytes mediumblob)");
+    connection->execute("insert into " + table + " select x, repeat(concat('é😀', x), 3000),"
+                        " repeat(unhex(concat('ab0', x)), 3000)"
+                        " from (select 1 as x union all select 2 union all select 3) as three");
+    fq::Recordset rs = connection->openRecordset("select * from " + table + " order by x");
+    ASSERT_EQ(3, rs.recordCount());
+    for (int x = 1; x <= 3; ++x, rs.moveNext()) {
+        const QString text = rs.value(1).toString();
+        EXPECT_EQ(3000 * 4, text.size()) << "row " << x;
+        EXPECT_TRUE(text == (QString::fromUtf8("é😀") + QString::number(x)).repeated(3000)) << "row " << x;
+        EXPECT_TRUE(rs.value(2).toByteArray() == QByteArray::fromHex("ab0" + QByteArray::number(x)).repeated(3000))
+            << "row " << x;
+    }
+    rs.close();
+    connection->execute("drop table " + table);
+}
+
+TEST_F(Mariadb, TheTextExportWritesEveryRow)
+{
+    QTemporaryDir folder;
+    const QString target = folder.path() + "/orders.txt";
+    const fqtest::Outcome run = formquill({"export", "--connection", mariadbConnection(), "--source",
+                                           "select * from orders order by id", "--output", target});
+    ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_EQ("Exported as " + target.toUtf8() + "\n", run.out);
+    EXPECT_TRUE(fqtest::sameBytes(
+        QByteArray("id\tcustomer\tplaced\tpaid\ttotal\tnotes\tbig\tstamp\tpicture\tcode\tratio\tsmall\tlabel\r\n"
+                   "1\tAnn\t2024-01-02\t1\t12.50\tline oneline two\t9007199254740993\t2024-01-02 03:04:05"
+                   "\t00FF\tabc\t0.5\t-7\tx\r\n")
+            + QString::fromUtf8("2\tÉmilie\t\t0\t\t\t\t\t\t\t\t\t\r\n").toUtf8(),
+        fqtest::readBytes(target)));
+}
+
+TEST_F(Mariadb, EveryGeneratorRunsOnATable)
+{
+    struct Case {
+        const char* kind;
+        const char* target;  // a file, or empty for a site's folder
+    };
+    const Case cases[] = {
+        {"vb-edit-form", "f.frm"}, {"vb-lookup-form", "l.frm"}, {"asp-blank-form", "b.htm"},
+        {"web-report", "r.asp"},   {"asp-edit-site", ""},       {"asp-spreadsheet-site", ""},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        const QString target = *c.target ? folder.path() + "/" + c.target : folder.path();
+        const fqtest::Outcome run = formquill({"generate", c.kind, "--connection", mariadbConnection(), "--table",
+                                               "orders", "--output", target});
+        ASSERT_EQ(0, run.exitCode) << c.kind << ": " << run.err.toStdString();
+        EXPECT_EQ(*c.target ? "Exported as " + target.toUtf8() + "\n" : QByteArray("Completed\n"), run.out) << c.kind;
+        QByteArray sources;
+        for (const QFileInfo& file : QDir(folder.path()).entryInfoList(QDir::Files))
+            sources += fqtest::readBytes(file.filePath());
+        EXPECT_TRUE(sources.contains("select * from orders")) << c.kind;
+    }
+    QTemporaryDir folder;
+    const QString form = folder.path() + "/f.frm";
+    ASSERT_EQ(0, formquill({"generate", "vb-edit-form", "--connection", mariadbConnection(), "--table", "orders",
+                            "--output", form}).exitCode);
+    EXPECT_TRUE(fqtest::readBytes(form).contains("MaxLength       =   40\r\n"));
+}
+
+// What export and generate open is read only: a statement that would
+// change the database is refused or rolled back, never committed.
+TEST_F(Mariadb, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
+{
+    auto setup = fq::Connection::open(mariadbConnection());
+    const QString a = ownTable("ro_a"), b = ownTable("ro_b");
+    setup->execute("create table " + a + " (id integer)");
+    setup->execute("create table " + b + " (x integer)");
+    setup->execute("insert into " + a + " values (1), (2)");
+    const QString sources[] = {
+        "delete from " + a,
+        "insert into " + a + " select * from " + a,
+        "select * from " + a + "; drop table " + b,
+        "select * from " + a + "; delete from " + a,
+    };
+    for (const QString& source : sources) {
+        const fqtest::Outcome run = formquill({"export", "--connection", mariadbConnection(), "--source", source,
+                                               "--output", "/dev/null"});
+        EXPECT_EQ(1, run.exitCode) << source.toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(2, setup->openRecordset("select * from " + a).recordCount()) << source.toStdString();
+        EXPECT_EQ(1, setup->openRecordset("select count(*) from information_schema.tables where table_schema = "
+                                          "database() and table_name = '" + b + "'")
+                         .value(0)
+                         .toLongLong())
+            << source.toStdString();
+    }
+    // The session itself refuses a change the first word does not show.
+    auto readOnly = fq::Connection::open(mariadbConnection(), fq::Access::ReadOnly);
+    EXPECT_THROW(readOnly->execute("/* note */ insert into " + a + " values (3)"), fq::Error);
+    readOnly->close();
+    EXPECT_EQ(2, setup->openRecordset("select * from " + a).recordCount());
+    // A query still reads through the same read-only connection.
+    const fqtest::Outcome run = formquill({"export", "--connection", mariadbConnection(), "--table", a,
+                                           "--output", "/dev/null"});
+    EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+    setup->execute("drop table " + a);
+    setup->execute("drop table " + b);
+}
+
+TEST_F(Mariadb, AScriptWithAFailingLineGoesOnWithKeepGoing)
+{
+    QTemporaryDir folder;
+    const QString table = ownTable("script");
+    const QStringList lines = {
+        "create table " + table + " (n integer)",
+        "insert into " + table + " values (1)",
+        "insert into no_such_table values (1)",
+        "update " + table + " set n = n + 1",
+        "select * from " + table,
+        "drop table " + table,
+    };
+    fqtest::writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
+    const fqtest::Outcome run = formquill({"run-script", "--keep-going", "--connection", mariadbConnection(),
+                                           folder.path() + "/script.sql"});
+    EXPECT_EQ(1, run.exitCode) << run.err.toStdString();
+    const QString out = QString::fromUtf8(run.out);
+    const QString expectedStart = "'Success - " + lines[0] + "\r\n\r\nSuccess - " + lines[1] + "\r\n\r\nFailed ";
+    const QString expectedEnd = "- " + lines[2] + "\r\nSuccess - " + lines[3] + "\r\n\r\nSuccess - " + lines[4]
+                              + "\r\n\r\nSuccess - " + lines[5] + "\r\n\r\n"
+                              + " ------------------ Summary ------------------ \r\nExecuted: 6 Lines\r\n";
+    EXPECT_TRUE(out.startsWith(expectedStart)) << out.toStdString();
+    EXPECT_TRUE(out.endsWith(expectedEnd)) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("Failed [^\r\n]*no_such_table[^\r\n]*doesn't exist")))
+        << out.toStdString();
+}
+
+TEST_F(Mariadb, AScriptsTransactionHoldsItsChanges)
+{
+    QTemporaryDir folder;
+    const QString table = ownTable("script_tx");
+    auto connection = fq::Connection::open(mariadbConnection());
+    connection->execute("create table " + table + " (n integer) engine=InnoDB");
+    const QStringList lines = {
+        "begin",
+        "insert into " + table + " values (1)",
+        "rollback",
+        "start transaction",
+        "insert into " + table + " values (2)",
+        "select * from " + table,
+        "commit",
+        // A temporary table made by one statement is there for the next
+        // query: the grid's queries share one connection.
+        "create temporary table " + table + "_k as select 7 as x",
+        "select * from " + table + "_k",
+    };
+    fqtest::writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
+    const fqtest::Outcome run = formquill({"run-script", "--connection", mariadbConnection(),
+                                           folder.path() + "/script.sql"});
+    EXPECT_EQ(0, run.exitCode) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    fq::Recordset rows = connection->openRecordset("select n from " + table + " order by n");
+    EXPECT_EQ(1, rows.recordCount());
+    EXPECT_EQ(2, rows.value(0).toLongLong());
+    rows.close();
+    connection->execute("drop table " + table);
+    connection->close();
+}
+
+// The statements of the server that run the text, seen from a connection of its own.
+qint64 runningOnTheServer(const QString& text)
+{
+    auto connection = fq::Connection::open(mariadbConnection());
+    return connection
+        ->openRecordset("select count(*) from information_schema.processlist where info like '"
+                        + QString(text).replace("'", "''") + "%'")
+        .value(0)
+        .toLongLong();
+}
+
+// Stopping a command ends its statement on the server too, not only the wait for it.
+TEST_F(Mariadb, StopCancelsTheStatementOnTheServer)
+{
+    // Not sleep(): the server ends that by itself when the client goes.
+    const QString source = "select benchmark(1000000000000, crc32('x')) as busy_"
+                         + QString::number(QCoreApplication::applicationPid());
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(FORMQUILL_BINARY),
+                  {"export", "--connection", mariadbConnection(), "--source", source, "--output", "/dev/null"});
+    ASSERT_TRUE(process.waitForStarted());
+    QDeadlineTimer started(30000);
+    while (runningOnTheServer(source) == 0 && !started.hasExpired())
+        QThread::msleep(100);
+    ASSERT_EQ(1, runningOnTheServer(source)) << "the statement never reached the server";
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    EXPECT_TRUE(process.waitForFinished(10000)) << "the command does not end when stopped";
+    QDeadlineTimer gone(10000);
+    while (runningOnTheServer(source) != 0 && !gone.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(0, runningOnTheServer(source)) << "the server still runs the stopped statement";
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+    // Left running, it would hold a core for the rest of the run.
+    auto connection = fq::Connection::open(mariadbConnection());
+    fq::Recordset left = connection->openRecordset(
+        "select id from information_schema.processlist where info like '" + QString(source).replace("'", "''") + "%'");
+    for (; !left.eof(); left.moveNext())
+        connection->execute("kill query " + QString::number(left.value(0).toLongLong()));
+}
+
+// The connector's version, "03.01.0015".
+QString connectorVersion()
+{
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    QByteArray connection = mariadbConnection().toUtf8();
+    QString version;
+    if (SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connection.data()), SQL_NTS,
+                                       nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+        SQLCHAR text[64] = {};
+        SQLSMALLINT length = 0;
+        if (SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DRIVER_VER, text, sizeof text, &length)))
+            version = QString::fromLatin1(reinterpret_cast<const char*>(text));
+        SQLDisconnect(dbc);
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return version;
+}
+
+// Peak resident memory of a running process in KiB, sampled until it ends.
+qint64 peakMemoryKiB(QProcess& process)
+{
+    const QString status = "/proc/" + QString::number(process.processId()) + "/status";
+    qint64 peak = 0;
+    while (!process.waitForFinished(20)) {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QRegularExpressionMatch m = QRegularExpression("VmHWM:\\s*(\\d+)").match(QString::fromLatin1(file.readAll()));
+        if (m.hasMatch())
+            peak = std::max(peak, m.captured(1).toLongLong());
+    }
+    return peak;
+}
+
+// An export holds no rows, and the connector is asked to hold none either.
+TEST_F(Mariadb, AnExportStreamsInBoundedMemory)
+{
+    // Debian 12's connector (3.1.15) reads every result whole; NO_CACHE came with 3.1.17.
+    const QString version = connectorVersion();
+    if (version < "03.01.0017")
+        GTEST_SKIP() << "the connector " << version.toStdString() << " cannot stream a result";
+    const QString source = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400000) "
+                           "select i, repeat('x', 500) as filler from n";
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(FORMQUILL_BINARY), {"export", "--connection", mariadbConnection(), "--source",
+                                                     source, "--output", "/dev/null"});
+    ASSERT_TRUE(process.waitForStarted());
+    const qint64 peak = peakMemoryKiB(process);
+    ASSERT_EQ(0, process.exitCode()) << process.readAllStandardError().toStdString();
+    // The rows are 200 MB; held whole they would show several times over.
+    EXPECT_LT(peak, 120 * 1024) << "KiB at most";
+}
+
+} // namespace
