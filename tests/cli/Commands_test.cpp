@@ -1,3 +1,4 @@
+#include "common/Version.h"
 #include "support/SqliteFixture.h"
 #include "support/RunFormquill.h"
 #include "support/TestSupport.h"
@@ -5,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,55 @@ TEST_F(CommandLine, AnOrphanedSpillFileGoesAtTheNextStart)
         qputenv("TMPDIR", before);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QDir(temp).entryList(QDir::Files), QStringList{"someone-elses.tmp"});
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProgramArguments, VersionPrintsTheVersion)
+{
+    const Outcome run = runFormquill({"--version"});
+    EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_EQ("formquill " + fq::versionTriple().toUtf8() + "\n", run.out);
+}
+
+// A word that is neither a subcommand nor a file is a usage error, and
+// starts no windows (a typo on a machine without a display must not hang).
+TEST(ProgramArguments, AnUnknownWordIsAUsageError)
+{
+    const Outcome run = runFormquill({"tabels"});
+    EXPECT_EQ(2, run.exitCode);
+    EXPECT_TRUE(run.err.contains("subcommand")) << run.err.toStdString();
+}
+
+// The subcommands of --help, as its Subcommands section lists them.
+QStringList subcommandsInHelp()
+{
+    const QString help = QString::fromUtf8(runFormquill({"--help"}).out);
+    const qsizetype at = help.indexOf("Subcommands:");
+    QStringList names;
+    if (at < 0)
+        return names;
+    for (const QString& line : help.mid(at).split('\n').mid(1)) {
+        const QString name = line.trimmed().section(' ', 0, 0);
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+TEST(ProgramArguments, TheManPageDescribesEverySubcommand)
+{
+    const QStringList names = subcommandsInHelp();
+    ASSERT_EQ(QStringList({"tables", "generate", "templates", "export", "run-script", "compact"}), names);
+    QString page = QString::fromUtf8(fqtest::readBytes(FORMQUILL_SOURCE_DIR "/resources/formquill.1"));
+    page.replace("\\-", "-");
+    for (const QString& name : names) {
+        EXPECT_TRUE(page.contains(".B formquill " + name)) << name.toStdString() << " in the synopsis";
+        EXPECT_TRUE(page.contains(QRegularExpression("\\.TP\n\\.B " + QRegularExpression::escape(name) + "\\b")))
+            << name.toStdString() << " under COMMANDS";
+    }
 }
 
 } // namespace
