@@ -24,7 +24,7 @@ if [ -n "${FORMQUILL_MARIADB_SOCKET:-}" ]; then
     client=(mariadb --no-defaults --socket="$FORMQUILL_MARIADB_SOCKET" -u "$(setting Uid)" "$(setting Database)")
 fi
 
-"${client[@]}" <<SQL
+"${client[@]}" >/dev/null <<SQL
 DROP TABLE IF EXISTS big;
 CREATE TABLE big (id integer PRIMARY KEY, name varchar(40), amount decimal(10,2),
                   ratio double, created datetime, note text);
@@ -54,6 +54,6 @@ written=$(($(wc -l <"$work/fq.txt") - 1))
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-printf '%-34s %12s %12s %8s\n' "export $(printf "%'d" "$rows") rows" formquill mariadb ratio
+printf '%-34s %12s %12s %8s\n' "export $rows rows" formquill mariadb ratio
 printf '%-34s %12.2f %12.2f %8s\n' "wall time (s)" "$fq_time" "$my_time" "$(ratio "$fq_time" "$my_time")"
 printf '%-34s %12s %12s %8s\n' "peak memory (MiB)" "$(mib "$fq_kib")" "$(mib "$my_kib")" "$(ratio "$fq_kib" "$my_kib")"
