@@ -10,7 +10,7 @@
 //   - a Find on the sorted rows, and the same Find on the fetched order;
 //   - a sort on the amount column (numbers).
 //
-//   build/bench/fetch_bench [database [rows]]
+//   build/bench/fetch_bench [database [rows [nosort|firstrows]]]
 // The database is made on first use with rows rows (default 1,000,000).
 // FORMQUILL_MEMORY_BUDGET (MiB) sets the recordset's budget; the rest of
 // the limits are the program's own.
@@ -155,6 +155,8 @@ int main(int argc, char** argv)
         std::printf("first rows by %-7s %.2f s (first: %s)\n", QString(criterion).section(' ', 0, 0).toUtf8().constData(),
                     secondsSince(first), head.empty() ? "none" : qPrintable(rs.fetchedValueAt(head.front(), 0).toString()));
     }
+    if (argc > 3 && std::string(argv[3]) == "firstrows")
+        return 0;
     auto sort = std::chrono::steady_clock::now();
     rs.sort("name ASC", QLocale(QLocale::English, QLocale::UnitedStates));
     rs.moveFirst();
