@@ -199,6 +199,23 @@ TEST_F(PartialFileTest, AFailureBeforeAnyLineKeepsNothingAndLeavesNoFile)
 // Three pages over an earlier site, the writes of one generation.
 class SiteMoves : public PartialFileTest {
 protected:
+    // The list of running journals is this test's own: a program started
+    // meanwhile by another test finishes what it finds there.
+    void SetUp() override
+    {
+        PartialFileTest::SetUp();
+        ASSERT_TRUE(data.isValid());
+        oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        qputenv("XDG_DATA_HOME", oldDataHome);
+        PartialFileTest::TearDown();
+    }
+
+    QTemporaryDir data;
+    QByteArray oldDataHome;
     const QStringList pages{"Default.asp", "Edit.asp", "Update.asp"};
 
     void writeOldSite()
@@ -258,13 +275,11 @@ TEST_F(SiteMoves, ARunKilledBetweenRenamesIsFinishedByTheNextRunIntoTheFolder)
 
 TEST_F(SiteMoves, ARunKilledBetweenRenamesIsFinishedAtTheNextStartWhereverItWrote)
 {
-    QTemporaryDir data;
-    const QByteArray old = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
     writeOldSite();
     killedAfter(1);
+    EXPECT_EQ(QDir(data.filePath("formquill/journals")).entryList(QDir::System | QDir::Hidden | QDir::Files).size(), 1);
     EXPECT_EQ(fq::finishInterruptedWrites(), 1);
-    qputenv("XDG_DATA_HOME", old);
+    EXPECT_TRUE(QDir(data.filePath("formquill/journals")).isEmpty());
     EXPECT_EQ(site(), "new Default.asp|new Edit.asp|new Update.asp|");
     EXPECT_EQ(names(), pages);
 }
