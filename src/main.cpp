@@ -1,5 +1,6 @@
 #include "app/RunDesktop.h"
 #include "cli/Commands.h"
+#include "common/PartialFile.h"
 #include "common/SpillFile.h"
 
 #include <QFileInfo>
@@ -9,6 +10,8 @@ int main(int argc, char** argv)
 {
     // Rows a crashed run spilled to the temporary folder go before anything else starts.
     fq::removeOrphanedSpillFiles();
+    // So do the moves of a generation killed part way, wherever it wrote.
+    fq::finishInterruptedWrites();
     if (argc <= 1)
         return fq::runDesktop(argc, argv);
     // "formquill FILE", as a file manager opens a database with the program. A

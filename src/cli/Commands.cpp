@@ -6,10 +6,12 @@
 #include "data/sqlite/Compaction.h"
 #include "common/Encoding.h"
 #include "common/Error.h"
+#include "common/PartialFile.h"
 #include "common/ErrorLog.h"
 #include "common/Version.h"
 #include "data/connection/Connection.h"
 #include "data/connection/DataControl.h"
+#include "data/connection/DatabaseFiles.h"
 #include "data/connection/TableList.h"
 #include "export/TextExport.h"
 #include "sql/ScriptRunner.h"
@@ -22,8 +24,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
+#include <pthread.h>
+#include <stop_token>
+#include <thread>
 #include <unistd.h>
 
 namespace fq::cli {
@@ -273,10 +281,61 @@ int exportTemplates(const QString& folder)
     }
 }
 
+// Ctrl+C and SIGTERM while a command runs: taken by a thread of their own
+// (sigwait), never by a handler, and turned into a stop request, so the work
+// ends as the windows' Stop ends it. Signals are blocked from construction,
+// before any worker thread starts, so every thread leaves them to this one.
+class StopOnSignal {
+public:
+    StopOnSignal()
+    {
+        sigemptyset(&signals_);
+        sigaddset(&signals_, SIGINT);
+        sigaddset(&signals_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+        waiter_ = std::thread([this] {
+            const timespec tick{0, 100 * 1000 * 1000};
+            while (!done_) {
+                const int signal = sigtimedwait(&signals_, nullptr, &tick);
+                if (signal > 0) {
+                    received_ = signal;
+                    source_.request_stop();
+                    return;
+                }
+            }
+        });
+    }
+    ~StopOnSignal()
+    {
+        done_ = true;
+        waiter_.join();
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    StopOnSignal(const StopOnSignal&) = delete;
+    StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+    std::stop_token token() const { return source_.get_token(); }
+    // The exit code a shell expects of a command ended by the signal: 128 + its number.
+    int exitCode() const { return 128 + received_; }
+
+private:
+    sigset_t signals_{};
+    sigset_t previous_{};
+    std::stop_source source_;
+    std::atomic<bool> done_ = false;
+    std::atomic<int> received_ = 0;
+    std::thread waiter_;
+};
+
 int exportText(const RecordSourceOptions& options, const QString& path)
 {
+    StopOnSignal interruption;
+    TextExportOptions exportOptions;
+    exportOptions.readFiles = filesReadBy(QString::fromStdString(options.connection));
     DataControl control;
     try {
+        // Refused before the rows are read, as before a byte is written.
+        refuseWritingOverInput(path, exportOptions.readFiles);
         control = options.open();
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));
@@ -284,11 +343,17 @@ int exportText(const RecordSourceOptions& options, const QString& path)
     // Each row is written once: rows written go, so memory stays flat however many there are.
     Recordset clone = control.recordset().clone();
     clone.setForwardOnly();
-    TextExportOptions exportOptions;
+    exportOptions.stop = interruption.token();
     if (onTerminal(2))
         exportOptions.progress = [](qint64 rows) { print(stderr, "\r" + QString::number(rows) + " rows written"); };
     try {
         RsToText(clone, path, exportOptions);
+    } catch (const Stopped&) {
+        // The target as it was and nothing of the export left: no failure to log.
+        if (onTerminal(2))
+            print(stderr, "\n");
+        printLine(stderr, "Stopped");
+        return interruption.exitCode();
     } catch (const TextExportFailure& e) {
         LogError("Bas_ADO", "RsToText", e.logText());
         if (onTerminal(2))

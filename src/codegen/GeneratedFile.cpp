@@ -5,47 +5,39 @@
 #include "common/PartialFile.h"
 #include "common/Version.h"
 
+#include <QFileInfo>
+
 #include <memory>
 
 namespace fq {
 
-void writeFiles(const std::vector<GeneratedFile>& files, Unfinished unfinished)
+void writeFiles(const std::vector<GeneratedFile>& files, Unfinished unfinished, const QStringList& readFiles)
 {
-    // Complete files waiting beside their targets; whatever is left here when
-    // a failure leaves this function is removed.
+    if (files.empty())
+        return;
+    // What a killed run left in this folder is finished before anything else.
+    finishInterruptedWrites(QFileInfo(files.front().path).absolutePath());
+    // Each file complete beside its target before any is moved in; a file
+    // still here when a failure leaves this function is removed.
     std::vector<std::unique_ptr<PartialFile>> complete;
-    const auto discardComplete = [&complete] {
-        for (const auto& file : complete)
-            file->discard();
-    };
     for (const GeneratedFile& file : files) {
-        std::unique_ptr<PartialFile> aside;
+        std::unique_ptr<PartialFile> aside = std::make_unique<PartialFile>(file.path, readFiles);
         try {
-            aside = std::make_unique<PartialFile>(file.path);
             aside->write(file.bytes);
             aside->finish();
         } catch (const Error& error) {
-            discardComplete();
-            if (aside && unfinished == Unfinished::KeepPartial && aside->bytesWritten() > 0
-                && !aside->partialPath().isEmpty())
-                throw Error(error.description() + partialKeptNote(aside->partialPath(), file.path));
-            if (aside)
-                aside->discard();
+            complete.clear();
+            const QString kept = unfinished == Unfinished::KeepPartial ? aside->keepPartial() : QString();
+            if (!kept.isEmpty())
+                throw Error(error.description() + partialKeptNote(kept, file.path));
             throw;
         }
         complete.push_back(std::move(aside));
     }
-    // Every file is complete and synced beside its target; only renames are
-    // left, which do not fail for want of space.
-    try {
-        while (!complete.empty()) {
-            complete.front()->commit();
-            complete.erase(complete.begin());
-        }
-    } catch (...) {
-        discardComplete();
-        throw;
-    }
+    std::vector<PartialFile*> moving;
+    for (const auto& file : complete)
+        moving.push_back(file.get());
+    commitTogether(moving);
 }
 
 QString pathInFolder(const QString& folder, const QString& fileName)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -32,11 +33,14 @@ struct GeneratedFile {
 // names; a site discards everything it wrote.
 enum class Unfinished { KeepPartial, Discard };
 
-// The one writer of generated files. Each file is written aside
-// (PATH.partial) and synced; once every one is complete they are moved into
-// place together, so a failure leaves every target as it was. The first
-// failure raises, naming the file.
-void writeFiles(const std::vector<GeneratedFile>& files, Unfinished unfinished = Unfinished::Discard);
+// Writes a list of generated files through the one writer (PartialFile):
+// each is written aside and synced; once every one is complete they are
+// moved into place together (commitTogether), so a failure leaves every
+// target as it was. A killed run's moves in the first file's folder are
+// finished first. None may be one of readFiles, the databases being read.
+// The first failure raises, naming the file.
+void writeFiles(const std::vector<GeneratedFile>& files, Unfinished unfinished = Unfinished::Discard,
+                const QStringList& readFiles = {});
 
 // A page's path inside a folder target: the folder as given, "/", the name.
 QString pathInFolder(const QString& folder, const QString& fileName);

@@ -6,6 +6,7 @@
 #include "codegen/VbEditForm.h"
 #include "codegen/VbLookupForm.h"
 #include "codegen/WebReport.h"
+#include "data/connection/DatabaseFiles.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -66,7 +67,7 @@ void runGenerator(const GeneratorKind& kind, const QString& connectionString, co
                   const QString& target, const GenerationContext& context)
 {
     writeFiles(planGenerator(kind, connectionString, clone, target, context),
-               kind.folderTarget ? Unfinished::Discard : Unfinished::KeepPartial);
+               kind.folderTarget ? Unfinished::Discard : Unfinished::KeepPartial, filesReadBy(connectionString));
 }
 
 QString targetInFolder(const GeneratorKind& kind, const QString& folder)

@@ -65,7 +65,8 @@ std::vector<GeneratedFile> planGenerator(const GeneratorKind& kind, const QStrin
 // Runs one generator as its command does: renders, then writes (writeFiles),
 // so a failure leaves every target as it was. A file generator's unfinished
 // file keeps the part written before the failure in PATH.partial, which the
-// raised error names; a site's run discards it.
+// raised error names; a site's run discards it. No file may be a database the
+// connection string reads (filesReadBy), nor one of its companions.
 void runGenerator(const GeneratorKind& kind, const QString& connectionString, const Recordset& clone,
                   const QString& target, const GenerationContext& context = {});
 

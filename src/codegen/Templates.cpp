@@ -2,7 +2,6 @@
 
 #include "common/Encoding.h"
 #include "common/Error.h"
-#include "common/PartialFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -189,6 +188,53 @@ public:
     templateError(tmpl, lineAt(lineStarts, match.captured(2).toULongLong()), problem);
 }
 
+// Sections nest no deeper than this: the renderer's memory grows with the
+// square of the depth, and no generator's template needs more than a few.
+constexpr int MaxSectionDepth = 200;
+
+// The line of the first section that opens deeper than MaxSectionDepth, or 0.
+// Follows delimiter changes ({{=<% %>=}}) wherever they stand.
+int lineOfTooDeepSection(const std::string& text)
+{
+    std::string open = "{{", close = "}}";
+    int depth = 0;
+    int line = 1;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t at = text.find(open, pos);
+        if (at == std::string::npos)
+            break;
+        line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(pos),
+                                            text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        const std::size_t inner = at + open.size();
+        const std::size_t end = text.find(close, inner);
+        if (end == std::string::npos || inner >= text.size())
+            break;
+        const char sigil = text[inner];
+        if (sigil == '#' || sigil == '^') {
+            if (++depth > MaxSectionDepth)
+                return line;
+        } else if (sigil == '/') {
+            depth = std::max(0, depth - 1);
+        } else if (sigil == '=' && end > inner + 1 && text[end - 1] == '=') {
+            const QStringList parts = QString::fromStdString(text.substr(inner + 1, end - 1 - (inner + 1)))
+                                          .split(QRegularExpression("[ \t]+"), Qt::SkipEmptyParts);
+            if (parts.size() == 2) {
+                line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(at),
+                                                    text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+                pos = end + close.size();
+                open = parts[0].toStdString();
+                close = parts[1].toStdString();
+                continue;
+            }
+        }
+        line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(at),
+                                            text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+        pos = end + close.size();
+    }
+    return 0;
+}
+
 QString overridePath(const QString& folder, const QString& relativePath)
 {
     return QDir(folder).filePath(relativePath);
@@ -208,7 +254,17 @@ TemplateSet::Template TemplateSet::load(const QString& relativePath) const
     tmpl.relativePath = relativePath;
     if (!folder_.isEmpty()) {
         const QString path = overridePath(folder_, relativePath);
-        if (QFileInfo(path).isFile()) {
+        const QFileInfo info(path);
+        // Whatever stands at an override's name is meant as one: anything but
+        // a readable file there is an error, not a quiet fall back to the
+        // built-in template (a pipe would not even be read to its end).
+        if (info.exists() || info.isSymLink()) {
+            if (info.isSymLink() && !info.exists())
+                throw Error("The template " + path + " is a link to " + info.symLinkTarget() + ", which does not exist.");
+            if (info.isDir())
+                throw Error("The template " + path + " is a folder, not a file.");
+            if (!info.isFile())
+                throw Error("The template " + path + " is not a regular file.");
             tmpl.text = readUtf8(path, path);
             tmpl.origin = path;
             tmpl.overridden = true;
@@ -266,8 +322,11 @@ namespace {
 QString renderMarked(const QString& relativePath, const TemplateValues& values, const GenerationContext& context)
 {
     const TemplateSet::Template tmpl = TemplateSet(context.templateFolder).load(relativePath);
+    const std::string text = tmpl.text.toStdString();
+    if (const int line = lineOfTooDeepSection(text))
+        templateError(tmpl, line, "sections nest more than " + QString::number(MaxSectionDepth) + " deep");
     std::vector<std::size_t> lineStarts;
-    const std::string source = withStandaloneLinesResolved(tmpl.text.toStdString(), lineStarts);
+    const std::string source = withStandaloneLinesResolved(text, lineStarts);
     kainjow::mustache::mustache parsed(source);
     if (!parsed.is_valid())
         syntaxError(tmpl, lineStarts, parsed.error_message());
@@ -349,20 +408,43 @@ TemplateValues recordSourceValues(const QString& connectionString, const Records
 QStringList exportBuiltInTemplates(const QString& folder)
 {
     QStringList kept;
+    std::vector<GeneratedFile> files;
     for (const QString& relative : TemplateSet::builtInPaths()) {
         const QString target = overridePath(folder, relative);
-        if (QFileInfo::exists(target)) {
+        // A link, even one to nothing, is the user's too.
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
             kept << target;
             continue;
         }
-        if (!QDir().mkpath(QFileInfo(target).path()))
-            throw Error("Cannot make the folder " + QFileInfo(target).path() + ".");
         QFile source(BuiltInRoot + "/" + relative);
         if (!source.open(QIODevice::ReadOnly))
             throw Error("Cannot read the template " + relative + ": " + source.errorString());
-        PartialFile file(target);
-        file.write(source.readAll());
-        file.commit();
+        files.push_back({target, source.readAll()});
+    }
+    // The folders made here go again when the templates do not come.
+    QStringList made;
+    try {
+        for (const GeneratedFile& file : files) {
+            const QString parent = QFileInfo(file.path).path();
+            if (QFileInfo(parent).isDir())
+                continue;
+            if (!QDir().mkpath(parent))
+                throw Error("Cannot make the folder " + parent + ".");
+            made << parent;
+        }
+        // All of them or none.
+        writeFiles(files);
+    } catch (const Error& error) {
+        QStringList left;
+        for (auto it = made.crbegin(); it != made.crend(); ++it) {
+            if (!QDir().rmdir(*it))
+                left << *it;
+        }
+        QString description = error.description();
+        if (!description.endsWith('.'))
+            description += '.';
+        throw Error(description + " No template was written"
+                    + (left.isEmpty() ? QString(".") : "; the empty folders " + left.join(", ") + " are left."));
     }
     return kept;
 }

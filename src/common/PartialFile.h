@@ -1,52 +1,103 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace fq {
 
-// A file written beside its target, as TARGET.partial, and moved over the
-// target only once it is complete: a failure never costs what the target
-// held, and the part written before it stays in the .partial file.
+// The one way this program writes a file: the new content goes into a file
+// of its own beside the target, created exclusively and with no name until
+// it is complete, and is renamed over the target only then. So a failure
+// never costs what the target held, two writers to one target each finish
+// whole (the last rename wins), and a link planted beside the target is
+// never followed.
+//
+// Refused before anything is written, each with fq::Error naming the
+// target: an empty name, a folder, a link to nothing, a file with other hard
+// links (a replacement would part it from them), and any of the databases
+// being read or their companion files (-wal, -shm, -journal), by identity as
+// well as by name. The replacement keeps the replaced file's mode, and its
+// owner and group where the process may set them.
 //
 // Writes reach the file descriptor unbuffered, so a full disk is reported by
-// the write that meets it, with the system's own words ("No space left on
-// device"). Every failure raises fq::Error naming the target. A target that
-// is a device or a pipe is written straight through.
+// the write that meets it, in the system's own words ("No space left on
+// device"). A target that is a device or a pipe is written straight through.
 class PartialFile {
 public:
-    explicit PartialFile(const QString& target);
-    ~PartialFile();  // closes; the .partial file stays unless committed or discarded
+    // readFiles: the database files being read (see filesReadBy).
+    explicit PartialFile(const QString& target, const QStringList& readFiles = {});
+    ~PartialFile();  // discards whatever was not committed or kept
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
 
     void write(const char* data, qsizetype size);
     void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
 
-    // Syncs and closes the file; it is then complete but not yet in place.
+    // Syncs the file and gives it the replaced file's mode and owner; it is
+    // then complete but not yet in place.
     void finish();
     // Finishes the file if need be, then renames it over the target.
     void commit();
-    // Removes the .partial file.
+    // Removes the file written aside.
     void discard();
+    // After a failure: a file holding something becomes TARGET.partial (or
+    // TARGET.2.partial, ... when that name is taken: nothing is replaced) and
+    // its path is returned; an empty one is removed and empty text returned.
+    QString keepPartial();
 
     const QString& target() const { return target_; }
-    // Empty when the target is written straight through.
-    const QString& partialPath() const { return partial_; }
+    // The file the rename replaces: the target, or where its link points;
+    // empty when the target is written straight through.
+    const QString& replacedPath() const { return replaced_; }
     qint64 bytesWritten() const { return written_; }
 
 private:
+    friend void commitTogether(const std::vector<PartialFile*>& files);
     [[noreturn]] void fail(int error) const;
     void closeDescriptor();
+    // Gives the file a unique name beside the target, once.
+    void name();
+    bool straightThrough() const { return replaced_.isEmpty(); }
 
     QString target_;
-    QString replaced_;  // the file the rename replaces: the target, or where its link points
-    QString partial_;
+    QString replaced_;
+    QString folder_;      // the replaced file's folder, where the file is written
+    QString asidePath_;   // its name there, once it has one
     int fd_ = -1;
+    bool anonymous_ = false;  // created without a name (O_TMPFILE)
+    bool replacing_ = false;  // a file is there to replace
     qint64 written_ = 0;
 };
 
-// The suffix of the file that holds what was written before a failure.
-inline constexpr const char* PartialSuffix = ".partial";
+// Moves complete files into place as one: each target is checked, then its
+// old file kept aside under a second name, before any rename; a failure puts
+// every old file back. With more than one file a journal in the first
+// file's folder records the moves until they are done, so a run killed part
+// way is finished by finishInterruptedWrites. Raises fq::Error naming the
+// file at fault; on success no file is left but the targets.
+void commitTogether(const std::vector<PartialFile*>& files);
+
+// Finishes the moves a run killed part way left behind in folder (its
+// journal names them), or in every folder a killed run was writing into when
+// folder is empty. Leaves alone a journal a running process holds. Returns
+// how many were finished.
+int finishInterruptedWrites(const QString& folder = {});
+
+// Raises fq::Error, before anything is written, when target is one of the
+// database files being read or one of their companions (-wal, -shm,
+// -journal), by device and inode as well as by name.
+void refuseWritingOverInput(const QString& target, const QStringList& readFiles);
+
+// Faults for tests of commitTogether: the process kills itself (SIGKILL)
+// after the given number of renames, or the rename of that index fails
+// (EIO); -1 for neither.
+struct CommitFaultsForTesting {
+    int killAfterRenames = -1;
+    int failRename = -1;
+};
+void setCommitFaultsForTesting(CommitFaultsForTesting faults);
 
 // The sentence a failure message ends with when a .partial file was kept.
 inline QString partialKeptNote(const QString& partial, const QString& target)

@@ -4,19 +4,41 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <cstdio>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fq {
 
 namespace {
 
-QString folderOrTemp(const QString& folder) { return folder.isEmpty() ? QDir::tempPath() : folder; }
+// The system's temporary folder: TMPDIR when it names a folder this process
+// may write to, else /tmp, which is said once on standard error.
+QString temporaryFolder()
+{
+    static const QString folder = [] {
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        if (tmpdir.isEmpty())
+            return QStringLiteral("/tmp");
+        struct stat st {};
+        if (::stat(tmpdir.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(tmpdir.constData(), W_OK | X_OK) == 0)
+            return QFile::decodeName(tmpdir);
+        std::fprintf(stderr, "TMPDIR (%s) is not a folder this program can write to: temporary files go to /tmp.\n",
+                     tmpdir.constData());
+        return QStringLiteral("/tmp");
+    }();
+    return folder;
+}
+
+QString folderOrTemp(const QString& folder) { return folder.isEmpty() ? temporaryFolder() : folder; }
 
 } // namespace
 
@@ -131,15 +153,29 @@ std::shared_ptr<const char> SpillFile::map(qint64 offset, qint64 size) const
 
 int removeOrphanedSpillFiles(const QString& folder)
 {
-    const QDir dir(folderOrTemp(folder));
+    const QString dirPath = folderOrTemp(folder);
+    const QDir dir(dirPath);
+    if (!dir.exists())
+        return 0;
+    // The names SpillFile gives: the prefix, a process number, mkostemp's six characters.
+    static const QRegularExpression spillName("^" + QRegularExpression::escape(SpillFilePrefix) + "[0-9]+-[A-Za-z0-9]{6}$");
     int removed = 0;
-    for (const QString& name : dir.entryList({QString(SpillFilePrefix) + "*"}, QDir::Files | QDir::Hidden)) {
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    for (const QString& name : dir.entryList({QString(SpillFilePrefix) + "*"}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!spillName.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dirPath + "/" + name);
+        // Only a regular file of this user, the one found by name: no link
+        // is followed, and a pipe is not waited on.
+        struct stat named {};
+        if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+            continue;
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
+        struct stat opened {};
         // A lock we can take is a lock nobody holds: its process is gone.
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino
+            && flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
             ++removed;
         ::close(fd);
     }

@@ -1,22 +1,22 @@
 #include "common/TextFile.h"
 
 #include "common/Encoding.h"
-
-#include <QSaveFile>
+#include "common/Error.h"
+#include "common/PartialFile.h"
 
 namespace fq {
 
-bool WriteTextFile(const QString& path, const QString& text)
+bool WriteTextFile(const QString& path, const QString& text, const QStringList& readFiles)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = toLocal(text);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    try {
+        PartialFile file(path, readFiles);
+        file.write(toLocal(text));
+        file.commit();
+        return true;
+    } catch (const Error&) {
+        // Reported as false, as callers expect; the file written aside is gone.
         return false;
     }
-    return file.commit();
 }
 
 } // namespace fq

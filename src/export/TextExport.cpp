@@ -65,7 +65,7 @@ void appendCell(QByteArray& line, const CellView& cell, int adoType, const Regio
 // write. The line being built is kept for the error log.
 class ExportFile {
 public:
-    explicit ExportFile(const QString& path) : file_(path)
+    ExportFile(const QString& path, const QStringList& readFiles) : file_(path, readFiles)
     {
         // Values are stored as UTF-8: where the locale's encoding is UTF-8 too,
         // their bytes go out as they are.
@@ -118,9 +118,7 @@ public:
         } catch (const Error&) {
             // The disk refused them; what reached it stays.
         }
-        if (file_.bytesWritten() == 0)
-            file_.discard();
-        return file_.bytesWritten() > 0 ? file_.partialPath() : QString();
+        return file_.keepPartial();
     }
 
 private:
@@ -156,7 +154,7 @@ void RsToText(Recordset& recordset, const QString& path, const TextExportOptions
 {
     std::optional<ExportFile> file;
     try {
-        file.emplace(path);
+        file.emplace(path, options.readFiles);
         const std::vector<Field>& fields = recordset.fields();
         file->startLine();
         for (std::size_t i = 0; i < fields.size(); ++i) {

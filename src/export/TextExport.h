@@ -5,6 +5,7 @@
 #include "data/rows/Recordset.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <QByteArray>
 
@@ -20,6 +21,9 @@ struct TextExportOptions {
     // target as it was and no .partial file left.
     std::stop_token stop;
     RegionalSettings regional = RegionalSettings::system();
+    // The database files being read (filesReadBy): the export refuses to
+    // write over any of them or their companions.
+    QStringList readFiles;
 };
 
 // A failed export: what() is the description a user sees, naming the
@@ -38,10 +42,11 @@ public:
 // field names, then one line per record from the first to the end, lines
 // ended by CR LF, CR and LF inside values removed, tabs kept, a null as
 // empty text. Walks the given recordset (pass a clone). The file is written
-// beside the target and replaces it only when complete. The first failure
-// raises TextExportFailure, which callers log as ("Bas_ADO", "RsToText",
-// logText()): the target is as it was, and the lines written before the
-// failure stay in PATH.partial, which the description names.
+// aside (PartialFile) and replaces the target only when complete. The first
+// failure raises TextExportFailure, which callers log as ("Bas_ADO",
+// "RsToText", logText()): the target is as it was, and the lines written
+// before the failure stay in PATH.partial, which the description names
+// (only when there are such lines).
 void RsToText(Recordset& recordset, const QString& path, const TextExportOptions& options = {});
 
 // A value as the export writes it: numbers with the regional decimal

@@ -129,6 +129,17 @@ TEST_P(FailedWrite, ASiteIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(readBytes(after("Default.asp")), "our own start page\r\n");
 }
 
+TEST_P(FailedWrite, ATemplatesExportIsWholeOrNoneAndSaysSo)
+{
+    const Outcome outcome = run({"templates", "export", dir.filePath("out")});
+    SKIP_WITHOUT_A_FULL_DISK(outcome);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.contains(GetParam().message)) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("No template was written.")) << outcome.err.toStdString();
+    EXPECT_TRUE(QDir(dir.filePath("after")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(dir.filePath("after")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedWrite,
     ::testing::Values(Fault{"FullDisk", OnAFullDisk, "No space left on device"},

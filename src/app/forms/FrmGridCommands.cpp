@@ -16,6 +16,8 @@
 #include "common/Error.h"
 #include "common/ErrorLog.h"
 #include "common/Job.h"
+#include "common/PartialFile.h"
+#include "data/connection/DatabaseFiles.h"
 #include "data/rows/Recordset.h"
 #include "export/TextExport.h"
 
@@ -86,6 +88,7 @@ void FrmGrid::runFileCommand(const QString& generatorName, const SaveSettings& s
         const QString path = OpenFileSaveDialog(CommonDialog1);
         if (path.isEmpty())
             return;
+        refuseWritingOverInput(path, filesReadBy(Adodc1->ConnectionString()));
         if (!writeAfterPreview(kind, clone, path))
             return;
         services_.prompter.message("Exported as " + path, MessageIcon::Information);
@@ -143,7 +146,7 @@ bool FrmGrid::writeAfterPreview(const GeneratorKind& kind, const Recordset& clon
     for (const PlannedComparison& comparison : comparisons)
         files.push_back(comparison.file);
     setCursor(Qt::WaitCursor);
-    writeFiles(files);
+    writeFiles(files, Unfinished::Discard, filesReadBy(Adodc1->ConnectionString()));
     unsetCursor();
     return true;
 }
@@ -156,9 +159,11 @@ void FrmGrid::MnuExportTextFile_Click()
     const QString path = OpenFileSaveDialogAskingToReplace(CommonDialog1);
     if (path.isEmpty())
         return;
+    const QStringList readFiles = filesReadBy(Adodc1->ConnectionString());
     // The export walks a clone, so the grid's current record stays put.
     std::shared_ptr<Recordset> clone;
     try {
+        refuseWritingOverInput(path, readFiles);
         clone = std::make_shared<Recordset>(Adodc1->Recordset().clone());
     } catch (const std::exception& e) {
         services_.prompter.message(describe(e), MessageIcon::Critical);
@@ -167,8 +172,9 @@ void FrmGrid::MnuExportTextFile_Click()
     setCursor(Qt::BusyCursor);
     MnuExportTextFile->setEnabled(false);
     const QString shownPath = QDir::toNativeSeparators(path);
-    auto* job = new Job([clone, path](Job::Control& control) {
+    auto* job = new Job([clone, path, readFiles](Job::Control& control) {
         TextExportOptions options;
+        options.readFiles = readFiles;
         options.progress = [&control](qint64 rows) { control.progress(rows); };
         options.stop = control.stopToken();
         try {

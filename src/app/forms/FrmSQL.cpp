@@ -10,6 +10,7 @@
 #include "common/Job.h"
 #include "common/TextFile.h"
 #include "data/connection/Connection.h"
+#include "data/connection/DatabaseFiles.h"
 #include "sql/Statements.h"
 
 #include <QAction>
@@ -291,7 +292,8 @@ void FrmSQL::SaveLog()
     const QString path = OpenFileSaveDialog(CommonDialog1);
     if (path.isEmpty())
         return;
-    if (WriteTextFile(path, logText()))
+    const QStringList readFiles = FormGrid ? filesReadBy(FormGrid->Adodc1->ConnectionString()) : QStringList();
+    if (WriteTextFile(path, logText(), readFiles))
         services_.prompter.message("Saved successfully", MessageIcon::Information);
 }
 

@@ -119,6 +119,40 @@ private slots:
         QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
     }
 
+    // The Save As answer is checked as the command line's --output is: never
+    // the database being read, nor one of its companion files.
+    void aSaveAsOntoTheDatabaseIsRefusedWithTheWritersMessage_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("web report onto the database") << &FrmGrid::MnuWebReport_Click << QString();
+        QTest::newRow("edit form onto its journal") << &FrmGrid::MnuVBEditForm_Click << QString("-journal");
+        QTest::newRow("text export onto the database") << &FrmGrid::MnuExportTextFile_Click << QString();
+        QTest::newRow("text export onto its wal") << &FrmGrid::MnuExportTextFile_Click << QString("-wal");
+    }
+
+    void aSaveAsOntoTheDatabaseIsRefusedWithTheWritersMessage()
+    {
+        QFETCH(Command, command);
+        QFETCH(QString, suffix);
+        PeopleGrid f;
+        const QByteArray before = fileBytes(f.databasePath());
+        const QStringList files = QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden);
+        f.s.prompter.answerFile(f.databasePath() + suffix);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        (f.grid->*command)();
+        QTRY_COMPARE(f.s.prompter.asked().size(), std::size_t(2));
+        const auto& message = f.s.prompter.asked()[1];
+        QCOMPARE(message.icon, MessageIcon::Critical);
+        QVERIFY2(message.text.contains("it is the database being read, or one of its files"), qPrintable(message.text));
+        QVERIFY(f.s.starter.openedFiles.isEmpty());
+        QCOMPARE(fileBytes(f.databasePath()), before);
+        QStringList after = QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden);
+        after.removeAll("error.log");  // a generator's failure is logged
+        QCOMPARE(after, files);
+        QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
+    }
+
     void anEditorThatCannotStartIsReportedAfterExportedAs()
     {
         PeopleGrid f;

@@ -1,0 +1,279 @@
+// Where the command line writes, tried as a user could get it wrong or as
+// another process could plant it: the database as its own output, a link
+// at a page's name, a signal part way, a temporary folder that is not there,
+// templates that are not files or nest without end.
+#include "support/RunFormquill.h"
+#include "support/SqliteFixture.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/stat.h>
+
+using fqtest::Outcome;
+using fqtest::readBytes;
+using fqtest::writeBytes;
+
+namespace {
+
+class WriteTargets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        fqtest::makeSqliteFile(path("shop.db"), "create table t (id integer, v text);"
+                                                "insert into t values (1, 'a'), (2, 'b');");
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString connection() const { return fqtest::sqliteConnection(path("shop.db")); }
+    QStringList names() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                          QDir::Name);
+    }
+
+    // The binary run in the test's folder, with env added to its environment.
+    Outcome run(const QStringList& arguments, const QStringList& env = {})
+    {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QStringList environment = QProcess::systemEnvironment();
+        environment << env;
+        process.setEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(FORMQUILL_BINARY), arguments);
+        Outcome outcome;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return outcome;
+        }
+        outcome.out = process.readAllStandardOutput();
+        outcome.err = process.readAllStandardError();
+        outcome.finished = process.exitStatus() == QProcess::NormalExit;
+        outcome.exitCode = outcome.finished ? process.exitCode() : -1;
+        return outcome;
+    }
+
+    QTemporaryDir dir;
+};
+
+struct OntoInput {
+    const char* name;
+    const char* command;  // export or web-report
+    const char* output;   // in the test's folder
+    bool odbc;
+};
+
+class TheInputAsOutput : public WriteTargets, public ::testing::WithParamInterface<OntoInput> {};
+
+TEST_P(TheInputAsOutput, IsRefusedAndTheDatabaseStaysAsItWas)
+{
+    writeBytes(path("shop.db-wal"), "");
+    ASSERT_TRUE(QFile::link(path("shop.db"), path("alias.db")));
+    const QByteArray before = readBytes(path("shop.db"));
+    const QStringList namesBefore = names();
+    const QString source = GetParam().odbc ? "Driver=SQLite3;Database=" + path("shop.db") : connection();
+    QStringList arguments = QString(GetParam().command) == "export" ? QStringList{"export"}
+                                                                    : QStringList{"generate", GetParam().command};
+    arguments << "--connection" << source << "--table" << "t" << "--output" << path(GetParam().output);
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("it is the database being read, or one of its files")) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
+    EXPECT_EQ(readBytes(path("shop.db")), before);
+    EXPECT_EQ(names(), namesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TheInputAsOutput,
+    ::testing::Values(OntoInput{"ExportOntoTheDatabase", "export", "shop.db", false},
+                      OntoInput{"GenerateOntoTheDatabase", "web-report", "shop.db", false},
+                      OntoInput{"ExportOntoItsWal", "export", "shop.db-wal", false},
+                      OntoInput{"GenerateOntoItsJournal", "web-report", "shop.db-journal", false},
+                      OntoInput{"ExportThroughALinkToIt", "export", "alias.db", false},
+                      OntoInput{"ExportOntoTheOdbcDriversDatabase", "export", "shop.db", true},
+                      OntoInput{"GenerateOntoTheOdbcDriversShm", "web-report", "shop.db-shm", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WriteTargets, AnEmptyOutputNameIsRefusedAndNothingIsWritten)
+{
+    const QStringList before = names();
+    const Outcome outcome = run({"export", "--connection", connection(), "--table", "t", "--output", ""});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.contains("No file name was given")) << outcome.err.toStdString();
+    EXPECT_EQ(names(), before);
+}
+
+TEST_F(WriteTargets, ALinkToNothingAsTargetIsRefusedAndNothingLandsAnywhere)
+{
+    QDir(dir.path()).mkdir("elsewhere");
+    ASSERT_TRUE(QFile::link(path("elsewhere/rows.tsv"), path("rows.tsv")));
+    const Outcome outcome = run({"export", "--connection", connection(), "--table", "t", "--output", path("rows.tsv")});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.contains("which does not exist")) << outcome.err.toStdString();
+    EXPECT_EQ(names(), (QStringList{"elsewhere", "rows.tsv", "shop.db"}));
+    EXPECT_TRUE(QDir(path("elsewhere")).isEmpty());
+}
+
+TEST_F(WriteTargets, AnExportOverAFileKeepsItsMode)
+{
+    writeBytes(path("rows.tsv"), "mine\r\n");
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(path("rows.tsv")).constData(), 0600));
+    const Outcome outcome = run({"export", "--connection", connection(), "--table", "t", "--output", path("rows.tsv")});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(readBytes(path("rows.tsv")), "id\tv\r\n1\ta\r\n2\tb\r\n");
+    EXPECT_EQ(QFileInfo(path("rows.tsv")).permissions() & 0x7777,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST_F(WriteTargets, ASiteOverAnEarlierOneWithADanglingPageIsNotMixed)
+{
+    QDir(dir.path()).mkdir("site");
+    ASSERT_EQ(run({"generate", "asp-edit-site", "--connection", connection(), "--table", "t", "--output", path("site")})
+                  .exitCode,
+              0);
+    const QStringList pages = QDir(path("site")).entryList(QDir::Files, QDir::Name);
+    for (const QString& page : pages)
+        writeBytes(path("site/" + page), "earlier " + page.toUtf8());
+    QFile::remove(path("site/Update.asp"));
+    ASSERT_TRUE(QFile::link(path("site/gone.asp"), path("site/Update.asp")));
+    const Outcome outcome =
+        run({"generate", "asp-edit-site", "--connection", connection(), "--table", "t", "--output", path("site")});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.contains("Update.asp")) << outcome.err.toStdString();
+    for (const QString& page : pages) {
+        if (page != "Update.asp") {
+            EXPECT_EQ(readBytes(path("site/" + page)), "earlier " + page.toUtf8()) << page.toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(path("site")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                           QDir::Name),
+              pages);
+}
+
+struct StopSignal {
+    const char* name;
+    int signal;
+    int exitCode;
+};
+
+class AStoppedExport : public WriteTargets, public ::testing::WithParamInterface<StopSignal> {};
+
+TEST_P(AStoppedExport, KeepsTheTargetLeavesNothingSaysStoppedAndExitsAsShellsExpect)
+{
+    writeBytes(path("rows.tsv"), "last week's rows\r\n");
+    // Rows without end: only the signal ends this export.
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(FORMQUILL_BINARY),
+                  {"export", "--connection", connection(), "--output", path("rows.tsv"), "--source",
+                   "with recursive n(i) as (select 1 union all select i + 1 from n) select i, 'some text' from n"});
+    ASSERT_TRUE(process.waitForStarted());
+    // Well into the rows; the signal is what the test is about, not when it comes.
+    QThread::msleep(1500);
+    ::kill(static_cast<pid_t>(process.processId()), GetParam().signal);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), GetParam().exitCode);
+    EXPECT_EQ(process.readAllStandardError(), "Stopped\n");
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(readBytes(path("rows.tsv")), "last week's rows\r\n");
+    EXPECT_EQ(names(), (QStringList{"rows.tsv", "shop.db"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, AStoppedExport,
+                         ::testing::Values(StopSignal{"CtrlC", SIGINT, 130}, StopSignal{"Sigterm", SIGTERM, 143}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WriteTargets, AMissingTemporaryFolderIsSaidOnceAndTheCurrentFolderIsLeftAlone)
+{
+    // Named as a spill file, unlocked: what the start-up cleanup takes in its own folder.
+    writeBytes(path("formquill-spill-1-abcdef"), "not a spill file of a missing folder");
+    const Outcome outcome = run({"tables", "--connection", connection()}, {"TMPDIR=" + path("missing")});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out, "t\n");
+    EXPECT_EQ(outcome.err.count("TMPDIR"), 1) << outcome.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("formquill-spill-1-abcdef")));
+}
+
+TEST_F(WriteTargets, TheStartUpCleanupTakesOnlyRegularSpillFilesByTheirExactName)
+{
+    QDir(dir.path()).mkdir("tmp");
+    writeBytes(path("tmp/formquill-spill-1-abcdef"), "orphaned");
+    writeBytes(path("tmp/formquill-spill-notes.txt"), "a user's file");
+    writeBytes(path("victim"), "linked to");
+    ASSERT_TRUE(QFile::link(path("victim"), path("tmp/formquill-spill-2-ghijkl")));
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(path("tmp/formquill-spill-3-mnopqr")).constData(), 0600));
+    const Outcome outcome = run({"tables", "--connection", connection()}, {"TMPDIR=" + path("tmp")});
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"formquill-spill-2-ghijkl", "formquill-spill-3-mnopqr", "formquill-spill-notes.txt"}));
+    EXPECT_EQ(readBytes(path("victim")), "linked to");
+}
+
+TEST_F(WriteTargets, SectionsNestedPastTheLimitAreReportedWithFileAndLine)
+{
+    QDir(dir.path()).mkpath("templates/web-report");
+    QByteArray text = "<%\n";
+    for (int i = 0; i < 10000; ++i)
+        text += "{{#fields}}\n";
+    for (int i = 0; i < 10000; ++i)
+        text += "{{/fields}}\n";
+    writeBytes(path("templates/web-report/Report.asp.mustache"), text);
+    const Outcome outcome = run({"generate", "web-report", "--connection", connection(), "--table", "t", "--templates",
+                                 path("templates"), "--output", path("Report.asp")});
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.contains(path("templates/web-report/Report.asp.mustache").toUtf8() + ", line 202: sections "
+                                                                                                "nest more than 200 deep"))
+        << outcome.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("Report.asp")));
+}
+
+struct NotAFile {
+    const char* name;
+    std::function<void(const QString& at)> make;
+    const char* message;
+};
+
+class AnOverrideThatIsNoFile : public WriteTargets, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(AnOverrideThatIsNoFile, IsAnErrorNamingIt)
+{
+    QDir(dir.path()).mkpath("templates/web-report");
+    const QString at = path("templates/web-report/Report.asp.mustache");
+    GetParam().make(at);
+    const Outcome listed = run({"templates", "list", "--templates", path("templates")});
+    ASSERT_TRUE(listed.finished);
+    EXPECT_EQ(listed.exitCode, 1);
+    EXPECT_TRUE(listed.err.contains(at.toUtf8())) << listed.err.toStdString();
+    EXPECT_TRUE(listed.err.contains(GetParam().message)) << listed.err.toStdString();
+    const Outcome generated = run({"generate", "web-report", "--connection", connection(), "--table", "t",
+                                   "--templates", path("templates"), "--output", path("Report.asp")});
+    EXPECT_EQ(generated.exitCode, 1);
+    EXPECT_TRUE(generated.err.contains(at.toUtf8())) << generated.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("Report.asp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overrides, AnOverrideThatIsNoFile,
+    ::testing::Values(NotAFile{"DanglingLink", [](const QString& at) { QFile::link(at + ".gone", at); },
+                               "which does not exist"},
+                      NotAFile{"Fifo", [](const QString& at) { ::mkfifo(QFile::encodeName(at).constData(), 0600); },
+                               "is not a regular file"},
+                      NotAFile{"Folder", [](const QString& at) { QDir().mkdir(at); }, "is a folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
