@@ -20,7 +20,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
+#include <pthread.h>
+#include <stop_token>
+#include <thread>
 #include <unistd.h>
 
 namespace fq::cli {
@@ -43,6 +47,49 @@ int fail(const QString& description)
 }
 
 bool onTerminal(int fd) { return ::isatty(fd) == 1; }
+
+// The one stop of a command: requested by SIGINT or SIGTERM.
+std::stop_source& commandStop()
+{
+    static std::stop_source stop;
+    return stop;
+}
+
+// SIGINT and SIGTERM are taken by a thread of their own: it requests the
+// command's stop, whose callbacks cancel the running statement in the
+// engine (a server would otherwise run it on), then ends the process as
+// the signal would have. Blocked before any other thread starts, so every
+// thread leaves them to it.
+void watchStopSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals] {
+        int received = 0;
+        if (sigwait(&signals, &received) != 0)
+            return;
+        commandStop().request_stop();
+        std::signal(received, SIG_DFL);
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        std::raise(received);
+    }).detach();
+}
+
+// While it lives, the command's stop also ends a recordset's fetch, and
+// with it the statement behind the rows.
+class StopFetchOnSignal {
+public:
+    explicit StopFetchOnSignal(const Recordset& rows)
+        : callback_(commandStop().get_token(), std::function<void()>([rows] { rows.stopFetch(); }))
+    {
+    }
+
+private:
+    std::stop_callback<std::function<void()>> callback_;
+};
 
 // Where a command reads its rows: --table NAME or --source SQL.
 struct RecordSourceOptions {
@@ -76,7 +123,7 @@ struct RecordSourceOptions {
         control.recordSource = table.empty() ? QString::fromStdString(source)
                                              : recordSourceForTable(control.connectionString,
                                                                     QString::fromStdString(table));
-        control.refresh();
+        control.refresh({}, commandStop().get_token());
         if (!control.recordset().isOpen())
             throw Error("The record source returned no records: " + control.recordSource);
         return control;
@@ -135,7 +182,7 @@ Recordset openTableClone(const QString& connectionString, const QString& table)
     control.connectionString = connectionString;
     control.access = Access::ReadOnly;
     control.recordSource = recordSourceForTable(connectionString, table);
-    control.refresh();
+    control.refresh({}, commandStop().get_token());
     if (!control.recordset().isOpen())
         throw Error("The record source returned no records: " + control.recordSource);
     return control.recordset().clone();
@@ -220,6 +267,7 @@ int generate(const GeneratorKind& kind, const GenerateOptions& options)
         }
         DataControl control = options.source.open();
         const Recordset clone = control.recordset().clone();
+        const StopFetchOnSignal stopFetch(clone);
         if (mode != GenerateMode::Write) {
             const bool changed = reportPlanned(kind, control.connectionString, clone, target, context, mode);
             return mode == GenerateMode::Diff && changed ? 1 : 0;
@@ -281,6 +329,7 @@ int exportText(const RecordSourceOptions& options, const QString& path)
     // Each row is written once: rows written go, so memory stays flat however many there are.
     Recordset clone = control.recordset().clone();
     clone.setForwardOnly();
+    const StopFetchOnSignal stopFetch(clone);
     TextExportOptions exportOptions;
     if (onTerminal(2))
         exportOptions.progress = [](qint64 rows) { print(stderr, "\r" + QString::number(rows) + " rows written"); };
@@ -317,7 +366,7 @@ public:
     void runQuery(const QString& line) override
     {
         control_.recordSource = line;
-        control_.refresh();
+        control_.refresh({}, commandStop().get_token());
         if (control_.recordset().isOpen())
             control_.recordset().waitForFetch();
     }
@@ -352,6 +401,8 @@ public:
         endProgressLine();
         printLine(stderr, line.isEmpty() ? "Failed " + description : "Failed " + description + "- " + line);
     }
+
+    std::stop_token stopToken() const override { return commandStop().get_token(); }
 
     // Ends the progress line.
     void finish() { endProgressLine(); }
@@ -404,6 +455,7 @@ int compact(const QString& path)
 
 int run(int argc, char** argv)
 {
+    watchStopSignals();
     QCoreApplication app(argc, argv);
     CLI::App cli("Formquill: lists tables, runs SQL, exports rows and generates code from a record source.\n"
                  "Without a subcommand it starts the windows.",
@@ -475,6 +527,11 @@ int run(int argc, char** argv)
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
+    }
+    // A budget that cannot be meant is a usage error, never silently replaced.
+    if (const QString problem = memoryBudgetProblem(); !problem.isEmpty()) {
+        printLine(stderr, problem);
+        return 2;
     }
     if (*tablesCommand)
         return tables(connection);

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "support/RunFormquill.h"
 
@@ -156,6 +157,59 @@ TEST_F(Postgres, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
         const CommandRun run = formquill({"export", "--connection", connection, "--table", "ro_a",
                                           "--output", "/dev/null"});
         EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+    }
+}
+
+// A record source that commits for itself would keep what it did whatever
+// came after: a second statement is refused before anything is sent.
+TEST_F(Postgres, ASecondStatementIsRefusedBeforeTheServerSeesIt)
+{
+    auto setup = fq::Connection::open(pgConnection());
+    setup->execute("create table if not exists victim (id integer); delete from victim; insert into victim values (1), (2)");
+    QTemporaryDir folder;
+    const char* const sources[] = {
+        "select * from victim; commit; begin read write; delete from victim; commit",
+        "/* report */ commit; begin read write; delete from victim; commit; select 1",
+    };
+    for (const QString& connection : bothFetchModes(pgConnection())) {
+        for (const char* source : sources) {
+            for (const QStringList& command : {QStringList{"generate", "web-report", "--output", folder.filePath("r.htm")},
+                                               QStringList{"export", "--output", folder.filePath("r.tsv")}}) {
+                const CommandRun run = formquill(command + QStringList{"--connection", connection, "--source", source});
+                EXPECT_EQ(1, run.exitCode) << source << ": " << run.err.toStdString();
+                EXPECT_TRUE(run.err.contains("holds more than one statement")) << run.err.toStdString();
+                EXPECT_EQ(2, setup->openRecordset("select * from victim").recordCount()) << source;
+            }
+        }
+    }
+}
+
+// Ctrl+C or SIGTERM to an export cancels its statement on the server, which
+// would otherwise run it to the end.
+TEST_F(Postgres, AStoppedExportsStatementLeavesTheServer)
+{
+    const QString marker = "stop-marker-" + QString::number(QCoreApplication::applicationPid());
+    auto watcher = fq::Connection::open(pgConnection());
+    const QString active = "select pid from pg_stat_activity where state = 'active' and pid <> pg_backend_pid()"
+                           " and query like '%" + marker + "%'";
+    const auto waitFor = [&](bool running) {
+        for (int i = 0; i < 200; ++i) {
+            if ((watcher->openRecordset(active).recordCount() > 0) == running)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    };
+    for (const QString& connection : bothFetchModes(pgConnection())) {
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(FORMQUILL_BINARY),
+                      {"export", "--connection", connection, "--source",
+                       "select pg_sleep(60), 1 as x /* " + marker + " */", "--output", "/dev/null"});
+        ASSERT_TRUE(waitFor(true)) << "the statement never ran";
+        process.terminate();
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_TRUE(waitFor(false)) << "the statement runs on after the export ended";
     }
 }
 
