@@ -62,18 +62,18 @@ std::stop_source& commandStop()
 // thread leaves them to it.
 void watchStopSignals()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread([signals] {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::thread([stopSignals] {
         int received = 0;
-        if (sigwait(&signals, &received) != 0)
+        if (sigwait(&stopSignals, &received) != 0)
             return;
         commandStop().request_stop();
         std::signal(received, SIG_DFL);
-        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
         std::raise(received);
     }).detach();
 }
