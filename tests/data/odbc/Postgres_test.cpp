@@ -73,6 +73,7 @@ begin
     create table "Customers" (id integer);
     insert into "Customers" values (1), (2), (3);
     create view big_orders as select * from orders where total > 10;
+    create table victim (id integer);
   end if;
 end $$)sql";
 
@@ -165,7 +166,7 @@ TEST_F(Postgres, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
 TEST_F(Postgres, ASecondStatementIsRefusedBeforeTheServerSeesIt)
 {
     auto setup = fq::Connection::open(pgConnection());
-    setup->execute("create table if not exists victim (id integer); delete from victim; insert into victim values (1), (2)");
+    setup->execute("delete from victim; insert into victim values (1), (2)");
     QTemporaryDir folder;
     const char* const sources[] = {
         "select * from victim; commit; begin read write; delete from victim; commit",
@@ -378,7 +379,7 @@ TEST_F(Postgres, PsqlOdbcFetchesThroughACursorUnlessTheStringSaysOtherwise)
     struct Case {
         QString connection;
         QStringList completeHolds;
-        qint64 cursors;  // the statement's own, seen from inside it
+        qint64 cursors;  // the statement's own DECLAREd cursor, seen from inside it
     };
     const Case cases[] = {
         {plain, {"UseDeclareFetch=1", "Fetch=1000"}, 1},
@@ -392,7 +393,9 @@ TEST_F(Postgres, PsqlOdbcFetchesThroughACursorUnlessTheStringSaysOtherwise)
             for (const QString& part : c.completeHolds)
                 EXPECT_TRUE(connection->connectionString().contains(";" + part + ";"))
                     << part.toStdString() << " in " << connection->connectionString().toStdString();
-            const fq::Recordset rs = connection->openRecordset("select count(*) from pg_cursors");
+            // psqlODBC's own DECLAREd cursor, not the portal a prepared statement runs in.
+            const fq::Recordset rs =
+                connection->openRecordset("select count(*) from pg_cursors where name like 'SQL\\_CUR%'");
             EXPECT_EQ(c.cursors, rs.value(0).toLongLong()) << c.connection.toStdString();
         }
     }
