@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -54,6 +55,62 @@ int fail(const QString& description)
 }
 
 bool onTerminal(int fd) { return ::isatty(fd) == 1; }
+
+// The one stop of a command: requested by SIGINT or SIGTERM.
+std::stop_source& commandStop()
+{
+    static std::stop_source stop;
+    return stop;
+}
+
+// The signal that stopped the command; 0 while none has.
+std::atomic<int>& stopSignalReceived()
+{
+    static std::atomic<int> received = 0;
+    return received;
+}
+
+int stopSignal() { return stopSignalReceived(); }
+
+// SIGINT and SIGTERM are taken by a thread of their own (sigwait), never by
+// a handler: it requests the command's stop, whose callbacks cancel the
+// running statement in the engine (a server would otherwise run it on).
+// A command that hears the stop ends by itself, its files as they were
+// (an export exits 128 + the signal's number); one that does not is ended
+// as the signal would have ended it, a moment later. Blocked before any
+// other thread starts, so every thread leaves them to this one.
+void watchStopSignals()
+{
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::thread([stopSignals] {
+        int received = 0;
+        if (sigwait(&stopSignals, &received) != 0)
+            return;
+        stopSignalReceived() = received;
+        commandStop().request_stop();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::signal(received, SIG_DFL);
+        pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
+        std::raise(received);
+    }).detach();
+}
+
+// While it lives, the command's stop also ends a recordset's fetch, and
+// with it the statement behind the rows.
+class StopFetchOnSignal {
+public:
+    explicit StopFetchOnSignal(const Recordset& rows)
+        : callback_(commandStop().get_token(), std::function<void()>([rows] { rows.stopFetch(); }))
+    {
+    }
+
+private:
+    std::stop_callback<std::function<void()>> callback_;
+};
 
 // Where a command reads its rows: --table NAME or --source SQL.
 struct RecordSourceOptions {
@@ -87,7 +144,7 @@ struct RecordSourceOptions {
         control.recordSource = table.empty() ? QString::fromStdString(source)
                                              : recordSourceForTable(control.connectionString,
                                                                     QString::fromStdString(table));
-        control.refresh();
+        control.refresh({}, commandStop().get_token());
         if (!control.recordset().isOpen())
             throw Error("The record source returned no records: " + control.recordSource);
         return control;
@@ -146,7 +203,7 @@ Recordset openTableClone(const QString& connectionString, const QString& table)
     control.connectionString = connectionString;
     control.access = Access::ReadOnly;
     control.recordSource = recordSourceForTable(connectionString, table);
-    control.refresh();
+    control.refresh({}, commandStop().get_token());
     if (!control.recordset().isOpen())
         throw Error("The record source returned no records: " + control.recordSource);
     return control.recordset().clone();
@@ -231,6 +288,7 @@ int generate(const GeneratorKind& kind, const GenerateOptions& options)
         }
         DataControl control = options.source.open();
         const Recordset clone = control.recordset().clone();
+        const StopFetchOnSignal stopFetch(clone);
         if (mode != GenerateMode::Write) {
             const bool changed = reportPlanned(kind, control.connectionString, clone, target, context, mode);
             return mode == GenerateMode::Diff && changed ? 1 : 0;
@@ -281,55 +339,8 @@ int exportTemplates(const QString& folder)
     }
 }
 
-// Ctrl+C and SIGTERM while a command runs: taken by a thread of their own
-// (sigwait), never by a handler, and turned into a stop request, so the work
-// ends as the windows' Stop ends it. Signals are blocked from construction,
-// before any worker thread starts, so every thread leaves them to this one.
-class StopOnSignal {
-public:
-    StopOnSignal()
-    {
-        sigemptyset(&signals_);
-        sigaddset(&signals_, SIGINT);
-        sigaddset(&signals_, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
-        waiter_ = std::thread([this] {
-            const timespec tick{0, 100 * 1000 * 1000};
-            while (!done_) {
-                const int signal = sigtimedwait(&signals_, nullptr, &tick);
-                if (signal > 0) {
-                    received_ = signal;
-                    source_.request_stop();
-                    return;
-                }
-            }
-        });
-    }
-    ~StopOnSignal()
-    {
-        done_ = true;
-        waiter_.join();
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    }
-    StopOnSignal(const StopOnSignal&) = delete;
-    StopOnSignal& operator=(const StopOnSignal&) = delete;
-
-    std::stop_token token() const { return source_.get_token(); }
-    // The exit code a shell expects of a command ended by the signal: 128 + its number.
-    int exitCode() const { return 128 + received_; }
-
-private:
-    sigset_t signals_{};
-    sigset_t previous_{};
-    std::stop_source source_;
-    std::atomic<bool> done_ = false;
-    std::atomic<int> received_ = 0;
-    std::thread waiter_;
-};
-
 int exportText(const RecordSourceOptions& options, const QString& path)
 {
-    StopOnSignal interruption;
     TextExportOptions exportOptions;
     exportOptions.readFiles = filesReadBy(QString::fromStdString(options.connection));
     DataControl control;
@@ -343,7 +354,8 @@ int exportText(const RecordSourceOptions& options, const QString& path)
     // Each row is written once: rows written go, so memory stays flat however many there are.
     Recordset clone = control.recordset().clone();
     clone.setForwardOnly();
-    exportOptions.stop = interruption.token();
+    exportOptions.stop = commandStop().get_token();
+    const StopFetchOnSignal stopFetch(clone);
     if (onTerminal(2))
         exportOptions.progress = [](qint64 rows) { print(stderr, "\r" + QString::number(rows) + " rows written"); };
     try {
@@ -353,7 +365,7 @@ int exportText(const RecordSourceOptions& options, const QString& path)
         if (onTerminal(2))
             print(stderr, "\n");
         printLine(stderr, "Stopped");
-        return interruption.exitCode();
+        return 128 + stopSignal();
     } catch (const TextExportFailure& e) {
         LogError("Bas_ADO", "RsToText", e.logText());
         if (onTerminal(2))
@@ -385,7 +397,7 @@ public:
     void runQuery(const QString& line) override
     {
         control_.recordSource = line;
-        control_.refresh();
+        control_.refresh({}, commandStop().get_token());
         if (control_.recordset().isOpen())
             control_.recordset().waitForFetch();
     }
@@ -420,6 +432,8 @@ public:
         endProgressLine();
         printLine(stderr, line.isEmpty() ? "Failed " + description : "Failed " + description + "- " + line);
     }
+
+    std::stop_token stopToken() const override { return commandStop().get_token(); }
 
     // Ends the progress line.
     void finish() { endProgressLine(); }
@@ -480,6 +494,7 @@ bool isSubcommand(const QString& word)
 
 int run(int argc, char** argv)
 {
+    watchStopSignals();
     QCoreApplication app(argc, argv);
     CLI::App cli("Formquill: lists tables, runs SQL, exports rows and generates code from a record source.\n"
                  "Without a subcommand it starts the windows; given a SQLite database FILE, on that file\n"
@@ -553,6 +568,11 @@ int run(int argc, char** argv)
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
+    }
+    // A budget that cannot be meant is a usage error, never silently replaced.
+    if (const QString problem = memoryBudgetProblem(); !problem.isEmpty()) {
+        printLine(stderr, problem);
+        return 2;
     }
     if (*tablesCommand)
         return tables(connection);

@@ -180,8 +180,12 @@ void RsToText(Recordset& recordset, const QString& path, const TextExportOptions
             if (++rows % ProgressEveryRows == 0 && options.progress)
                 options.progress(rows);
         });
-        // A fetch that broke off early must not pass for a complete export.
+        // A fetch that broke off early must not pass for a complete export,
+        // nor one the stop ended (a stop also ends the fetch, so the rows may
+        // simply have run out first).
         recordset.waitForFetch();
+        if (options.stop.stop_requested())
+            throw Stopped();
         file->commit();
         if (options.progress)
             options.progress(rows);

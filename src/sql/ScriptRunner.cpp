@@ -27,6 +27,11 @@ public:
     void run()
     {
         runSteps();
+        // The connection went with the run, and a transaction left open
+        // went with it: the lines above say Success, so this says what
+        // became of them.
+        if (transactionOpen_ && started_)
+            host_.resultAppended(ScriptRolledBackNote);
         // A run that never reached its "'" has only what it set aside.
         if (!started_) {
             for (const QString& piece : std::as_const(beforeStart_))
@@ -48,12 +53,14 @@ private:
         started_ = true;
         host_.resultAppended("'");
         counter_ = 0;
-        while (file_.isOpen() && !file_.atEnd()) {
+        while (file_.isOpen()) {
             if (host_.stopRequested())
                 return stop();
             bool empty = false;
             if (!step([&] { empty = readLine(); }))
                 return ended();
+            if (endOfFile_)
+                break;
             if (empty)
                 continue;
             ++counter_;
@@ -125,14 +132,24 @@ private:
         file_.setFileName(path_);
         if (path_.isEmpty())
             throw Error("The script file name is empty.");
-        if (!file_.open(QIODevice::ReadOnly))
+        // "-" is standard input; it and a pipe are read as they come, not
+        // judged empty because nothing has arrived yet.
+        const bool opened = path_ == "-" ? file_.open(0, QIODevice::ReadOnly) : file_.open(QIODevice::ReadOnly);
+        if (!opened)
             throw Error("Cannot open the script file " + path_ + ": " + file_.errorString());
     }
 
     // Reads the next line; true when it is empty once stripped of blanks.
+    // Sets endOfFile_ when there is none.
     bool readLine()
     {
         QByteArray bytes = file_.readLine();
+        if (bytes.isEmpty()) {
+            if (file_.error() != QFileDevice::NoError && !file_.isSequential() && !file_.atEnd())
+                throw Error("Cannot read the script file " + path_ + ": " + file_.errorString());
+            endOfFile_ = true;
+            return true;
+        }
         if (bytes.endsWith('\n'))
             bytes.chop(1);
         if (bytes.endsWith('\r'))
@@ -146,11 +163,25 @@ private:
         if (runsOnOwnConnection(line_)) {
             if (!connection_)
                 throw Error(ConnectionClosed);
+            const CancelOnStop cancel(host_.stopToken(), connection_);
             connection_->execute(line_);
+            noteTransaction();
         } else {
             host_.runQuery(line_);
         }
         append("Success - " + line_ + "\r\n\r\n");
+    }
+
+    // Follows whether the run's own connection holds a transaction open.
+    void noteTransaction()
+    {
+        if (!isTransactionStatement(line_))
+            return;
+        const QString word = leadingKeyword(line_).toLower();
+        if (word == "begin" || word == "start")
+            transactionOpen_ = true;
+        else if (word == "commit" || word == "end" || (word == "rollback" && !line_.contains(" to ", Qt::CaseInsensitive)))
+            transactionOpen_ = false;
     }
 
     void closeConnection()
@@ -180,6 +211,8 @@ private:
     bool started_ = false;
     QString line_;
     qint64 counter_ = 0;
+    bool endOfFile_ = false;
+    bool transactionOpen_ = false;
     bool asked_ = false;
     bool stopped_ = false;
 };

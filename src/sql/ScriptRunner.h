@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <stop_token>
+
 namespace fq {
 
 // What a script run needs from the window (or command line) that runs it.
@@ -25,6 +27,9 @@ public:
     virtual void setBusy(bool busy) { (void)busy; }
     // Asked before each line: true ends the run there, after the line before.
     virtual bool stopRequested() const { return false; }
+    // The same stop as a token: while a line runs on the run's own
+    // connection, a stop cancels it in the engine.
+    virtual std::stop_token stopToken() const { return {}; }
 };
 
 // Runs a file of SQL statements, one a line: insert, delete and update, and
@@ -40,5 +45,10 @@ void runScript(const QString& scriptPath, const QString& connectionString, Scrip
 QString scriptSummary(qint64 linesExecuted);
 // What follows the summary of a run that was stopped.
 inline constexpr const char* ScriptStoppedNote = "Stopped: the lines after these did not run.\r\n";
+// What ends the text of a run that ended inside a transaction it opened
+// (a begin without its commit, or a run stopped part way): the connection
+// closed with it, so its lines' changes were rolled back.
+inline constexpr const char* ScriptRolledBackNote =
+    "The transaction left open was rolled back: the changes of the lines since its begin are not kept.\r\n";
 
 } // namespace fq

@@ -3,7 +3,187 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace fq {
+
+namespace {
+
+bool isWordStart(QChar c) { return c.isLetter() || c == '_'; }
+bool isWordPart(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
+
+// The readings statementCount and recordSourceMayChange take together.
+const SqlReading Readings[] = {
+    {false, true, true, true},     // PostgreSQL
+    {false, false, false, false},  // SQLite, SQL Server, Access
+    {true, false, false, false},   // MySQL, MariaDB
+};
+
+// The tag of a dollar quote opening at i ("$$", "$tag$"), or -1.
+qsizetype dollarTagLength(const QString& text, qsizetype i)
+{
+    const qsizetype n = text.size();
+    qsizetype j = i + 1;
+    if (j < n && isWordStart(text[j])) {
+        while (j < n && (text[j].isLetterOrNumber() || text[j] == '_'))
+            ++j;
+    }
+    return j < n && text[j] == '$' ? j + 1 - i : -1;
+}
+
+} // namespace
+
+ScannedText scanSql(const QString& text, SqlReading reading)
+{
+    ScannedText result;
+    const qsizetype n = text.size();
+    ScannedStatement current;
+    bool open = false;  // current holds a token
+    bool onlyParentheses = true;
+    auto token = [&](qsizetype begin, qsizetype end) {
+        if (!open) {
+            current = {};
+            current.begin = begin;
+            open = true;
+            onlyParentheses = true;
+        }
+        current.end = end;
+    };
+    // Skips to past the closing character of a quote that opened at i; a
+    // doubled closing character stays inside. False when it never closes.
+    auto skipQuoted = [&](qsizetype& i, QChar close, bool backslash) {
+        for (qsizetype j = i + 1; j < n; ++j) {
+            if (backslash && text[j] == '\\') {
+                ++j;
+                continue;
+            }
+            if (text[j] != close)
+                continue;
+            if (j + 1 < n && text[j + 1] == close && close != ']') {
+                ++j;
+                continue;
+            }
+            i = j + 1;
+            return true;
+        }
+        i = n;
+        return false;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
+            const qsizetype end = text.indexOf('\n', i);
+            i = end < 0 ? n : end + 1;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            int depth = 1;
+            qsizetype j = i + 2;
+            while (j < n && depth > 0) {
+                if (text[j] == '*' && j + 1 < n && text[j + 1] == '/') {
+                    --depth;
+                    j += 2;
+                } else if (reading.nestedComments && text[j] == '/' && j + 1 < n && text[j + 1] == '*') {
+                    ++depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            if (depth > 0)
+                result.unclosed = true;
+            i = j;
+        } else if (c == ';') {
+            if (open)
+                result.statements.push_back(current);
+            open = false;
+            ++i;
+        } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            // E'...' takes backslash escapes: the E is the word just before.
+            const bool escaped = c == '\''
+                && (reading.backslashEscapes
+                    || (reading.escapeStrings && i > 0 && (text[i - 1] == 'E' || text[i - 1] == 'e')
+                        && (i < 2 || !isWordPart(text[i - 2]))));
+            const qsizetype begin = i;
+            if (!skipQuoted(i, c == '[' ? QChar(']') : c, escaped))
+                result.unclosed = true;
+            token(begin, i);
+            onlyParentheses = false;
+        } else if (c == '$' && reading.dollarQuotes && dollarTagLength(text, i) > 0) {
+            const qsizetype tag = dollarTagLength(text, i);
+            const qsizetype close = text.indexOf(QStringView(text).mid(i, tag), i + tag);
+            const qsizetype begin = i;
+            if (close < 0) {
+                result.unclosed = true;
+                i = n;
+            } else {
+                i = close + tag;
+            }
+            token(begin, i);
+            onlyParentheses = false;
+        } else if (isWordStart(c)) {
+            const qsizetype begin = i;
+            while (i < n && isWordPart(text[i]))
+                ++i;
+            token(begin, i);
+            if (onlyParentheses)
+                current.keywordAt = begin;
+            onlyParentheses = false;
+            current.words << text.mid(begin, i - begin).toLower();
+        } else {
+            // Numbers, operators, punctuation; a digit run takes its word
+            // characters along, so "1e5" or "x1" raise no word.
+            const qsizetype begin = i;
+            if (c.isLetterOrNumber()) {
+                while (i < n && isWordPart(text[i]))
+                    ++i;
+            } else {
+                ++i;
+            }
+            token(begin, i);
+            if (c != '(')
+                onlyParentheses = false;
+        }
+    }
+    if (open)
+        result.statements.push_back(current);
+    return result;
+}
+
+int statementCount(const QString& text, const QString& dbmsName)
+{
+    const auto named = [&](const char* name) { return dbmsName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (named("PostgreSQL"))
+        return static_cast<int>(scanSql(text, Readings[0]).statements.size());
+    if (named("SQLite"))
+        return static_cast<int>(scanSql(text, Readings[1]).statements.size());
+    if (named("MySQL") || named("MariaDB"))
+        return static_cast<int>(scanSql(text, Readings[2]).statements.size());
+    int count = 0;
+    for (const SqlReading& reading : Readings)
+        count = std::max(count, static_cast<int>(scanSql(text, reading).statements.size()));
+    return count;
+}
+
+bool recordSourceMayChange(const QString& recordSource)
+{
+    if (keywordNamesAChange(recordSource))
+        return true;
+    // Words no statement that only reads holds, wherever they stand.
+    static const QStringList changing = {"insert", "update", "delete", "merge", "upsert", "returning", "into",
+                                         "load_extension"};
+    for (const SqlReading& reading : Readings) {
+        for (const ScannedStatement& statement : scanSql(recordSource, reading).statements) {
+            for (const QString& word : statement.words) {
+                if (changing.contains(word))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 
 QString firstWord(const QString& statement)
 {
@@ -36,27 +216,14 @@ bool isTransactionStatement(const QString& statement)
 
 QString leadingKeyword(const QString& statement)
 {
-    qsizetype i = 0;
-    const qsizetype n = statement.size();
-    for (;;) {
-        while (i < n && (statement[i].isSpace() || statement[i] == '('))
-            ++i;
-        if (QStringView(statement).mid(i, 2) == u"--") {
-            i = statement.indexOf('\n', i);
-        } else if (QStringView(statement).mid(i, 2) == u"/*") {
-            i = statement.indexOf("*/", i + 2);
-            if (i >= 0)
-                i += 2;
-        } else {
-            break;
-        }
-        if (i < 0)
-            return {};
-    }
-    qsizetype end = i;
-    while (end < n && statement[end].isLetter())
+    const ScannedText scanned = scanSql(statement);
+    if (scanned.statements.empty() || scanned.statements.front().keywordAt < 0)
+        return {};
+    const qsizetype begin = scanned.statements.front().keywordAt;
+    qsizetype end = begin;
+    while (end < statement.size() && statement[end].isLetter())
         ++end;
-    return statement.mid(i, end - i);
+    return statement.mid(begin, end - begin);
 }
 
 bool keywordNamesAChange(const QString& statement)

@@ -1,8 +1,56 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace fq {
+
+// The one SQL scanner. It knows what can hide a ";" or a word: single-quoted
+// strings ('it''s', and E'it\'s' with backslash escapes), double-quoted
+// identifiers, [bracketed] and `backquoted` names, "--" and "/* */"
+// comments (nested, as PostgreSQL takes them) and PostgreSQL's dollar
+// quotes ($$...$$, $tag$...$tag$). Not a parser: it splits a text into
+// statements at the semicolons outside all of these and lists each
+// statement's bare words.
+struct ScannedStatement {
+    qsizetype begin = 0;  // where its first token starts
+    qsizetype end = 0;    // past its last token (the ";" not included)
+    QStringList words;    // bare words in lower case, in order
+    // Where its first word starts when only "(" come before it; else -1.
+    qsizetype keywordAt = -1;
+};
+struct ScannedText {
+    // Statements that hold a token; blanks, comments and stray ";" are none.
+    std::vector<ScannedStatement> statements;
+    // A string, quoted name or comment left open at the end.
+    bool unclosed = false;
+};
+// How the text is read where databases differ. The default is PostgreSQL's
+// reading; MySQL escapes with a backslash in every string, and neither it
+// nor SQLite nests comments or knows dollar quotes.
+struct SqlReading {
+    bool backslashEscapes = false;
+    bool nestedComments = true;
+    bool dollarQuotes = true;
+    bool escapeStrings = true;  // E'...' takes backslash escapes
+};
+ScannedText scanSql(const QString& text, SqlReading reading = {});
+
+// How many statements a text holds as the database named dbmsName reads it
+// (SQL_DBMS_NAME: "PostgreSQL", "SQLite", "MySQL", ...). For any other
+// database, or none named, the most that any of the readings above finds,
+// so that no database's reading of a string or comment hides a second
+// statement from the count.
+int statementCount(const QString& text, const QString& dbmsName = {});
+
+// Whether a record source may change the database, as far as the scanner
+// can tell before it is sent: its first keyword names a change
+// (keywordNamesAChange), or a word anywhere outside strings, quoted names
+// and comments does (a WITH whose body deletes, "returning", "select ...
+// into", "load_extension"). Used where the database cannot say itself.
+bool recordSourceMayChange(const QString& recordSource);
 
 // The first word of a statement: the text before the first blank (a space;
 // tabs and line breaks do not end it), in lower case. A statement with no
@@ -10,7 +58,8 @@ namespace fq {
 QString firstWord(const QString& statement);
 
 // The first keyword of a statement, past blanks, parentheses and "--" and
-// "/* */" comments, as written; empty when there is none.
+// "/* */" comments, as written; empty when there is none (the text opens
+// with something else: a string, a quoted name, a number).
 QString leadingKeyword(const QString& statement);
 
 // Whether a statement's first keyword says it changes the database, so a

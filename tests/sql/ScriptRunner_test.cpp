@@ -9,6 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -330,3 +335,52 @@ TEST_F(ScriptRunnerTest, ALockedDatabaseFailsWithTheEnginesMessageAndStaysAsItWa
 }
 
 } // namespace
+
+// A run that ends inside the transaction it opened keeps the lines it shows
+// and says, after the summary, that their changes were rolled back.
+TEST_F(ScriptRunnerTest, ARunEndedInsideItsTransactionSaysItWasRolledBack)
+{
+    struct Case {
+        const char* script;
+        bool answerYes;
+        bool rolledBack;
+    };
+    const Case cases[] = {
+        {"begin\ninsert into t values (3, 'three')\n", true, true},
+        {"begin\ninsert into t values (3, 'three')\ninsert into nowhere values (1)\n", false, true},
+        {"begin\ninsert into t values (3, 'three')\ncommit\n", true, false},
+        {"insert into t values (3, 'three')\n", true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        db = dir.filePath("open" + QString::number(++n) + ".db");
+        fqtest::makeSqliteFile(db, "create table t (id integer primary key, name varchar(20));");
+        RecordingHost host(fqtest::sqliteConnection(db));
+        host.answers = {c.answerYes};
+        const QString result = runAndShow(script(c.script), fqtest::sqliteConnection(db), host);
+        EXPECT_TRUE(result.contains("Success - insert into t values (3, 'three')")) << result.toStdString();
+        EXPECT_EQ(result.endsWith(ScriptRolledBackNote), c.rolledBack) << c.script << result.toStdString();
+        EXPECT_EQ(rowCount(), c.rolledBack ? 0 : 1) << c.script;
+    }
+}
+
+// A script from a pipe is read as its lines arrive.
+TEST_F(ScriptRunnerTest, AScriptFromAPipeRunsEveryLine)
+{
+    const QString fifo = dir.filePath("script.fifo");
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(fifo).constData(), 0600));
+    std::thread writer([&] {
+        QFile pipe(fifo);
+        if (pipe.open(QIODevice::WriteOnly)) {
+            pipe.write("insert into t values (3, 'three')\n");
+            pipe.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            pipe.write("insert into t values (4, 'four')\n");
+        }
+    });
+    RecordingHost host(fqtest::sqliteConnection(db));
+    const QString result = runAndShow(fifo, fqtest::sqliteConnection(db), host);
+    writer.join();
+    EXPECT_TRUE(result.contains("Executed: 2 Lines")) << result.toStdString();
+    EXPECT_EQ(rowCount(), 4);
+}

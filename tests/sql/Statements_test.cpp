@@ -109,3 +109,82 @@ TEST(Statements, TheTableNameIsTheFirstAfterFrom)
     for (const auto& [statement, table] : cases)
         EXPECT_EQ(tableNameIn(QString::fromUtf8(statement)), QString::fromUtf8(table)) << statement;
 }
+
+TEST(Statements, TheScannerCountsStatementsPastWhatHidesASemicolon)
+{
+    struct Case {
+        const char* text;
+        int count;
+    };
+    const Case cases[] = {
+        {"select 1", 1},
+        {"select 1;", 1},
+        {"select 1; ;; -- done\n", 1},
+        {"", 0},
+        {" ; -- nothing\n /* at all */ ;", 0},
+        {"select * from t; commit; begin read write; delete from victim; commit", 5},
+        {"/* report */ commit; begin read write; delete from victim; commit; select 1", 5},
+        {"select 'a;b', \"c;d\", [e;f], `g;h` from t", 1},
+        {"select 'it''s; fine'", 1},
+        {"select $$ ; $$, $body$ ; $ ; $body$", 4},  // 1 as PostgreSQL reads it
+        {"select $1; select 2", 2},              // a parameter, not a dollar quote
+        {"select a$b; select 2", 2},             // a $ inside a name opens nothing
+        {"select 1 /* ; */ -- ;\n", 1},
+        {"select 1 /* /* */ ; */", 2},           // 1 nested, as PostgreSQL reads it
+        {"select 1 /* /* */ ; delete from t; */", 3},  // not nested, as SQLite reads it
+        {"select E'it''s; fine'", 1},
+        // PostgreSQL reads one statement, others two: the larger count stands.
+        {"select E'\\'; delete from t; --'", 2},
+        {"select e 'x\\'; delete from t; --'", 2},  // not an E'' string
+        {"select '\\''; delete from t; -- '", 2},  // MySQL's backslash escapes
+        {"select 'never closed; delete from t", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statementCount(QString::fromUtf8(c.text)), c.count) << c.text;
+
+    // Each database by its own reading.
+    struct ByDatabase {
+        const char* dbms;
+        const char* text;
+        int count;
+    };
+    const ByDatabase readings[] = {
+        {"PostgreSQL", "select $$ ; $$, $body$ ; $ ; $body$", 1},
+        {"PostgreSQL", "select E'\\'; delete from t; --'", 1},
+        {"PostgreSQL", "select 1 /* /* */ ; delete from t; */", 1},
+        {"PostgreSQL", "select '\\'; delete from t; -- '", 2},
+        {"SQLite", "select 1 /* /* */ ; delete from t; */", 3},
+        {"SQLite", "select E'\\'; delete from t; --'", 2},
+        {"MySQL", "select '\\''; delete from t; -- '", 2},
+        {"MySQL", "select 'a\\';b'", 1},
+    };
+    for (const ByDatabase& c : readings)
+        EXPECT_EQ(statementCount(QString::fromUtf8(c.text), c.dbms), c.count) << c.dbms << ": " << c.text;
+}
+
+TEST(Statements, ARecordSourceMayChangeWhereverItsWordsSaySo)
+{
+    struct Case {
+        const char* text;
+        bool mayChange;
+    };
+    const Case cases[] = {
+        {"select * from t", false},
+        {"select replace(name, 'a', 'b') from t", false},
+        {"select 'delete', \"update\", [insert] from t -- delete\n", false},
+        {"with x as (select 1) select * from x", false},
+        {"explain select 1", false},
+        {"with x as (select 1) delete from t returning *", true},
+        {"with gone as (delete from t returning *) select * from gone", true},
+        {"/* c */ attach database 'new.db' as x", true},
+        {"/**/ drop table t", true},
+        {"/**/ create table t2 (a)", true},
+        {"select load_extension('evil.so')", true},
+        {"SELECT Load_Extension('evil.so')", true},
+        {"select * into t2 from t", true},
+        {"select * from t for update", true},
+        {"(((delete from t)))", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recordSourceMayChange(QString::fromUtf8(c.text)), c.mayChange) << c.text;
+}

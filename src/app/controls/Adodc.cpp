@@ -79,7 +79,10 @@ void Adodc::Refresh(std::shared_ptr<Connection> handedOver)
     auto listener = [box, refresh](qint64 rows, bool finished) {
         box->post([refresh, rows, finished](Adodc* target) { target->onFetchProgress(refresh, rows, finished); });
     };
-    auto* job = new Job([pending, listener](Job::Control&) { DataControl::runRefresh(*pending, listener); }, this);
+    // Stop cancels the statement in the engine, not only the wait for it.
+    auto* job = new Job([pending, listener](Job::Control& control) {
+        DataControl::runRefresh(*pending, listener, control.stopToken());
+    }, this);
     refreshJob_ = job;
     connect(job, &Job::finished, this, [this, job, refresh, pending] {
         job->deleteLater();

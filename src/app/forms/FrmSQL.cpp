@@ -181,7 +181,9 @@ void FrmSQL::RunStatement(const QString& statement, const std::function<void(con
         running_ = true;
         setCursor(Qt::BusyCursor);
         auto affected = std::make_shared<qint64>(-1);
-        auto* job = new Job([connection = connection_, statement, affected](Job::Control&) {
+        auto* job = new Job([connection = connection_, statement, affected](Job::Control& control) {
+            // Stop, and the window's closing, cancel the statement in the engine.
+            const CancelOnStop cancel(control.stopToken(), connection);
             *affected = connection->execute(statement);
         }, this);
         const bool changesRows = isActionStatement(statement);

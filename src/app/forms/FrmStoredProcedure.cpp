@@ -195,6 +195,7 @@ public:
     }
 
     bool stopRequested() const override { return control_.stopRequested(); }
+    std::stop_token stopToken() const override { return control_.stopToken(); }
 
 private:
     // The window's answer; none when the window, or the grid window the

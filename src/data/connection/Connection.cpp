@@ -5,6 +5,8 @@
 #include "data/odbc/OdbcBackend.h"
 #include "data/sqlite/SqliteBackend.h"
 
+#include <QFileInfo>
+
 #include <atomic>
 
 namespace fq {
@@ -52,6 +54,31 @@ Error wouldChangeTheDatabase(const QString& recordSource)
 {
     return Error("The record source \"" + recordSource
                  + "\" would change the database; here a record source can only read rows.");
+}
+
+Error notRunForNoRows(const QString& recordSource)
+{
+    return Error("The record source \"" + recordSource
+                 + "\" was not run: it shows no rows, and here a record source can only read rows.");
+}
+
+Error notADatabaseFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Error("The database file \"" + path + "\" does not exist.");
+    if (info.isDir())
+        return Error("The database file \"" + path + "\" is a folder, not a database file.");
+    return Error("The database file \"" + path + "\" is not a regular file (a pipe, socket or device), "
+                 "so it cannot be a database file.");
+}
+
+CancelOnStop::CancelOnStop(const std::stop_token& stop, std::shared_ptr<Connection> connection)
+    : callback_(stop, std::function<void()>([connection = std::move(connection)] {
+          if (connection)
+              connection->cancel();
+      }))
+{
 }
 
 Error holdsMoreThanOneStatement(const QString& recordSource)

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace fq {
@@ -54,6 +56,22 @@ public:
     virtual QString recordSourceForTable(const QString& table) = 0;
 
     virtual void close() = 0;
+
+    // Cancels the statement running on this connection now, and the fetch
+    // of its recordsets: callable from any thread, at any time (nothing
+    // when nothing runs, or once closed). What it cuts short fails with the
+    // engine's own message. How a stop reaches the engine (CancelOnStop).
+    virtual void cancel() {}
+};
+
+// Cancels a connection's statement when stop is requested, for as long as
+// it lives; register one around each statement that may run long.
+class CancelOnStop {
+public:
+    CancelOnStop(const std::stop_token& stop, std::shared_ptr<Connection> connection);
+
+private:
+    std::stop_callback<std::function<void()>> callback_;
 };
 
 // How many connections Connection::open has been asked for so far, so tests
@@ -64,6 +82,12 @@ int connectionsOpenedForTesting();
 // would change the database, or one that holds a second statement.
 Error wouldChangeTheDatabase(const QString& recordSource);
 Error holdsMoreThanOneStatement(const QString& recordSource);
+// What a read-only connection says of a statement it did not run because it
+// shows no rows (attach, begin).
+Error notRunForNoRows(const QString& recordSource);
+// What a database path that is not a regular file is: missing, a folder,
+// a pipe or a device.
+Error notADatabaseFile(const QString& path);
 
 // The record source for a table on the connection string's database; opens
 // a connection to learn the quoting rule.

@@ -11,13 +11,13 @@ DataControl::DataControl(DataControl&&) noexcept = default;
 
 DataControl& DataControl::operator=(DataControl&&) noexcept = default;
 
-void DataControl::refresh(Recordset::FetchListener listener)
+void DataControl::refresh(Recordset::FetchListener listener, const std::stop_token& stop)
 {
     // Closing the last cursor on the rows stops their fetch and waits for it,
     // so its statement is gone before the next one runs on the connection.
     recordset_.close();
     Pending pending = beginRefresh();
-    runRefresh(pending, std::move(listener));
+    runRefresh(pending, std::move(listener), stop);
     const QString error = pending.error;
     endRefresh(std::move(pending));
     if (!error.isEmpty())
@@ -48,7 +48,7 @@ DataControl::Pending DataControl::beginRefresh(std::shared_ptr<Connection> hande
     return pending;
 }
 
-void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener)
+void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener, const std::stop_token& stop)
 {
     // The rows shown stay until the new ones are there, so a fetch of
     // theirs may still hold a statement on the kept connection; many
@@ -67,6 +67,9 @@ void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener
             if (inner)
                 inner(rows, finished);
         };
+        const CancelOnStop cancel(stop, pending.connection);
+        if (stop.stop_requested())
+            throw Error("Stopped before the statement ran.");
         pending.recordset = pending.connection->openRecordset(pending.recordSource, std::move(tracked));
         if (pending.recordset.isOpen())
             pending.fetchDone = std::move(done);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stop_token>
 
 namespace fq {
 
@@ -43,7 +44,8 @@ public:
     // Opens the record source; the recordset before it is closed first,
     // whether or not this succeeds. A record source that returns no rows
     // leaves a closed recordset. Raises fq::Error.
-    void refresh(Recordset::FetchListener listener = {});
+    // A stop requested while the statement runs cancels it in the engine.
+    void refresh(Recordset::FetchListener listener = {}, const std::stop_token& stop = {});
 
     // What one refresh carries from begin to end.
     struct Pending {
@@ -61,7 +63,9 @@ public:
     // picker's) may be handed over instead.
     Pending beginRefresh(std::shared_ptr<Connection> handedOver = {});
     // On any thread: opens the recordset. Never raises; a failure is in error.
-    static void runRefresh(Pending& pending, Recordset::FetchListener listener = {});
+    // A stop requested while the statement runs cancels it in the engine.
+    static void runRefresh(Pending& pending, Recordset::FetchListener listener = {},
+                           const std::stop_token& stop = {});
     // On the control's thread: on success the new recordset replaces the
     // old one; on a failure the old one stays and the connection goes.
     void endRefresh(Pending&& pending);

@@ -1,6 +1,7 @@
 #include "data/odbc/OdbcBackend.h"
 
 #include "common/Error.h"
+#include "common/ErrorLog.h"
 #include "data/odbc/OdbcChecks.h"
 #include "data/odbc/OdbcCursor.h"
 #include "data/odbc/OdbcHandles.h"
@@ -12,6 +13,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace fq {
 
@@ -24,6 +26,21 @@ SQLRETURN execDirect(const OdbcHandles& handles, SQLHSTMT stmt, const QString& s
     return SQLExecDirectW(stmt, wide(statement), SQL_NTS);
 }
 
+// A record source is sent prepared where the driver takes that: a server
+// that prepares (PostgreSQL's extended protocol) runs one statement only,
+// so a second one the scanner missed fails instead of running.
+SQLRETURN prepareAndExecute(const OdbcHandles& handles, SQLHSTMT stmt, const QString& statement)
+{
+    const WithoutAddedCursor plain(handles, statement);
+    const SQLRETURN rc = SQLPrepareW(stmt, wide(statement), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc))
+        return rc;
+    return SQLExecute(stmt);
+}
+
+std::atomic<bool> noTransactionLogged{false};
+std::atomic<bool> refuseAutocommitOffForTesting{false};
+
 class OdbcConnection : public Connection {
 public:
     OdbcConnection(QString completeString, std::shared_ptr<OdbcHandles> handles)
@@ -32,6 +49,17 @@ public:
     }
 
     QString connectionString() const override { return connectionString_; }
+
+    void cancel() override
+    {
+        std::shared_ptr<OdbcHandles> handles;
+        {
+            std::lock_guard lock(handlesMutex_);
+            handles = handles_;
+        }
+        if (handles)
+            handles->cancel();
+    }
 
     qint64 execute(const QString& statementText) override
     {
@@ -75,10 +103,14 @@ public:
     {
         auto handles = live();
         std::lock_guard lock(handles->busy);
-        if (handles->readOnly && keywordNamesAChange(recordSource))
+        // Proven before anything is sent: what the server ran could not be
+        // taken back where the source commits for itself.
+        if (statementCount(recordSource, infoText(handles->dbc, SQL_DBMS_NAME)) > 1)
+            throw holdsMoreThanOneStatement(recordSource);
+        if (handles->readOnly && recordSourceMayChange(recordSource))
             throw wouldChangeTheDatabase(recordSource);
         auto statement = std::make_unique<OdbcStatement>(handles);
-        const SQLRETURN rc = execDirect(*handles, statement->stmt, recordSource);
+        const SQLRETURN rc = prepareAndExecute(*handles, statement->stmt, recordSource);
         if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
             const QString description = diagnostics(SQL_HANDLE_STMT, statement->stmt, "Opening the record source failed.");
             statement.reset();
@@ -116,11 +148,16 @@ public:
                                 infoText(handles->dbc, SQL_IDENTIFIER_QUOTE_CHAR), unquoted);
     }
 
-    void close() override { handles_.reset(); }
+    void close() override
+    {
+        std::lock_guard lock(handlesMutex_);
+        handles_.reset();
+    }
 
 private:
     std::shared_ptr<OdbcHandles> live() const
     {
+        std::lock_guard lock(handlesMutex_);
         if (!handles_)
             throw Error("Operation is not allowed when the object is closed.");
         return handles_;
@@ -137,6 +174,8 @@ private:
     }
 
     QString connectionString_;
+    // Guarded for cancel(), which comes from any thread.
+    mutable std::mutex handlesMutex_;
     std::shared_ptr<OdbcHandles> handles_;
 };
 
@@ -148,7 +187,9 @@ void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
 {
     const QString dbms = infoText(handles->dbc, SQL_DBMS_NAME);
     QString statement;
-    if (dbms.compare("PostgreSQL", Qt::CaseInsensitive) == 0)
+    if (dbms.compare("SQLite", Qt::CaseInsensitive) == 0)
+        statement = "pragma query_only = 1";  // SQLite then refuses every change itself
+    else if (dbms.compare("PostgreSQL", Qt::CaseInsensitive) == 0)
         statement = "set session characteristics as transaction read only";
     else if (dbms.compare("MySQL", Qt::CaseInsensitive) == 0 || dbms.compare("MariaDB", Qt::CaseInsensitive) == 0)
         statement = "set session transaction read only";
@@ -161,13 +202,19 @@ void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
 
 } // namespace
 
+void setOdbcRefusesTransactionsForTesting(bool refuse)
+{
+    refuseAutocommitOffForTesting = refuse;
+    noTransactionLogged = false;
+}
+
 std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access)
 {
     checkBeforeOdbcConnect(userConnectionString);
     // psqlODBC and MariaDB's connector would otherwise read every row of a
     // result into memory at once.
     const QString withCursorFetch = withPostgresCursorFetch(userConnectionString);
-    const QString odbcConnectionString = withMariadbStreaming(withCursorFetch);
+    const QString odbcConnectionString = withSqliteBusyTimeout(withMariadbStreaming(withCursorFetch));
     auto handles = std::make_shared<OdbcHandles>();
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     // A hint the driver may ignore; the rolled-back transaction below is what holds.
@@ -181,6 +228,7 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
     check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
     handles->connected = true;
     handles->cursorFetchAdded = withCursorFetch != userConnectionString;
+    handles->cancelBySqlCancel = infoText(handles->dbc, SQL_DBMS_NAME).compare("SQLite", Qt::CaseInsensitive) != 0;
     if (!SQL_SUCCEEDED(SQLGetInfoW(handles->dbc, SQL_GETDATA_EXTENSIONS, &handles->getDataExtensions,
                                    sizeof handles->getDataExtensions, nullptr)))
         handles->getDataExtensions = 0;
@@ -194,9 +242,21 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
     if (access == Access::ReadOnly) {
         // Before the transaction starts: a rollback would undo the setting.
         askServerForReadOnly(handles);
-        check(SQLSetConnectAttr(handles->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
-              SQL_HANDLE_DBC, handles->dbc, "Opening a read-only connection (a transaction that is rolled back)");
         handles->readOnly = true;
+        const SQLRETURN off =
+            refuseAutocommitOffForTesting
+                ? SQL_ERROR
+                : SQLSetConnectAttr(handles->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+        handles->rolledBack = SQL_SUCCEEDED(off);
+        // A driver without transactions (a read-only Access driver) still
+        // lists and opens: the scanner's refusal and the driver's read-only
+        // mode hold there alone.
+        if (!handles->rolledBack && !noTransactionLogged.exchange(true)) {
+            LogError("Connection", "Open",
+                     "The driver takes no transaction, so a read-only connection relies on refusing every "
+                     "statement that may change the database and on the driver's read-only mode: "
+                     + diagnostics(SQL_HANDLE_DBC, handles->dbc, "autocommit cannot be turned off."));
+        }
     }
     const QString completeString =
         completeLength > 0 ? fromWide(complete, std::min<qsizetype>(completeLength, std::size(complete) - 1))

@@ -1,7 +1,9 @@
 #include "data/odbc/OdbcChecks.h"
 
 #include "common/Error.h"
+#include "data/connection/Connection.h"
 #include "data/connection/ConnectionString.h"
+#include "data/sqlite/SqliteBackend.h"
 
 #include <QFileInfo>
 
@@ -58,13 +60,38 @@ void checkOdbcLengths(const ConnectionString& parsed)
         throw tooLong("The connection string", bytes, MaxUtf8Bytes, "bytes (UTF-8)");
 }
 
-void checkSqliteOdbcDatabase(const ConnectionString& parsed)
+namespace {
+
+// Whether the string's driver, or its DSN's, is the SQLite ODBC driver.
+bool forSqliteDriver(const ConnectionString& parsed)
 {
     const QString dsn = parsed.value("DSN").trimmed();
     const QString driver = parsed.has("Driver") ? parsed.value("Driver")
                          : dsn.isEmpty()        ? QString()
                                                 : dsnSetting(dsn, "Driver");
-    if (!driver.contains("sqlite", Qt::CaseInsensitive))
+    return driver.contains("sqlite", Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString withSqliteBusyTimeout(const QString& odbcConnectionString)
+{
+    const ConnectionString parsed(odbcConnectionString);
+    if (!forSqliteDriver(parsed) || parsed.has("Timeout"))
+        return odbcConnectionString;
+    const QString dsn = parsed.value("DSN").trimmed();
+    if (!dsn.isEmpty() && !dsnSetting(dsn, "Timeout").isEmpty())
+        return odbcConnectionString;
+    QString result = odbcConnectionString;
+    if (!result.trimmed().isEmpty() && !result.trimmed().endsWith(';'))
+        result += ';';
+    return result + "Timeout=" + QString::number(SqliteBusyTimeoutMs) + ";";
+}
+
+void checkSqliteOdbcDatabase(const ConnectionString& parsed)
+{
+    const QString dsn = parsed.value("DSN").trimmed();
+    if (!forSqliteDriver(parsed))
         return;
     const QString database = parsed.has("Database") || dsn.isEmpty() ? parsed.value("Database")
                                                                       : dsnSetting(dsn, "Database");
@@ -74,7 +101,7 @@ void checkSqliteOdbcDatabase(const ConnectionString& parsed)
     if (database.isEmpty())
         throw Error("The connection string names no database file (Database=...).");
     if (!QFileInfo(database).isFile())
-        throw Error("The database file \"" + database + "\" does not exist.");
+        throw notADatabaseFile(database);
 }
 
 void checkBeforeOdbcConnect(const QString& odbcConnectionString)

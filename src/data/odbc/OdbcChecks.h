@@ -18,6 +18,11 @@ void checkOdbcLengths(const ConnectionString& odbcConnectionString);
 // the string's Driver or, failing that, the one its DSN names in odbc.ini.
 void checkSqliteOdbcDatabase(const ConnectionString& odbcConnectionString);
 
+// The SQLite ODBC driver waits up to 100 s for a lock unless told: a
+// string for it that sets no Timeout (nor its DSN) gets the native
+// backend's wait. Any other string comes back as it is.
+QString withSqliteBusyTimeout(const QString& odbcConnectionString);
+
 // A key of a section of odbc.ini or odbcinst.ini, as unixODBC finds it
 // (the user's file, then the system's); empty when there is none.
 QString odbcIniSetting(const QString& section, const char* key, const char* file);

@@ -137,6 +137,8 @@ public:
 
     const std::vector<Field>& fields() const override { return fields_; }
 
+    void cancel() override { handles_->cancel(); }
+
     bool fetch(RowWriter& row) override
     {
         std::lock_guard lock(handles_->busy);

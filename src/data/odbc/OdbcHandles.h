@@ -8,8 +8,10 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // The handles every ODBC call goes through, and the driver's messages.
 namespace fq {
@@ -36,7 +38,7 @@ public:
     {
         if (connected) {
             // Many drivers refuse to disconnect inside a transaction.
-            if (readOnly)
+            if (rolledBack)
                 SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
             SQLDisconnect(dbc);
         }
@@ -50,8 +52,12 @@ public:
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
-    // Every statement runs in a transaction that is rolled back (Access::ReadOnly).
+    // Access::ReadOnly: a record source that may change the database is
+    // refused before it is sent...
     bool readOnly = false;
+    // ... and, where the driver allows transactions, every statement runs in
+    // one that is rolled back.
+    bool rolledBack = false;
     // SQL_GETDATA_EXTENSIONS: what SQLGetData may do besides the basics.
     SQLUINTEGER getDataExtensions = 0;
     // This program, not the user, had psqlODBC fetch through a cursor.
@@ -62,11 +68,41 @@ public:
     // Ends a read-only connection's transaction; nothing it did is kept.
     void rollback()
     {
-        if (!readOnly)
+        if (!rolledBack)
             return;
         std::lock_guard lock(busy);
         SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
     }
+
+    // Cancels what every statement of the connection is doing (running,
+    // fetching), from any thread, without waiting for busy: the call it
+    // cuts short fails with the driver's message. Nothing when none runs.
+    void cancel()
+    {
+        std::lock_guard lock(liveMutex_);
+        if (!cancelBySqlCancel)
+            return;
+        for (SQLHSTMT stmt : live_)
+            SQLCancel(stmt);
+    }
+    // The SQLite ODBC driver's SQLCancel also closes the statement, under a
+    // fetch on another thread; there a stop waits for the engine instead.
+    bool cancelBySqlCancel = true;
+
+private:
+    friend class OdbcStatement;
+    void statementAllocated(SQLHSTMT stmt)
+    {
+        std::lock_guard lock(liveMutex_);
+        live_.push_back(stmt);
+    }
+    void statementFreed(SQLHSTMT stmt)
+    {
+        std::lock_guard lock(liveMutex_);
+        live_.erase(std::remove(live_.begin(), live_.end(), stmt), live_.end());
+    }
+    std::mutex liveMutex_;
+    std::vector<SQLHSTMT> live_;
 };
 
 class OdbcStatement {
@@ -75,9 +111,12 @@ public:
     {
         check(SQLAllocHandle(SQL_HANDLE_STMT, handles->dbc, &stmt), SQL_HANDLE_DBC, handles->dbc,
               "Allocating an ODBC statement");
+        handles->statementAllocated(stmt);
     }
     ~OdbcStatement()
     {
+        // Out of cancel's reach before the handle goes.
+        handles_->statementFreed(stmt);
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     }
     OdbcStatement(const OdbcStatement&) = delete;

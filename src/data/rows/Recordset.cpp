@@ -19,11 +19,27 @@ const char* const NoCurrentRecord =
     "Requested operation requires a current record.";
 const char* const ObjectClosed = "Operation is not allowed when the object is closed.";
 
+// The most the budget may be, in MiB (16 TiB): far past any machine's memory,
+// and far from overflowing once counted in bytes.
+constexpr qint64 MaxBudgetMib = qint64(1) << 24;
+
+// The budget the environment asks for, in MiB; 0 when it asks for none or
+// for one that is not a whole number from 1 to MaxBudgetMib.
+qint64 envBudgetMib()
+{
+    if (!qEnvironmentVariableIsSet("FORMQUILL_MEMORY_BUDGET"))
+        return 0;
+    const QString text = qEnvironmentVariable("FORMQUILL_MEMORY_BUDGET");
+    bool ok = false;
+    const qint64 mib = text.toLongLong(&ok);
+    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    return ok && digitsOnly && mib > 0 && mib <= MaxBudgetMib ? mib : 0;
+}
+
 qint64 envBudget()
 {
-    bool ok = false;
-    const qint64 mib = qEnvironmentVariable("FORMQUILL_MEMORY_BUDGET").toLongLong(&ok);
-    return ok && mib > 0 ? mib << 20 : RecordsetLimits{}.memoryBudget;
+    const qint64 mib = envBudgetMib();
+    return mib > 0 ? mib << 20 : RecordsetLimits{}.memoryBudget;
 }
 
 std::mutex limitsMutex;
@@ -34,6 +50,14 @@ RecordsetLimits& limitsInForce()
 }
 
 } // namespace
+
+QString memoryBudgetProblem()
+{
+    if (!qEnvironmentVariableIsSet("FORMQUILL_MEMORY_BUDGET") || envBudgetMib() > 0)
+        return {};
+    return "FORMQUILL_MEMORY_BUDGET must be a whole number of MiB from 1 to " + QString::number(MaxBudgetMib)
+         + ", not \"" + qEnvironmentVariable("FORMQUILL_MEMORY_BUDGET") + "\".";
+}
 
 RecordsetLimits recordsetLimits()
 {

@@ -28,6 +28,10 @@ struct RecordsetLimits {
 // The limits recordsets opened from now on take; at first from the
 // environment (FORMQUILL_MEMORY_BUDGET, in MiB), else the defaults.
 RecordsetLimits recordsetLimits();
+// What is wrong with FORMQUILL_MEMORY_BUDGET when it is set but not a whole
+// number of MiB in range (0, -1, abc, empty, too large); empty when it is
+// fine or not set. The command line refuses to start on it.
+QString memoryBudgetProblem();
 void setRecordsetLimits(const RecordsetLimits& limits);
 
 // A recordset with the ADO semantics the program relies on: fields by

@@ -44,6 +44,12 @@ RowStore::~RowStore()
         cancelled = true;
     }
     changed.notify_all();
+    {
+        // The engine stops too, so the join below waits for no statement.
+        std::lock_guard lock(cursorMutex_);
+        if (fetchingCursor_ != nullptr)
+            fetchingCursor_->cancel();
+    }
     if (fetcher.joinable())
         fetcher.join();
 }
@@ -57,8 +63,16 @@ void RowStore::startFetch(std::unique_ptr<Cursor> cursor, Recordset::FetchListen
         notifyFinished(listener);
         return;
     }
+    {
+        std::lock_guard lock(cursorMutex_);
+        fetchingCursor_ = cursor.get();
+    }
     fetcher = std::thread([this, c = std::move(cursor), l = std::move(listener)]() mutable {
         fetchChunks(*c, l, -1);
+        {
+            std::lock_guard lock(cursorMutex_);
+            fetchingCursor_ = nullptr;
+        }
         c.reset();
         notifyFinished(l);
     });
@@ -171,6 +185,9 @@ void RowStore::stopFetch()
         stopped_ = true;
     }
     changed.notify_all();
+    std::lock_guard lock(cursorMutex_);
+    if (fetchingCursor_ != nullptr)
+        fetchingCursor_->cancel();
 }
 
 bool RowStore::fetchStopped() const
@@ -303,7 +320,10 @@ bool RowStore::fetchChunks(Cursor& cursor, Recordset::FetchListener& listener, i
             // The spill file refused them too; the first failure is the one to tell.
         }
         std::lock_guard lock(mutex);
-        error = QString::fromUtf8(e.what());
+        // A fetch stopped as asked fails because its statement was
+        // cancelled: that is the stop, not an error.
+        if (!stopped_)
+            error = QString::fromUtf8(e.what());
         return false;
     }
     return more && !cancelled;

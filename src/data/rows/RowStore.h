@@ -156,6 +156,10 @@ private:
     qint64 segmentUsed_ = 0;
     std::string spare_;
 
+    // The cursor the fetching thread reads, while it does: stopFetch
+    // cancels its statement so the engine stops too.
+    std::mutex cursorMutex_;
+    Cursor* fetchingCursor_ = nullptr;
     mutable std::mutex touchMutex_;
     mutable std::list<const Chunk*> touched_;
     mutable std::unordered_map<const Chunk*, std::list<const Chunk*>::iterator> touchedAt_;

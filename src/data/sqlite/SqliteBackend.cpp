@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "data/rows/Cursor.h"
 #include "data/TypeCodes.h"
+#include "sql/Statements.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,50 @@ QString message(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 std::atomic<int> busyTimeoutOverride{0};
 
+// Pragmas whose form without an argument only reports a setting or the
+// schema; with an argument most of them change it.
+bool pragmaReadsWithoutArgument(const QString& name)
+{
+    static const QStringList reading = {
+        "application_id", "auto_vacuum", "automatic_index", "busy_timeout", "cache_size", "cache_spill",
+        "case_sensitive_like", "cell_size_check", "checkpoint_fullfsync", "collation_list", "compile_options",
+        "data_version", "database_list", "defer_foreign_keys", "encoding", "foreign_key_check", "foreign_keys",
+        "freelist_count", "fullfsync", "function_list", "hard_heap_limit", "ignore_check_constraints",
+        "integrity_check", "journal_mode", "journal_size_limit", "legacy_alter_table", "locking_mode",
+        "max_page_count", "mmap_size", "module_list", "page_count", "page_size", "pragma_list", "query_only",
+        "quick_check", "read_uncommitted", "recursive_triggers", "reverse_unordered_selects", "schema_version",
+        "secure_delete", "soft_heap_limit", "synchronous", "table_list", "temp_store", "threads",
+        "trusted_schema", "user_version", "wal_autocheckpoint"};
+    return reading.contains(name.toLower());
+}
+
+// Pragmas whose argument names what they report on (a table, an index).
+bool pragmaReadsWithArgument(const QString& name)
+{
+    static const QStringList reading = {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo",
+                                        "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check"};
+    return reading.contains(name.toLower());
+}
+
+// What the authorizer saw while a statement was prepared: whether it is a
+// pragma that only reads (a reading pragma, without an argument or with one
+// that names what it reports on).
+struct PreparedPragma {
+    bool pragma = false;
+    bool reads = false;
+};
+
+int notePragma(void* seen, int action, const char* name, const char* argument, const char*, const char*)
+{
+    if (action == SQLITE_PRAGMA) {
+        auto* pragma = static_cast<PreparedPragma*>(seen);
+        pragma->pragma = true;
+        const QString pragmaName = QString::fromUtf8(name != nullptr ? name : "");
+        pragma->reads = argument == nullptr ? pragmaReadsWithoutArgument(pragmaName) : pragmaReadsWithArgument(pragmaName);
+    }
+    return SQLITE_OK;
+}
+
 class SqliteCursor : public Cursor {
 public:
     SqliteCursor(std::shared_ptr<SqliteDatabase> database, sqlite3_stmt* statement)
@@ -65,6 +110,8 @@ public:
     }
 
     const std::vector<Field>& fields() const override { return fields_; }
+
+    void cancel() override { sqlite3_interrupt(database_->db); }
 
     bool fetch(RowWriter& row) override
     {
@@ -135,6 +182,18 @@ public:
 
     QString connectionString() const override { return connectionString_; }
 
+    void cancel() override
+    {
+        std::shared_ptr<SqliteDatabase> database;
+        {
+            std::lock_guard lock(databaseMutex_);
+            database = database_;
+        }
+        // Held here, the handle cannot close while it is interrupted.
+        if (database)
+            sqlite3_interrupt(database->db);
+    }
+
     qint64 execute(const QString& statement) override
     {
         sqlite3* db = handle();
@@ -176,12 +235,22 @@ public:
     Recordset openRecordset(const QString& recordSource, Recordset::FetchListener listener) override
     {
         sqlite3* db = handle();
+        // The same scanner as every other path; SQLite's own reading of the
+        // tail below stays as a second proof.
+        if (statementCount(recordSource, "SQLite") > 1)
+            throw holdsMoreThanOneStatement(recordSource);
         std::unique_lock lock(database_->busy);
         const QByteArray sql = recordSource.toUtf8();
         const char* end = sql.constData() + sql.size();
         const char* tail = nullptr;
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK)
+        PreparedPragma pragma;
+        if (access_ == Access::ReadOnly)
+            sqlite3_set_authorizer(db, notePragma, &pragma);
+        const int prepared = sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, &tail);
+        if (access_ == Access::ReadOnly)
+            sqlite3_set_authorizer(db, nullptr, nullptr);
+        if (prepared != SQLITE_OK)
             throw Error(message(db));
         if (stmt == nullptr)
             throw Error("The record source is empty.");
@@ -190,14 +259,23 @@ public:
             sqlite3_finalize(stmt);
             throw holdsMoreThanOneStatement(recordSource);
         }
-        if (access_ == Access::ReadOnly && !sqlite3_stmt_readonly(stmt)) {
+        // What only reads may be read: an EXPLAIN runs nothing it explains,
+        // and a reading pragma reports a setting (query_only still holds).
+        const bool reads = pragma.pragma ? pragma.reads
+                                         : sqlite3_stmt_readonly(stmt) || sqlite3_stmt_isexplain(stmt) != 0;
+        if (access_ == Access::ReadOnly && !reads) {
             sqlite3_finalize(stmt);
             throw wouldChangeTheDatabase(recordSource);
         }
         if (sqlite3_column_count(stmt) == 0) {
             // Run where it may change things; a read-only statement without
-            // rows (BEGIN, ATTACH) has nothing to show, so it is not run.
-            const int rc = access_ == Access::ReadOnly ? SQLITE_DONE : sqlite3_step(stmt);
+            // rows (BEGIN, ATTACH) has nothing to show, so it is not run,
+            // and says so.
+            if (access_ == Access::ReadOnly) {
+                sqlite3_finalize(stmt);
+                throw notRunForNoRows(recordSource);
+            }
+            const int rc = sqlite3_step(stmt);
             sqlite3_finalize(stmt);
             if (rc != SQLITE_DONE && rc != SQLITE_ROW)
                 throw Error(message(db));
@@ -213,11 +291,16 @@ public:
         return "select * from " + bracketedName(table, "SQLite");
     }
 
-    void close() override { database_.reset(); }
+    void close() override
+    {
+        std::lock_guard lock(databaseMutex_);
+        database_.reset();
+    }
 
 private:
     sqlite3* handle() const
     {
+        std::lock_guard lock(databaseMutex_);
         if (!database_)
             throw Error("Operation is not allowed when the object is closed.");
         return database_->db;
@@ -236,6 +319,7 @@ private:
     }
 
     QString connectionString_;
+    mutable std::mutex databaseMutex_;  // for cancel(), from any thread
     std::shared_ptr<SqliteDatabase> database_;
     Access access_;
 };
@@ -249,7 +333,7 @@ std::shared_ptr<Connection> openSqlite(const QString& connectionString, const QS
     if (path.isEmpty())
         throw Error("The connection string names no database file (Data Source=...).");
     if (!QFileInfo(path).isFile())
-        throw Error("The database file \"" + path + "\" does not exist.");
+        throw notADatabaseFile(path);
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
     const int rc = sqlite3_open_v2(name.constData(), &db,

@@ -1,8 +1,11 @@
 #include "data/connection/Connection.h"
 
 #include "common/Error.h"
+#include "common/ErrorLog.h"
+#include "data/odbc/OdbcBackend.h"
 #include "support/SqliteFixture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,6 +88,54 @@ TEST_P(ReadOnlyConnection, AStatementBehindTheRowsIsAnErrorAndChangesNothing)
     EXPECT_TRUE(error.contains("holds more than one statement") || error.contains("only one SQL statement allowed"))
         << error.toStdString();
     EXPECT_EQ(state(), std::make_pair(qint64(3), true));
+}
+
+// A change the first word does not show, and load_extension (which the
+// SQLite ODBC driver allows), are refused before they run: nothing is left
+// for a rollback to undo, and no file is made.
+TEST_P(ReadOnlyConnection, AChangeHiddenPastTheFirstWordIsRefusedBeforeItRuns)
+{
+    const QString attached = folder.filePath("new.db");
+    const QString sources[] = {
+        "/* c */ attach database '" + attached + "' as x",
+        "/**/ drop table b",
+        "/**/ create table c (x integer)",
+        "/**/ delete from t returning id",
+        "with x as (select 1) delete from t returning *",
+        "select load_extension('" + folder.filePath("evil.so") + "')",
+    };
+    for (const QString& source : sources) {
+        const QString error = open(source);
+        EXPECT_TRUE(error.contains("would change the database") || error.contains("was not run")
+                    || error.contains("not authorized"))
+            << source.toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(state(), std::make_pair(qint64(3), true)) << source.toStdString();
+        EXPECT_FALSE(QFile::exists(attached)) << source.toStdString();
+    }
+}
+
+// Where the driver refuses to turn autocommit off, a read-only connection
+// still lists and reads, refuses what may change, and the error log says
+// once that no transaction stands behind it.
+TEST_P(ReadOnlyConnection, WithoutTransactionsTheScannerAloneGuards)
+{
+    // The log is shared with other tests: only this test's record counts.
+    const auto recordsInLog = [] {
+        QFile file(fq::errorLogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).count("takes no transaction") : 0;
+    };
+    const auto before = recordsInLog();
+    fq::setOdbcRefusesTransactionsForTesting(true);
+    auto connection = fq::Connection::open(GetParam().connectionString(db), fq::Access::ReadOnly);
+    auto second = fq::Connection::open(GetParam().connectionString(db), fq::Access::ReadOnly);
+    EXPECT_EQ(2u, connection->tables().size());
+    EXPECT_EQ(3, connection->openRecordset("select * from t").recordCount());
+    EXPECT_EQ(QString(), open("select * from t"));
+    EXPECT_TRUE(open("with x as (select 1) delete from t returning *").contains("would change the database"));
+    EXPECT_EQ(state(), std::make_pair(qint64(3), true));
+    fq::setOdbcRefusesTransactionsForTesting(false);
+    const bool odbc = QString(GetParam().name) == "Odbc";
+    EXPECT_EQ(odbc ? 1 : 0, recordsInLog() - before);
 }
 
 TEST_P(ReadOnlyConnection, QueriesReadTheirRows)

@@ -3,6 +3,7 @@
 
 #include "common/Error.h"
 #include "data/connection/Connection.h"
+#include "data/sqlite/SqliteBackend.h"
 #include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
 #include "data/connection/TableList.h"
@@ -387,6 +388,20 @@ TEST(OdbcSqliteFiles, AMissingDatabaseIsReportedAndNotCreated)
         qputenv("ODBCINI", oldIni);
     else
         qunsetenv("ODBCINI");
+}
+
+} // namespace
+
+namespace {
+
+// Through the SQLite ODBC driver a lock is waited on as long as natively,
+// not the driver's own 100 s; a Timeout the string gives is kept.
+TEST_F(OdbcBackend, ALockIsWaitedOnAsLongAsNatively)
+{
+    const QString given = fq::Connection::open(odbcConnection(path))->connectionString();
+    EXPECT_TRUE(given.contains("Timeout=" + QString::number(fq::SqliteBusyTimeoutMs) + ";")) << given.toStdString();
+    const QString own = fq::Connection::open(odbcConnection(path) + ";Timeout=1234")->connectionString();
+    EXPECT_TRUE(own.contains("Timeout=1234;")) << own.toStdString();
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "support/RunFormquill.h"
 
@@ -72,6 +73,7 @@ begin
     create table "Customers" (id integer);
     insert into "Customers" values (1), (2), (3);
     create view big_orders as select * from orders where total > 10;
+    create table victim (id integer);
   end if;
 end $$)sql";
 
@@ -156,6 +158,59 @@ TEST_F(Postgres, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
         const CommandRun run = formquill({"export", "--connection", connection, "--table", "ro_a",
                                           "--output", "/dev/null"});
         EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+    }
+}
+
+// A record source that commits for itself would keep what it did whatever
+// came after: a second statement is refused before anything is sent.
+TEST_F(Postgres, ASecondStatementIsRefusedBeforeTheServerSeesIt)
+{
+    auto setup = fq::Connection::open(pgConnection());
+    setup->execute("delete from victim; insert into victim values (1), (2)");
+    QTemporaryDir folder;
+    const char* const sources[] = {
+        "select * from victim; commit; begin read write; delete from victim; commit",
+        "/* report */ commit; begin read write; delete from victim; commit; select 1",
+    };
+    for (const QString& connection : bothFetchModes(pgConnection())) {
+        for (const char* source : sources) {
+            for (const QStringList& command : {QStringList{"generate", "web-report", "--output", folder.filePath("r.htm")},
+                                               QStringList{"export", "--output", folder.filePath("r.tsv")}}) {
+                const CommandRun run = formquill(command + QStringList{"--connection", connection, "--source", source});
+                EXPECT_EQ(1, run.exitCode) << source << ": " << run.err.toStdString();
+                EXPECT_TRUE(run.err.contains("holds more than one statement")) << run.err.toStdString();
+                EXPECT_EQ(2, setup->openRecordset("select * from victim").recordCount()) << source;
+            }
+        }
+    }
+}
+
+// Ctrl+C or SIGTERM to an export cancels its statement on the server, which
+// would otherwise run it to the end.
+TEST_F(Postgres, AStoppedExportsStatementLeavesTheServer)
+{
+    const QString marker = "stop-marker-" + QString::number(QCoreApplication::applicationPid());
+    auto watcher = fq::Connection::open(pgConnection());
+    const QString active = "select pid from pg_stat_activity where state = 'active' and pid <> pg_backend_pid()"
+                           " and query like '%" + marker + "%'";
+    const auto waitFor = [&](bool running) {
+        for (int i = 0; i < 200; ++i) {
+            if ((watcher->openRecordset(active).recordCount() > 0) == running)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    };
+    for (const QString& connection : bothFetchModes(pgConnection())) {
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(FORMQUILL_BINARY),
+                      {"export", "--connection", connection, "--source",
+                       "select pg_sleep(60), 1 as x /* " + marker + " */", "--output", "/dev/null"});
+        ASSERT_TRUE(waitFor(true)) << "the statement never ran";
+        process.terminate();
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_TRUE(waitFor(false)) << "the statement runs on after the export ended";
     }
 }
 
@@ -324,7 +379,7 @@ TEST_F(Postgres, PsqlOdbcFetchesThroughACursorUnlessTheStringSaysOtherwise)
     struct Case {
         QString connection;
         QStringList completeHolds;
-        qint64 cursors;  // the statement's own, seen from inside it
+        qint64 cursors;  // the statement's own DECLAREd cursor, seen from inside it
     };
     const Case cases[] = {
         {plain, {"UseDeclareFetch=1", "Fetch=1000"}, 1},
@@ -338,7 +393,9 @@ TEST_F(Postgres, PsqlOdbcFetchesThroughACursorUnlessTheStringSaysOtherwise)
             for (const QString& part : c.completeHolds)
                 EXPECT_TRUE(connection->connectionString().contains(";" + part + ";"))
                     << part.toStdString() << " in " << connection->connectionString().toStdString();
-            const fq::Recordset rs = connection->openRecordset("select count(*) from pg_cursors");
+            // psqlODBC's own DECLAREd cursor, not the portal a prepared statement runs in.
+            const fq::Recordset rs =
+                connection->openRecordset("select count(*) from pg_cursors where name like 'SQL\\_CUR%'");
             EXPECT_EQ(c.cursors, rs.value(0).toLongLong()) << c.connection.toStdString();
         }
     }

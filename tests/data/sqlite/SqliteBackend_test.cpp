@@ -4,8 +4,14 @@
 #include "data/connection/Connection.h"
 #include "support/SqliteFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -120,7 +126,7 @@ TEST_F(SqliteBackend, AMissingFileIsAnErrorAndIsNotCreated)
                 {path("missing.db"), "does not exist"});
     EXPECT_FALSE(QFile::exists(path("missing.db")));
     expectError([&] { fq::Connection::open("Provider=SQLite"); }, {"Data Source"});
-    expectError([&] { fq::Connection::open(sqliteConnection(folder.path())); }, {"does not exist"});
+    expectError([&] { fq::Connection::open(sqliteConnection(folder.path())); }, {"is a folder"});
 }
 
 TEST_F(SqliteBackend, AFileThatIsNotADatabaseIsAnError)
@@ -178,6 +184,58 @@ TEST_F(SqliteBackend, NoReadLockOutlivesTheFetch)
     // The recordset is still open; its statement is not.
     EXPECT_EQ(5000, writer->execute("update t set x = x + 1"));
     EXPECT_EQ(1, rs.value(0).toLongLong());
+}
+
+// Read-only, what only reads is read; what was deliberately not run says so.
+TEST_F(SqliteBackend, ReadOnlyReadsWhatOnlyReadsAndSaysWhatItDidNotRun)
+{
+    fqtest::makeSqliteFile(path("shop.db"), "create table t (id integer); insert into t values (1), (2);");
+    auto connection = fq::Connection::open(sqliteConnection(path("shop.db")), fq::Access::ReadOnly);
+    for (const char* reads : {"explain delete from t", "explain query plan delete from t", "pragma journal_mode",
+                              "pragma user_version", "PRAGMA main.page_size", "pragma table_info(t)"}) {
+        try {
+            fq::Recordset rs = connection->openRecordset(reads);
+            EXPECT_TRUE(rs.isOpen()) << reads;
+        } catch (const fq::Error& e) {
+            ADD_FAILURE() << reads << ": " << e.what();
+        }
+    }
+    for (const char* changes : {"pragma journal_mode = wal", "pragma query_only = 0", "pragma user_version = 7",
+                                "pragma optimize"})
+        expectError([&] { connection->openRecordset(changes); }, {"would change the database"});
+    for (const char* notRun : {"begin", "attach database ':memory:' as x"})
+        expectError([&] { connection->openRecordset(notRun); }, {QString("\"") + notRun + "\"", "was not run"});
+    EXPECT_EQ(2, connection->openRecordset("select * from t").recordCount());
+}
+
+// A folder or a pipe given as the database is named for what it is.
+TEST_F(SqliteBackend, AFolderOrAPipeIsNamedForWhatItIs)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.db"));
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(path("pipe.db")).constData(), 0600));
+    expectError([&] { fq::Connection::open(sqliteConnection(path("folder.db"))); }, {"folder.db", "is a folder"});
+    expectError([&] { fq::Connection::open(sqliteConnection(path("pipe.db"))); }, {"pipe.db", "not a regular file"});
+    expectError([&] { fq::Connection::open(fqtest::odbcConnection(path("pipe.db"))); }, {"pipe.db", "not a regular file"});
+}
+
+// A stop cancels the statement in the engine: an endless query ends.
+TEST_F(SqliteBackend, AStopInterruptsTheRunningStatement)
+{
+    fqtest::makeSqliteFile(path("shop.db"), "create table t (id integer);");
+    auto connection = fq::Connection::open(sqliteConnection(path("shop.db")), fq::Access::ReadOnly);
+    std::stop_source stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.request_stop();
+    });
+    expectError([&] {
+        const fq::CancelOnStop cancel(stop.get_token(), connection);
+        connection->openRecordset("with recursive c(x) as (select 1 union all select x + 1 from c) "
+                                  "select count(*) from c");
+    }, {"interrupted"});
+    stopper.join();
+    // The connection is still good for the next statement.
+    EXPECT_EQ(0, connection->openRecordset("select * from t").recordCount());
 }
 
 TEST_F(SqliteBackend, RecordSourceForATableUsesBrackets)

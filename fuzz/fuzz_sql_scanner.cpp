@@ -1,0 +1,39 @@
+// The SQL scanner: statements in order inside the text, each one statement
+// again when scanned alone, and a count no reading exceeds.
+#include "sql/Statements.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const int count = fq::statementCount(text);
+    const fq::SqlReading readings[] = {{false, true, true, true}, {false, false, false, false}, {true, false, false, false}};
+    for (const fq::SqlReading& reading : readings) {
+        const fq::ScannedText scanned = fq::scanSql(text, reading);
+        if (static_cast<int>(scanned.statements.size()) > count)
+            std::abort();
+        qsizetype after = 0;
+        for (const fq::ScannedStatement& statement : scanned.statements) {
+            if (statement.begin < after || statement.end <= statement.begin || statement.end > text.size())
+                std::abort();
+            if (statement.keywordAt >= 0 && (statement.keywordAt < statement.begin || statement.keywordAt >= statement.end))
+                std::abort();
+            after = statement.end;
+            if (scanned.unclosed)
+                continue;
+            const QString alone = text.mid(statement.begin, statement.end - statement.begin);
+            const fq::ScannedText again = fq::scanSql(alone, reading);
+            if (again.statements.size() != 1 || again.statements.front().words != statement.words)
+                std::abort();
+        }
+    }
+    // The first keyword, where there is one, names a change only when the
+    // whole may change.
+    if (fq::keywordNamesAChange(text) && !fq::recordSourceMayChange(text))
+        std::abort();
+    return 0;
+}
