@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "data/connection/ConnectionString.h"
 #include "data/odbc/OdbcBackend.h"
+#include "data/postgres/PostgresBackend.h"
 #include "data/sqlite/SqliteBackend.h"
 
 #include <atomic>
@@ -36,6 +37,8 @@ std::shared_ptr<Connection> Connection::open(const QString& connectionString, Ac
     }
     case ConnectionString::Backend::Odbc:
         return openOdbc(parsed.withoutProvider(), access);
+    case ConnectionString::Backend::Postgres:
+        return openPostgres(connectionString, access);
     }
     throw Error("Unknown backend.");
 }
