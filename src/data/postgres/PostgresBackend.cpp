@@ -190,6 +190,9 @@ std::shared_ptr<Connection> openPostgres(const QString& connectionString, Access
         PQfinish(connection);
         throw Error(failure);
     }
+    // The server's notices ("table exists, skipping") are not errors and
+    // would otherwise go to standard error.
+    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
     auto session = std::make_shared<PostgresSession>(connection, access == Access::ReadOnly);
     // Every transaction of a read-only connection cannot write, a user's
     // "begin" in a record source included.

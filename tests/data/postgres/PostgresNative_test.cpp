@@ -250,15 +250,16 @@ TEST_F(PostgresNative, ARecordSourceReadsInAReadOnlyTransaction)
 TEST_F(PostgresNative, RowsStreamAndACancelEndsTheStatementOnTheServer)
 {
     auto connection = fq::Connection::open(nativeConnection());
-    // A first row larger than the server's send buffer, so it is sent at once.
+    // Rows larger than the server's send buffer, so the first is sent whole
+    // as the second is written, before the third starts its wait.
     fq::Recordset rs = connection->openRecordset(
-        "select x, repeat('x', 100000) as filler, case when x = 2 then pg_sleep(600)::text end as wait"
-        " from generate_series(1, 2) as x");
+        "select x, repeat('x', 100000) as filler, case when x = 3 then pg_sleep(600)::text end as wait"
+        " from generate_series(1, 3) as x");
     EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
     EXPECT_TRUE(fq::cancelPostgresStatement(*connection));
     const QString failure = fqtest::failureOf([&] { rs.waitForFetch(); });
     EXPECT_TRUE(failure.contains("canceling statement")) << failure.toStdString();
-    EXPECT_EQ(1, rs.rowsFetched());
+    EXPECT_LE(rs.rowsFetched(), 2);
     // The connection serves the next statement.
     EXPECT_EQ(qint64(3), connection->openRecordset("select 3").value(0).toLongLong());
 }
