@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Side by side with psql on the same PostgreSQL table: export 1,000,000 rows
-# of 6 columns to tab-separated text, through ODBC (formquill export) and
-# through psql's \copy. Prints the best wall time and peak memory of three
-# runs of each.
-# Usage: bench/compare-with-psql.sh [build-dir]
+# of 6 columns to tab-separated text, through ODBC and through libpq
+# (formquill export with each connection string) and through psql's \copy.
+# Prints the best wall time and peak memory of three runs of each; the two
+# exports must write the same bytes.
+# Usage: bench/compare-with-psql.sh [build-dir [rows]]
 # Uses the server FORMQUILL_PG_CONNECTION names; without one, starts its own
 # under scripts/with-postgres.
 set -euo pipefail
@@ -12,6 +13,7 @@ if [ -z "${FORMQUILL_PG_CONNECTION:-}" ]; then
     exec bash "$here/../scripts/with-postgres" bash "$(readlink -f "$0")" "$@"
 fi
 build=$(realpath "${1:-$here/../build}")
+rows=${2:-1000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -19,8 +21,9 @@ trap 'rm -rf "$work"' EXIT
 connection=$(printf '%s' "$FORMQUILL_PG_CONNECTION" | sed -E 's/(^|;)UseDeclareFetch=[^;]*;?/\1/I')
 setting() { printf '%s' "$connection" | tr ';' '\n' | sed -nE "s/^$1=//Ip" | head -n 1; }
 export PGHOST=$(setting Server) PGPORT=$(setting Port) PGDATABASE=$(setting Database) PGUSER=$(setting Uid)
+native="Provider=PostgreSQL;Host=$PGHOST;Port=$PGPORT;Database=$PGDATABASE;User ID=$PGUSER"
 
-psql -q -v ON_ERROR_STOP=1 <<'SQL'
+psql -q -v ON_ERROR_STOP=1 -v rows="$rows" <<'SQL'
 SET client_min_messages TO warning;
 DROP TABLE IF EXISTS big;
 CREATE TABLE big (id integer PRIMARY KEY, name varchar(40), amount numeric(10,2),
@@ -28,7 +31,7 @@ CREATE TABLE big (id integer PRIMARY KEY, name varchar(40), amount numeric(10,2)
 INSERT INTO big SELECT i, 'customer ' || i, (i % 10000) / 100.0, i / 7.0,
   timestamp '2023-11-14 22:13:20' + i * interval '1 second',
   CASE WHEN i % 3 = 0 THEN NULL ELSE 'note ' || (i % 97) END
-  FROM generate_series(1, 1000000) AS i;
+  FROM generate_series(1, :rows) AS i;
 VACUUM ANALYZE big;
 SQL
 
@@ -43,12 +46,18 @@ best_of_three() {
 
 read -r fq_time fq_kib < <(best_of_three "$build/formquill" export --connection "$connection" --table big \
     --output "$work/fq.txt")
-read -r pg_time pg_kib < <(best_of_three psql -c "\\copy big to '$work/psql.txt'")
-rows=$(($(wc -l <"$work/fq.txt") - 1))
-[ "$rows" -eq 1000000 ] || { echo "compare-with-psql: the export wrote $rows rows, not 1000000" >&2; exit 1; }
+read -r lp_time lp_kib < <(best_of_three "$build/formquill" export --connection "$native" --table big \
+    --output "$work/libpq.txt")
+read -r pg_time pg_kib < <(best_of_three psql -c "\\copy (select * from big) to '$work/psql.txt'")
+written=$(($(wc -l <"$work/fq.txt") - 1))
+[ "$written" -eq "$rows" ] || { echo "compare-with-psql: the export wrote $written rows, not $rows" >&2; exit 1; }
+cmp -s "$work/fq.txt" "$work/libpq.txt" || { echo "compare-with-psql: the libpq export differs from ODBC's" >&2; exit 1; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-printf '%-34s %12s %12s %8s\n' "export 1,000,000 rows" formquill psql ratio
-printf '%-34s %12.2f %12.2f %8s\n' "wall time (s)" "$fq_time" "$pg_time" "$(ratio "$fq_time" "$pg_time")"
-printf '%-34s %12s %12s %8s\n' "peak memory (MiB)" "$(mib "$fq_kib")" "$(mib "$pg_kib")" "$(ratio "$fq_kib" "$pg_kib")"
+printf '%-24s %10s %10s %10s %8s %8s\n' "export $rows rows" ODBC libpq psql "ratio" "ratio"
+printf '%-24s %10s %10s %10s %8s %8s\n' "" "" "" "" "ODBC" "libpq"
+printf '%-24s %10.2f %10.2f %10.2f %8s %8s\n' "wall time (s)" "$fq_time" "$lp_time" "$pg_time" \
+    "$(ratio "$fq_time" "$pg_time")" "$(ratio "$lp_time" "$pg_time")"
+printf '%-24s %10s %10s %10s %8s %8s\n' "peak memory (MiB)" "$(mib "$fq_kib")" "$(mib "$lp_kib")" "$(mib "$pg_kib")" \
+    "$(ratio "$fq_kib" "$pg_kib")" "$(ratio "$lp_kib" "$pg_kib")"

@@ -48,10 +48,17 @@ DataLinkDialog::DataLinkDialog(Prompter& prompter, QWidget* parent)
 
     auto* providerBox = new QGroupBox("Connect to", this);
     optSqlite = new QRadioButton("&SQLite database file", providerBox);
+    optPostgres = new QRadioButton("Post&greSQL server", providerBox);
     optOdbc = new QRadioButton("&ODBC data source or driver", providerBox);
     auto* providerLayout = new QVBoxLayout(providerBox);
     providerLayout->addWidget(optSqlite);
+    providerLayout->addWidget(optPostgres);
     providerLayout->addWidget(optOdbc);
+    // Each choice shows its page: SQLite 0, PostgreSQL 1, ODBC 2.
+    auto* providers = new QButtonGroup(this);
+    providers->addButton(optSqlite, 0);
+    providers->addButton(optPostgres, 1);
+    providers->addButton(optOdbc, 2);
 
     pages = new QStackedWidget(this);
 
@@ -71,6 +78,24 @@ DataLinkDialog::DataLinkDialog(Prompter& prompter, QWidget* parent)
     sqliteLayout->addLayout(fileRow);
     sqliteLayout->addStretch(1);
     pages->addWidget(sqlitePage);
+
+    auto* postgresPage = new QWidget(pages);
+    txtHost = new QLineEdit(postgresPage);
+    txtHost->setPlaceholderText("localhost");
+    txtPort = new QLineEdit(postgresPage);
+    txtPort->setPlaceholderText("5432");
+    txtPgDatabase = new QLineEdit(postgresPage);
+    txtPgUser = new QLineEdit(postgresPage);
+    txtPgPassword = new QLineEdit(postgresPage);
+    txtPgPassword->setEchoMode(QLineEdit::Password);
+    txtPgPassword->setPlaceholderText("from ~/.pgpass when empty");
+    auto* postgresLayout = new QFormLayout(postgresPage);
+    postgresLayout->addRow("&Host:", txtHost);
+    postgresLayout->addRow("Po&rt:", txtPort);
+    postgresLayout->addRow("Data&base:", txtPgDatabase);
+    postgresLayout->addRow("User &ID:", txtPgUser);
+    postgresLayout->addRow("Pass&word:", txtPgPassword);
+    pages->addWidget(postgresPage);
 
     auto* odbcPage = new QWidget(pages);
     optDsn = new QRadioButton("Use &data source name:", odbcPage);
@@ -114,7 +139,10 @@ DataLinkDialog::DataLinkDialog(Prompter& prompter, QWidget* parent)
     layout->addWidget(pages, 1);
     layout->addLayout(bottom);
 
-    connect(optSqlite, &QRadioButton::toggled, this, [this](bool on) { pages->setCurrentIndex(on ? 0 : 1); });
+    connect(providers, &QButtonGroup::idToggled, this, [this](int page, bool on) {
+        if (on)
+            pages->setCurrentIndex(page);
+    });
     connect(cmdBrowse, &QPushButton::clicked, this, &DataLinkDialog::browse);
     connect(cmdTest, &QPushButton::clicked, this, &DataLinkDialog::cmdTest_Click);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -130,6 +158,18 @@ QString DataLinkDialog::connectionString() const
 {
     if (optSqlite->isChecked())
         return "Provider=SQLite;Data Source=" + connectionStringValue(txtDatabase->text().trimmed());
+    if (optPostgres->isChecked()) {
+        QString s = "Provider=PostgreSQL";
+        const std::pair<const char*, const QLineEdit*> fields[] = {
+            {"Host", txtHost}, {"Port", txtPort}, {"Database", txtPgDatabase}, {"User ID", txtPgUser}};
+        for (const auto& [key, field] : fields) {
+            if (!field->text().trimmed().isEmpty())
+                s += QString(";") + key + "=" + connectionStringValue(field->text().trimmed());
+        }
+        if (!txtPgPassword->text().isEmpty())
+            s += ";Password=" + connectionStringValue(txtPgPassword->text());
+        return s;
+    }
     QString s = "Provider=MSDASQL";
     if (optDsn->isChecked()) {
         const int index = cboDsn->currentIndex();

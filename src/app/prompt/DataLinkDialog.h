@@ -22,7 +22,8 @@ QString demoDatabasePath();
 QString connectionStringValue(const QString& value);
 
 // The data-link dialog: a SQLite database file (first, on the demo
-// database) or an ODBC data source or driver. OK gives the built
+// database), a PostgreSQL server (through libpq) or an ODBC data source or
+// driver. OK gives the built
 // connection string; the caller treats a cancel as empty text.
 class Job;
 
@@ -38,10 +39,18 @@ public:
     bool testing() const;
 
     QRadioButton* optSqlite;
+    QRadioButton* optPostgres;
     QRadioButton* optOdbc;
     QStackedWidget* pages;
     QLineEdit* txtDatabase;
     QPushButton* cmdBrowse;
+    // The PostgreSQL page; an empty field is left to libpq (PG* variables,
+    // ~/.pgpass, its defaults).
+    QLineEdit* txtHost;
+    QLineEdit* txtPort;
+    QLineEdit* txtPgDatabase;
+    QLineEdit* txtPgUser;
+    QLineEdit* txtPgPassword;
     QRadioButton* optDsn;
     QComboBox* cboDsn;
     QRadioButton* optDriver;

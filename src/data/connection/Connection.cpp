@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "data/connection/ConnectionString.h"
 #include "data/odbc/OdbcBackend.h"
+#include "data/postgres/PostgresBackend.h"
 #include "data/sqlite/SqliteBackend.h"
 
 #include <QFileInfo>
@@ -38,6 +39,8 @@ std::shared_ptr<Connection> Connection::open(const QString& connectionString, Ac
     }
     case ConnectionString::Backend::Odbc:
         return openOdbc(parsed.withoutProvider(), access);
+    case ConnectionString::Backend::Postgres:
+        return openPostgres(connectionString, access);
     }
     throw Error("Unknown backend.");
 }

@@ -9,8 +9,8 @@ namespace fq {
 namespace {
 
 const char* const SupportedProviders =
-    "the providers supported are SQLite, MSDASQL (ODBC, also chosen by a string with no Provider) "
-    "and Microsoft.Jet.OLEDB.4.0 (through the MDBTools ODBC driver)";
+    "the providers supported are SQLite, PostgreSQL (through libpq), MSDASQL (ODBC, also chosen by a string "
+    "with no Provider) and Microsoft.Jet.OLEDB.4.0 (through the MDBTools ODBC driver)";
 
 Error malformed(const QString& text, const QString& why)
 {
@@ -127,6 +127,8 @@ ConnectionString::Backend ConnectionString::backend() const
     const QString provider = value("Provider").trimmed();
     if (provider.compare("SQLite", Qt::CaseInsensitive) == 0)
         return Backend::Sqlite;
+    if (provider.compare("PostgreSQL", Qt::CaseInsensitive) == 0)
+        return Backend::Postgres;
     if (provider.startsWith("MSDASQL", Qt::CaseInsensitive))
         return Backend::Odbc;
     if (provider.startsWith("Microsoft.Jet.OLEDB", Qt::CaseInsensitive))
@@ -146,7 +148,10 @@ QString ConnectionString::withoutProvider() const
 
 QString ConnectionString::databaseFile() const
 {
-    if (backend() != Backend::Odbc)
+    const Backend chosen = backend();
+    if (chosen == Backend::Postgres)
+        return {};
+    if (chosen != Backend::Odbc)
         return value("Data Source");
     return has("DBQ") ? value("DBQ") : value("Database");
 }

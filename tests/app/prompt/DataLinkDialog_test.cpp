@@ -6,12 +6,14 @@
 #include "app/forms/FrmTable.h"
 #include "app/forms/MDIForm1.h"
 #include "common/ProgramFolder.h"
+#include "data/connection/ConnectionString.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,6 +68,54 @@ private slots:
         dialog.txtPassword->clear();
         QCOMPARE(dialog.connectionString(),
                  QString("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=localhost;Database=shop"));
+    }
+
+    void theDialogBuildsPostgresStrings()
+    {
+        ScriptedServices s;
+        DataLinkDialog dialog(s.prompter);
+        dialog.optPostgres->setChecked(true);
+        QCOMPARE(dialog.pages->currentWidget(), dialog.txtHost->parentWidget());
+        // Empty fields are left to libpq: its environment, ~/.pgpass and defaults.
+        QCOMPARE(dialog.connectionString(), QString("Provider=PostgreSQL"));
+        dialog.txtHost->setText(" db.example ");
+        dialog.txtPort->setText("5433");
+        dialog.txtPgDatabase->setText("shop");
+        dialog.txtPgUser->setText("ann");
+        dialog.txtPgPassword->setText("se;cret");
+        QCOMPARE(dialog.connectionString(),
+                 QString(R"(Provider=PostgreSQL;Host=db.example;Port=5433;Database=shop;User ID=ann;Password="se;cret")"));
+        dialog.optOdbc->setChecked(true);
+        QCOMPARE(dialog.pages->currentWidget(), dialog.cboDsn->parentWidget());
+        dialog.optSqlite->setChecked(true);
+        QCOMPARE(dialog.pages->currentWidget(), dialog.txtDatabase->parentWidget());
+    }
+
+    void testConnectionReachesAPostgresServer()
+    {
+        const QString native = qEnvironmentVariable("FORMQUILL_PG_NATIVE_CONNECTION");
+        if (native.isEmpty())
+            QSKIP("FORMQUILL_PG_NATIVE_CONNECTION is not set; run under scripts/with-postgres");
+        const fq::ConnectionString server(native);
+        ScriptedServices s;
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        DataLinkDialog dialog(s.prompter);
+        dialog.optPostgres->setChecked(true);
+        dialog.txtHost->setText(server.value("Host"));
+        dialog.txtPort->setText(server.value("Port"));
+        dialog.txtPgDatabase->setText(server.value("Database"));
+        dialog.txtPgUser->setText(server.value("User ID"));
+        dialog.cmdTest->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.testing(), 30000);
+        dialog.txtPgDatabase->setText("no_such_database");
+        dialog.cmdTest->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.testing(), 30000);
+        const QStringList messages = s.prompter.messages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0], QString("Test connection succeeded."));
+        QVERIFY2(messages[1].startsWith("Test connection failed: ") && messages[1].contains("no_such_database"),
+                 qPrintable(messages[1]));
     }
 
     void testConnectionSaysHowItWent()

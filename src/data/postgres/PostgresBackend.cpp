@@ -1,0 +1,225 @@
+#include "data/postgres/PostgresBackend.h"
+
+#include "common/Error.h"
+#include "data/connection/ConnectionString.h"
+#include "data/postgres/PostgresCursor.h"
+#include "data/postgres/PostgresNames.h"
+#include "data/postgres/PostgresSession.h"
+#include "sql/Statements.h"
+
+#include <libpq-fe.h>
+
+namespace fq {
+
+namespace {
+
+// The tables as PostgreSQL's ODBC driver lists them: every schema's but the
+// system's, by schema and name.
+const char* const TablesStatement =
+    "select c.relname, case c.relkind when 'v' then 'VIEW' when 'm' then 'MATVIEW'"
+    " when 'f' then 'FOREIGN TABLE' else 'TABLE' end"
+    " from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace"
+    " where c.relkind in ('r', 'p', 'v', 'm', 'f')"
+    " and n.nspname not in ('pg_catalog', 'information_schema') and n.nspname !~ '^pg_(toast|temp_)'"
+    " order by n.nspname, c.relname";
+
+// SQLSTATE 42601 without a position: the extended protocol's refusal of a
+// second statement, told from a syntax error (which has one) without
+// reading the server's message, whose language is the server's.
+bool refusesSecondStatement(const PGresult* result)
+{
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state != nullptr && qstrcmp(state, "42601") == 0
+        && PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION) == nullptr;
+}
+
+class PostgresConnection : public Connection {
+public:
+    PostgresConnection(QString readBack, std::shared_ptr<PostgresSession> session)
+        : connectionString_(std::move(readBack)), session_(std::move(session))
+    {
+    }
+
+    QString connectionString() const override { return connectionString_; }
+
+    qint64 execute(const QString& statement) override
+    {
+        auto session = live();
+        auto lock = session->acquire();
+        if (session->readOnly && keywordNamesAChange(statement))
+            throw wouldChangeTheDatabase(statement);
+        if (session->readOnly)
+            session->run("begin read only");
+        qint64 affected = -1;
+        QString failure;
+        // The simple protocol: a statement may hold several, as a script line may.
+        if (PQsendQuery(session->connection, statement.toUtf8().constData()) == 0) {
+            failure = session->message(nullptr);
+        } else {
+            while (PGresult* result = PQgetResult(session->connection)) {
+                const ExecStatusType status = PQresultStatus(result);
+                if (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE) {
+                    if (failure.isEmpty())
+                        failure = session->message(result);
+                } else if (*PQcmdTuples(result) != '\0') {
+                    affected = QByteArray(PQcmdTuples(result)).toLongLong();
+                }
+                PQclear(result);
+            }
+        }
+        if (session->readOnly && PQtransactionStatus(session->connection) != PQTRANS_IDLE) {
+            try {
+                session->run("rollback");
+            } catch (const Error&) {
+                // The statement's own failure says more.
+            }
+        }
+        if (!failure.isEmpty())
+            throw Error(failure);
+        return affected;
+    }
+
+    std::vector<TableInfo> tables() override
+    {
+        auto session = live();
+        auto lock = session->acquire();
+        PGresult* result = PQexec(session->connection, TablesStatement);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            const QString failure = session->message(result);
+            PQclear(result);
+            throw Error(failure);
+        }
+        std::vector<TableInfo> tables;
+        for (int r = 0; r < PQntuples(result); ++r)
+            tables.push_back({QString::fromUtf8(PQgetvalue(result, r, 0)), QString::fromUtf8(PQgetvalue(result, r, 1))});
+        PQclear(result);
+        if (session->readOnly && PQtransactionStatus(session->connection) != PQTRANS_IDLE)
+            session->run("rollback");
+        return tables;
+    }
+
+    Recordset openRecordset(const QString& recordSource, Recordset::FetchListener listener) override
+    {
+        auto session = live();
+        auto lock = session->acquire();
+        if (session->readOnly && keywordNamesAChange(recordSource))
+            throw wouldChangeTheDatabase(recordSource);
+        // Rows that only show are read in a transaction that cannot write
+        // and is rolled back when they end.
+        if (session->readOnly)
+            session->run("begin read only");
+        // The extended protocol: one statement, never a batch behind it.
+        const QByteArray text = recordSource.toUtf8();
+        if (PQsendQueryParams(session->connection, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 0
+            || PQsetSingleRowMode(session->connection) == 0) {
+            const QString failure = session->message(nullptr);
+            session->startStream();
+            session->endStream();
+            throw Error(failure);
+        }
+        session->startStream();
+        PGresult* first = PQgetResult(session->connection);
+        const ExecStatusType status = first != nullptr ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+            lock.unlock();
+            return Recordset(makePostgresCursor(session, first, recordSource), recordSource, std::move(listener));
+        }
+        QString failure;
+        if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
+            failure = refusesSecondStatement(first) ? holdsMoreThanOneStatement(recordSource).description()
+                                                    : session->message(first);
+        PQclear(first);
+        session->endStream();
+        if (!failure.isEmpty())
+            throw Error(failure);
+        // A statement that returns no columns: run, and a closed recordset.
+        return Recordset();
+    }
+
+    QString recordSourceForTable(const QString& table) override { return postgresRecordSource(table); }
+
+    void close() override { session_.reset(); }
+
+    bool cancel()
+    {
+        auto session = session_;
+        return session && session->canceller.cancel();
+    }
+
+    std::shared_ptr<PostgresSession> session() const { return session_; }
+
+private:
+    std::shared_ptr<PostgresSession> live() const
+    {
+        if (!session_)
+            throw Error("Operation is not allowed when the object is closed.");
+        return session_;
+    }
+
+    QString connectionString_;
+    std::shared_ptr<PostgresSession> session_;
+};
+
+} // namespace
+
+std::shared_ptr<Connection> openPostgres(const QString& connectionString, Access access)
+{
+    const ConnectionString given(connectionString);
+    const PostgresParameters parameters = postgresParameters(given);
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (std::size_t i = 0; i < parameters.keywords.size(); ++i) {
+        keywords.push_back(parameters.keywords[i].c_str());
+        values.push_back(parameters.values[i].c_str());
+    }
+    bool timeoutGiven = false;
+    for (const std::string& keyword : parameters.keywords)
+        timeoutGiven = timeoutGiven || keyword == "connect_timeout";
+    // As long as an ODBC login may take, unless the string says otherwise.
+    if (!timeoutGiven) {
+        keywords.push_back("connect_timeout");
+        values.push_back("15");
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
+    if (connection == nullptr)
+        throw Error("Connecting to PostgreSQL failed: out of memory.");
+    if (PQstatus(connection) != CONNECTION_OK) {
+        const QString failure = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        PQfinish(connection);
+        throw Error(failure);
+    }
+    // The server's notices ("table exists, skipping") are not errors and
+    // would otherwise go to standard error.
+    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+    auto session = std::make_shared<PostgresSession>(connection, access == Access::ReadOnly);
+    // Every transaction of a read-only connection cannot write, a user's
+    // "begin" in a record source included.
+    if (access == Access::ReadOnly)
+        session->run("set session characteristics as transaction read only");
+    const PostgresReached reached{QString::fromUtf8(PQhost(connection)), QString::fromUtf8(PQport(connection)),
+                                  QString::fromUtf8(PQdb(connection)), QString::fromUtf8(PQuser(connection))};
+    return std::make_shared<PostgresConnection>(postgresReadBack(given, reached), std::move(session));
+}
+
+bool cancelPostgresStatement(Connection& connection)
+{
+    auto* postgres = dynamic_cast<PostgresConnection*>(&connection);
+    return postgres != nullptr && postgres->cancel();
+}
+
+std::unique_ptr<StopCancel> cancelPostgresOnStop(Connection& connection, std::stop_token stop)
+{
+    auto* postgres = dynamic_cast<PostgresConnection*>(&connection);
+    std::shared_ptr<PostgresSession> session = postgres != nullptr ? postgres->session() : nullptr;
+    if (!session)
+        return nullptr;
+    // The session, not the connection object: a closed connection's
+    // statement still running on its session is still cancelled.
+    return std::make_unique<StopCancel>(std::move(stop), std::function<void()>([session] {
+        session->canceller.cancel();
+    }));
+}
+
+} // namespace fq

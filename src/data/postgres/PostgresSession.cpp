@@ -1,0 +1,69 @@
+#include "data/postgres/PostgresSession.h"
+
+#include "common/Error.h"
+
+#include <libpq-fe.h>
+
+namespace fq {
+
+PostgresSession::PostgresSession(PGconn* connection_, bool readOnly_)
+    : connection(connection_), readOnly(readOnly_), canceller(connection_)
+{
+}
+
+PostgresSession::~PostgresSession() { PQfinish(connection); }
+
+std::unique_lock<std::mutex> PostgresSession::acquire()
+{
+    std::unique_lock lock(mutex_);
+    streamEnded_.wait(lock, [this] { return !streaming_; });
+    return lock;
+}
+
+void PostgresSession::endStream()
+{
+    drain();
+    if (readOnly) {
+        try {
+            run("rollback");
+        } catch (const Error&) {
+            // The connection is gone; its next use says so.
+        }
+    }
+    streaming_ = false;
+    streamEnded_.notify_all();
+}
+
+void PostgresSession::run(const char* statement)
+{
+    PGresult* result = PQexec(connection, statement);
+    const ExecStatusType status = PQresultStatus(result);
+    const QString failure = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? QString() : message(result);
+    PQclear(result);
+    if (!failure.isEmpty())
+        throw Error(failure);
+}
+
+QString PostgresSession::drain()
+{
+    QString failure;
+    while (PGresult* result = PQgetResult(connection)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (failure.isEmpty() && (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE))
+            failure = message(result);
+        PQclear(result);
+    }
+    return failure;
+}
+
+QString PostgresSession::message(const PGresult* result) const
+{
+    QString text = QString::fromUtf8(result != nullptr ? PQresultErrorMessage(result) : "").trimmed();
+    if (text.isEmpty())
+        text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    if (text.isEmpty())
+        text = "The PostgreSQL server did not answer.";
+    return text;
+}
+
+} // namespace fq

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/TypeCodes.h"
+
+#include <string>
+#include <string_view>
+
+// PostgreSQL's types as this program reads them: the ADO type code and
+// defined size of a result column, and how its text form becomes a cell.
+// Both follow what PostgreSQL's ODBC driver reports with the options
+// scripts/with-postgres fixes (booleans as bits, text as long text, bytea as
+// long binary, 255 characters for a varchar without a length, 8190 for
+// text), so a table reads the same either way.
+namespace fq {
+
+// How a column's text form is written as a cell.
+enum class PostgresCell {
+    Integer,    // digits: an integer
+    Real,       // a float: a double ("NaN", "Infinity" included)
+    Boolean,    // "t" or "f": 1 or 0
+    Money,      // "-$1,234.50": a double
+    Text,       // as it comes
+    Timestamp,  // a timestamp with time zone: its offset left out, as ODBC has it
+    Guid,       // a uuid: in capitals, as ODBC has it
+    Binary,     // bytea in its hex or escape form: the bytes
+};
+
+struct PostgresColumnType {
+    AdoTypeInfo ado;
+    PostgresCell cell;
+};
+
+// From a result column's type oid and modifier (PQftype, PQfmod).
+PostgresColumnType postgresColumnType(unsigned int typeOid, int typeModifier);
+
+// A bytea value's bytes, from "\x00ff" or the older escape form "\000\377".
+void decodeBytea(std::string_view text, std::string& bytes);
+
+// The cell text of a timestamp with time zone: the offset ("+02", "-03:30")
+// left out, a " BC" after it kept.
+std::string timestampWithoutZone(std::string_view text);
+
+// A money value in the server's text, "-$1,234.50" or "($1,234.50)", as a
+// number; the currency sign and group separators are left out.
+double moneyValue(std::string_view text);
+
+// A float in the server's text, independent of the locale.
+double realValue(std::string_view text);
+
+} // namespace fq

@@ -1,0 +1,312 @@
+// Formquill against a real PostgreSQL server through libpq, beside the same
+// database through psqlODBC: both must read the same.
+//
+// scripts/with-postgres exports both connection strings; without them, as in
+// a developer's plain ctest run, these tests are skipped.
+#include "codegen/Generators.h"
+#include "common/Error.h"
+#include "data/connection/Connection.h"
+#include "data/connection/ConnectionString.h"
+#include "data/connection/TableList.h"
+#include "data/postgres/PostgresBackend.h"
+#include "support/RunFormquill.h"
+#include "support/SqliteFixture.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+namespace {
+
+QString odbcConnection() { return qEnvironmentVariable("FORMQUILL_PG_CONNECTION"); }
+QString nativeConnection() { return qEnvironmentVariable("FORMQUILL_PG_NATIVE_CONNECTION"); }
+
+// Every kind of column both ways can read, with nulls, text longer than a
+// block, bytes, and the values whose text the two could write differently.
+const char* const Schema = R"sql(
+do $$
+begin
+  perform pg_advisory_xact_lock(4712);
+  if to_regclass('public.native_kinds') is null then
+    create table native_kinds (id integer primary key, small smallint, big bigint, flag boolean,
+      amount numeric(10,2), plain numeric, ratio double precision, single real, name varchar(40),
+      label varchar, long_name varchar(300), code char(3), note text, day date, at time, stamp timestamp,
+      zoned timestamptz, picture bytea, token uuid, price money, doc json, span interval, letter "char");
+    insert into native_kinds
+    select x, x - 5, x * 10000000000, x % 2 = 0, x + 0.25, x / 3.0, x / 4.0, x / 8.0,
+      'é😀' || x, 'label ' || x, repeat('n', x), 'c' || x % 10,
+      case when x % 7 = 0 then repeat('é😀', 3000) else 'line ' || x || chr(13) || chr(10) || 'two' end,
+      date '2024-01-01' + x, time '03:04:05' + x * interval '0.25 s',
+      timestamp '2024-01-01 03:04:05' + x * interval '1 day' + (x % 3) * interval '0.000125 s',
+      timestamptz '2024-06-01 03:04:05+00' + x * interval '1 hour',
+      decode(lpad(to_hex(x), 2, '0'), 'hex'), md5(x::text)::uuid, x * 1.5, ('{"n":' || x || '}')::json,
+      x * interval '1 minute', chr(64 + x)
+    from generate_series(1, 23) as x;
+    insert into native_kinds (id) values (24);
+    insert into native_kinds (id, ratio, single, amount) values (25, 'NaN', '-Infinity', 'NaN');
+  end if;
+end $$)sql";
+
+class PostgresNative : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (odbcConnection().isEmpty() || nativeConnection().isEmpty())
+            GTEST_SKIP() << "FORMQUILL_PG_CONNECTION and FORMQUILL_PG_NATIVE_CONNECTION are not set; "
+                            "run under scripts/with-postgres";
+        static const bool made = [] {
+            fq::Connection::open(nativeConnection())->execute(Schema);
+            return true;
+        }();
+        (void)made;
+    }
+};
+
+TEST_F(PostgresNative, TheTableListIsTheOdbcOne)
+{
+    const QStringList odbc = fq::listTables(odbcConnection());
+    EXPECT_TRUE(odbc.contains("native_kinds"));
+    EXPECT_EQ(odbc, fq::listTables(nativeConnection()));
+    for (fq::Access access : {fq::Access::ReadWrite, fq::Access::ReadOnly}) {
+        std::vector<fq::TableInfo> both[2];
+        both[0] = fq::Connection::open(odbcConnection(), access)->tables();
+        both[1] = fq::Connection::open(nativeConnection(), access)->tables();
+        ASSERT_EQ(both[0].size(), both[1].size());
+        for (std::size_t i = 0; i < both[0].size(); ++i) {
+            EXPECT_EQ(both[0][i].name, both[1][i].name);
+            EXPECT_EQ(both[0][i].type, both[1][i].type) << both[0][i].name.toStdString();
+        }
+    }
+}
+
+TEST_F(PostgresNative, RecordSourcesForTablesAreTheOdbcOnes)
+{
+    for (const char* table : {"native_kinds", "Customers", "order items", "say \"hi\""})
+        EXPECT_EQ(fq::recordSourceForTable(odbcConnection(), table), fq::recordSourceForTable(nativeConnection(), table));
+}
+
+// One table opened both ways: the same fields, types, defined sizes and
+// values, cell by cell.
+TEST_F(PostgresNative, ATableReadsAsThroughOdbc)
+{
+    const char* const sources[] = {
+        "select * from native_kinds order by id",
+        "select 1 as one, 'x'::text as t, null as nothing, 'a'::varchar(255) as edge, 'b'::char(256) as wide",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        auto odbc = fq::Connection::open(odbcConnection(), fq::Access::ReadOnly);
+        auto native = fq::Connection::open(nativeConnection(), fq::Access::ReadOnly);
+        fq::Recordset expected = odbc->openRecordset(source);
+        fq::Recordset actual = native->openRecordset(source);
+        ASSERT_EQ(expected.fieldCount(), actual.fieldCount());
+        for (int i = 0; i < expected.fieldCount(); ++i) {
+            EXPECT_EQ(expected.field(i).name, actual.field(i).name);
+            EXPECT_EQ(expected.field(i).type, actual.field(i).type) << expected.field(i).name.toStdString();
+            EXPECT_EQ(expected.field(i).definedSize, actual.field(i).definedSize)
+                << expected.field(i).name.toStdString();
+        }
+        ASSERT_EQ(expected.recordCount(), actual.recordCount());
+        for (qint64 r = 0; r < expected.recordCount(); ++r) {
+            for (int i = 0; i < expected.fieldCount(); ++i) {
+                const QVariant want = expected.valueAt(r, i);
+                const QVariant got = actual.valueAt(r, i);
+                EXPECT_EQ(want.isNull(), got.isNull()) << "row " << r << ", " << expected.field(i).name.toStdString();
+                EXPECT_EQ(want.typeId(), got.typeId()) << "row " << r << ", " << expected.field(i).name.toStdString();
+                // NaN is not equal to itself; its text is.
+                EXPECT_EQ(want.toString(), got.toString()) << "row " << r << ", " << expected.field(i).name.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(PostgresNative, TheExportWritesTheOdbcBytes)
+{
+    QTemporaryDir folder;
+    const QString both[] = {folder.filePath("odbc.txt"), folder.filePath("native.txt")};
+    const QString connections[] = {odbcConnection(), nativeConnection()};
+    for (int i = 0; i < 2; ++i) {
+        const fqtest::Outcome run = fqtest::runFormquill(
+            {"export", "--connection", connections[i], "--table", "native_kinds", "--output", both[i]});
+        ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+    }
+    const QByteArray odbc = fqtest::readBytes(both[0]);
+    EXPECT_GT(odbc.count("\r\n"), 25);
+    EXPECT_TRUE(fqtest::sameBytes(odbc, fqtest::readBytes(both[1])));
+}
+
+TEST_F(PostgresNative, EveryGeneratorWritesTheOdbcFiles)
+{
+    const QString source = fq::recordSourceForTable(nativeConnection(), "native_kinds") + " order by id";
+    auto odbc = fq::Connection::open(odbcConnection(), fq::Access::ReadOnly);
+    auto native = fq::Connection::open(nativeConnection(), fq::Access::ReadOnly);
+    fq::Recordset expected = odbc->openRecordset(source);
+    fq::Recordset actual = native->openRecordset(source);
+    expected.waitForFetch();
+    actual.waitForFetch();
+    for (const fq::GeneratorKind& kind : fq::generatorKinds()) {
+        SCOPED_TRACE(kind.name.toStdString());
+        // The same connection string in both: only what the database gives differs.
+        const auto want = fq::renderGenerator(kind, "DSN=both", expected, fqtest::fixedContext());
+        const auto got = fq::renderGenerator(kind, "DSN=both", actual, fqtest::fixedContext());
+        ASSERT_EQ(want.size(), got.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(want[i].path, got[i].path);
+            EXPECT_TRUE(fqtest::sameBytes(want[i].bytes, got[i].bytes)) << want[i].path.toStdString();
+        }
+    }
+}
+
+TEST_F(PostgresNative, TheStringReadBackNamesTheServerButNeverThePassword)
+{
+    // The test server trusts every login, so any password opens it.
+    auto connection = fq::Connection::open(nativeConnection() + "Password=s3cret;");
+    const QString readBack = connection->connectionString();
+    EXPECT_FALSE(readBack.contains("s3cret")) << readBack.toStdString();
+    EXPECT_FALSE(readBack.contains("Password", Qt::CaseInsensitive)) << readBack.toStdString();
+    EXPECT_TRUE(readBack.startsWith("Provider=PostgreSQL;Host=127.0.0.1;Port=")) << readBack.toStdString();
+
+    // Keys libpq fills in itself come back as it settled them.
+    const QString port = fq::ConnectionString(nativeConnection()).value("Port");
+    auto defaulted = fq::Connection::open("Provider=PostgreSQL;host=127.0.0.1;port=" + port + ";user=postgres");
+    EXPECT_EQ("Provider=PostgreSQL;host=127.0.0.1;port=" + port + ";user=postgres;Database=postgres",
+              defaulted->connectionString());
+}
+
+TEST_F(PostgresNative, LibpqsEnvironmentFillsWhatTheStringLeavesOut)
+{
+    const fq::ConnectionString full(nativeConnection());
+    qputenv("PGHOST", full.value("Host").toUtf8());
+    qputenv("PGPORT", full.value("Port").toUtf8());
+    qputenv("PGUSER", "postgres");
+    qputenv("PGDATABASE", "fqtest");
+    auto connection = fq::Connection::open("Provider=PostgreSQL");
+    qunsetenv("PGHOST");
+    qunsetenv("PGPORT");
+    qunsetenv("PGUSER");
+    qunsetenv("PGDATABASE");
+    EXPECT_EQ("fqtest", connection->openRecordset("select current_database()").value(0).toString());
+    EXPECT_TRUE(connection->connectionString().contains("Database=fqtest")) << connection->connectionString().toStdString();
+}
+
+TEST_F(PostgresNative, AnUnknownKeyIsNamed)
+{
+    const QString failure = fqtest::failureOf([] { fq::Connection::open(nativeConnection() + "Colour=blue;"); });
+    EXPECT_TRUE(failure.contains("\"Colour\"")) << failure.toStdString();
+}
+
+// Record sources a read-only connection refuses or rolls back, as through ODBC.
+TEST_F(PostgresNative, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
+{
+    auto setup = fq::Connection::open(nativeConnection());
+    setup->execute("create table if not exists native_ro_a (id integer); create table if not exists native_ro_b (x integer);"
+                   "delete from native_ro_a; insert into native_ro_a values (1), (2)");
+    struct Case {
+        const char* source;
+        QString expected;  // in the message
+    };
+    const Case cases[] = {
+        {"delete from native_ro_a", "would change the database"},
+        {"select * from native_ro_a; drop table native_ro_b", "holds more than one statement"},
+        {"with gone as (delete from native_ro_a returning id) select * from gone", "read-only transaction"},
+        {"select * from native_ro_a; delete from native_ro_a", "holds more than one statement"},
+    };
+    for (const Case& c : cases) {
+        const fqtest::Outcome run = fqtest::runFormquill(
+            {"export", "--connection", nativeConnection(), "--source", c.source, "--output", "/dev/null"});
+        EXPECT_EQ(1, run.exitCode) << c.source;
+        EXPECT_TRUE(run.err.contains(c.expected.toUtf8())) << c.source << ": " << run.err.toStdString();
+        EXPECT_EQ(2, setup->openRecordset("select * from native_ro_a").recordCount()) << c.source;
+        EXPECT_EQ(1, setup->openRecordset("select 1 from pg_tables where tablename = 'native_ro_b'").recordCount())
+            << c.source;
+    }
+    // The extended protocol takes one statement on a connection that may write, too.
+    const QString failure = fqtest::failureOf([&] { setup->openRecordset("select 1; select 2"); });
+    EXPECT_TRUE(failure.contains("holds more than one statement")) << failure.toStdString();
+    // A script line may still hold several.
+    EXPECT_EQ(2, setup->execute("select 1; select * from native_ro_a"));
+}
+
+TEST_F(PostgresNative, ARecordSourceReadsInAReadOnlyTransaction)
+{
+    struct Case {
+        fq::Access access;
+        const char* readOnly;
+    };
+    for (const Case& c : {Case{fq::Access::ReadOnly, "on"}, Case{fq::Access::ReadWrite, "off"}}) {
+        auto connection = fq::Connection::open(nativeConnection(), c.access);
+        const fq::Recordset rs = connection->openRecordset("select current_setting('transaction_read_only')");
+        EXPECT_EQ(c.readOnly, rs.value(0).toString());
+    }
+}
+
+// The first rows arrive while the server still works on the rest, and a
+// cancel ends the statement on the server: the rows stream, never read whole.
+TEST_F(PostgresNative, RowsStreamAndACancelEndsTheStatementOnTheServer)
+{
+    auto connection = fq::Connection::open(nativeConnection());
+    // Rows larger than the server's send buffer, so the first is sent whole
+    // as the second is written, before the third starts its wait.
+    fq::Recordset rs = connection->openRecordset(
+        "select x, repeat('x', 100000) as filler, case when x = 3 then pg_sleep(600)::text end as wait"
+        " from generate_series(1, 3) as x");
+    EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
+    EXPECT_TRUE(fq::cancelPostgresStatement(*connection));
+    const QString failure = fqtest::failureOf([&] { rs.waitForFetch(); });
+    EXPECT_TRUE(failure.contains("canceling statement")) << failure.toStdString();
+    EXPECT_LE(rs.rowsFetched(), 2);
+    // The connection serves the next statement.
+    EXPECT_EQ(qint64(3), connection->openRecordset("select 3").value(0).toLongLong());
+}
+
+TEST_F(PostgresNative, AStopTokenCancelsARunningStatement)
+{
+    auto connection = fq::Connection::open(nativeConnection());
+    std::stop_source stop;
+    const auto cancelOnStop = fq::cancelPostgresOnStop(*connection, stop.get_token());
+    ASSERT_NE(nullptr, cancelOnStop);
+    auto running = std::async(std::launch::async, [&] {
+        return fqtest::failureOf([&] { connection->execute("select pg_sleep(600)"); });
+    });
+    // Asked until the statement is there to cancel; the test's timeout
+    // catches a cancel that never lands.
+    auto probe = fq::Connection::open(nativeConnection());
+    while (probe->openRecordset("select count(*) from pg_stat_activity where query = 'select pg_sleep(600)'"
+                                " and state = 'active'")
+               .value(0)
+               .toLongLong()
+           == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop.request_stop();
+    const QString failure = running.get();
+    EXPECT_TRUE(failure.contains("canceling statement")) << failure.toStdString();
+    // Not for another backend's connection.
+    EXPECT_EQ(nullptr, fq::cancelPostgresOnStop(*fq::Connection::open(fqtest::demoConnection()), stop.get_token()));
+}
+
+TEST_F(PostgresNative, AScriptRunsItsTransactions)
+{
+    QTemporaryDir folder;
+    const QString table = "native_script_" + QString::number(QCoreApplication::applicationPid());
+    const QStringList lines = {
+        "create table " + table + " (n integer)",
+        "begin",
+        "insert into " + table + " values (1)",
+        "rollback",
+        "insert into " + table + " values (2)",
+        "select * from " + table,
+        "drop table " + table,
+    };
+    fqtest::writeBytes(folder.filePath("script.sql"), (lines.join("\n") + "\n").toUtf8());
+    const fqtest::Outcome run
+        = fqtest::runFormquill({"run-script", "--connection", nativeConnection(), folder.filePath("script.sql")});
+    EXPECT_EQ(0, run.exitCode) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Executed: 7 Lines")) << run.out.toStdString();
+}
+
+} // namespace
