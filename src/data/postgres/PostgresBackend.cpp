@@ -9,6 +9,8 @@
 
 #include <libpq-fe.h>
 
+#include <mutex>
+
 namespace fq {
 
 namespace {
@@ -100,6 +102,10 @@ public:
 
     Recordset openRecordset(const QString& recordSource, Recordset::FetchListener listener) override
     {
+        // Refused before anything is sent, as on every other path; the
+        // extended protocol below refuses a second statement besides.
+        if (statementCount(recordSource, "PostgreSQL") > 1)
+            throw holdsMoreThanOneStatement(recordSource);
         auto session = live();
         auto lock = session->acquire();
         if (session->readOnly && keywordNamesAChange(recordSource))
@@ -138,11 +144,23 @@ public:
 
     QString recordSourceForTable(const QString& table) override { return postgresRecordSource(table); }
 
-    void close() override { session_.reset(); }
-
-    bool cancel()
+    void close() override
     {
-        auto session = session_;
+        const std::lock_guard lock(cancelMutex_);
+        session_.reset();
+    }
+
+    void cancel() override { cancelStatement(); }
+
+    // From any thread, close() included: the session is held while its
+    // cancel request goes.
+    bool cancelStatement()
+    {
+        std::shared_ptr<PostgresSession> session;
+        {
+            const std::lock_guard lock(cancelMutex_);
+            session = session_;
+        }
         return session && session->canceller.cancel();
     }
 
@@ -158,6 +176,7 @@ private:
 
     QString connectionString_;
     std::shared_ptr<PostgresSession> session_;
+    std::mutex cancelMutex_;
 };
 
 } // namespace
@@ -206,7 +225,7 @@ std::shared_ptr<Connection> openPostgres(const QString& connectionString, Access
 bool cancelPostgresStatement(Connection& connection)
 {
     auto* postgres = dynamic_cast<PostgresConnection*>(&connection);
-    return postgres != nullptr && postgres->cancel();
+    return postgres != nullptr && postgres->cancelStatement();
 }
 
 std::unique_ptr<StopCancel> cancelPostgresOnStop(Connection& connection, std::stop_token stop)

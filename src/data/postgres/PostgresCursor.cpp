@@ -42,6 +42,9 @@ public:
 
     const std::vector<Field>& fields() const override { return fields_; }
 
+    // PQcancel is safe from any thread while another reads the rows.
+    void cancel() override { session_->canceller.cancel(); }
+
     bool fetch(RowWriter& row) override
     {
         if (ended_)
