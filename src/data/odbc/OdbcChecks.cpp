@@ -60,38 +60,56 @@ void checkOdbcLengths(const ConnectionString& parsed)
         throw tooLong("The connection string", bytes, MaxUtf8Bytes, "bytes (UTF-8)");
 }
 
-namespace {
-
-// Whether the string's driver, or its DSN's, is the SQLite ODBC driver.
-bool forSqliteDriver(const ConnectionString& parsed)
+QString odbcDriverOf(const ConnectionString& parsed)
 {
     const QString dsn = parsed.value("DSN").trimmed();
-    const QString driver = parsed.has("Driver") ? parsed.value("Driver")
-                         : dsn.isEmpty()        ? QString()
-                                                : dsnSetting(dsn, "Driver");
-    return driver.contains("sqlite", Qt::CaseInsensitive);
+    return parsed.has("Driver") ? parsed.value("Driver").trimmed()
+         : dsn.isEmpty()        ? QString()
+                                : dsnSetting(dsn, "Driver");
 }
 
-} // namespace
+bool odbcDriverNamed(const ConnectionString& parsed, std::initializer_list<const char*> words)
+{
+    const QString driver = odbcDriverOf(parsed);
+    if (driver.isEmpty())
+        return false;
+    const auto named = [&](const QString& name) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](const char* word) { return name.contains(word, Qt::CaseInsensitive); });
+    };
+    return named(driver) || named(odbcIniSetting(driver, "Driver", "odbcinst.ini"));
+}
+
+bool odbcKeySet(const ConnectionString& parsed, std::initializer_list<const char*> keys, bool driverSection)
+{
+    const QString dsn = parsed.value("DSN").trimmed();
+    const QString driver = driverSection ? odbcDriverOf(parsed) : QString();
+    return std::any_of(keys.begin(), keys.end(), [&](const char* key) {
+        return parsed.has(key) || (!dsn.isEmpty() && !dsnSetting(dsn, key).isEmpty())
+               || (!driver.isEmpty() && !odbcIniSetting(driver, key, "odbcinst.ini").isEmpty());
+    });
+}
+
+QString withOdbcKeys(const QString& odbcConnectionString, const QString& keys)
+{
+    QString result = odbcConnectionString;
+    if (!result.trimmed().isEmpty() && !result.trimmed().endsWith(';'))
+        result += ';';
+    return result + keys;
+}
 
 QString withSqliteBusyTimeout(const QString& odbcConnectionString)
 {
     const ConnectionString parsed(odbcConnectionString);
-    if (!forSqliteDriver(parsed) || parsed.has("Timeout"))
+    if (!odbcDriverNamed(parsed, {"sqlite"}) || odbcKeySet(parsed, {"Timeout"}))
         return odbcConnectionString;
-    const QString dsn = parsed.value("DSN").trimmed();
-    if (!dsn.isEmpty() && !dsnSetting(dsn, "Timeout").isEmpty())
-        return odbcConnectionString;
-    QString result = odbcConnectionString;
-    if (!result.trimmed().isEmpty() && !result.trimmed().endsWith(';'))
-        result += ';';
-    return result + "Timeout=" + QString::number(SqliteBusyTimeoutMs) + ";";
+    return withOdbcKeys(odbcConnectionString, "Timeout=" + QString::number(SqliteBusyTimeoutMs) + ";");
 }
 
 void checkSqliteOdbcDatabase(const ConnectionString& parsed)
 {
     const QString dsn = parsed.value("DSN").trimmed();
-    if (!forSqliteDriver(parsed))
+    if (!odbcDriverNamed(parsed, {"sqlite"}))
         return;
     const QString database = parsed.has("Database") || dsn.isEmpty() ? parsed.value("Database")
                                                                       : dsnSetting(dsn, "Database");

@@ -16,33 +16,17 @@ constexpr int PostgresFetchRows = 1000;
 QString withPostgresCursorFetch(const QString& odbcConnectionString)
 {
     const ConnectionString parsed(odbcConnectionString);
-    const QString dsn = parsed.value("DSN").trimmed();
-    const QString driver = parsed.has("Driver") ? parsed.value("Driver").trimmed()
-                         : dsn.isEmpty()        ? QString()
-                                                : odbcIniSetting(dsn, "Driver", "odbc.ini");
-    if (driver.isEmpty())
-        return odbcConnectionString;
     // By its library (psqlodbcw.so, psqlodbca.so), named as the Driver or in
     // the driver's section of odbcinst.ini: other drivers for PostgreSQL may
-    // read these keys otherwise.
-    const auto isPsqlOdbc = [](const QString& library) { return library.contains("psqlodbc", Qt::CaseInsensitive); };
-    if (!isPsqlOdbc(driver) && !isPsqlOdbc(odbcIniSetting(driver, "Driver", "odbcinst.ini")))
+    // read these keys otherwise. The user's choice wins wherever it was made:
+    // in the string (psqlODBC also reads B6, and CX holds it among other
+    // flags), in the data source or in the driver's section.
+    if (!odbcDriverNamed(parsed, {"psqlodbc"}) || odbcKeySet(parsed, {"UseDeclareFetch", "B6", "CX"}, true))
         return odbcConnectionString;
-    // The user's choice wins wherever it was made: in the string (psqlODBC
-    // also reads B6, and CX holds it among other flags), in the data source
-    // or in the driver's section.
-    for (const char* key : {"UseDeclareFetch", "B6", "CX"}) {
-        if (parsed.has(key) || (!dsn.isEmpty() && !odbcIniSetting(dsn, key, "odbc.ini").isEmpty())
-            || !odbcIniSetting(driver, key, "odbcinst.ini").isEmpty())
-            return odbcConnectionString;
-    }
-    QString result = odbcConnectionString;
-    if (!result.trimmed().isEmpty() && !result.trimmed().endsWith(';'))
-        result += ';';
-    result += "UseDeclareFetch=1;";
+    QString keys = "UseDeclareFetch=1;";
     if (!parsed.has("Fetch") && !parsed.has("A7"))
-        result += "Fetch=" + QString::number(PostgresFetchRows) + ";";
-    return result;
+        keys += "Fetch=" + QString::number(PostgresFetchRows) + ";";
+    return withOdbcKeys(odbcConnectionString, keys);
 }
 
 WithoutAddedCursor::WithoutAddedCursor(const OdbcHandles& handles, const QString& statement)

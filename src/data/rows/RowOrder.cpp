@@ -348,6 +348,31 @@ qint64 RowOrder::positionOf(qint64 row) const
 
 namespace {
 
+// Runs work(t) for each t below threads, on as many threads (this one
+// included), and raises the first failure once every one has ended.
+template <typename Work>
+void onThreads(qint64 threads, const Work& work)
+{
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
+    const auto run = [&](qint64 t) {
+        try {
+            work(t);
+        } catch (...) {
+            failures[static_cast<std::size_t>(t)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (qint64 t = 1; t < threads; ++t)
+        helpers.emplace_back(run, t);
+    run(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
 class Sorter {
 public:
     Sorter(const std::function<SortKey(qint64)>& keyOf, bool descending, const SortLimits& limits)
@@ -458,29 +483,17 @@ void Sorter::makeKeys(qint64 first, qint64 count)
     blockFirst_ = first;
     const qint64 threads = std::clamp<qint64>(count / FewestRowsAThread, 1, threads_);
     const qint64 share = (count + threads - 1) / threads;
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
-    const auto make = [&](qint64 t) {
-        try {
+    try {
+        onThreads(threads, [&](qint64 t) {
             StopCheck stop(stop_, RowsBetweenStopChecks);
             for (qint64 i = t * share; i < std::min(count, (t + 1) * share); ++i) {
                 stop();
                 block_[static_cast<std::size_t>(i)] = keyOf_(first + i);
             }
-        } catch (...) {
-            failures[static_cast<std::size_t>(t)] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (qint64 t = 1; t < threads; ++t)
-        helpers.emplace_back(make, t);
-    make(0);
-    for (std::thread& helper : helpers)
-        helper.join();
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) {
-            block_.clear();
-            std::rethrow_exception(failure);
-        }
+        });
+    } catch (...) {
+        block_.clear();
+        throw;
     }
 }
 
@@ -740,9 +753,8 @@ std::vector<qint64> firstSortedRows(qint64 rowCount, qint64 count,
                                               std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     const qint64 share = (rowCount + threads - 1) / threads;
     std::vector<std::vector<Entry>> best(static_cast<std::size_t>(threads));
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(threads));
-    const auto pick = [&](qint64 t) {
-        try {
+    try {
+        onThreads(threads, [&](qint64 t) {
             StopCheck check(stop, RowsBetweenStopChecks);
             std::vector<Entry>& heap = best[static_cast<std::size_t>(t)];
             heap.reserve(static_cast<std::size_t>(count));
@@ -758,24 +770,9 @@ std::vector<qint64> firstSortedRows(qint64 rowCount, qint64 count,
                     std::push_heap(heap.begin(), heap.end(), before);
                 }
             }
-        } catch (...) {
-            failures[static_cast<std::size_t>(t)] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (qint64 t = 1; t < threads; ++t)
-        helpers.emplace_back(pick, t);
-    pick(0);
-    for (std::thread& helper : helpers)
-        helper.join();
-    for (const std::exception_ptr& failure : failures) {
-        if (!failure)
-            continue;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const Stopped&) {
-            return {};
-        }
+        });
+    } catch (const Stopped&) {
+        return {};
     }
     std::vector<Entry> all;
     for (std::vector<Entry>& heap : best)
