@@ -37,11 +37,11 @@ fqtest::Outcome formquill(const QStringList& arguments, int timeoutMs = 60000)
 
 // One statement a call: the connector sends a string whole.
 const char* const Schema[] = {
-    "create table orders (id integer primary key, customer varchar(40) not null, placed date, paid boolean,"
-    " total decimal(10,2), notes text, big bigint, stamp datetime, picture blob, code char(3),"
-    " ratio double, small smallint, label varchar(255))",
-    "insert into orders values (1, 'Ann', '2024-01-02', true, 12.50, concat('line one', char(13), char(10),"
-    " 'line two'), 9007199254740993, '2024-01-02 03:04:05', x'00ff', 'abc', 0.5, -7, 'x')",
+    ("create table orders (id integer primary key, customer varchar(40) not null, placed date, paid boolean,"
+     " total decimal(10,2), notes text, big bigint, stamp datetime, picture blob, code char(3),"
+     " ratio double, small smallint, label varchar(255))"),
+    ("insert into orders values (1, 'Ann', '2024-01-02', true, 12.50, concat('line one', char(13), char(10),"
+     " 'line two'), 9007199254740993, '2024-01-02 03:04:05', x'00ff', 'abc', 0.5, -7, 'x')"),
     "insert into orders (id, customer, paid) values (2, 'Émilie', false)",
     "create table `order items` (order_id integer, product varchar(20), qty integer)",
     "insert into `order items` values (1, 'pen', 3), (1, 'ink', 1)",
