@@ -88,7 +88,13 @@ public:
         // The first row is read now: a column without a declared type takes
         // its type from it, and errors surface before any row is shown.
         std::lock_guard lock(database_->busy);
-        step();
+        try {
+            step();
+        } catch (...) {
+            // No destructor runs for a constructor that raises.
+            sqlite3_finalize(statement_);
+            throw;
+        }
         const int n = sqlite3_column_count(statement_);
         for (int i = 0; i < n; ++i) {
             Field field;
