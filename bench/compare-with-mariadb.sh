@@ -35,14 +35,8 @@ INSERT INTO big SELECT seq, concat('customer ', seq), (seq % 10000) / 100.0, seq
 ANALYZE TABLE big;
 SQL
 
-# Best of three: the lowest time and the lowest peak memory, "seconds KiB".
-best_of_three() {
-    local i
-    for i in 1 2 3; do
-        /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null
-        cat "$work/time"
-    done | sort -n -k1,1 | awk 'NR == 1 { t = $1 } { m = (NR == 1 || $2 < m) ? $2 : m } END { print t, m }'
-}
+# shellcheck source=bench/measure.sh
+source "$here/measure.sh"
 
 read -r fq_time fq_kib < <(best_of_three "$build/formquill" export --connection "$connection" --table big \
     --output "$work/fq.txt")
@@ -52,8 +46,6 @@ read -r my_time my_kib < <(best_of_three bash -c 'exec "$@" > "$0"' "$work/maria
 written=$(($(wc -l <"$work/fq.txt") - 1))
 [ "$written" -eq "$rows" ] || { echo "compare-with-mariadb: the export wrote $written rows, not $rows" >&2; exit 1; }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 printf '%-34s %12s %12s %8s\n' "export $rows rows" formquill mariadb ratio
 printf '%-34s %12.2f %12.2f %8s\n' "wall time (s)" "$fq_time" "$my_time" "$(ratio "$fq_time" "$my_time")"
 printf '%-34s %12s %12s %8s\n' "peak memory (MiB)" "$(mib "$fq_kib")" "$(mib "$my_kib")" "$(ratio "$fq_kib" "$my_kib")"

@@ -35,14 +35,8 @@ INSERT INTO big SELECT i, 'customer ' || i, (i % 10000) / 100.0, i / 7.0,
 VACUUM ANALYZE big;
 SQL
 
-# Best of three: the lowest time and the lowest peak memory, "seconds KiB".
-best_of_three() {
-    local i
-    for i in 1 2 3; do
-        /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null
-        cat "$work/time"
-    done | sort -n -k1,1 | awk 'NR == 1 { t = $1 } { m = (NR == 1 || $2 < m) ? $2 : m } END { print t, m }'
-}
+# shellcheck source=bench/measure.sh
+source "$here/measure.sh"
 
 read -r fq_time fq_kib < <(best_of_three "$build/formquill" export --connection "$connection" --table big \
     --output "$work/fq.txt")
@@ -53,8 +47,6 @@ written=$(($(wc -l <"$work/fq.txt") - 1))
 [ "$written" -eq "$rows" ] || { echo "compare-with-psql: the export wrote $written rows, not $rows" >&2; exit 1; }
 cmp -s "$work/fq.txt" "$work/libpq.txt" || { echo "compare-with-psql: the libpq export differs from ODBC's" >&2; exit 1; }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 printf '%-24s %10s %10s %10s %8s %8s\n' "export $rows rows" ODBC libpq psql "ratio" "ratio"
 printf '%-24s %10s %10s %10s %8s %8s\n' "" "" "" "" "ODBC" "libpq"
 printf '%-24s %10.2f %10.2f %10.2f %8s %8s\n' "wall time (s)" "$fq_time" "$lp_time" "$pg_time" \
