@@ -52,15 +52,17 @@ int main(int argc, char** argv)
     const fq::LocaleRules rules(QLocale(QLocale::English, QLocale::UnitedStates));
     // Rows in a scattered order, some numbers twice and some not at all, as
     // a column of names would be.
-    const auto keyOf = [&](qint64 row) {
-        const quint64 n = (static_cast<quint64>(row) * 0x9E3779B97F4A7C15ULL >> 20) % static_cast<quint64>(rows);
-        return fq::sortKey(QString("customer %1").arg(n), fq::adVarChar, rules);
+    const auto keysOf = [&](qint64 first, qint64 count, fq::SortKey* keys) {
+        for (qint64 row = first; row < first + count; ++row) {
+            const quint64 n = (static_cast<quint64>(row) * 0x9E3779B97F4A7C15ULL >> 20) % static_cast<quint64>(rows);
+            *keys++ = fq::sortKey(QString("customer %1").arg(n), fq::adVarChar, rules);
+        }
     };
 
     std::printf("rows: %lld, budget: %lld MiB\n", static_cast<long long>(rows),
                 static_cast<long long>(limits.memoryBudget >> 20));
     const auto start = std::chrono::steady_clock::now();
-    const auto order = fq::sortRows(rows, keyOf, false, limits);
+    const auto order = fq::sortRows(rows, keysOf, false, limits);
     const double sorted = secondsSince(start);
     std::printf("sort:              %.1f s\n", sorted);
     std::printf("memory:            %.1f MiB, peak %.1f MiB\n", residentMiB(), peakMiB());

@@ -33,7 +33,11 @@ PlainSortKey plainSortKey(const Value& cell, int fieldType)
 
 SortKey sortKey(const Value& cell, int fieldType, const LocaleRules& rules)
 {
-    PlainSortKey plain = plainSortKey(cell, fieldType);
+    return sortKey(plainSortKey(cell, fieldType), rules);
+}
+
+SortKey sortKey(const PlainSortKey& plain, const LocaleRules& rules)
+{
     SortKey key;
     key.rank = plain.rank;
     key.number = plain.number;

@@ -32,6 +32,7 @@ struct PlainSortKey {
     QString text;
 };
 PlainSortKey plainSortKey(const Value& cell, int fieldType);
+SortKey sortKey(const PlainSortKey& plain, const LocaleRules& rules);
 int comparePlainSortKeys(const PlainSortKey& a, const PlainSortKey& b, const LocaleRules& rules);
 
 } // namespace fq

@@ -1,9 +1,11 @@
 #include "data/rows/Recordset.h"
 
 #include "common/Error.h"
+#include "data/TypeCodes.h"
 #include "data/compare/Criteria.h"
 #include "data/compare/SortKey.h"
 #include "data/rows/Cursor.h"
+#include "data/rows/RowFormat.h"
 #include "data/rows/RowOrder.h"
 #include "data/rows/RowStore.h"
 
@@ -13,6 +15,29 @@
 namespace fq {
 
 namespace {
+
+// The key plainSortKey gives a stored cell, without making a Value of it
+// where the cell alone decides: numbers outside date columns, text outside
+// number and date columns. A sort makes one for every row.
+PlainSortKey plainSortKey(const CellView& cell, int type)
+{
+    PlainSortKey key;
+    if (cell.tag == RowWriter::Null)
+        return key;
+    if (!isDateType(type)) {
+        if (cell.tag == RowWriter::Integer || cell.tag == RowWriter::Real) {
+            key.rank = 1;
+            key.number = cell.tag == RowWriter::Integer ? static_cast<double>(cell.integer) : cell.real;
+            return key;
+        }
+        if (cell.tag == RowWriter::Text && !isNumericType(type)) {
+            key.rank = 2;
+            key.text = QString::fromUtf8(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
+            return key;
+        }
+    }
+    return fq::plainSortKey(cellValue(cell), type);
+}
 
 const char* const NoCurrentRecord =
     "Either BOF or EOF is True, or the current record has been deleted. "
@@ -394,8 +419,14 @@ void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_
     sortLimits.folder = limits.spillFolder;
     sortLimits.stop = std::move(stop);
     auto order = sortRows(
-        n, [&](qint64 row) { return sortKey(store_->cell(row, ordinal), type, rules); }, column.descending,
-        sortLimits);
+        n,
+        [&](qint64 first, qint64 count, SortKey* keys) {
+            std::vector<CellView> cells(static_cast<std::size_t>(count));
+            store_->columnCells(first, count, ordinal, cells.data());
+            for (const CellView& cell : cells)
+                *keys++ = sortKey(plainSortKey(cell, type), rules);
+        },
+        column.descending, sortLimits);
     if (!order)
         return;  // stopped: the order stays as it was
     order_ = std::move(order);
@@ -414,8 +445,13 @@ std::vector<qint64> Recordset::firstSortedRows(const QString& criterion, qint64 
     const LocaleRules rules(locale);
     return fq::firstSortedRows(
         store_->count(), count,
-        [&](qint64 row) { return plainSortKey(store_->cell(row, column.ordinal), type); }, rules,
-        column.descending, stop);
+        [&](qint64 first, qint64 n, PlainSortKey* keys) {
+            std::vector<CellView> cells(static_cast<std::size_t>(n));
+            store_->columnCells(first, n, column.ordinal, cells.data());
+            for (const CellView& cell : cells)
+                *keys++ = plainSortKey(cell, type);
+        },
+        rules, column.descending, stop);
 }
 
 Value Recordset::fetchedValueAt(qint64 row, int ordinal) const

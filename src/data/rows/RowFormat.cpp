@@ -121,36 +121,25 @@ void viewCells(const char* row, const char* end, std::vector<CellView>& cells)
         cells.push_back(decodeCell(p));
 }
 
-Value readCell(const char* row, const char* end, int ordinal)
+Value cellValue(const CellView& cell)
 {
-    const char* p = row;
-    for (int i = 0; i < ordinal && p < end; ++i)
-        p += cellSize(p);
-    if (p >= end)
-        return {};
-    switch (*p) {
-    case RowWriter::Integer: {
-        qint64 v;
-        std::memcpy(&v, p + 1, sizeof v);
-        return Value(v);
-    }
-    case RowWriter::Real: {
-        double v;
-        std::memcpy(&v, p + 1, sizeof v);
-        return Value(v);
-    }
+    switch (cell.tag) {
+    case RowWriter::Integer:
+        return Value(cell.integer);
+    case RowWriter::Real:
+        return Value(cell.real);
     case RowWriter::Text:
-    case RowWriter::Blob: {
-        quint32 length;
-        std::memcpy(&length, p + 1, sizeof length);
-        const char* data = p + 1 + sizeof length;
-        if (*p == RowWriter::Text)
-            return Value(QString::fromUtf8(data, static_cast<qsizetype>(length)));
-        return Value(QByteArray(data, static_cast<qsizetype>(length)));
-    }
+        return Value(QString::fromUtf8(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size())));
+    case RowWriter::Blob:
+        return Value(QByteArray(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size())));
     default:
         return {};
     }
+}
+
+Value readCell(const char* row, const char* end, int ordinal)
+{
+    return cellValue(viewCell(row, end, ordinal));
 }
 
 } // namespace fq

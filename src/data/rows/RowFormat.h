@@ -41,6 +41,7 @@ struct CellView {
 // Reads the cell at ordinal from a packed row.
 Value readCell(const char* row, const char* end, int ordinal);
 CellView viewCell(const char* row, const char* end, int ordinal);
+Value cellValue(const CellView& cell);
 // Every cell of a packed row, in one pass.
 void viewCells(const char* row, const char* end, std::vector<CellView>& cells);
 

@@ -375,8 +375,8 @@ void onThreads(qint64 threads, const Work& work)
 
 class Sorter {
 public:
-    Sorter(const std::function<SortKey(qint64)>& keyOf, bool descending, const SortLimits& limits)
-        : keyOf_(keyOf), descending_(descending), folder_(limits.folder),
+    Sorter(const SortKeysOf& keysOf, bool descending, const SortLimits& limits)
+        : keysOf_(keysOf), descending_(descending), folder_(limits.folder),
           budget_(std::max(limits.memoryBudget, qint64(1))), stop_(limits.stop),
           rowStop_(limits.stop, RowsBetweenStopChecks),
           comparisonStop_(limits.stop, ComparisonsBetweenStopChecks),
@@ -407,8 +407,15 @@ private:
     // The key of row, rows taken in increasing order; made a block at a time.
     SortKey& keyAt(qint64 row, qint64 rowCount);
     void makeKeys(qint64 first, qint64 count);
+    // One row's key, for the merge.
+    SortKey keyOf(qint64 row) const
+    {
+        SortKey key;
+        keysOf_(row, 1, &key);
+        return key;
+    }
 
-    const std::function<SortKey(qint64)>& keyOf_;
+    const SortKeysOf& keysOf_;
     bool descending_;
     QString folder_;
     qint64 budget_;
@@ -485,10 +492,11 @@ void Sorter::makeKeys(qint64 first, qint64 count)
     const qint64 share = (count + threads - 1) / threads;
     try {
         onThreads(threads, [&](qint64 t) {
-            StopCheck stop(stop_, RowsBetweenStopChecks);
-            for (qint64 i = t * share; i < std::min(count, (t + 1) * share); ++i) {
-                stop();
-                block_[static_cast<std::size_t>(i)] = keyOf_(first + i);
+            const qint64 end = std::min(count, (t + 1) * share);
+            for (qint64 i = t * share; i < end; i += RowsBetweenStopChecks) {
+                if (stop_.stop_requested())
+                    throw Stopped();
+                keysOf_(first + i, std::min(RowsBetweenStopChecks, end - i), block_.data() + i);
             }
         });
     } catch (...) {
@@ -675,7 +683,7 @@ void Sorter::mergeRuns(const SpillFile& file, const Run* runs, qint64 count, qin
         rowStop_();
         RunReader reader(file, runs[i], windowRows);
         const qint64 row = reader.take();
-        heads.push_back(Head{std::move(reader), row, keyOf_(row)});
+        heads.push_back(Head{std::move(reader), row, keyOf(row)});
     }
     // Among equal keys the earlier run's row goes first: runs are consecutive
     // ranges of the fetched order, so that keeps the sort stable.
@@ -696,7 +704,7 @@ void Sorter::mergeRuns(const SpillFile& file, const Run* runs, qint64 count, qin
                 return false;
             }
             head.row = head.reader.take();
-            head.key = keyOf_(head.row);
+            head.key = keyOf(head.row);
             return true;
         }, rowStop_);
 }
@@ -715,11 +723,11 @@ std::vector<qint64> Sorter::load(const SpillFile& file, qint64 rowCount)
 
 } // namespace
 
-std::shared_ptr<const RowOrder> sortRows(qint64 rowCount, const std::function<SortKey(qint64)>& keyOf,
-                                         bool descending, const SortLimits& limits)
+std::shared_ptr<const RowOrder> sortRows(qint64 rowCount, const SortKeysOf& keysOf, bool descending,
+                                         const SortLimits& limits)
 {
     try {
-        Sorter::Result result = Sorter(keyOf, descending, limits).sort(rowCount);
+        Sorter::Result result = Sorter(keysOf, descending, limits).sort(rowCount);
         releaseFreedMemory();
         if (!result.file)
             return std::make_shared<const RowOrder>(std::move(result.rows));
@@ -729,8 +737,7 @@ std::shared_ptr<const RowOrder> sortRows(qint64 rowCount, const std::function<So
     }
 }
 
-std::vector<qint64> firstSortedRows(qint64 rowCount, qint64 count,
-                                    const std::function<PlainSortKey(qint64 row)>& keyOf,
+std::vector<qint64> firstSortedRows(qint64 rowCount, qint64 count, const PlainSortKeysOf& keysOf,
                                     const LocaleRules& rules, bool descending, const std::stop_token& stop)
 {
     count = std::clamp<qint64>(count, 0, rowCount);
@@ -755,19 +762,25 @@ std::vector<qint64> firstSortedRows(qint64 rowCount, qint64 count,
     std::vector<std::vector<Entry>> best(static_cast<std::size_t>(threads));
     try {
         onThreads(threads, [&](qint64 t) {
-            StopCheck check(stop, RowsBetweenStopChecks);
             std::vector<Entry>& heap = best[static_cast<std::size_t>(t)];
             heap.reserve(static_cast<std::size_t>(count));
-            for (qint64 row = t * share; row < std::min(rowCount, (t + 1) * share); ++row) {
-                check();
-                Entry entry{keyOf(row), row};
-                if (static_cast<qint64>(heap.size()) < count) {
-                    heap.push_back(std::move(entry));
-                    std::push_heap(heap.begin(), heap.end(), before);
-                } else if (before(entry, heap.front())) {
-                    std::pop_heap(heap.begin(), heap.end(), before);
-                    heap.back() = std::move(entry);
-                    std::push_heap(heap.begin(), heap.end(), before);
+            std::vector<PlainSortKey> keys(static_cast<std::size_t>(RowsBetweenStopChecks));
+            const qint64 end = std::min(rowCount, (t + 1) * share);
+            for (qint64 first = t * share; first < end; first += RowsBetweenStopChecks) {
+                if (stop.stop_requested())
+                    throw Stopped();
+                const qint64 n = std::min(RowsBetweenStopChecks, end - first);
+                keysOf(first, n, keys.data());
+                for (qint64 i = 0; i < n; ++i) {
+                    Entry entry{std::move(keys[static_cast<std::size_t>(i)]), first + i};
+                    if (static_cast<qint64>(heap.size()) < count) {
+                        heap.push_back(std::move(entry));
+                        std::push_heap(heap.begin(), heap.end(), before);
+                    } else if (before(entry, heap.front())) {
+                        std::pop_heap(heap.begin(), heap.end(), before);
+                        heap.back() = std::move(entry);
+                        std::push_heap(heap.begin(), heap.end(), before);
+                    }
                 }
             }
         });

@@ -13,6 +13,12 @@ namespace fq {
 
 class SpillFile;
 
+// Makes the keys of count consecutive rows from first on, into keys: rows
+// are read a block at a time, so that threads making keys at once do not
+// meet at every row.
+using SortKeysOf = std::function<void(qint64 first, qint64 count, SortKey* keys)>;
+using PlainSortKeysOf = std::function<void(qint64 first, qint64 count, PlainSortKey* keys)>;
+
 // What a sort may use, and how it is stopped.
 struct SortLimits {
     // Bytes for the keys and the order while sorting, and for the order's
@@ -49,8 +55,7 @@ public:
     qint64 positionOf(qint64 row) const;
 
 private:
-    friend std::shared_ptr<const RowOrder> sortRows(qint64, const std::function<SortKey(qint64)>&, bool,
-                                                    const SortLimits&);
+    friend std::shared_ptr<const RowOrder> sortRows(qint64, const SortKeysOf&, bool, const SortLimits&);
     struct Spilled;
     // An order spilled to file, size row numbers from its start; its cache
     // maps at most cacheBytes.
@@ -61,7 +66,7 @@ private:
     std::unique_ptr<Spilled> spilled_;  // when in a file
 };
 
-// Sorts rowCount rows by the keys keyOf gives them, within limits. Stable:
+// Sorts rowCount rows by the keys keysOf gives them, within limits. Stable:
 // rows with equal keys keep their fetched order, also when descending.
 //
 // When every key fits the budget the rows are sorted in memory. Past it, runs
@@ -69,27 +74,26 @@ private:
 // merged, in as many passes as the budget needs.
 //
 // Nulls, numbers and dates have keys of eight bytes: they go into the runs
-// beside their rows, so keyOf is called once a row. A column with text
+// beside their rows, so each row's key is made once. A column with text
 // (whose collation keys are large) takes the other path, starting over when
 // its first text is not in its first row: its keys are
 // never written, a run's next row has its key made again when the merge
-// reaches it, so keyOf is called once a row and once more a merge pass.
-// Keys are made a block of rows at a time, shared out over the cores: keyOf
+// reaches it, so a key is made once a row and once more a merge pass.
+// Keys are made a block of rows at a time, shared out over the cores: keysOf
 // is called from several threads at once and must be safe for that; in the
-// merge, from this thread only.
+// merge, a row at a time from this thread only.
 //
 // Returns null when stopped. Raises fq::Error when a temporary file cannot
-// be written (in the system's words), and whatever keyOf raises; either way
+// be written (in the system's words), and whatever keysOf raises; either way
 // no temporary file stays.
-std::shared_ptr<const RowOrder> sortRows(qint64 rowCount, const std::function<SortKey(qint64 row)>& keyOf,
-                                         bool descending, const SortLimits& limits = {});
+std::shared_ptr<const RowOrder> sortRows(qint64 rowCount, const SortKeysOf& keysOf, bool descending,
+                                         const SortLimits& limits = {});
 
 // The first count rows of the order sortRows gives with the same keys, in
 // that order, found in one pass without sorting the others: what a window
-// shows at once while the whole order is still being made. keyOf is called
-// once a row, from several threads at once. Empty when stop says so.
-std::vector<qint64> firstSortedRows(qint64 rowCount, qint64 count,
-                                    const std::function<PlainSortKey(qint64 row)>& keyOf,
+// shows at once while the whole order is still being made. Each row's key
+// is made once, from several threads at once. Empty when stop says so.
+std::vector<qint64> firstSortedRows(qint64 rowCount, qint64 count, const PlainSortKeysOf& keysOf,
                                     const LocaleRules& rules, bool descending, const std::stop_token& stop = {});
 
 } // namespace fq

@@ -225,6 +225,19 @@ Value RowStore::cell(qint64 row, int ordinal) const
     return readCell(begin, end, ordinal);
 }
 
+void RowStore::columnCells(qint64 first, qint64 count, int ordinal, CellView* cells) const
+{
+    const qint64 to = first + count;
+    while (first < to) {
+        const ChunkPtr chunk = chunkOf(first);
+        const qint64 last = std::min(to, chunk->firstRow + chunk->rows);
+        for (; first < last; ++first) {
+            const auto [begin, end] = chunk->row(first);
+            *cells++ = viewCell(begin, end, ordinal);
+        }
+    }
+}
+
 RowStore::ChunkPtr RowStore::chunkOf(qint64 row) const
 {
     ChunkPtr chunk;

@@ -66,6 +66,11 @@ public:
     void visitRange(qint64 from, qint64 to, std::vector<CellView>& cells,
                     const std::function<void(const std::vector<CellView>&)>& visit);
     Value cell(qint64 row, int ordinal) const;
+    // One column's cells of count rows from first on, into cells, finding
+    // each chunk once: for a pass over many rows from several threads, which
+    // would otherwise meet on the store's lock at every cell. The views stay
+    // good while the store lives, a published chunk being never changed.
+    void columnCells(qint64 first, qint64 count, int ordinal, CellView* cells) const;
 
     const std::vector<Field> fields;
     const QString source;

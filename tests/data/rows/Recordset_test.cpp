@@ -240,6 +240,22 @@ TEST(Recordset, SortOrdersNumbersAsNumbersDatesAsDatesAndTextByCollation)
         EXPECT_EQ(c.ids, sorted(sortable(), c.criterion, 0)) << c.criterion;
 }
 
+// A text column may hold numbers, and a sort reads them as numbers, before
+// every text; text that looks like a number stays text there.
+TEST(Recordset, SortReadsEachStoredCellAsItsColumnsTypeSays)
+{
+    const std::vector<std::vector<Value>> rows = {
+        {qint64(1), "abc", qint64(10)},       {qint64(2), qint64(10), "9"},
+        {qint64(3), Value(), 2.5},            {qint64(4), "9", Value()},
+        {qint64(5), 9.5, "-1"},               {qint64(6), QByteArray("b"), QByteArray("7")},
+    };
+    const fq::Recordset rs({{"id", fq::adInteger, 4}, {"label", fq::adVarWChar, 20}, {"size", fq::adDouble, 8}},
+                           rows, "select * from t");
+    EXPECT_EQ(sorted(rs, "label ASC", 0), std::vector<QString>({"3", "5", "2", "4", "1", "6"}));
+    EXPECT_EQ(sorted(rs, "label DESC", 0), std::vector<QString>({"6", "1", "4", "2", "5", "3"}));
+    EXPECT_EQ(sorted(rs, "size ASC", 0), std::vector<QString>({"4", "5", "3", "6", "2", "1"}));
+}
+
 TEST(Recordset, SortMovesToTheFirstRecordAndEmptyTextRestoresTheFetchedOrder)
 {
     fq::Recordset rs = sortable();

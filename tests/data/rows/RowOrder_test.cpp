@@ -25,6 +25,16 @@ int filesIn(const QString& folder)
     return static_cast<int>(QDir(folder).entryList(QDir::Files | QDir::Hidden).size());
 }
 
+// The block of keys a sort asks for, made a row at a time by f.
+template <typename Key, typename F>
+std::function<void(qint64, qint64, Key*)> byRow(F f)
+{
+    return [f](qint64 first, qint64 count, Key* keys) {
+        for (qint64 i = 0; i < count; ++i)
+            keys[i] = f(first + i);
+    };
+}
+
 // Cells of one column, and their keys as a sort of the grid makes them.
 struct Column {
     std::vector<Value> cells;
@@ -34,9 +44,9 @@ struct Column {
     {
         return fq::sortKey(cells[static_cast<std::size_t>(row)], fq::adVariant, rules);
     }
-    std::function<fq::SortKey(qint64)> keys() const
+    fq::SortKeysOf keys() const
     {
-        return [this](qint64 row) { return keyOf(row); };
+        return byRow<fq::SortKey>([this](qint64 row) { return keyOf(row); });
     }
     qint64 size() const { return static_cast<qint64>(cells.size()); }
 };
@@ -171,10 +181,10 @@ TEST(RowOrder, TheFirstRowsPickedAreTheFirstRowsOfTheWholeOrder)
                 SCOPED_TRACE(testing::Message() << c.name << (descending ? " descending" : " ascending")
                                                 << ", first " << count);
                 std::atomic<qint64> calls = 0;
-                const std::vector<qint64> first = fq::firstSortedRows(column.size(), count, [&](qint64 row) {
+                const std::vector<qint64> first = fq::firstSortedRows(column.size(), count, byRow<fq::PlainSortKey>([&](qint64 row) {
                     ++calls;
                     return fq::plainSortKey(column.cells[static_cast<std::size_t>(row)], fq::adVariant);
-                }, column.rules, descending);
+                }), column.rules, descending);
                 const auto n = static_cast<std::size_t>(std::min<qint64>(count, column.size()));
                 EXPECT_EQ(first, std::vector<qint64>(expected.begin(), expected.begin() + static_cast<long>(n)));
                 EXPECT_EQ(calls, c.rows);
@@ -188,11 +198,11 @@ TEST(RowOrder, AStoppedPickOfTheFirstRowsGivesNone)
     const Column column = numbers(40000);
     std::stop_source stop;
     std::atomic<qint64> calls = 0;
-    const std::vector<qint64> first = fq::firstSortedRows(column.size(), 10, [&](qint64 row) {
+    const std::vector<qint64> first = fq::firstSortedRows(column.size(), 10, byRow<fq::PlainSortKey>([&](qint64 row) {
         if (++calls == 5000)
             stop.request_stop();
         return fq::plainSortKey(column.cells[static_cast<std::size_t>(row)], fq::adVariant);
-    }, column.rules, false, stop.get_token());
+    }), column.rules, false, stop.get_token());
     EXPECT_TRUE(first.empty());
     EXPECT_LT(calls, 40000);
 }
@@ -217,10 +227,10 @@ TEST(RowOrder, KeysMadeOnSeveralThreadsGiveTheSameOrder)
                 limits.memoryBudget = budget;
                 limits.folder = folder.path();
                 std::atomic<qint64> calls = 0;
-                const auto order = fq::sortRows(column.size(), [&](qint64 row) {
+                const auto order = fq::sortRows(column.size(), byRow<fq::SortKey>([&](qint64 row) {
                     ++calls;
                     return column.keyOf(row);
-                }, descending, limits);
+                }), descending, limits);
                 ASSERT_TRUE(order);
                 EXPECT_EQ(rowsOf(*order), expected);
                 if (c.column == numbers) {
@@ -277,10 +287,10 @@ TEST(RowOrder, KeysAreMadeOnceARowAndOnceMoreAMergePassOfText)
         limits.memoryBudget = c.budget;
         limits.folder = folder.path();
         std::atomic<qint64> calls = 0;
-        const auto order = fq::sortRows(column.size(), [&](qint64 row) {
+        const auto order = fq::sortRows(column.size(), byRow<fq::SortKey>([&](qint64 row) {
             ++calls;
             return column.keyOf(row);
-        }, false, limits);
+        }), false, limits);
         EXPECT_GE(calls, c.fewestCalls);
         EXPECT_LE(calls, c.mostCalls);
     }
@@ -370,11 +380,11 @@ TEST(RowOrder, StopEndsTheSortSoonAndLeavesNoFile)
         std::atomic<qint64> calls = 0;
         std::stop_source stop;
         limits.stop = stop.get_token();
-        const auto order = fq::sortRows(column.size(), [&](qint64 row) {
+        const auto order = fq::sortRows(column.size(), byRow<fq::SortKey>([&](qint64 row) {
             if (++calls >= c.stopAfterKeys)
                 stop.request_stop();
             return column.keyOf(row);
-        }, false, limits);
+        }), false, limits);
         EXPECT_FALSE(order);
         // Each thread making keys asks the stop every 1024 rows.
         EXPECT_LE(calls - c.stopAfterKeys, 2 * 1024);
@@ -468,11 +478,11 @@ TEST(RowOrder, AKeyThatFailsEndsTheSortAndLeavesNoFile)
         limits.memoryBudget = 700;
         limits.folder = folder.path();
         std::atomic<qint64> calls = 0;
-        EXPECT_THROW(fq::sortRows(column.size(), [&](qint64 row) {
+        EXPECT_THROW(fq::sortRows(column.size(), byRow<fq::SortKey>([&](qint64 row) {
             if (++calls == failingCall)
                 throw fq::Error("The row cannot be read.");
             return column.keyOf(row);
-        }, false, limits), fq::Error);
+        }), false, limits), fq::Error);
         EXPECT_EQ(filesIn(folder.path()), 0);
     }
 }
