@@ -52,10 +52,10 @@ int main(int argc, char** argv)
     const fq::LocaleRules rules(QLocale(QLocale::English, QLocale::UnitedStates));
     // Rows in a scattered order, some numbers twice and some not at all, as
     // a column of names would be.
-    const auto keysOf = [&](qint64 first, qint64 count, fq::SortKey* keys) {
+    const auto keysOf = [&](qint64 first, qint64 count, fq::SortKeys& keys) {
         for (qint64 row = first; row < first + count; ++row) {
             const quint64 n = (static_cast<quint64>(row) * 0x9E3779B97F4A7C15ULL >> 20) % static_cast<quint64>(rows);
-            *keys++ = fq::sortKey(QString("customer %1").arg(n), fq::adVarChar, rules);
+            keys.add(fq::plainSortKey(QString("customer %1").arg(n), fq::adVarChar), rules);
         }
     };
 

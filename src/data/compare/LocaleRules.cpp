@@ -1,7 +1,13 @@
 #include "data/compare/LocaleRules.h"
 
+#include "common/Error.h"
+
 #include <QRegularExpression>
 
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -107,13 +113,36 @@ QString cellText(const Value& v)
     return v.toString();
 }
 
+// Opened and set as QCollator opens and sets its ICU collator, case
+// insensitive: the keys made from it order text as the collator compares it.
+std::shared_ptr<UCollator> openKeyCollator(const QLocale& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open(locale.bcp47Name().replace('-', '_').toLatin1().constData(), &status);
+    if (U_FAILURE(status))
+        throw Error(QString("Cannot set up the collation of %1 (ICU error %2).").arg(locale.name()).arg(status));
+    const std::pair<UColAttribute, UColAttributeValue> settings[] = {
+        {UCOL_NORMALIZATION_MODE, UCOL_ON},
+        {UCOL_STRENGTH, UCOL_SECONDARY},
+        {UCOL_NUMERIC_COLLATION, UCOL_OFF},
+        {UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE},
+    };
+    for (const auto& [attribute, value] : settings)
+        ucol_setAttribute(collator, attribute, value, &status);
+    if (U_FAILURE(status)) {
+        ucol_close(collator);
+        throw Error(QString("Cannot set up the collation of %1 (ICU error %2).").arg(locale.name()).arg(status));
+    }
+    return std::shared_ptr<UCollator>(collator, ucol_close);
+}
+
 LocaleRules::LocaleRules(const QLocale& locale)
-    : locale_(locale), collator_(collationLocale(locale))
+    : locale_(locale), collator_(collationLocale(locale)), keyCollator_(openKeyCollator(collationLocale(locale)))
 {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
-    // The collator sets itself up on first use; done here, so that a sort
-    // making keys on several threads at once only ever reads it.
-    collator_.sortKey(QString());
+    // The collator sets itself up on first use; done here, so that a search
+    // comparing on several threads at once only ever reads it.
+    collator_.compare(QStringLiteral("a"), QStringLiteral("b"));
     if (locale.language() == QLocale::C)
         return;  // no formats of its own: the ISO ones only
 
@@ -151,9 +180,35 @@ int LocaleRules::compareText(const QString& a, const QString& b) const
     return collator_.compare(a, b);
 }
 
-QCollatorSortKey LocaleRules::textSortKey(const QString& text) const
+void LocaleRules::appendTextKey(std::string_view utf8, std::string& out, std::u16string& scratch) const
 {
-    return collator_.sortKey(text);
+    // UTF-16 for the collator; text that is not UTF-8 is read as Qt reads it.
+    scratch.resize(std::max(scratch.size(), utf8.size() + 1));
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(reinterpret_cast<UChar*>(scratch.data()), static_cast<int32_t>(scratch.size()), &length,
+                  utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+    if (U_FAILURE(status)) {
+        const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        scratch.assign(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+        length = static_cast<int32_t>(text.size());
+    }
+    const std::size_t start = out.size();
+    // A key takes about two bytes a character at this strength.
+    std::size_t room = 16 + 3 * static_cast<std::size_t>(length);
+    for (;;) {
+        out.resize(start + room);
+        const int32_t size = ucol_getSortKey(keyCollator_.get(), reinterpret_cast<const UChar*>(scratch.data()),
+                                             length, reinterpret_cast<uint8_t*>(out.data() + start),
+                                             static_cast<int32_t>(room));
+        if (size <= 0)
+            throw Error("The collator could not make a sort key.");
+        if (static_cast<std::size_t>(size) <= room) {
+            out.resize(start + static_cast<std::size_t>(size));
+            return;
+        }
+        room = static_cast<std::size_t>(size);
+    }
 }
 
 std::optional<double> LocaleRules::number(const Value& v) const

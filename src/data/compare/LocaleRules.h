@@ -7,8 +7,13 @@
 #include <QLocale>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
+
+struct UCollator;
 
 namespace fq {
 
@@ -23,7 +28,10 @@ public:
     explicit LocaleRules(const QLocale& locale = QLocale());
 
     int compareText(const QString& a, const QString& b) const;
-    QCollatorSortKey textSortKey(const QString& text) const;
+    // Appends the collation key of utf8 to out: bytes that compare as
+    // compareText compares the texts, ending in the one zero byte they hold.
+    // scratch is the caller's, so that many keys cost no allocation each.
+    void appendTextKey(std::string_view utf8, std::string& out, std::u16string& scratch) const;
 
     // "1234.5" or "1e3", then the locale's form: "1.234,5" in German,
     // "1,234.5" in English, where "1,5" is no number.
@@ -41,6 +49,9 @@ private:
 
     QLocale locale_;
     QCollator collator_;
+    // The ICU collator QCollator wraps, set up as Qt sets up its own: keys
+    // are made from it straight into a caller's buffer.
+    std::shared_ptr<UCollator> keyCollator_;
     std::vector<DateFormat> dateFormats_;  // none under C or POSIX
 };
 

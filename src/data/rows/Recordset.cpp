@@ -420,11 +420,15 @@ void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_
     sortLimits.stop = std::move(stop);
     auto order = sortRows(
         n,
-        [&](qint64 first, qint64 count, SortKey* keys) {
+        [&](qint64 first, qint64 count, SortKeys& keys) {
             std::vector<CellView> cells(static_cast<std::size_t>(count));
             store_->columnCells(first, count, ordinal, cells.data());
-            for (const CellView& cell : cells)
-                *keys++ = sortKey(plainSortKey(cell, type), rules);
+            for (const CellView& cell : cells) {
+                if (cell.tag == RowWriter::Text && !isDateType(type) && !isNumericType(type))
+                    keys.addText(cell.bytes, rules);
+                else
+                    keys.add(plainSortKey(cell, type), rules);
+            }
         },
         column.descending, sortLimits);
     if (!order)

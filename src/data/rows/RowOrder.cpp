@@ -37,18 +37,6 @@ constexpr qint64 ComparisonsBetweenStopChecks = qint64(1) << 16;
 constexpr qint64 KeyBlockRows = 16384;
 constexpr qint64 FewestRowsAThread = 2048;
 
-// What a row takes while its run is sorted in memory: its key, its place in
-// the order and its place in the stable sort's buffer. Collation keys
-// measured about 100 bytes of heap plus up to 4 a UTF-16 unit of their text
-// (Latin, Han, Hangul and emoji alike), so they are counted with room to spare.
-qint64 rowMemory(const SortKey& key)
-{
-    qint64 bytes = sizeof(SortKey) + 2 * RowBytes;
-    if (key.text)
-        bytes += 128 + 5 * qint64(key.textLength);
-    return bytes;
-}
-
 qint64 readRow(const char* rows, qint64 index)
 {
     qint64 row = 0;
@@ -92,26 +80,6 @@ struct NumberRecord {
     }
 };
 constexpr qint64 NumberRecordBytes = sizeof(NumberRecord);
-
-// The eight bytes of a key of rank 0 or 1; none for text. A negative zero
-// equals zero as the comparison of keys has it, and a NaN, which compares
-// equal to every number there, goes after the nulls.
-std::optional<quint64> numberKeyBits(const SortKey& key, bool descending)
-{
-    if (key.rank > 1)
-        return std::nullopt;
-    quint64 bits = 0;
-    if (key.rank == 1) {
-        double number = key.number == 0 ? 0.0 : key.number;
-        if (std::isnan(number)) {
-            bits = 1;
-        } else {
-            std::memcpy(&bits, &number, sizeof bits);
-            bits = (bits >> 63) != 0 ? ~bits : bits | (quint64(1) << 63);
-        }
-    }
-    return descending ? ~bits : bits;
-}
 
 // Consecutive row numbers in a spill file, counted in rows from its start.
 struct Run {
@@ -157,7 +125,92 @@ private:
     qint64 windowEnd_;
 };
 
-using RunReader = RecordReader<qint64>;
+// A keyed run: records of a key's length (four bytes), its bytes and its
+// row (eight bytes), in the order of their keys, from offset on.
+struct KeyedRun {
+    qint64 offset = 0;
+    qint64 bytes = 0;
+};
+
+// Reads a keyed run's records in order through a window mapped at a time;
+// a record that runs past the window's end has a window of its own.
+class KeyedRunReader {
+public:
+    KeyedRunReader(const SpillFile& file, const KeyedRun& run, qint64 windowBytes)
+        : file_(&file), next_(run.offset), end_(run.offset + run.bytes), windowBytes_(windowBytes) {}
+
+    bool atEnd() const { return next_ == end_; }
+
+    // The next record: its key stays readable until the next call, or
+    // until the reader goes.
+    void take(std::string_view& key, qint64& row)
+    {
+        quint32 length = 0;
+        std::memcpy(&length, bytes(sizeof length), sizeof length);
+        const char* record = bytes(sizeof length + length + RowBytes);
+        key = std::string_view(record + sizeof length, length);
+        std::memcpy(&row, record + sizeof length + length, RowBytes);
+        next_ += static_cast<qint64>(sizeof length + length + RowBytes);
+    }
+
+private:
+    // count bytes from next_ on, mapped.
+    const char* bytes(qint64 count)
+    {
+        if (next_ + count > windowEnd_) {
+            window_.reset();  // unmapped before the next is mapped
+            windowStart_ = next_;
+            windowEnd_ = std::min(end_, next_ + std::max(windowBytes_, count));
+            window_ = file_->map(windowStart_, windowEnd_ - windowStart_);
+        }
+        return window_.get() + (next_ - windowStart_);
+    }
+
+    const SpillFile* file_;
+    qint64 next_;
+    qint64 end_;
+    qint64 windowBytes_;
+    std::shared_ptr<const char> window_;
+    qint64 windowStart_ = 0;
+    qint64 windowEnd_ = 0;
+};
+
+// Appends keyed records to a spill file through a buffer.
+class KeyedRunWriter {
+public:
+    KeyedRunWriter(SpillFile& file, qint64 bufferBytes)
+        : file_(file), bufferBytes_(bufferBytes), position_(file.size())
+    {
+        buffer_.reserve(static_cast<std::size_t>(bufferBytes));
+    }
+
+    // Where the next record will start in the file.
+    qint64 position() const { return position_; }
+
+    void put(std::string_view key, qint64 row)
+    {
+        const auto length = static_cast<quint32>(key.size());
+        buffer_.append(reinterpret_cast<const char*>(&length), sizeof length);
+        buffer_.append(key);
+        buffer_.append(reinterpret_cast<const char*>(&row), RowBytes);
+        position_ += static_cast<qint64>(sizeof length + key.size() + RowBytes);
+        if (static_cast<qint64>(buffer_.size()) >= bufferBytes_)
+            flush();
+    }
+
+    void flush()
+    {
+        if (!buffer_.empty())
+            file_.append(buffer_.data(), static_cast<qint64>(buffer_.size()));
+        buffer_.clear();
+    }
+
+private:
+    SpillFile& file_;
+    qint64 bufferBytes_;
+    qint64 position_;
+    std::string buffer_;
+};
 
 // Appends records to a spill file through a buffer of bufferRows.
 template <typename Record>
@@ -373,6 +426,19 @@ void onThreads(qint64 threads, const Work& work)
     }
 }
 
+// A key's record while its run is sorted in memory: where its bytes lie in
+// the run's buffer, and eight of them, from past the bytes every key of the
+// run shares, as a number, so that most comparisons need nothing else.
+struct KeyedEntry {
+    quint64 prefix = 0;
+    qint64 row = 0;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+// What a row takes in a run besides its key's bytes: its entry, and room
+// for the entry while the run's sorted parts are merged.
+constexpr qint64 KeyedEntryBytes = 2 * sizeof(KeyedEntry);
+
 class Sorter {
 public:
     Sorter(const SortKeysOf& keysOf, bool descending, const SortLimits& limits)
@@ -390,30 +456,31 @@ public:
     Result sort(qint64 rowCount);
 
 private:
-    bool before(const SortKey& a, const SortKey& b) const
+    // Whether the record of key a and row a goes before b's: rows with equal
+    // keys keep their fetched order, also when descending.
+    bool before(std::string_view a, qint64 rowA, std::string_view b, qint64 rowB) const
     {
-        const int c = compareSortKeys(a, b);
-        return descending_ ? c > 0 : c < 0;
+        const int c = compareKeyBytes(a, b);
+        if (c != 0)
+            return descending_ ? c > 0 : c < 0;
+        return rowA < rowB;
     }
     // Nulls, numbers and dates: none when a text key turns up.
     std::optional<Result> sortNumbers(qint64 rowCount);
     std::unique_ptr<SpillFile> mergeNumbers(std::unique_ptr<SpillFile> file, std::vector<Run> runs, qint64 rowCount);
     template <typename Put>
     void mergeNumberRuns(const SpillFile& file, const Run* runs, qint64 count, qint64 windowRecords, const Put& put);
-    std::vector<qint64> sortRun(qint64 first, const std::vector<SortKey>& keys);
-    std::unique_ptr<SpillFile> merge(std::unique_ptr<SpillFile> file, std::vector<Run> runs);
-    void mergeRuns(const SpillFile& file, const Run* runs, qint64 count, qint64 windowRows, RowNumberWriter& out);
+    // Any keys: runs of keys and rows, then merged.
+    Result sortKeyed(qint64 rowCount);
+    void sortEntries(const std::string& keys, std::vector<KeyedEntry>& entries);
+    std::unique_ptr<SpillFile> mergeKeyed(std::unique_ptr<SpillFile> file, std::vector<KeyedRun> runs);
+    template <typename Put>
+    void mergeKeyedRuns(const SpillFile& file, const KeyedRun* runs, qint64 count, qint64 windowBytes,
+                        const Put& put);
     std::vector<qint64> load(const SpillFile& file, qint64 rowCount);
     // The key of row, rows taken in increasing order; made a block at a time.
-    SortKey& keyAt(qint64 row, qint64 rowCount);
+    std::string_view keyAt(qint64 row, qint64 rowCount);
     void makeKeys(qint64 first, qint64 count);
-    // One row's key, for the merge.
-    SortKey keyOf(qint64 row) const
-    {
-        SortKey key;
-        keysOf_(row, 1, &key);
-        return key;
-    }
 
     const SortKeysOf& keysOf_;
     bool descending_;
@@ -423,86 +490,228 @@ private:
     StopCheck rowStop_;
     StopCheck comparisonStop_;
     int threads_;
-    qint64 largestRow_ = 0;  // the most rowMemory of any row
-    // The block of keys made last, from row blockFirst_ on. A text column's
-    // first block, made by the number path before it gave up, serves the
-    // text path too.
-    std::vector<SortKey> block_;
+    // The block of keys made last, from row blockFirst_ on, a part a thread
+    // made, blockShare_ rows each. A text column's first block, made by the
+    // number path before it gave up, serves the keyed path too.
+    std::vector<SortKeys> parts_;
     qint64 blockFirst_ = 0;
+    qint64 blockCount_ = 0;
+    qint64 blockShare_ = 1;
 };
 
 Sorter::Result Sorter::sort(qint64 rowCount)
 {
     if (std::optional<Result> numbers = sortNumbers(rowCount))
         return std::move(*numbers);
-    std::vector<SortKey> keys;
+    return sortKeyed(rowCount);
+}
+
+Sorter::Result Sorter::sortKeyed(qint64 rowCount)
+{
     // Address space only: pages are touched as keys arrive.
-    keys.reserve(static_cast<std::size_t>(std::min(rowCount, budget_ / rowMemory(SortKey()) + 1)));
+    std::string keys;
+    keys.reserve(static_cast<std::size_t>(std::min(budget_, rowCount * 64 + 1)));
+    std::vector<KeyedEntry> entries;
+    entries.reserve(static_cast<std::size_t>(std::min(rowCount, budget_ / KeyedEntryBytes + 1)));
     std::unique_ptr<SpillFile> file;
-    std::vector<Run> runs;
-    qint64 first = 0;
+    std::vector<KeyedRun> runs;
     qint64 used = 0;
-    auto spill = [&] {
+    const auto spill = [&] {
         if (!file)
             file = std::make_unique<SpillFile>(folder_);
-        const std::vector<qint64> order = sortRun(first, keys);
-        runs.push_back({file->size() / RowBytes, static_cast<qint64>(order.size())});
-        file->append(order.data(), static_cast<qint64>(order.size()) * RowBytes);
+        sortEntries(keys, entries);
+        KeyedRunWriter out(*file, std::clamp(budget_ / 8, qint64(4096), MaxWindowRows * RowBytes));
+        const qint64 offset = out.position();
+        for (const KeyedEntry& entry : entries) {
+            rowStop_();
+            out.put(std::string_view(keys.data() + entry.offset, entry.length), entry.row);
+        }
+        out.flush();
+        runs.push_back({offset, out.position() - offset});
         keys.clear();
+        entries.clear();
     };
     for (qint64 row = 0; row < rowCount; ++row) {
         rowStop_();
-        SortKey key = std::move(keyAt(row, rowCount));
-        const qint64 bytes = rowMemory(key);
-        largestRow_ = std::max(largestRow_, bytes);
-        if (!keys.empty() && used + bytes > budget_) {
+        const std::string_view key = keyAt(row, rowCount);
+        const qint64 bytes = static_cast<qint64>(key.size()) + KeyedEntryBytes;
+        if (!entries.empty() && used + bytes > budget_) {
             spill();
-            first = row;
             used = 0;
         }
-        keys.push_back(std::move(key));
+        entries.push_back({0, row, keys.size(), key.size()});
+        keys.append(key);
         used += bytes;
     }
-    if (!file)
-        return {sortRun(0, keys), nullptr};
+    parts_ = {};
+    if (!file) {
+        sortEntries(keys, entries);
+        std::vector<qint64> rows(entries.size());
+        std::transform(entries.begin(), entries.end(), rows.begin(), [](const KeyedEntry& e) { return e.row; });
+        return {std::move(rows), nullptr};
+    }
     spill();
     keys = {};
+    entries = {};
     releaseFreedMemory();
 
-    file = merge(std::move(file), std::move(runs));
+    file = mergeKeyed(std::move(file), std::move(runs));
     // An order that fits the budget is read back: no file to keep, no window to map.
     if (rowCount <= budget_ / RowBytes)
         return {load(*file, rowCount), nullptr};
     return {{}, std::move(file)};
 }
 
-SortKey& Sorter::keyAt(qint64 row, qint64 rowCount)
+// Sorts a run's entries: a part on each core, the parts then merged.
+void Sorter::sortEntries(const std::string& keys, std::vector<KeyedEntry>& entries)
 {
-    if (block_.empty() || row < blockFirst_ || row >= blockFirst_ + static_cast<qint64>(block_.size()))
+    if (entries.empty())
+        return;
+    const auto keyOf = [&](const KeyedEntry& e) { return std::string_view(keys.data() + e.offset, e.length); };
+    // The bytes every key shares tell nothing: the prefix starts past them.
+    std::size_t shared = entries.front().length;
+    const std::string_view first = keyOf(entries.front());
+    for (const KeyedEntry& entry : entries) {
+        const std::string_view key = keyOf(entry);
+        std::size_t n = 0;
+        const std::size_t most = std::min(shared, key.size());
+        while (n < most && key[n] == first[n])
+            ++n;
+        shared = n;
+    }
+    for (KeyedEntry& entry : entries) {
+        quint64 prefix = 0;
+        for (std::size_t i = shared; i < shared + 8; ++i)
+            prefix = prefix << 8 | (i < entry.length ? static_cast<unsigned char>(keys[entry.offset + i]) : 0u);
+        entry.prefix = descending_ ? ~prefix : prefix;
+    }
+    // A zero byte past a key's end orders as its end does, so equal prefixes
+    // leave the order to the rest of the bytes, and unequal ones decide it.
+    const auto entryBefore = [&](const KeyedEntry& a, const KeyedEntry& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const std::string_view ka = keyOf(a).substr(shared);
+        const std::string_view kb = keyOf(b).substr(shared);
+        return before(ka, a.row, kb, b.row);
+    };
+    const auto count = static_cast<qint64>(entries.size());
+    const qint64 threads = std::clamp<qint64>(count / FewestRowsAThread, 1, threads_);
+    const qint64 share = (count + threads - 1) / threads;
+    onThreads(threads, [&](qint64 t) {
+        StopCheck stop(stop_, ComparisonsBetweenStopChecks);
+        const auto begin = entries.begin() + static_cast<std::ptrdiff_t>(std::min(count, t * share));
+        const auto end = entries.begin() + static_cast<std::ptrdiff_t>(std::min(count, (t + 1) * share));
+        std::sort(begin, end, [&](const KeyedEntry& a, const KeyedEntry& b) {
+            stop();
+            return entryBefore(a, b);
+        });
+    });
+    for (qint64 t = 1; t < threads; ++t) {
+        rowStop_();
+        const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(std::min(count, t * share));
+        const auto end = entries.begin() + static_cast<std::ptrdiff_t>(std::min(count, (t + 1) * share));
+        std::inplace_merge(entries.begin(), middle, end, entryBefore);
+    }
+}
+
+std::unique_ptr<SpillFile> Sorter::mergeKeyed(std::unique_ptr<SpillFile> file, std::vector<KeyedRun> runs)
+{
+    // The output's buffer takes an eighth of the budget, at most a window;
+    // the rest maps the runs' windows. The records carry their keys, so the
+    // merge never goes back to the rows.
+    constexpr qint64 FewestWindowBytes = 4096;
+    const qint64 bufferBytes = std::clamp(budget_ / 8, FewestWindowBytes, MaxWindowRows * RowBytes);
+    const qint64 forRuns = std::max(budget_ - bufferBytes, qint64(0));
+    for (;;) {
+        const auto runCount = static_cast<qint64>(runs.size());
+        const qint64 windowBytes = std::clamp(forRuns / runCount, FewestWindowBytes, MaxWindowRows * RowBytes);
+        const qint64 fanIn = std::max(qint64(2), forRuns / windowBytes);
+        auto merged = std::make_unique<SpillFile>(folder_);
+        if (runCount <= fanIn) {
+            // The last pass writes the row numbers alone.
+            RowNumberWriter out(*merged, bufferBytes / RowBytes);
+            mergeKeyedRuns(*file, runs.data(), runCount, windowBytes,
+                           [&](std::string_view, qint64 row) { out.put(row); });
+            out.flush();
+            return merged;
+        }
+        KeyedRunWriter out(*merged, bufferBytes);
+        std::vector<KeyedRun> mergedRuns;
+        for (qint64 i = 0; i < runCount; i += fanIn) {
+            const qint64 offset = out.position();
+            mergeKeyedRuns(*file, runs.data() + i, std::min(fanIn, runCount - i), windowBytes,
+                           [&](std::string_view key, qint64 row) { out.put(key, row); });
+            mergedRuns.push_back({offset, out.position() - offset});
+        }
+        out.flush();
+        file = std::move(merged);
+        runs = std::move(mergedRuns);
+    }
+}
+
+template <typename Put>
+void Sorter::mergeKeyedRuns(const SpillFile& file, const KeyedRun* runs, qint64 count, qint64 windowBytes,
+                            const Put& put)
+{
+    struct Head {
+        KeyedRunReader reader;
+        std::string_view key;
+        qint64 row = 0;
+    };
+    std::vector<Head> heads;
+    heads.reserve(static_cast<std::size_t>(count));
+    for (qint64 i = 0; i < count; ++i) {
+        Head head{KeyedRunReader(file, runs[i], windowBytes), {}, 0};
+        if (head.reader.atEnd())
+            continue;
+        heads.push_back(std::move(head));
+        heads.back().reader.take(heads.back().key, heads.back().row);
+    }
+    // Rows are unique, so no two records tie: which run comes first never matters.
+    const auto comesAfter = [&](int a, int b) {
+        const Head& ha = heads[static_cast<std::size_t>(a)];
+        const Head& hb = heads[static_cast<std::size_t>(b)];
+        return before(hb.key, hb.row, ha.key, ha.row);
+    };
+    mergeHeads(heads.size(), comesAfter,
+        [&](int i) { put(heads[static_cast<std::size_t>(i)].key, heads[static_cast<std::size_t>(i)].row); },
+        [&](int i) {
+            Head& head = heads[static_cast<std::size_t>(i)];
+            if (head.reader.atEnd())
+                return false;
+            head.reader.take(head.key, head.row);
+            return true;
+        }, rowStop_);
+}
+
+std::string_view Sorter::keyAt(qint64 row, qint64 rowCount)
+{
+    if (blockCount_ == 0 || row < blockFirst_ || row >= blockFirst_ + blockCount_)
         makeKeys(row, std::min(KeyBlockRows, rowCount - row));
-    return block_[static_cast<std::size_t>(row - blockFirst_)];
+    const qint64 i = row - blockFirst_;
+    return parts_[static_cast<std::size_t>(i / blockShare_)][i % blockShare_];
 }
 
 void Sorter::makeKeys(qint64 first, qint64 count)
 {
-    block_.clear();
-    block_.resize(static_cast<std::size_t>(count));
-    blockFirst_ = first;
+    blockCount_ = 0;
     const qint64 threads = std::clamp<qint64>(count / FewestRowsAThread, 1, threads_);
     const qint64 share = (count + threads - 1) / threads;
-    try {
-        onThreads(threads, [&](qint64 t) {
-            const qint64 end = std::min(count, (t + 1) * share);
-            for (qint64 i = t * share; i < end; i += RowsBetweenStopChecks) {
-                if (stop_.stop_requested())
-                    throw Stopped();
-                keysOf_(first + i, std::min(RowsBetweenStopChecks, end - i), block_.data() + i);
-            }
-        });
-    } catch (...) {
-        block_.clear();
-        throw;
-    }
+    if (static_cast<qint64>(parts_.size()) < threads)
+        parts_.resize(static_cast<std::size_t>(threads));
+    onThreads(threads, [&](qint64 t) {
+        SortKeys& part = parts_[static_cast<std::size_t>(t)];
+        part.clear();
+        const qint64 end = std::min(count, (t + 1) * share);
+        for (qint64 i = t * share; i < end; i += RowsBetweenStopChecks) {
+            if (stop_.stop_requested())
+                throw Stopped();
+            keysOf_(first + i, std::min(RowsBetweenStopChecks, end - i), part);
+        }
+    });
+    blockFirst_ = first;
+    blockCount_ = count;
+    blockShare_ = share;
 }
 
 std::optional<Sorter::Result> Sorter::sortNumbers(qint64 rowCount)
@@ -525,14 +734,15 @@ std::optional<Sorter::Result> Sorter::sortNumbers(qint64 rowCount)
     };
     for (qint64 row = 0; row < rowCount; ++row) {
         rowStop_();
-        const std::optional<quint64> bits = numberKeyBits(keyAt(row, rowCount), descending_);
-        if (!bits) {
+        const std::string_view key = keyAt(row, rowCount);
+        if (key.front() != SortKeys::NumberKey) {
             // Text: the keys that collate. Past the first block, they are made again.
             if (blockFirst_ != 0)
-                block_.clear();
+                blockCount_ = 0;
             return std::nullopt;
         }
-        records.push_back({*bits, row});
+        const quint64 bits = numberKeyBits(key);
+        records.push_back({descending_ ? ~bits : bits, row});
         if (static_cast<qint64>(records.size()) == runRecords && row + 1 < rowCount) {
             if (!file)
                 file = std::make_unique<SpillFile>(folder_);
@@ -620,91 +830,6 @@ void Sorter::mergeNumberRuns(const SpillFile& file, const Run* runs, qint64 coun
             if (head.reader.atEnd())
                 return false;
             head.record = head.reader.take();
-            return true;
-        }, rowStop_);
-}
-
-std::vector<qint64> Sorter::sortRun(qint64 first, const std::vector<SortKey>& keys)
-{
-    std::vector<qint64> order(keys.size());
-    std::iota(order.begin(), order.end(), first);
-    std::stable_sort(order.begin(), order.end(), [&](qint64 a, qint64 b) {
-        comparisonStop_();
-        return before(keys[static_cast<std::size_t>(a - first)], keys[static_cast<std::size_t>(b - first)]);
-    });
-    return order;
-}
-
-std::unique_ptr<SpillFile> Sorter::merge(std::unique_ptr<SpillFile> file, std::vector<Run> runs)
-{
-    // The output's buffer takes an eighth of the budget, at most a window.
-    const qint64 bufferRows = std::clamp(budget_ / 8 / RowBytes, qint64(1), MaxWindowRows);
-    const qint64 forRuns = std::max(budget_ - bufferRows * RowBytes, qint64(0));
-    while (runs.size() > 1) {
-        const auto runCount = static_cast<qint64>(runs.size());
-        // Half for the runs' windows, as large as merging every run at once
-        // allows; the other half for their next rows' keys.
-        const qint64 windowRows = std::clamp(forRuns / 2 / runCount / RowBytes, qint64(1), MaxWindowRows);
-        const qint64 fanIn = std::max(qint64(2), forRuns / (windowRows * RowBytes + largestRow_));
-        auto merged = std::make_unique<SpillFile>(folder_);
-        RowNumberWriter out(*merged, bufferRows);
-        std::vector<Run> mergedRuns;
-        for (qint64 i = 0; i < runCount; i += fanIn) {
-            const qint64 first = out.rowsPut();
-            mergeRuns(*file, runs.data() + i, std::min(fanIn, runCount - i), windowRows, out);
-            mergedRuns.push_back({first, out.rowsPut() - first});
-        }
-        out.flush();
-        file = std::move(merged);
-        runs = std::move(mergedRuns);
-    }
-    return file;
-}
-
-void Sorter::mergeRuns(const SpillFile& file, const Run* runs, qint64 count, qint64 windowRows, RowNumberWriter& out)
-{
-    if (count == 1) {
-        // Left over at the end of a pass: copied, no key needed.
-        RunReader reader(file, runs[0], windowRows);
-        while (!reader.atEnd()) {
-            rowStop_();
-            out.put(reader.take());
-        }
-        return;
-    }
-    struct Head {
-        RunReader reader;
-        qint64 row;
-        SortKey key;
-    };
-    std::vector<Head> heads;
-    heads.reserve(static_cast<std::size_t>(count));
-    for (qint64 i = 0; i < count; ++i) {
-        rowStop_();
-        RunReader reader(file, runs[i], windowRows);
-        const qint64 row = reader.take();
-        heads.push_back(Head{std::move(reader), row, keyOf(row)});
-    }
-    // Among equal keys the earlier run's row goes first: runs are consecutive
-    // ranges of the fetched order, so that keeps the sort stable.
-    const auto comesAfter = [&](int a, int b) {
-        const auto& ka = heads[static_cast<std::size_t>(a)].key;
-        const auto& kb = heads[static_cast<std::size_t>(b)].key;
-        if (before(kb, ka))
-            return true;
-        if (before(ka, kb))
-            return false;
-        return a > b;
-    };
-    mergeHeads(heads.size(), comesAfter, [&](int i) { out.put(heads[static_cast<std::size_t>(i)].row); },
-        [&](int i) {
-            Head& head = heads[static_cast<std::size_t>(i)];
-            if (head.reader.atEnd()) {
-                head.key = {};
-                return false;
-            }
-            head.row = head.reader.take();
-            head.key = keyOf(head.row);
             return true;
         }, rowStop_);
 }

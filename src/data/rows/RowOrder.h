@@ -13,10 +13,11 @@ namespace fq {
 
 class SpillFile;
 
-// Makes the keys of count consecutive rows from first on, into keys: rows
+// Appends the keys of count consecutive rows from first on to keys: rows
 // are read a block at a time, so that threads making keys at once do not
 // meet at every row.
-using SortKeysOf = std::function<void(qint64 first, qint64 count, SortKey* keys)>;
+using SortKeysOf = std::function<void(qint64 first, qint64 count, SortKeys& keys)>;
+// The same for the keys of a pick of the first rows, into keys[0..count).
 using PlainSortKeysOf = std::function<void(qint64 first, qint64 count, PlainSortKey* keys)>;
 
 // What a sort may use, and how it is stopped.
@@ -70,18 +71,16 @@ private:
 // rows with equal keys keep their fetched order, also when descending.
 //
 // When every key fits the budget the rows are sorted in memory. Past it, runs
-// of consecutive rows are sorted in memory and written to a spill file, then
-// merged, in as many passes as the budget needs.
+// of consecutive rows are sorted in memory and written to a spill file with
+// their keys, then merged, in as many passes as the budget needs: each key
+// is made once, and a merge never goes back to the rows.
 //
-// Nulls, numbers and dates have keys of eight bytes: they go into the runs
-// beside their rows, so each row's key is made once. A column with text
-// (whose collation keys are large) takes the other path, starting over when
-// its first text is not in its first row: its keys are
-// never written, a run's next row has its key made again when the merge
-// reaches it, so a key is made once a row and once more a merge pass.
-// Keys are made a block of rows at a time, shared out over the cores: keysOf
-// is called from several threads at once and must be safe for that; in the
-// merge, a row at a time from this thread only.
+// Nulls, numbers and dates have keys of eight bytes, sorted as fixed
+// records. A column with text takes the keyed path, which holds each key's
+// bytes beside its row, starting over when its first text is not in its
+// first block. Keys are made a block of rows at a time, shared out over the
+// cores, and a run is sorted a part a core: keysOf is called from several
+// threads at once and must be safe for that.
 //
 // Returns null when stopped. Raises fq::Error when a temporary file cannot
 // be written (in the system's words), and whatever keysOf raises; either way

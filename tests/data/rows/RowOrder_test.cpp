@@ -25,13 +25,23 @@ int filesIn(const QString& folder)
     return static_cast<int>(QDir(folder).entryList(QDir::Files | QDir::Hidden).size());
 }
 
-// The block of keys a sort asks for, made a row at a time by f.
-template <typename Key, typename F>
-std::function<void(qint64, qint64, Key*)> byRow(F f)
+// The block of keys a pick of the first rows asks for, made a row at a time by f.
+template <typename F>
+fq::PlainSortKeysOf byRow(F f)
 {
-    return [f](qint64 first, qint64 count, Key* keys) {
+    return [f](qint64 first, qint64 count, fq::PlainSortKey* keys) {
         for (qint64 i = 0; i < count; ++i)
             keys[i] = f(first + i);
+    };
+}
+
+// The same for a sort, which takes them encoded.
+template <typename F>
+fq::SortKeysOf encodedByRow(const fq::LocaleRules& rules, F f)
+{
+    return [&rules, f](qint64 first, qint64 count, fq::SortKeys& keys) {
+        for (qint64 i = 0; i < count; ++i)
+            keys.add(f(first + i), rules);
     };
 }
 
@@ -40,27 +50,29 @@ struct Column {
     std::vector<Value> cells;
     fq::LocaleRules rules{QLocale(QLocale::English, QLocale::UnitedStates)};
 
-    fq::SortKey keyOf(qint64 row) const
+    fq::PlainSortKey keyOf(qint64 row) const
     {
-        return fq::sortKey(cells[static_cast<std::size_t>(row)], fq::adVariant, rules);
+        return fq::plainSortKey(cells[static_cast<std::size_t>(row)], fq::adVariant);
     }
     fq::SortKeysOf keys() const
     {
-        return byRow<fq::SortKey>([this](qint64 row) { return keyOf(row); });
+        return encodedByRow(rules, [this](qint64 row) { return keyOf(row); });
     }
     qint64 size() const { return static_cast<qint64>(cells.size()); }
 };
 
-// The order of an in-memory stable sort of every key at once.
+// The order of an in-memory stable sort of every key at once, the text
+// collated by Qt's collator at each comparison.
 std::vector<qint64> stableSorted(const Column& column, bool descending)
 {
-    std::vector<fq::SortKey> keys;
+    std::vector<fq::PlainSortKey> keys;
     for (qint64 row = 0; row < column.size(); ++row)
         keys.push_back(column.keyOf(row));
     std::vector<qint64> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qint64 a, qint64 b) {
-        const int c = fq::compareSortKeys(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
+        const int c = fq::comparePlainSortKeys(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)],
+                                               column.rules);
         return descending ? c > 0 : c < 0;
     });
     return order;
@@ -82,6 +94,23 @@ Column fewTexts(int rows)
     const QString names[] = {"beta", "Alpha", "BETA", "gamma", "alpha", "Gamma", "delta"};
     for (int i = 0; i < rows; ++i)
         column.cells.push_back(names[(i * 5) % 7]);
+    return column;
+}
+
+// Text the collation has rules for: accents, case, ß, punctuation, spaces,
+// digits, scripts beyond Latin, empty text, and long shared beginnings that
+// leave the order to the last bytes of the keys.
+Column trickyTexts(int rows)
+{
+    Column column;
+    const QString words[] = {"", "Émilie", "emilie", "Eve", "Straße", "strasse", "co-op", "coop", "co op", "a1",
+                             "a10", "a2", "東京", "😀", "Zoe", "zoë", " x", "x ",
+                             "the quick brown fox jumps over the lazy dog 1",
+                             "The quick brown fox jumps over the lazy dog 2",
+                             "the quick brown fox jumps over the lazy dog"};
+    const int n = static_cast<int>(std::size(words));
+    for (int i = 0; i < rows; ++i)
+        column.cells.push_back(words[(i * 7) % n]);
     return column;
 }
 
@@ -125,6 +154,7 @@ struct SortCase {
 
 const SortCase sortCases[] = {
     {"few texts", fewTexts, 300},
+    {"text with collation rules", trickyTexts, 300},
     {"mixed nulls, numbers and text", mixed, 400},
     // 1001 rows: no budget below divides them into equal runs.
     {"numbers", numbers, 1001},
@@ -181,7 +211,7 @@ TEST(RowOrder, TheFirstRowsPickedAreTheFirstRowsOfTheWholeOrder)
                 SCOPED_TRACE(testing::Message() << c.name << (descending ? " descending" : " ascending")
                                                 << ", first " << count);
                 std::atomic<qint64> calls = 0;
-                const std::vector<qint64> first = fq::firstSortedRows(column.size(), count, byRow<fq::PlainSortKey>([&](qint64 row) {
+                const std::vector<qint64> first = fq::firstSortedRows(column.size(), count, byRow([&](qint64 row) {
                     ++calls;
                     return fq::plainSortKey(column.cells[static_cast<std::size_t>(row)], fq::adVariant);
                 }), column.rules, descending);
@@ -198,7 +228,7 @@ TEST(RowOrder, AStoppedPickOfTheFirstRowsGivesNone)
     const Column column = numbers(40000);
     std::stop_source stop;
     std::atomic<qint64> calls = 0;
-    const std::vector<qint64> first = fq::firstSortedRows(column.size(), 10, byRow<fq::PlainSortKey>([&](qint64 row) {
+    const std::vector<qint64> first = fq::firstSortedRows(column.size(), 10, byRow([&](qint64 row) {
         if (++calls == 5000)
             stop.request_stop();
         return fq::plainSortKey(column.cells[static_cast<std::size_t>(row)], fq::adVariant);
@@ -212,6 +242,7 @@ TEST(RowOrder, KeysMadeOnSeveralThreadsGiveTheSameOrder)
 {
     const SortCase cases[] = {
         {"few texts", fewTexts, 40000},
+        {"text with collation rules", trickyTexts, 40000},
         {"mixed", mixed, 40000},
         {"numbers", numbers, 40000},
     };
@@ -227,7 +258,7 @@ TEST(RowOrder, KeysMadeOnSeveralThreadsGiveTheSameOrder)
                 limits.memoryBudget = budget;
                 limits.folder = folder.path();
                 std::atomic<qint64> calls = 0;
-                const auto order = fq::sortRows(column.size(), byRow<fq::SortKey>([&](qint64 row) {
+                const auto order = fq::sortRows(column.size(), encodedByRow(column.rules, [&](qint64 row) {
                     ++calls;
                     return column.keyOf(row);
                 }), descending, limits);
@@ -261,8 +292,9 @@ TEST(RowOrder, AnOrderPastTheBudgetLivesInOneSpillFileUntilItGoes)
     EXPECT_EQ(rowsOf(*order), stableSorted(column, false));
 }
 
-// Numbers keep their keys in the runs; text makes them again a merge pass.
-TEST(RowOrder, KeysAreMadeOnceARowAndOnceMoreAMergePassOfText)
+// Runs keep their keys beside their rows, text as well as numbers, so a
+// merge never makes a key again.
+TEST(RowOrder, KeysAreMadeOnceARow)
 {
     struct Case {
         const char* name;
@@ -276,8 +308,9 @@ TEST(RowOrder, KeysAreMadeOnceARowAndOnceMoreAMergePassOfText)
         {"numbers, one merge pass", numbers, 8000, 1001, 1001},
         {"numbers, several", numbers, 700, 1001, 1001},
         {"text in memory", fewTexts, 1 << 20, 1001, 1001},
-        {"text, one merge pass", fewTexts, 120000, 2 * 1001, 2 * 1001},
-        {"text, several", fewTexts, 3000, 3 * 1001, 12 * 1001},
+        {"text, one merge pass", fewTexts, 120000, 1001, 1001},
+        {"text, several", fewTexts, 3000, 1001, 1001},
+        {"text after nulls and numbers, several", mixed, 3000, 1001, 1001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +320,7 @@ TEST(RowOrder, KeysAreMadeOnceARowAndOnceMoreAMergePassOfText)
         limits.memoryBudget = c.budget;
         limits.folder = folder.path();
         std::atomic<qint64> calls = 0;
-        const auto order = fq::sortRows(column.size(), byRow<fq::SortKey>([&](qint64 row) {
+        const auto order = fq::sortRows(column.size(), encodedByRow(column.rules, [&](qint64 row) {
             ++calls;
             return column.keyOf(row);
         }), false, limits);
@@ -367,7 +400,7 @@ TEST(RowOrder, StopEndsTheSortSoonAndLeavesNoFile)
         {"merging numbers", numbers, 2000, 5000},
         {"comparing numbers in memory", numbers, 1 << 20, 5000},
         {"making runs of text", fewTexts, 20000, 2500},
-        {"merging text", fewTexts, 20000, 7500},
+        {"text, after the last key", fewTexts, 20000, 5000},
         {"comparing text in memory", fewTexts, 1 << 22, 5000},
     };
     for (const Case& c : cases) {
@@ -380,7 +413,7 @@ TEST(RowOrder, StopEndsTheSortSoonAndLeavesNoFile)
         std::atomic<qint64> calls = 0;
         std::stop_source stop;
         limits.stop = stop.get_token();
-        const auto order = fq::sortRows(column.size(), byRow<fq::SortKey>([&](qint64 row) {
+        const auto order = fq::sortRows(column.size(), encodedByRow(column.rules, [&](qint64 row) {
             if (++calls >= c.stopAfterKeys)
                 stop.request_stop();
             return column.keyOf(row);
@@ -459,11 +492,10 @@ TEST(RowOrder, AKeyThatFailsEndsTheSortAndLeavesNoFile)
         int rows;
         qint64 failingCall;
     };
-    // The 800th key while making runs; a text key made again in the merge.
+    // The 800th key while making runs.
     const Case cases[] = {
         {"numbers, making runs", numbers, 1001, 800},
         {"text, making runs", fewTexts, 1001, 800},
-        {"text, merging", fewTexts, 1001, 1500},
         // Past 4,096 rows the keys are made on two threads or more: a failure
         // on any of them ends the sort.
         {"numbers, on several threads", numbers, 5000, 3000},
@@ -478,7 +510,7 @@ TEST(RowOrder, AKeyThatFailsEndsTheSortAndLeavesNoFile)
         limits.memoryBudget = 700;
         limits.folder = folder.path();
         std::atomic<qint64> calls = 0;
-        EXPECT_THROW(fq::sortRows(column.size(), byRow<fq::SortKey>([&](qint64 row) {
+        EXPECT_THROW(fq::sortRows(column.size(), encodedByRow(column.rules, [&](qint64 row) {
             if (++calls == failingCall)
                 throw fq::Error("The row cannot be read.");
             return column.keyOf(row);
