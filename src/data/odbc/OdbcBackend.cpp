@@ -8,6 +8,7 @@
 #include "data/odbc/MariadbOdbc.h"
 #include "data/odbc/OdbcNames.h"
 #include "data/odbc/PsqlOdbc.h"
+#include "data/odbc/SqliteOdbc.h"
 #include "sql/Statements.h"
 
 #include <sqlext.h>
@@ -29,13 +30,25 @@ SQLRETURN execDirect(const OdbcHandles& handles, SQLHSTMT stmt, const QString& s
 // A record source is sent prepared where the driver takes that: a server
 // that prepares (PostgreSQL's extended protocol) runs one statement only,
 // so a second one the scanner missed fails instead of running.
-SQLRETURN prepareAndExecute(const OdbcHandles& handles, SQLHSTMT stmt, const QString& statement)
+SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::unique_ptr<OdbcStatement>& prepared,
+                            const QString& statement)
 {
-    const WithoutAddedCursor plain(handles, statement);
-    const SQLRETURN rc = SQLPrepareW(stmt, wide(statement), SQL_NTS);
+    const WithoutAddedCursor plain(*handles, statement);
+    SQLRETURN rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
     if (!SQL_SUCCEEDED(rc))
         return rc;
-    return SQLExecute(stmt);
+    // The SQLite ODBC driver types a column without a declared type from its
+    // first row only when it reads the whole result, which a static cursor
+    // makes it do; a prepared statement's cursor type is fixed, so it is
+    // prepared again on a statement of its own.
+    if (handles->sqliteDriver && sqliteTypesFromFirstRow(prepared->stmt)) {
+        prepared = std::make_unique<OdbcStatement>(handles);
+        SQLSetStmtAttr(prepared->stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
+        rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
+        if (!SQL_SUCCEEDED(rc))
+            return rc;
+    }
+    return SQLExecute(prepared->stmt);
 }
 
 std::atomic<bool> noTransactionLogged{false};
@@ -84,7 +97,7 @@ public:
                           "Listing the tables");
         // The SQLite ODBC driver calls its own sqlite_% tables "TABLE"; they are
         // system tables, as the SQLite backend reports them.
-        const bool sqlite = infoText(handles->dbc, SQL_DBMS_NAME).compare("SQLite", Qt::CaseInsensitive) == 0;
+        const bool sqlite = handles->sqliteDriver;
         std::vector<TableInfo> result;
         for (;;) {
             const SQLRETURN rc = SQLFetch(statement.stmt);
@@ -110,7 +123,7 @@ public:
         if (handles->readOnly && recordSourceMayChange(recordSource))
             throw wouldChangeTheDatabase(recordSource);
         auto statement = std::make_unique<OdbcStatement>(handles);
-        const SQLRETURN rc = prepareAndExecute(*handles, statement->stmt, recordSource);
+        const SQLRETURN rc = prepareAndExecute(handles, statement, recordSource);
         if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
             const QString description = diagnostics(SQL_HANDLE_STMT, statement->stmt, "Opening the record source failed.");
             statement.reset();
@@ -214,7 +227,8 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
     // psqlODBC and MariaDB's connector would otherwise read every row of a
     // result into memory at once.
     const QString withCursorFetch = withPostgresCursorFetch(userConnectionString);
-    const QString odbcConnectionString = withSqliteBusyTimeout(withMariadbStreaming(withCursorFetch));
+    const QString odbcConnectionString =
+        withSqliteStepping(withSqliteBusyTimeout(withMariadbStreaming(withCursorFetch)));
     auto handles = std::make_shared<OdbcHandles>();
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     // A hint the driver may ignore; the rolled-back transaction below is what holds.
@@ -228,7 +242,10 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
     check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
     handles->connected = true;
     handles->cursorFetchAdded = withCursorFetch != userConnectionString;
-    handles->cancelBySqlCancel = infoText(handles->dbc, SQL_DBMS_NAME).compare("SQLite", Qt::CaseInsensitive) != 0;
+    const bool sqlite = infoText(handles->dbc, SQL_DBMS_NAME).compare("SQLite", Qt::CaseInsensitive) == 0;
+    handles->sqliteDriver = sqlite;
+    if (sqlite)
+        handles->cancelByInterrupter();
     if (!SQL_SUCCEEDED(SQLGetInfoW(handles->dbc, SQL_GETDATA_EXTENSIONS, &handles->getDataExtensions,
                                    sizeof handles->getDataExtensions, nullptr)))
         handles->getDataExtensions = 0;
@@ -243,11 +260,17 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
         // Before the transaction starts: a rollback would undo the setting.
         askServerForReadOnly(handles);
         handles->readOnly = true;
-        const SQLRETURN off =
-            refuseAutocommitOffForTesting
-                ? SQL_ERROR
-                : SQLSetConnectAttr(handles->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-        handles->rolledBack = SQL_SUCCEEDED(off);
+        // The SQLite ODBC driver steps rows only outside a transaction it
+        // began itself: there the transaction is this program's own.
+        if (refuseAutocommitOffForTesting)
+            handles->rolledBack = false;
+        else if (sqlite)
+            handles->rolledBack = handles->ownTransaction = true;
+        else
+            handles->rolledBack = SQL_SUCCEEDED(
+                SQLSetConnectAttr(handles->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+        if (handles->ownTransaction)
+            handles->beginOwnTransaction();
         // A driver without transactions (a read-only Access driver) still
         // lists and opens: the scanner's refusal and the driver's read-only
         // mode hold there alone.

@@ -36,10 +36,17 @@ public:
     }
     ~OdbcHandles()
     {
+        {
+            // Out of cancel's reach before the connection goes.
+            std::lock_guard lock(liveMutex_);
+            if (interrupter_ != SQL_NULL_HSTMT)
+                SQLFreeHandle(SQL_HANDLE_STMT, interrupter_);
+            interrupter_ = SQL_NULL_HSTMT;
+        }
         if (connected) {
             // Many drivers refuse to disconnect inside a transaction.
             if (rolledBack)
-                SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+                endTransaction();
             SQLDisconnect(dbc);
         }
         if (dbc != SQL_NULL_HDBC)
@@ -58,21 +65,33 @@ public:
     // ... and, where the driver allows transactions, every statement runs in
     // one that is rolled back.
     bool rolledBack = false;
+    // That transaction is begun and rolled back with statements of this
+    // program's own, the driver left in autocommit: the SQLite ODBC driver
+    // steps rows only outside a transaction it knows of.
+    bool ownTransaction = false;
     // SQL_GETDATA_EXTENSIONS: what SQLGetData may do besides the basics.
     SQLUINTEGER getDataExtensions = 0;
+    // The SQLite ODBC driver (SQL_DBMS_NAME SQLite), which steps rows (StepAPI).
+    bool sqliteDriver = false;
     // This program, not the user, had psqlODBC fetch through a cursor.
     bool cursorFetchAdded = false;
     // One statement at a time on a connection: many drivers allow no more.
     std::recursive_mutex busy;
 
     // Ends a read-only connection's transaction; nothing it did is kept.
+    // The next statement runs in a new one.
     void rollback()
     {
         if (!rolledBack)
             return;
         std::lock_guard lock(busy);
-        SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+        endTransaction();
+        if (ownTransaction)
+            beginOwnTransaction();
     }
+    // Begins the transaction the driver does not know of (ownTransaction).
+    // Deferred: it holds no lock before the first read.
+    void beginOwnTransaction() { runOwn("begin"); }
 
     // Cancels what every statement of the connection is doing (running,
     // fetching), from any thread, without waiting for busy: the call it
@@ -80,16 +99,41 @@ public:
     void cancel()
     {
         std::lock_guard lock(liveMutex_);
-        if (!cancelBySqlCancel)
+        if (interrupter_ != SQL_NULL_HSTMT) {
+            SQLCancel(interrupter_);
             return;
+        }
         for (SQLHSTMT stmt : live_)
             SQLCancel(stmt);
     }
-    // The SQLite ODBC driver's SQLCancel also closes the statement, under a
-    // fetch on another thread; there a stop waits for the engine instead.
-    bool cancelBySqlCancel = true;
+    // The SQLite ODBC driver's SQLCancel interrupts the connection's engine,
+    // then closes the statement it is given, which under a fetch on another
+    // thread frees the rows being read. Cancelled through a statement that
+    // never runs anything, the connection gets the interrupt alone.
+    void cancelByInterrupter()
+    {
+        std::lock_guard lock(liveMutex_);
+        if (interrupter_ == SQL_NULL_HSTMT && !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &interrupter_)))
+            interrupter_ = SQL_NULL_HSTMT;
+    }
 
 private:
+    void endTransaction()
+    {
+        if (ownTransaction)
+            runOwn("rollback");  // fails, harmlessly, where the engine ended it already
+        else
+            SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+    }
+    void runOwn(const char* statement)
+    {
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
+            return;
+        SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(statement)), SQL_NTS);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }
+
     friend class OdbcStatement;
     void statementAllocated(SQLHSTMT stmt)
     {
@@ -103,6 +147,7 @@ private:
     }
     std::mutex liveMutex_;
     std::vector<SQLHSTMT> live_;
+    SQLHSTMT interrupter_ = SQL_NULL_HSTMT;
 };
 
 class OdbcStatement {
