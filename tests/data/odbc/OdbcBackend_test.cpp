@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
 namespace {
 
 using fqtest::odbcConnection;
@@ -402,6 +408,127 @@ TEST_F(OdbcBackend, ALockIsWaitedOnAsLongAsNatively)
     EXPECT_TRUE(given.contains("Timeout=" + QString::number(fq::SqliteBusyTimeoutMs) + ";")) << given.toStdString();
     const QString own = fq::Connection::open(odbcConnection(path) + ";Timeout=1234")->connectionString();
     EXPECT_TRUE(own.contains("Timeout=1234;")) << own.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The SQLite ODBC driver steps rows as they are read instead of reading the
+// whole result before the first one, and a stop interrupts its engine.
+class OdbcSqliteSteps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        fqtest::makeSqliteFile(path, "create table t (id integer, name text);"
+                                     "insert into t values (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd');");
+    }
+
+    std::shared_ptr<fq::Connection> open() const
+    {
+        return fq::Connection::open(odbcConnection(path), fq::Access::ReadOnly);
+    }
+
+    QTemporaryDir folder;
+    QString path = folder.filePath("steps.db");
+};
+
+// Stops the guarded work when the test has not ended it within a minute, so
+// that a statement the driver would run to its end (an endless one) cannot
+// hang the test.
+class Guard {
+public:
+    std::stop_token token() const { return stop_.get_token(); }
+    bool fired() const { return stop_.stop_requested(); }
+
+private:
+    std::stop_source stop_;
+    std::jthread watchdog_{[this](std::stop_token ended) {
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        std::condition_variable_any().wait_for(lock, ended, std::chrono::minutes(1), [] { return false; });
+        if (!ended.stop_requested())
+            stop_.request_stop();
+    }};
+};
+
+// Rows that come before a failing one arrive: the driver runs the
+// statement no further than the rows read. (Rows read a block at a time,
+// numbers only, go with the block that fails.)
+TEST_F(OdbcSqliteSteps, TheRowsBeforeAFailingOneArrive)
+{
+    auto connection = open();
+    const fq::Recordset rs = connection->openRecordset(
+        "select id, name from t where json(case when id < 3 then '1' else '{' end) is not null");
+    rs.waitForRows(2);
+    EXPECT_EQ(2, rs.rowsFetched());
+    EXPECT_TRUE(rs.fetchError().contains("malformed JSON")) << rs.fetchError().toStdString();
+}
+
+// An endless query gives its first rows while it runs, and ends, in the
+// engine, when its recordset goes while the fetch thread is reading it.
+TEST_F(OdbcSqliteSteps, AnEndlessQueryGivesRowsAndEndsWithItsRecordset)
+{
+    auto connection = open();
+    const Guard guard;
+    const fq::CancelOnStop cancel(guard.token(), connection);
+    for (int round = 0; round < 5; ++round) {
+        fq::Recordset rs = connection->openRecordset(
+            "with recursive c(x) as (select id from t union all select x from c) select x from c");
+        rs.setForwardOnly();
+        EXPECT_GE(rs.waitForRows(10000, guard.token()), 10000) << rs.fetchError().toStdString();
+        EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
+        rs.close();
+    }
+    EXPECT_FALSE(guard.fired());
+    EXPECT_EQ(4, connection->openRecordset("select * from t").recordCount());
+}
+
+// A stop interrupts the statement the driver is running, and the connection
+// serves the next one.
+TEST_F(OdbcSqliteSteps, AStopInterruptsTheRunningStatement)
+{
+    auto connection = open();
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.request_stop();
+    });
+    const QString error = fqtest::failureOf([&] {
+        const fq::CancelOnStop cancel(stop.get_token(), connection);
+        // Long, not endless: without the interrupt it ends with its count.
+        connection->openRecordset("with recursive c(x) as (select 1 union all select x + 1 from c where x < 200000000)"
+                                  " select count(*) from c");
+    });
+    EXPECT_TRUE(error.contains("interrupted")) << error.toStdString();
+    EXPECT_EQ(4, connection->openRecordset("select * from t").recordCount());
+}
+
+// Stepping changes no type: a column without a declared type, which the
+// driver types from its first row, is read as before, and so are the rest,
+// whether the driver steps or the string tells it not to.
+TEST_F(OdbcSqliteSteps, TheTypesAreTheDriversWhetherItStepsOrNot)
+{
+    const char* const source = "select id, id + 1 as next, id * 0.5 as half, x'00ff' as bytes, 'a' as letter from t";
+    const int expected[] = {fq::adInteger, fq::adInteger, fq::adDouble, fq::adBinary, fq::adVarChar};
+    for (const QString& connectionString : {odbcConnection(path), odbcConnection(path) + ";StepAPI=0"}) {
+        const fq::Recordset rs =
+            fq::Connection::open(connectionString, fq::Access::ReadOnly)->openRecordset(source);
+        ASSERT_EQ(static_cast<int>(std::size(expected)), rs.fieldCount());
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            EXPECT_EQ(expected[i], rs.field(i).type) << connectionString.toStdString() << " " << i;
+        EXPECT_EQ(QByteArray("\x00\xff", 2), rs.value(3).toByteArray());
+        EXPECT_EQ(1.5, rs.valueAt(2, 2).toDouble());
+    }
+}
+
+// The string's own StepAPI wins; without one the driver is told to step.
+TEST_F(OdbcSqliteSteps, StepAPIIsAddedUnlessTheStringSetsIt)
+{
+    EXPECT_TRUE(open()->connectionString().contains(";StepAPI=1;")) << open()->connectionString().toStdString();
+    const QString own = fq::Connection::open(odbcConnection(path) + ";StepAPI=0")->connectionString();
+    EXPECT_TRUE(own.contains(";StepAPI=0;")) << own.toStdString();
 }
 
 } // namespace
