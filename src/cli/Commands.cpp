@@ -343,12 +343,20 @@ int exportText(const RecordSourceOptions& options, const QString& path)
 {
     TextExportOptions exportOptions;
     exportOptions.readFiles = filesReadBy(QString::fromStdString(options.connection));
+    // The target as it was and nothing of the export left: no failure to log.
+    const auto stopped = [] {
+        printLine(stderr, "Stopped");
+        return 128 + stopSignal();
+    };
     DataControl control;
     try {
         // Refused before the rows are read, as before a byte is written.
         refuseWritingOverInput(path, exportOptions.readFiles);
         control = options.open();
     } catch (const std::exception& e) {
+        // The stop interrupted the statement before its first row.
+        if (commandStop().stop_requested())
+            return stopped();
         return fail(QString::fromUtf8(e.what()));
     }
     // Each row is written once: rows written go, so memory stays flat however many there are.
@@ -361,11 +369,9 @@ int exportText(const RecordSourceOptions& options, const QString& path)
     try {
         RsToText(clone, path, exportOptions);
     } catch (const Stopped&) {
-        // The target as it was and nothing of the export left: no failure to log.
         if (onTerminal(2))
             print(stderr, "\n");
-        printLine(stderr, "Stopped");
-        return 128 + stopSignal();
+        return stopped();
     } catch (const TextExportFailure& e) {
         LogError("Bas_ADO", "RsToText", e.logText());
         if (onTerminal(2))

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <functional>
+#include <tuple>
 #include <sys/stat.h>
 
 using fqtest::Outcome;
@@ -168,33 +169,56 @@ struct StopSignal {
     int exitCode;
 };
 
-class AStoppedExport : public WriteTargets, public ::testing::WithParamInterface<StopSignal> {};
+// Rows without end, or a statement that never gives its first row: only the
+// signal ends such an export. Through the SQLite ODBC driver too, which steps
+// the declared columns and interrupts its engine on a stop.
+struct EndlessSource {
+    const char* name;
+    bool odbc;
+    const char* source;
+};
+
+class AStoppedExport : public WriteTargets,
+                       public ::testing::WithParamInterface<std::tuple<StopSignal, EndlessSource>> {};
 
 TEST_P(AStoppedExport, KeepsTheTargetLeavesNothingSaysStoppedAndExitsAsShellsExpect)
 {
+    const auto& [stop, endless] = GetParam();
     writeBytes(path("rows.tsv"), "last week's rows\r\n");
-    // Rows without end: only the signal ends this export.
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QStringLiteral(FORMQUILL_BINARY),
-                  {"export", "--connection", connection(), "--output", path("rows.tsv"), "--source",
-                   "with recursive n(i) as (select 1 union all select i + 1 from n) select i, 'some text' from n"});
+                  {"export", "--connection", endless.odbc ? fqtest::odbcConnection(path("shop.db")) : connection(),
+                   "--output", path("rows.tsv"), "--source", endless.source});
     ASSERT_TRUE(process.waitForStarted());
     // Well into the rows; the signal is what the test is about, not when it comes.
     QThread::msleep(1500);
-    ::kill(static_cast<pid_t>(process.processId()), GetParam().signal);
+    ::kill(static_cast<pid_t>(process.processId()), stop.signal);
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), GetParam().exitCode);
+    EXPECT_EQ(process.exitCode(), stop.exitCode);
     EXPECT_EQ(process.readAllStandardError(), "Stopped\n");
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
     EXPECT_EQ(readBytes(path("rows.tsv")), "last week's rows\r\n");
     EXPECT_EQ(names(), (QStringList{"rows.tsv", "shop.db"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, AStoppedExport,
-                         ::testing::Values(StopSignal{"CtrlC", SIGINT, 130}, StopSignal{"Sigterm", SIGTERM, 143}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, AStoppedExport,
+    ::testing::Combine(
+        ::testing::Values(StopSignal{"CtrlC", SIGINT, 130}, StopSignal{"Sigterm", SIGTERM, 143}),
+        ::testing::Values(
+            EndlessSource{"Rows", false,
+                          "with recursive n(i) as (select 1 union all select i + 1 from n) select i, 'some text' from n"},
+            EndlessSource{"RowsThroughOdbc", true,
+                          "with recursive n(i, v) as (select id, v from t union all select i, v from n) select i, v from n"},
+            EndlessSource{"NoFirstRow", false,
+                          "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n"},
+            EndlessSource{"NoFirstRowThroughOdbc", true,
+                          "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n"})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 TEST_F(WriteTargets, AMissingTemporaryFolderIsSaidOnceAndTheCurrentFolderIsLeftAlone)
 {

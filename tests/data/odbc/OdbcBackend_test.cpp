@@ -498,7 +498,7 @@ TEST_F(OdbcSqliteSteps, AStopInterruptsTheRunningStatement)
     const QString error = fqtest::failureOf([&] {
         const fq::CancelOnStop cancel(stop.get_token(), connection);
         // Long, not endless: without the interrupt it ends with its count.
-        connection->openRecordset("with recursive c(x) as (select 1 union all select x + 1 from c where x < 200000000)"
+        connection->openRecordset("with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000000)"
                                   " select count(*) from c");
     });
     EXPECT_TRUE(error.contains("interrupted")) << error.toStdString();
