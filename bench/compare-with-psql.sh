@@ -3,7 +3,8 @@
 # of 6 columns to tab-separated text, through ODBC and through libpq
 # (formquill export with each connection string) and through psql's \copy.
 # Prints the best wall time and peak memory of three runs of each; the two
-# exports must write the same bytes.
+# exports must write the same bytes. Then a script of 30,000 one-row selects
+# through formquill run-script (both ways) and psql -f.
 # Usage: bench/compare-with-psql.sh [build-dir [rows]]
 # Uses the server FORMQUILL_PG_CONNECTION names; without one, starts its own
 # under scripts/with-postgres.
@@ -53,3 +54,10 @@ printf '%-24s %10.2f %10.2f %10.2f %8s %8s\n' "wall time (s)" "$fq_time" "$lp_ti
     "$(ratio "$fq_time" "$pg_time")" "$(ratio "$lp_time" "$pg_time")"
 printf '%-24s %10s %10s %10s %8s %8s\n' "peak memory (MiB)" "$(mib "$fq_kib")" "$(mib "$lp_kib")" "$(mib "$pg_kib")" \
     "$(ratio "$fq_kib" "$pg_kib")" "$(ratio "$lp_kib" "$pg_kib")"
+
+for i in $(seq 1 30000); do echo "select $i as n, 'line $i' as text;"; done > "$work/selects.sql"
+read -r fs_time _ < <(best_of_three "$build/formquill" run-script --connection "$connection" "$work/selects.sql")
+read -r ls_time _ < <(best_of_three "$build/formquill" run-script --connection "$native" "$work/selects.sql")
+read -r ps_time _ < <(best_of_three sh -c "psql -q -f '$work/selects.sql' > /dev/null")
+printf '%-24s %10.2f %10.2f %10.2f %8s %8s\n' "30,000 selects (s)" "$fs_time" "$ls_time" "$ps_time" \
+    "$(ratio "$fs_time" "$ps_time")" "$(ratio "$ls_time" "$ps_time")"

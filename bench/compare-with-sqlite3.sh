@@ -54,3 +54,9 @@ for i in $(seq 1 10000); do echo "insert into log values ($i, 'line $i');"; done
 read -r fq_s _ <<<"$(best_of_three "$build/formquill" run-script --connection "Provider=SQLite;Data Source=$script_db" "$work/script.sql")"
 read -r sh_s _ <<<"$(best_of_three sh -c "sqlite3 '$work/shell-script.db' < '$work/script.sql'")"
 printf '%-34s %18s %18s %8s\n' "script of 10,000 inserts" "$fq_s" "$sh_s" "$(ratio "$fq_s" "$sh_s")"
+
+# One-row selects: each line's rows reach the transcript, as they reach the grid.
+for i in $(seq 1 30000); do echo "select $i as n, 'line $i' as text;"; done > "$work/selects.sql"
+read -r fq_s _ <<<"$(best_of_three "$build/formquill" run-script --connection "Provider=SQLite;Data Source=$script_db" "$work/selects.sql")"
+read -r sh_s _ <<<"$(best_of_three sh -c "sqlite3 '$work/shell-script.db' < '$work/selects.sql' > /dev/null")"
+printf '%-34s %18s %18s %8s\n' "script of 30,000 selects" "$fq_s" "$sh_s" "$(ratio "$fq_s" "$sh_s")"
