@@ -212,6 +212,26 @@ TEST_F(GenerateCommand, AllTablesGoesOnPastATableThatFails)
     EXPECT_EQ(run.err, "Path not found\n");
 }
 
+TEST_F(GenerateCommand, AllTablesOfAFileThatIsNoDatabaseFailsAndMakesNothing)
+{
+    const QString notes = dir.filePath("notes.txt");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    for (const QString& connection : {fqtest::sqliteConnection(notes), fqtest::odbcConnection(notes)}) {
+        const Outcome run = runFormquill(
+            {"generate", "web-report", "--connection", connection, "--all-tables", "--output", out});
+        EXPECT_EQ(run.exitCode, 1) << connection.toStdString();
+        EXPECT_TRUE(run.err.contains("file is not a database")) << run.err.toStdString();
+        EXPECT_EQ(run.out, QByteArray());
+        EXPECT_TRUE(QDir(out).isEmpty());
+    }
+}
+
 TEST_F(GenerateCommand, TemplatesAreExportedListedAndOverridden)
 {
     const QString templates = dir.filePath("templates");
