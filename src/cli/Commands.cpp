@@ -474,7 +474,7 @@ int runScriptCommand(const std::string& connection, const std::string& source, c
 int compact(const QString& path)
 {
     try {
-        CompactAccessDatabase(path);
+        CompactAccessDatabase(path, commandStop().get_token());
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));
     }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using fqtest::Outcome;
 using fqtest::runFormquill;
 
@@ -162,6 +164,30 @@ TEST_F(CommandLine, CompactReportsTheFileOrTheFailure)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("is not a SQLite database"));
     EXPECT_EQ(fqtest::readBytes(text), "not a database");
+}
+
+// What is no regular file is named for what it is, and never opened: a pipe
+// with no writer would wait for one for ever.
+TEST_F(CommandLine, CompactSaysWhatAPathThatIsNoFileIs)
+{
+    const QString pipe = dir.filePath("pipe.db");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        QByteArray message;
+    };
+    const Case cases[] = {
+        {pipe, "is not a regular file (a pipe, socket or device)"},
+        {dir.path(), "is a folder, not a database file"},
+        {dir.filePath("missing.db"), "does not exist"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = runFormquill({"compact", c.path}, 20000);
+        EXPECT_TRUE(run.finished) << c.path.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << c.path.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_EQ(run.out, QByteArray());
+    }
 }
 
 } // namespace

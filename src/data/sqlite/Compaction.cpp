@@ -1,8 +1,10 @@
 #include "data/sqlite/Compaction.h"
 
 #include "common/Error.h"
+#include "data/connection/Connection.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -11,6 +13,23 @@ namespace fq {
 namespace {
 
 const char* const CompactionStopped = "The compaction was stopped; the file was not changed.";
+
+// In WAL mode a reader does not keep the vacuum out: it commits into the
+// -wal, and only a checkpoint copies it into the file and shrinks it. A
+// reader's snapshot still needs the old pages, so while one reads, the file
+// and its -wal stay as large as before or larger. Empty when all went back.
+QString checkpointed(sqlite3* db, const QString& path)
+{
+    int logFrames = 0;
+    int copiedFrames = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copiedFrames);
+    // Not in WAL mode, nothing waits in a -wal (both counts are -1).
+    if (rc == SQLITE_OK && copiedFrames == logFrames)
+        return {};
+    return path + " could not be compacted fully: another connection is using it, so the compacted database "
+                  "waits in " + path + "-wal and the file keeps its size. Its rows are all there; close the "
+                  "other connection and compact again.";
+}
 
 QString vacuum(const QString& path, const std::stop_token& stop)
 {
@@ -32,6 +51,8 @@ QString vacuum(const QString& path, const std::stop_token& stop)
             error = CompactionStopped;
         else if (rc != SQLITE_OK)
             error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+        else
+            error = checkpointed(db, path);
         sqlite3_free(message);
     } else {
         error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
@@ -58,6 +79,9 @@ DatabaseFileKind databaseFileKind(const QString& path)
 
 void CompactAccessDatabase(const QString& path, std::stop_token stop)
 {
+    // Looked at before it is opened: a pipe would wait for a writer for ever.
+    if (!QFileInfo(path).isFile())
+        throw notADatabaseFile(path);
     QString error;
     switch (databaseFileKind(path)) {
     case DatabaseFileKind::Sqlite:
@@ -68,9 +92,7 @@ void CompactAccessDatabase(const QString& path, std::stop_token stop)
                        " the file was not changed.";
         break;
     case DatabaseFileKind::Other:
-        error = QFile::exists(path)
-            ? path + " is not a SQLite database; only SQLite database files can be compacted. The file was not changed."
-            : "The database file " + path + " does not exist.";
+        error = path + " is not a SQLite database; only SQLite database files can be compacted. The file was not changed.";
         break;
     }
     if (!error.isEmpty())
