@@ -324,7 +324,7 @@ PartialFile::PartialFile(const QString& target, const QStringList& readFiles) : 
     folder_ = QFileInfo(replaced_).path();
     fd_ = createAside(folder_, asidePath_);
     if (fd_ < 0)
-        fail(errno);
+        failInFolder(errno);
     anonymous_ = asidePath_.isEmpty();
 }
 
@@ -338,6 +338,14 @@ void PartialFile::closeDescriptor()
 }
 
 void PartialFile::fail(int error) const { throw Error("Cannot write " + target_ + ": " + systemMessage(error)); }
+
+// The folder is what refused (not writable, missing): named, for the target
+// alone would send the user to the file.
+void PartialFile::failInFolder(int error) const
+{
+    throw Error("Cannot write " + target_ + ": no file can be made in the folder "
+                + QDir::toNativeSeparators(QFileInfo(replaced_).absolutePath()) + ": " + systemMessage(error));
+}
 
 void PartialFile::write(const char* data, qsizetype size)
 {
@@ -394,9 +402,9 @@ void PartialFile::name()
             return;
         }
         if (errno != EEXIST)
-            fail(errno);
+            failInFolder(errno);
     }
-    fail(EEXIST);
+    failInFolder(EEXIST);
 }
 
 void PartialFile::commit()

@@ -56,6 +56,7 @@ public:
 private:
     friend void commitTogether(const std::vector<PartialFile*>& files);
     [[noreturn]] void fail(int error) const;
+    [[noreturn]] void failInFolder(int error) const;
     void closeDescriptor();
     // Gives the file a unique name beside the target, once.
     void name();

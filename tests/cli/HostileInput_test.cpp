@@ -197,7 +197,7 @@ TEST_F(HostileInput, AnExportThatCannotBeWrittenFailsClearly)
     };
     const Case cases[] = {
         {"/dev/full", "No space left on device"},
-        {file("missing/folder/orders.txt"), "Cannot write"},
+        {file("missing/folder/orders.txt"), "no file can be made in the folder " + file("missing/folder").toUtf8()},
         {folder.path(), "Cannot write"},
     };
     for (const Case& c : cases) {
