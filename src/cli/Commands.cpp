@@ -242,9 +242,7 @@ int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options,
         try {
             const Recordset clone = openTableClone(connectionString, tables[i]);
             if (mode == GenerateMode::Write) {
-                madeFolder = !QFileInfo::exists(folder);
-                if (madeFolder && !root.mkdir(folders[i]))
-                    throw Error("Cannot make the folder " + folder);
+                madeFolder = !makeFolders(folder).isEmpty();
                 runGenerator(kind, connectionString, clone, target, context);
                 endProgress();
                 printLine(stdout, tables[i] + ": " + (kind.folderTarget ? "Completed in " + folder : "Exported as " + target));
@@ -327,8 +325,7 @@ int listTemplates(const std::string& folder)
 int exportTemplates(const QString& folder)
 {
     try {
-        if (!QDir().mkpath(folder))
-            return fail("Cannot make the folder " + folder);
+        makeFolders(folder);
         const QStringList kept = exportBuiltInTemplates(folder);
         for (const QString& path : kept)
             printLine(stderr, "Kept " + path + ": a file is already there");

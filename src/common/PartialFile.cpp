@@ -276,6 +276,30 @@ CommitFaultsForTesting commitFaults;
 
 void setCommitFaultsForTesting(CommitFaultsForTesting faults) { commitFaults = faults; }
 
+QStringList makeFolders(const QString& path)
+{
+    QStringList missing;
+    struct stat st {};
+    for (QString folder = QDir::cleanPath(QDir(path).absolutePath()); !statOf(folder, st);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    QStringList made;
+    for (const QString& folder : missing) {
+        if (::mkdir(systemPath(folder).constData(), 0777) != 0 && errno != EEXIST)
+            throw Error("Cannot make the folder " + path + ": " + systemMessage(errno));
+        made << folder;
+    }
+    if (!statOf(path, st))
+        throw Error("Cannot make the folder " + path + ": " + systemMessage(errno));
+    if (!S_ISDIR(st.st_mode))
+        throw Error("Cannot make the folder " + path + ": " + systemMessage(ENOTDIR));
+    return made;
+}
+
 void refuseWritingOverInput(const QString& target, const QStringList& readFiles)
 {
     for (const QString& database : readFiles) {

@@ -91,6 +91,11 @@ int finishInterruptedWrites(const QString& folder = {});
 // -journal), by device and inode as well as by name.
 void refuseWritingOverInput(const QString& target, const QStringList& readFiles);
 
+// Makes the folder at path and those missing above it, as mkdir -p does;
+// returns the ones it made, outermost first. A failure raises fq::Error
+// "Cannot make the folder PATH: " and the system's reason.
+QStringList makeFolders(const QString& path);
+
 // Faults for tests of commitTogether: the process kills itself (SIGKILL)
 // after the given number of renames, or the rename of that index fails
 // (EIO); -1 for neither.
