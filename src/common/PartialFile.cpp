@@ -1,5 +1,6 @@
 #include "common/PartialFile.h"
 
+#include "common/Encoding.h"
 #include "common/Error.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ namespace fq {
 
 namespace {
 
-QByteArray systemPath(const QString& path) { return QFile::encodeName(path); }
+QByteArray systemPath(const QString& path) { return toPathBytes(path); }
 
 QString systemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 

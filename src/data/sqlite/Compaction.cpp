@@ -1,12 +1,16 @@
 #include "data/sqlite/Compaction.h"
 
+#include "common/Encoding.h"
 #include "common/Error.h"
 #include "data/connection/Connection.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QString>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fq {
 
@@ -34,7 +38,7 @@ QString checkpointed(sqlite3* db, const QString& path)
 QString vacuum(const QString& path, const std::stop_token& stop)
 {
     sqlite3* db = nullptr;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = toPathBytes(path);
     int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     QString error;
     if (rc == SQLITE_OK) {
@@ -65,10 +69,14 @@ QString vacuum(const QString& path, const std::stop_token& stop)
 
 DatabaseFileKind databaseFileKind(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Never waits: a pipe without a writer gives no bytes at once.
+    const int fd = ::open(toPathBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return DatabaseFileKind::Other;
-    const QByteArray header = file.read(32);
+    QByteArray header(32, '\0');
+    const ssize_t n = ::read(fd, header.data(), static_cast<std::size_t>(header.size()));
+    ::close(fd);
+    header.truncate(n < 0 ? 0 : n);
     if (header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return DatabaseFileKind::Sqlite;
     const QByteArray jet = header.mid(4, 15);
@@ -80,7 +88,8 @@ DatabaseFileKind databaseFileKind(const QString& path)
 void CompactAccessDatabase(const QString& path, std::stop_token stop)
 {
     // Looked at before it is opened: a pipe would wait for a writer for ever.
-    if (!QFileInfo(path).isFile())
+    struct stat st {};
+    if (::stat(toPathBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throw notADatabaseFile(path);
     QString error;
     switch (databaseFileKind(path)) {
