@@ -369,13 +369,20 @@ TEST_F(HostileInput, PathsThatAreNoUtf8KeepTheirBytes)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "bad\xff\xfe.db compacted\n");
 
+    fqtest::writeBytes(file("s.sql"), "select * from items\n");
+    ASSERT_EQ(::rename(QFile::encodeName(file("s.sql")).constData(), (dir + "/s\xff.sql").constData()), 0);
+    run = formquillInBash(folder.path(), "run-script --connection $'Provider=SQLite;Data Source=bad\\xff\\xfe.db' "
+                                         "$'s\\xff.sql'");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("'Success - select * from items")) << run.out.toStdString();
+
     // A missing one is named by its bytes too.
     run = formquillInBash(folder.path(), "compact $'gone\\xff.db'");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("gone\xff.db")) << run.err.toStdString();
 
     // QTemporaryDir removes by names it can spell.
-    for (const char* name : {"/bad\xff\xfe.db", "/out\xff.tsv"})
+    for (const char* name : {"/bad\xff\xfe.db", "/out\xff.tsv", "/s\xff.sql"})
         ::unlink((dir + name).constData());
 }
 
