@@ -1,10 +1,13 @@
 #include "app/RunDesktop.h"
 #include "cli/Commands.h"
+#include "common/Encoding.h"
 #include "common/PartialFile.h"
 #include "common/SpillFile.h"
 
 #include <QFileInfo>
 #include <QString>
+
+#include <sys/stat.h>
 
 int main(int argc, char** argv)
 {
@@ -16,8 +19,10 @@ int main(int argc, char** argv)
         return fq::runDesktop(argc, argv);
     // "formquill FILE", as a file manager opens a database with the program. A
     // word that is neither a subcommand nor a file is the command line's usage error.
-    const QString first = QString::fromLocal8Bit(argv[1]);
-    if (argc == 2 && !first.startsWith('-') && !fq::cli::isSubcommand(first) && QFileInfo::exists(first))
+    // The file by its own bytes, which need not be UTF-8.
+    const QString first = fq::fromPathBytes(QByteArray(argv[1]));
+    struct stat st {};
+    if (argc == 2 && !first.startsWith('-') && !fq::cli::isSubcommand(first) && ::stat(argv[1], &st) == 0)
         return fq::runDesktop(1, argv, QFileInfo(first).absoluteFilePath());
     return fq::cli::run(argc, argv);
 }

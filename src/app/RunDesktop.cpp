@@ -5,6 +5,7 @@
 #include "app/prompt/ProcessStarter.h"
 #include "app/forms/ProgramArt.h"
 #include "app/prompt/QtPrompter.h"
+#include "app/StopSignals.h"
 #include "app/forms/frmSplash.h"
 #include "common/Job.h"
 
@@ -55,8 +56,20 @@ int runDesktop(int argc, char** argv, const QString& databaseFile)
             manager.cancel();
         }
     });
+    // A log-out or kill (SIGTERM) ends the program as Exit does, without the
+    // question: work stopped, its temporary files removed.
+    const StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &app, [&] {
+        if (mainWindow)
+            mainWindow->endProgram();
+        else
+            QCoreApplication::exit(0);
+    });
     splash->show();
-    const int code = QApplication::exec();
+    int code = QApplication::exec();
+    // Ended by a signal: the exit status says which, as a shell expects.
+    if (stopSignals.received() != 0)
+        code = 128 + stopSignals.received();
     // Closing the windows asks their work to stop; it stops between rows or
     // lines. Work that does not stop in time (a server that does not answer)
     // must not keep the process alive, nor run on while it tears down.

@@ -31,6 +31,7 @@
 #include <ctime>
 #include <iterator>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <stop_token>
 #include <thread>
 #include <unistd.h>
@@ -41,12 +42,24 @@ namespace {
 
 void print(std::FILE* stream, const QString& text)
 {
-    const QByteArray bytes = toLocal(text);
+    // A path that is no UTF-8 is shown by its own bytes.
+    const QByteArray bytes = holdsPathBytes(text) ? toPathBytes(text) : toLocal(text);
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
     std::fflush(stream);
 }
 
 void printLine(std::FILE* stream, const QString& text) { print(stream, text + "\n"); }
+
+// An argument that is or holds a path (a connection string's Data Source):
+// its bytes kept, which need not be UTF-8.
+QString pathArgument(const std::string& argument) { return fromPathBytes(QByteArray::fromStdString(argument)); }
+
+// Whether path is a folder, by its own bytes.
+bool isFolder(const QString& path)
+{
+    struct stat st {};
+    return ::stat(toPathBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 int fail(const QString& description)
 {
@@ -139,7 +152,7 @@ struct RecordSourceOptions {
     DataControl open() const
     {
         DataControl control;
-        control.connectionString = QString::fromStdString(connection);
+        control.connectionString = pathArgument(connection);
         control.access = Access::ReadOnly;
         control.recordSource = table.empty() ? QString::fromStdString(source)
                                              : recordSourceForTable(control.connectionString,
@@ -154,7 +167,7 @@ struct RecordSourceOptions {
 int tables(const std::string& connection)
 {
     try {
-        for (const QString& name : listTables(QString::fromStdString(connection)))
+        for (const QString& name : listTables(pathArgument(connection)))
             printLine(stdout, name);
         return 0;
     } catch (const Error& e) {
@@ -214,9 +227,9 @@ Recordset openTableClone(const QString& connectionString, const QString& table)
 int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options, const GenerationContext& context)
 {
     const GenerateMode mode = options.mode();
-    const QString connectionString = QString::fromStdString(options.source.connection);
-    const QDir root(QString::fromStdString(options.output));
-    if (!root.exists()) {
+    const QString connectionString = pathArgument(options.source.connection);
+    const QDir root(pathArgument(options.output));
+    if (!isFolder(root.path())) {
         fail("Path not found");
         return troubleCode(mode);
     }
@@ -242,9 +255,7 @@ int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options,
         try {
             const Recordset clone = openTableClone(connectionString, tables[i]);
             if (mode == GenerateMode::Write) {
-                madeFolder = !QFileInfo::exists(folder);
-                if (madeFolder && !root.mkdir(folders[i]))
-                    throw Error("Cannot make the folder " + folder);
+                madeFolder = !makeFolders(folder).isEmpty();
                 runGenerator(kind, connectionString, clone, target, context);
                 endProgress();
                 printLine(stdout, tables[i] + ": " + (kind.folderTarget ? "Completed in " + folder : "Exported as " + target));
@@ -255,9 +266,9 @@ int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options,
         } catch (const std::exception& e) {
             // A folder made for a table that failed holds nothing of it.
             if (madeFolder)
-                root.rmdir(folders[i]);
+                ::rmdir(toPathBytes(folder).constData());
             endProgress();
-            const QString description = QString::fromUtf8(e.what());
+            const QString description = fromPathBytes(QByteArray(e.what()));
             LogError("FrmGrid", kind.routineName, tables[i] + ": " + description);
             printLine(stderr, "Failed " + tables[i] + ": " + description);
             failed << tables[i];
@@ -274,15 +285,15 @@ int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options,
 int generate(const GeneratorKind& kind, const GenerateOptions& options)
 {
     const GenerateMode mode = options.mode();
-    const QString target = QString::fromStdString(options.output);
+    const QString target = pathArgument(options.output);
     GenerationContext context;
-    context.templateFolder = QString::fromStdString(options.templates);
+    context.templateFolder = pathArgument(options.templates);
     try {
         // A template folder that is not there fails before any table is read.
         const TemplateSet templates(context.templateFolder);
         if (options.allTables)
             return generateAllTables(kind, options, context);
-        if (kind.folderTarget && !QFileInfo(target).isDir()) {
+        if (kind.folderTarget && !isFolder(target)) {
             fail("Path not found");
             return troubleCode(mode);
         }
@@ -297,7 +308,7 @@ int generate(const GeneratorKind& kind, const GenerateOptions& options)
         printLine(stdout, kind.folderTarget ? QString("Completed") : "Exported as " + target);
         return 0;
     } catch (const std::exception& e) {
-        const QString description = QString::fromUtf8(e.what());
+        const QString description = fromPathBytes(QByteArray(e.what()));
         LogError("FrmGrid", kind.routineName, description);
         fail(description);
         return troubleCode(mode);
@@ -307,7 +318,7 @@ int generate(const GeneratorKind& kind, const GenerateOptions& options)
 int listTemplates(const std::string& folder)
 {
     try {
-        const TemplateSet templates(QString::fromStdString(folder));
+        const TemplateSet templates(pathArgument(folder));
         const std::vector<TemplateSet::Template> inEffect = templates.inEffect();
         qsizetype width = 0;
         for (const TemplateSet::Template& tmpl : inEffect)
@@ -320,29 +331,28 @@ int listTemplates(const std::string& folder)
         }
         return 0;
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return fail(fromPathBytes(QByteArray(e.what())));
     }
 }
 
 int exportTemplates(const QString& folder)
 {
     try {
-        if (!QDir().mkpath(folder))
-            return fail("Cannot make the folder " + folder);
+        makeFolders(folder);
         const QStringList kept = exportBuiltInTemplates(folder);
         for (const QString& path : kept)
             printLine(stderr, "Kept " + path + ": a file is already there");
         printLine(stdout, QString("Wrote %1 templates to ").arg(TemplateSet::builtInPaths().size() - kept.size()) + folder);
         return 0;
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return fail(fromPathBytes(QByteArray(e.what())));
     }
 }
 
 int exportText(const RecordSourceOptions& options, const QString& path)
 {
     TextExportOptions exportOptions;
-    exportOptions.readFiles = filesReadBy(QString::fromStdString(options.connection));
+    exportOptions.readFiles = filesReadBy(pathArgument(options.connection));
     // The target as it was and nothing of the export left: no failure to log.
     const auto stopped = [] {
         printLine(stderr, "Stopped");
@@ -357,7 +367,7 @@ int exportText(const RecordSourceOptions& options, const QString& path)
         // The stop interrupted the statement before its first row.
         if (commandStop().stop_requested())
             return stopped();
-        return fail(QString::fromUtf8(e.what()));
+        return fail(fromPathBytes(QByteArray(e.what())));
     }
     // Each row is written once: rows written go, so memory stays flat however many there are.
     Recordset clone = control.recordset().clone();
@@ -464,15 +474,15 @@ private:
 int runScriptCommand(const std::string& connection, const std::string& source, const std::string& file,
                      bool keepGoing)
 {
-    CommandLineScriptHost host(QString::fromStdString(connection), keepGoing);
+    CommandLineScriptHost host(pathArgument(connection), keepGoing);
     if (!source.empty()) {
         try {
             host.runQuery(QString::fromStdString(source));
         } catch (const std::exception& e) {
-            return fail(QString::fromUtf8(e.what()));
+            return fail(fromPathBytes(QByteArray(e.what())));
         }
     }
-    runScript(QString::fromStdString(file), QString::fromStdString(connection), host);
+    runScript(pathArgument(file), pathArgument(connection), host);
     host.finish();
     return host.failed ? 1 : 0;
 }
@@ -480,9 +490,9 @@ int runScriptCommand(const std::string& connection, const std::string& source, c
 int compact(const QString& path)
 {
     try {
-        CompactAccessDatabase(path);
+        CompactAccessDatabase(path, commandStop().get_token());
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        return fail(fromPathBytes(QByteArray(e.what())));
     }
     printLine(stdout, path + " compacted");
     return 0;
@@ -587,13 +597,13 @@ int run(int argc, char** argv)
     if (*listTemplatesCommand)
         return listTemplates(templatesFolder);
     if (*exportTemplatesCommand)
-        return exportTemplates(QString::fromStdString(exportFolder));
+        return exportTemplates(pathArgument(exportFolder));
     if (*exportCommand)
-        return exportText(exportOptions, QString::fromStdString(exportPath));
+        return exportText(exportOptions, pathArgument(exportPath));
     if (*scriptCommand)
         return runScriptCommand(scriptOptions.connection, scriptOptions.source, scriptFile, keepGoing);
     if (*compactCommand)
-        return compact(QString::fromStdString(compactFile));
+        return compact(pathArgument(compactFile));
     return 2;
 }
 

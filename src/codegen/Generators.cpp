@@ -8,6 +8,8 @@
 #include "codegen/WebReport.h"
 #include "data/connection/DatabaseFiles.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -75,6 +77,32 @@ QString targetInFolder(const GeneratorKind& kind, const QString& folder)
     return kind.folderTarget ? folder : pathInFolder(folder, kind.fileName);
 }
 
+namespace {
+
+// A file name holds at most this many bytes (NAME_MAX on Linux).
+constexpr qsizetype NameMax = 255;
+
+qsizetype nameBytes(const QString& name) { return QFile::encodeName(name).size(); }
+
+// name + tail, with name cut to fit a file name and a hash of the whole
+// table name put after the cut, so names that share their start stay apart
+// and a table keeps its folder from run to run.
+QString fitted(const QString& name, const QString& tail, const QString& table)
+{
+    if (nameBytes(name + tail) <= NameMax)
+        return name + tail;
+    const QString hash =
+        "~" + QString::fromLatin1(QCryptographicHash::hash(table.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+    QString cut = name;
+    while (!cut.isEmpty() && nameBytes(cut + hash + tail) > NameMax) {
+        // Whole characters only: a surrogate pair goes as one.
+        cut.chop(cut.size() >= 2 && cut.back().isLowSurrogate() && cut[cut.size() - 2].isHighSurrogate() ? 2 : 1);
+    }
+    return cut + hash + tail;
+}
+
+} // namespace
+
 QStringList folderNamesForTables(const QStringList& tables)
 {
     QStringList names;
@@ -92,9 +120,9 @@ QStringList folderNamesForTables(const QStringList& tables)
                                                QRegularExpression::CaseInsensitiveOption);
         if (device.match(name).hasMatch())
             name = "_" + name;
-        QString unique = name;
+        QString unique = fitted(name, {}, table);
         for (int n = 2; taken.contains(unique.toLower()); ++n)
-            unique = name + "-" + QString::number(n);
+            unique = fitted(name, "-" + QString::number(n), table);
         taken.insert(unique.toLower());
         names << unique;
     }

@@ -78,7 +78,9 @@ QString targetInFolder(const GeneratorKind& kind, const QString& folder);
 // name with every character a file name cannot hold on Linux or Windows (and
 // control characters) as "_", trailing dots and blanks taken off, "_" for a
 // name left empty, "." or "..", and "-2", "-3", ... after a name already
-// given, compared without case as Windows would.
+// given, compared without case as Windows would. A name longer than a file
+// name may be (255 bytes, with its "-2") is cut, and "~" and eight hex
+// digits of a hash of the table's name put after the cut.
 QStringList folderNamesForTables(const QStringList& tables);
 
 } // namespace fq

@@ -2,6 +2,7 @@
 
 #include "common/Encoding.h"
 #include "common/Error.h"
+#include "common/PartialFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -428,9 +429,7 @@ QStringList exportBuiltInTemplates(const QString& folder)
             const QString parent = QFileInfo(file.path).path();
             if (QFileInfo(parent).isDir())
                 continue;
-            if (!QDir().mkpath(parent))
-                throw Error("Cannot make the folder " + parent + ".");
-            made << parent;
+            made << makeFolders(parent);
         }
         // All of them or none.
         writeFiles(files);

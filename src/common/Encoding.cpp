@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringConverter>
 
+#include <algorithm>
 #include <array>
 
 namespace fq {
@@ -88,6 +89,92 @@ QString fromLocal(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
+}
+
+namespace {
+
+constexpr char16_t EscapeBase = 0xDC00;  // + the byte, 0x80 to 0xFF
+
+bool isEscape(char16_t unit) { return unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF; }
+
+// The length of the valid UTF-8 sequence at bytes[i], or 0.
+int validSequence(const QByteArray& bytes, qsizetype i)
+{
+    const auto at = [&](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char lead = at(i);
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    char32_t c = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > bytes.size())
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        if ((at(i + k) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (at(i + k) & 0x3F);
+    }
+    // Overlong forms, surrogates and what lies past U+10FFFF are not UTF-8.
+    if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        return 0;
+    return length;
+}
+
+} // namespace
+
+QString fromPathBytes(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const int length = validSequence(bytes, i);
+        if (length == 0) {
+            text += QChar(static_cast<char16_t>(EscapeBase + static_cast<unsigned char>(bytes[i])));
+            ++i;
+        } else {
+            text += QString::fromUtf8(bytes.constData() + i, length);
+            i += length;
+        }
+    }
+    return text;
+}
+
+QByteArray toPathBytes(const QString& path)
+{
+    QByteArray bytes;
+    bytes.reserve(path.size());
+    qsizetype i = 0;
+    while (i < path.size()) {
+        const char16_t unit = path[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < path.size() && path[i + 1].isLowSurrogate()) {
+            bytes += QStringView(path).mid(i, 2).toUtf8();
+            i += 2;
+        } else if (isEscape(unit)) {
+            bytes += static_cast<char>(unit - EscapeBase);
+            ++i;
+        } else {
+            bytes += QStringView(path).mid(i, 1).toUtf8();
+            ++i;
+        }
+    }
+    return bytes;
+}
+
+bool holdsPathBytes(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return isEscape(c.unicode()); });
 }
 
 } // namespace fq

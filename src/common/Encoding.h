@@ -26,4 +26,14 @@ void requireWindows1252(const QString& text, const QString& what);
 QByteArray toLocal(const QString& text);
 QString fromLocal(const QByteArray& bytes);
 
+// File names as the system has them: bytes, which need not be UTF-8. Valid
+// UTF-8 reads as its text; each byte of what is not becomes a lone
+// surrogate (U+DC80 to U+DCFF, which no valid UTF-8 gives) and goes back to
+// that byte, so a name taken from the command line opens, and is written and
+// named, by its own bytes. Other lone surrogates are written as "?".
+QString fromPathBytes(const QByteArray& bytes);
+QByteArray toPathBytes(const QString& path);
+// Whether text holds a byte kept that way (a path that is no UTF-8).
+bool holdsPathBytes(const QString& text);
+
 } // namespace fq

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "common/Encoding.h"
+
 #include <QString>
 #include <stdexcept>
 
 namespace fq {
 
 // The one exception type of the core. what() is the description a user sees:
-// the database's own message where there is one.
+// the database's own message where there is one. A path in it that is no
+// UTF-8 keeps its bytes (toPathBytes), so the user sees the name they gave.
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& description)
-        : std::runtime_error(description.toStdString()) {}
+        : std::runtime_error(toPathBytes(description).toStdString()) {}
     explicit Error(const std::string& description) : std::runtime_error(description) {}
     explicit Error(const char* description) : std::runtime_error(description) {}
 
-    QString description() const { return QString::fromUtf8(what()); }
+    QString description() const { return fromPathBytes(QByteArray(what())); }
 };
 
 // Raised by long work that was asked to stop and did: not a failure, so

@@ -1,5 +1,6 @@
 #include "common/PartialFile.h"
 
+#include "common/Encoding.h"
 #include "common/Error.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ namespace fq {
 
 namespace {
 
-QByteArray systemPath(const QString& path) { return QFile::encodeName(path); }
+QByteArray systemPath(const QString& path) { return toPathBytes(path); }
 
 QString systemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -276,6 +277,30 @@ CommitFaultsForTesting commitFaults;
 
 void setCommitFaultsForTesting(CommitFaultsForTesting faults) { commitFaults = faults; }
 
+QStringList makeFolders(const QString& path)
+{
+    QStringList missing;
+    struct stat st {};
+    for (QString folder = QDir::cleanPath(QDir(path).absolutePath()); !statOf(folder, st);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    QStringList made;
+    for (const QString& folder : missing) {
+        if (::mkdir(systemPath(folder).constData(), 0777) != 0 && errno != EEXIST)
+            throw Error("Cannot make the folder " + path + ": " + systemMessage(errno));
+        made << folder;
+    }
+    if (!statOf(path, st))
+        throw Error("Cannot make the folder " + path + ": " + systemMessage(errno));
+    if (!S_ISDIR(st.st_mode))
+        throw Error("Cannot make the folder " + path + ": " + systemMessage(ENOTDIR));
+    return made;
+}
+
 void refuseWritingOverInput(const QString& target, const QStringList& readFiles)
 {
     for (const QString& database : readFiles) {
@@ -324,7 +349,7 @@ PartialFile::PartialFile(const QString& target, const QStringList& readFiles) : 
     folder_ = QFileInfo(replaced_).path();
     fd_ = createAside(folder_, asidePath_);
     if (fd_ < 0)
-        fail(errno);
+        failInFolder(errno);
     anonymous_ = asidePath_.isEmpty();
 }
 
@@ -338,6 +363,14 @@ void PartialFile::closeDescriptor()
 }
 
 void PartialFile::fail(int error) const { throw Error("Cannot write " + target_ + ": " + systemMessage(error)); }
+
+// The folder is what refused (not writable, missing): named, for the target
+// alone would send the user to the file.
+void PartialFile::failInFolder(int error) const
+{
+    throw Error("Cannot write " + target_ + ": no file can be made in the folder "
+                + QDir::toNativeSeparators(QFileInfo(replaced_).absolutePath()) + ": " + systemMessage(error));
+}
 
 void PartialFile::write(const char* data, qsizetype size)
 {
@@ -394,9 +427,9 @@ void PartialFile::name()
             return;
         }
         if (errno != EEXIST)
-            fail(errno);
+            failInFolder(errno);
     }
-    fail(EEXIST);
+    failInFolder(EEXIST);
 }
 
 void PartialFile::commit()

@@ -56,6 +56,7 @@ public:
 private:
     friend void commitTogether(const std::vector<PartialFile*>& files);
     [[noreturn]] void fail(int error) const;
+    [[noreturn]] void failInFolder(int error) const;
     void closeDescriptor();
     // Gives the file a unique name beside the target, once.
     void name();
@@ -89,6 +90,11 @@ int finishInterruptedWrites(const QString& folder = {});
 // database files being read or one of their companions (-wal, -shm,
 // -journal), by device and inode as well as by name.
 void refuseWritingOverInput(const QString& target, const QStringList& readFiles);
+
+// Makes the folder at path and those missing above it, as mkdir -p does;
+// returns the ones it made, outermost first. A failure raises fq::Error
+// "Cannot make the folder PATH: " and the system's reason.
+QStringList makeFolders(const QString& path);
 
 // Faults for tests of commitTogether: the process kills itself (SIGKILL)
 // after the given number of renames, or the rename of that index fails

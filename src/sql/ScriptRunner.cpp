@@ -8,7 +8,13 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fq {
 
@@ -134,9 +140,24 @@ private:
             throw Error("The script file name is empty.");
         // "-" is standard input; it and a pipe are read as they come, not
         // judged empty because nothing has arrived yet.
-        const bool opened = path_ == "-" ? file_.open(0, QIODevice::ReadOnly) : file_.open(QIODevice::ReadOnly);
-        if (!opened)
+        // A named file is opened by its own bytes, which need not be UTF-8.
+        if (path_ == "-") {
+            if (!file_.open(0, QIODevice::ReadOnly))
+                throw Error("Cannot open the script file " + path_ + ": " + file_.errorString());
+            return;
+        }
+        const int fd = ::open(toPathBytes(path_).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        const int error = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+        if (error != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            throw Error("Cannot open the script file " + path_ + ": " + QString::fromLocal8Bit(std::strerror(error)));
+        }
+        if (!file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             throw Error("Cannot open the script file " + path_ + ": " + file_.errorString());
+        }
     }
 
     // Reads the next line; true when it is empty once stripped of blanks.

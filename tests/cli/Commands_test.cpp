@@ -6,10 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 using fqtest::Outcome;
 using fqtest::runFormquill;
@@ -151,6 +156,66 @@ TEST_F(CommandLine, ScriptThatRunsCleanlyExitsZero)
                        " ------------------ Summary ------------------ \r\nExecuted: 1 Lines\r\n");
 }
 
+// Runs the binary with input on its standard input (a pipe) and, when
+// budget is given, FORMQUILL_MEMORY_BUDGET set to it.
+Outcome runWithInput(const QStringList& arguments, const QByteArray& input,
+                     const std::optional<QString>& budget = std::nullopt)
+{
+    QProcess process;
+    if (budget) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("FORMQUILL_MEMORY_BUDGET", *budget);
+        process.setProcessEnvironment(environment);
+    }
+    process.start(QStringLiteral(FORMQUILL_BINARY), arguments);
+    Outcome run;
+    if (!process.waitForStarted())
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    run.finished = process.exitStatus() == QProcess::NormalExit;
+    if (run.finished)
+        run.exitCode = process.exitCode();
+    return run;
+}
+
+TEST_F(CommandLine, AScriptIsReadFromStandardInput)
+{
+    for (const QString& file : {QString("-"), QString("/dev/stdin")}) {
+        const QString table = file == "-" ? "from_dash" : "from_dev_stdin";
+        const Outcome run = runWithInput({"run-script", "--connection", fqtest::sqliteConnection(db), file},
+                                         "create table " + table.toUtf8() + " (x)\ninsert into " + table.toUtf8()
+                                             + " values (1)\n");
+        EXPECT_EQ(run.exitCode, 0) << file.toStdString() << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("Executed: 2 Lines")) << run.out.toStdString();
+        const Outcome tables = runFormquill({"tables", "--connection", fqtest::sqliteConnection(db)});
+        EXPECT_TRUE(tables.out.contains(table.toUtf8() + "\n")) << tables.out.toStdString();
+    }
+}
+
+TEST_F(CommandLine, AMemoryBudgetThatCannotBeMeantIsAUsageErrorNamingTheVariable)
+{
+    const QStringList tables = {"tables", "--connection", fqtest::sqliteConnection(db)};
+    for (const QString& budget : {QString("0"), QString("-1"), QString("abc"), QString(""), QString("8796093022208")}) {
+        const Outcome run = runWithInput(tables, {}, budget);
+        EXPECT_EQ(run.exitCode, 2) << budget.toStdString();
+        EXPECT_TRUE(run.err.startsWith("FORMQUILL_MEMORY_BUDGET")) << budget.toStdString() << ": "
+                                                                    << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("\"" + budget.toUtf8() + "\"")) << run.err.toStdString();
+        EXPECT_EQ(run.out, QByteArray()) << budget.toStdString();
+    }
+    const Outcome run = runWithInput(tables, {}, QString("64"));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "items\n");
+}
+
 TEST_F(CommandLine, CompactReportsTheFileOrTheFailure)
 {
     Outcome run = runFormquill({"compact", db});
@@ -162,6 +227,30 @@ TEST_F(CommandLine, CompactReportsTheFileOrTheFailure)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("is not a SQLite database"));
     EXPECT_EQ(fqtest::readBytes(text), "not a database");
+}
+
+// What is no regular file is named for what it is, and never opened: a pipe
+// with no writer would wait for one for ever.
+TEST_F(CommandLine, CompactSaysWhatAPathThatIsNoFileIs)
+{
+    const QString pipe = dir.filePath("pipe.db");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        QByteArray message;
+    };
+    const Case cases[] = {
+        {pipe, "is not a regular file (a pipe, socket or device)"},
+        {dir.path(), "is a folder, not a database file"},
+        {dir.filePath("missing.db"), "does not exist"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = runFormquill({"compact", c.path}, 20000);
+        EXPECT_TRUE(run.finished) << c.path.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << c.path.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_EQ(run.out, QByteArray());
+    }
 }
 
 } // namespace

@@ -212,6 +212,51 @@ TEST_F(GenerateCommand, AllTablesGoesOnPastATableThatFails)
     EXPECT_EQ(run.err, "Path not found\n");
 }
 
+TEST_F(GenerateCommand, AllTablesGivesATableWithAVeryLongNameAFolderThatFits)
+{
+    const QString name = QString(300, 'n');
+    const QString db = dir.filePath("long.db");
+    fqtest::makeSqliteFile(db, ("create table " + name + " (id integer);").toUtf8().constData());
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    const Outcome run = runFormquill(
+        {"generate", "web-report", "--connection", fqtest::sqliteConnection(db), "--all-tables", "--output", out});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList folders = QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_TRUE(folders[0].startsWith(QString(200, 'n')));
+    EXPECT_TRUE(QFileInfo(out + "/" + folders[0] + "/Report.asp").isFile());
+}
+
+// A folder that cannot be made says why, in the system's words.
+TEST_F(GenerateCommand, AFolderThatCannotBeMadeSaysWhy)
+{
+    fqtest::writeBytes(dir.filePath("file"), "a file, not a folder");
+    const Outcome run = runFormquill({"templates", "export", dir.filePath("file/templates")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Cannot make the folder " + dir.filePath("file/templates").toUtf8() + ": Not a directory\n");
+}
+
+TEST_F(GenerateCommand, AllTablesOfAFileThatIsNoDatabaseFailsAndMakesNothing)
+{
+    const QString notes = dir.filePath("notes.txt");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    for (const QString& connection : {fqtest::sqliteConnection(notes), fqtest::odbcConnection(notes)}) {
+        const Outcome run = runFormquill(
+            {"generate", "web-report", "--connection", connection, "--all-tables", "--output", out});
+        EXPECT_EQ(run.exitCode, 1) << connection.toStdString();
+        EXPECT_TRUE(run.err.contains("file is not a database")) << run.err.toStdString();
+        EXPECT_EQ(run.out, QByteArray());
+        EXPECT_TRUE(QDir(out).isEmpty());
+    }
+}
+
 TEST_F(GenerateCommand, TemplatesAreExportedListedAndOverridden)
 {
     const QString templates = dir.filePath("templates");

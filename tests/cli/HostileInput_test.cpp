@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST_F(HostileInput, AnExportThatCannotBeWrittenFailsClearly)
     };
     const Case cases[] = {
         {"/dev/full", "No space left on device"},
-        {file("missing/folder/orders.txt"), "Cannot write"},
+        {file("missing/folder/orders.txt"), "no file can be made in the folder " + file("missing/folder").toUtf8()},
         {folder.path(), "Cannot write"},
     };
     for (const Case& c : cases) {
@@ -326,6 +327,63 @@ TEST_F(HostileInput, AFieldNameWindows1252CannotHoldStopsEveryGeneratorBeforeItW
         }
     }
     EXPECT_TRUE(QDir(file("site")).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Runs the binary in folder through bash, so an argument can hold bytes that
+// are no UTF-8: command is bash's, with $'...' for such bytes.
+CommandRun formquillInBash(const QString& folder, const QString& command)
+{
+    return fqtest::runProgram("bash", {"-c", "cd \"$1\" && exec \"$0\" " + command, FORMQUILL_BINARY, folder});
+}
+
+bool existsAsBytes(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// A file name is bytes; one that is no UTF-8 is found, written and named by
+// its own bytes, never by a replacement character.
+TEST_F(HostileInput, PathsThatAreNoUtf8KeepTheirBytes)
+{
+    const QByteArray dir = QFile::encodeName(folder.path());
+    const QString db = database("shop.db", "create table items (id integer); insert into items values (7);");
+    ASSERT_EQ(::rename(QFile::encodeName(db).constData(), (dir + "/bad\xff\xfe.db").constData()), 0);
+
+    CommandRun run = formquillInBash(folder.path(), "tables --connection $'Provider=SQLite;Data Source=bad\\xff\\xfe.db'");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "items\n");
+
+    run = formquillInBash(folder.path(), "export --connection $'Provider=SQLite;Data Source=bad\\xff\\xfe.db' "
+                                         "--table items --output $'out\\xff.tsv'");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Exported as out\xff.tsv\n");
+    EXPECT_TRUE(existsAsBytes(dir + "/out\xff.tsv"));
+    EXPECT_FALSE(existsAsBytes(dir + "/out\xef\xbf\xbd.tsv"));
+
+    run = formquillInBash(folder.path(), "compact $'bad\\xff\\xfe.db'");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "bad\xff\xfe.db compacted\n");
+
+    fqtest::writeBytes(file("s.sql"), "select * from items\n");
+    ASSERT_EQ(::rename(QFile::encodeName(file("s.sql")).constData(), (dir + "/s\xff.sql").constData()), 0);
+    run = formquillInBash(folder.path(), "run-script --connection $'Provider=SQLite;Data Source=bad\\xff\\xfe.db' "
+                                         "$'s\\xff.sql'");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("'Success - select * from items")) << run.out.toStdString();
+
+    // A missing one is named by its bytes too.
+    run = formquillInBash(folder.path(), "compact $'gone\\xff.db'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("gone\xff.db")) << run.err.toStdString();
+
+    // QTemporaryDir removes by names it can spell.
+    for (const char* name : {"/bad\xff\xfe.db", "/out\xff.tsv", "/s\xff.sql"})
+        ::unlink((dir + name).constData());
 }
 
 } // namespace

@@ -44,6 +44,8 @@ TEST(TablesCommand, AFailurePrintsTheMessageOnStandardErrorAndExits1)
     };
     const Case cases[] = {
         {fqtest::sqliteConnection(notADatabase), "file is not a database"},
+        // The driver lists no tables of such a file; its first read says why.
+        {fqtest::odbcConnection(notADatabase), "file is not a database"},
         {fqtest::sqliteConnection(folder.path() + "/missing.db"), "does not exist"},
         {"Provider=SQLOLEDB;Data Source=server", "\"SQLOLEDB\""},
         {"Provider=SQLite;Data Source=\"unbalanced", "malformed"},

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,6 +237,37 @@ TEST(FolderNamesForTables, AreSafeAndDistinct)
     const QStringList expected = {"orders", "a_b", "a_b-2", "A_B-3", "_", "_-2", "_con", "x_y__", "tail", "new_line",
                                   "Orders-2"};
     EXPECT_EQ(fq::folderNamesForTables(tables), expected);
+}
+
+// A file name holds at most 255 bytes: a longer one is cut, and a short hash
+// of the whole table name keeps names that share their start apart, the
+// same on every run. The "-2" of a repeated name fits too.
+TEST(FolderNamesForTables, LongNamesAreCutWithAHashToFitAFileName)
+{
+    const QString longName = QString(300, 'a');
+    const QString accented = QString(200, QChar(0xe9));   // two bytes each in UTF-8
+    const QString astral = QString::fromUcs4(U"\U0001F600").repeated(100);  // four bytes each
+    const QStringList tables = {longName, longName + "b", accented, astral, longName.toUpper(), longName};
+    const QStringList names = fq::folderNamesForTables(tables);
+    ASSERT_EQ(names.size(), tables.size());
+    const QRegularExpression hashed("~[0-9a-f]{8}(-[0-9]+)?$");
+    for (const QString& name : names) {
+        EXPECT_LE(QFile::encodeName(name).size(), 255) << name.toStdString();
+        EXPECT_GE(QFile::encodeName(name).size(), 240) << name.toStdString();
+        EXPECT_TRUE(hashed.match(name).hasMatch()) << name.toStdString();
+        EXPECT_FALSE(name.contains(QChar::ReplacementCharacter)) << name.toStdString();
+    }
+    EXPECT_TRUE(names[0].startsWith(QString(200, 'a')));
+    EXPECT_TRUE(names[2].startsWith(QString(100, QChar(0xe9))));
+    // A cut never splits a character.
+    EXPECT_EQ(QString::fromUtf8(names[3].toUtf8()), names[3]);
+    EXPECT_TRUE(names[3].startsWith(QString::fromUcs4(U"\U0001F600").repeated(50)));
+    EXPECT_NE(names[0], names[1]);
+    // The same hash, the cut made shorter for the "-2".
+    EXPECT_EQ(names[5], names[0].left(253 - 9) + names[0].right(9) + "-2");
+    EXPECT_EQ(fq::folderNamesForTables({longName}), QStringList{names[0]});
+    // A name that fits is left as it was.
+    EXPECT_EQ(fq::folderNamesForTables({QString(255, 'a')}), QStringList{QString(255, 'a')});
 }
 
 } // namespace

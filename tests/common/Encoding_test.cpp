@@ -61,3 +61,34 @@ TEST(LocaleEncoding, RoundTripsUtf8)
 }
 
 } // namespace
+
+namespace {
+
+// A file name is bytes: whatever they are, they come back as they were, and
+// what is valid UTF-8 reads as its text.
+TEST(PathBytes, RoundTripEveryNameAndReadValidUtf8AsText)
+{
+    const QByteArray cases[] = {
+        "plain.db",
+        "Stra\xc3\x9f" "e.db",
+        "bad\xff\xfe.db",
+        "out\xff.tsv",
+        "\xed\xb2\x80",          // a surrogate written in UTF-8: not valid
+        "\xc0\xaf",              // an overlong "/"
+        "\xf4\x90\x80\x80",      // past U+10FFFF
+        "cut\xe2\x82",           // a sequence cut short
+        "\xf0\x9f\x98\x80 ok",   // a character outside the BMP
+        "",
+    };
+    for (const QByteArray& bytes : cases) {
+        const QString name = fq::fromPathBytes(bytes);
+        EXPECT_EQ(fq::toPathBytes(name), bytes) << bytes.toHex().toStdString();
+        if (QString::fromUtf8(bytes).toUtf8() == bytes)
+            EXPECT_EQ(name, QString::fromUtf8(bytes)) << bytes.toHex().toStdString();
+        else
+            EXPECT_FALSE(name.contains(QChar::ReplacementCharacter)) << bytes.toHex().toStdString();
+    }
+    EXPECT_EQ(fq::toPathBytes(QString::fromUtf8("Émilie")), QByteArray("\xc3\x89milie"));
+}
+
+} // namespace

@@ -119,6 +119,35 @@ INSTANTIATE_TEST_SUITE_P(
                       "it has 2 hard links"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// When the folder is what refuses the new file, the message names it, not
+// only the target. A read-only folder refuses only a process without the
+// privilege to write anywhere, so that case is left out when run as root.
+TEST_F(PartialFileTest, AFolderThatTakesNoNewFileIsNamed)
+{
+    struct Case {
+        QString folder;
+        QString systemWords;
+        bool onlyUnprivileged;
+    };
+    QDir(dir.path()).mkdir("locked");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("locked")).constData(), 0555), 0);
+    const Case cases[] = {
+        {path("missing/folder"), "No such file or directory", false},
+        {path("locked"), "Permission denied", true},
+    };
+    for (const Case& c : cases) {
+        if (c.onlyUnprivileged && ::geteuid() == 0)
+            continue;
+        const QString target = c.folder + "/out.tsv";
+        const QString reported = fqtest::failureOf([&] { writeWhole(target, "rows\r\n"); });
+        EXPECT_EQ(reported, "Cannot write " + target + ": no file can be made in the folder " + c.folder + ": "
+                                + c.systemWords)
+            << reported.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    ::chmod(QFile::encodeName(path("locked")).constData(), 0755);
+}
+
 struct InputCase {
     const char* name;
     const char* target;  // relative to the folder

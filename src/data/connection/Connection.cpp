@@ -1,14 +1,16 @@
 #include "data/connection/Connection.h"
 
+#include "common/Encoding.h"
 #include "common/Error.h"
 #include "data/connection/ConnectionString.h"
 #include "data/odbc/OdbcBackend.h"
 #include "data/postgres/PostgresBackend.h"
 #include "data/sqlite/SqliteBackend.h"
 
-#include <QFileInfo>
 
 #include <atomic>
+
+#include <sys/stat.h>
 
 namespace fq {
 
@@ -67,10 +69,10 @@ Error notRunForNoRows(const QString& recordSource)
 
 Error notADatabaseFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    struct stat st {};
+    if (::stat(toPathBytes(path).constData(), &st) != 0)
         return Error("The database file \"" + path + "\" does not exist.");
-    if (info.isDir())
+    if (S_ISDIR(st.st_mode))
         return Error("The database file \"" + path + "\" is a folder, not a database file.");
     return Error("The database file \"" + path + "\" is not a regular file (a pipe, socket or device), "
                  "so it cannot be a database file.");

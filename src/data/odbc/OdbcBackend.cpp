@@ -92,12 +92,19 @@ public:
     {
         auto handles = live();
         std::lock_guard lock(handles->busy);
-        OdbcStatement statement(handles);
-        statement.checked(SQLTablesW(statement.stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0),
-                          "Listing the tables");
         // The SQLite ODBC driver calls its own sqlite_% tables "TABLE"; they are
         // system tables, as the SQLite backend reports them.
         const bool sqlite = handles->sqliteDriver;
+        // That driver lists no tables, and no error, for a file that is not a
+        // database ("file is not a database"): a first read of the schema says it.
+        if (sqlite) {
+            OdbcStatement schema(handles);
+            schema.checked(execDirect(*handles, schema.stmt, "select count(*) from sqlite_master"),
+                           "Reading the schema");
+        }
+        OdbcStatement statement(handles);
+        statement.checked(SQLTablesW(statement.stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0),
+                          "Listing the tables");
         std::vector<TableInfo> result;
         for (;;) {
             const SQLRETURN rc = SQLFetch(statement.stmt);

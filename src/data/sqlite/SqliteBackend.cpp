@@ -1,17 +1,18 @@
 #include "data/sqlite/SqliteBackend.h"
 
+#include "common/Encoding.h"
 #include "common/Error.h"
 #include "data/rows/Cursor.h"
 #include "data/TypeCodes.h"
 #include "sql/Statements.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace fq {
 
@@ -338,10 +339,12 @@ std::shared_ptr<Connection> openSqlite(const QString& connectionString, const QS
 {
     if (path.isEmpty())
         throw Error("The connection string names no database file (Data Source=...).");
-    if (!QFileInfo(path).isFile())
+    // By the name's own bytes, which need not be UTF-8.
+    const QByteArray name = toPathBytes(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throw notADatabaseFile(path);
     sqlite3* db = nullptr;
-    const QByteArray name = QFile::encodeName(path);
     const int rc = sqlite3_open_v2(name.constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto database = std::make_shared<SqliteDatabase>(db);

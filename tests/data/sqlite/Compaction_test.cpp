@@ -69,6 +69,36 @@ TEST_F(CompactTest, DatabaseHeldByAnotherConnectionFailsAndStaysAsItWas)
     EXPECT_EQ(fqtest::readBytes(db), before);
 }
 
+// In WAL mode a reader does not lock the writer out: the vacuum commits into
+// the -wal, which cannot be copied back while the reader's snapshot needs the
+// old pages. That is no compaction yet, and says so.
+TEST_F(CompactTest, AWalDatabaseReadByAnotherConnectionIsReportedAsNotCompactedFully)
+{
+    const qint64 before = QFileInfo(db).size();
+    sqlite3* other = nullptr;
+    sqlite3_open(QFile::encodeName(db).constData(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "pragma journal_mode = wal; begin; select count(*) from t;", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* reading = nullptr;
+    sqlite3_prepare_v2(other, "select * from t", -1, &reading, nullptr);
+    ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);
+
+    const QString reported = fqtest::failureOf([&] { CompactAccessDatabase(db); });
+    EXPECT_TRUE(reported.startsWith(db + " could not be compacted fully: another connection is using it"))
+        << reported.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(db + "-wal"));
+    sqlite3_finalize(reading);
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(rows(), 2500);
+
+    // With the reader gone, it compacts.
+    ASSERT_NO_THROW(CompactAccessDatabase(db));
+    EXPECT_LT(QFileInfo(db).size(), before);
+    EXPECT_EQ(rows(), 2500);
+}
+
 TEST_F(CompactTest, AStoppedCompactionLeavesTheFileAsItWas)
 {
     const QByteArray before = fqtest::readBytes(db);
