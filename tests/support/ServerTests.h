@@ -121,6 +121,38 @@ inline void expectAScriptGoesOnWithKeepGoing(const QString& connection, const QS
         << out.toStdString();
 }
 
+// A script's transactions hold what they commit and drop what they roll
+// back, and a temporary table one line makes is there for the next: the
+// grid's queries share one connection. tableOptions ends the table's create.
+inline void expectAScriptsTransactionHolds(const QString& connection, const QString& table,
+                                           const QString& tableOptions = {})
+{
+    QTemporaryDir folder;
+    auto open = fq::Connection::open(connection);
+    open->execute("create table " + table + " (n integer)" + tableOptions);
+    const QStringList lines = {
+        "begin",
+        "insert into " + table + " values (1)",
+        "rollback",
+        "start transaction",
+        "insert into " + table + " values (2)",
+        "select * from " + table,
+        "commit",
+        "create temporary table " + table + "_k as select 7 as x",
+        "select * from " + table + "_k",
+    };
+    writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
+    const Outcome run = runFormquill({"run-script", "--connection", connection, folder.path() + "/script.sql"});
+    EXPECT_EQ(0, run.exitCode) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    fq::Recordset rows = open->openRecordset("select n from " + table + " order by n");
+    EXPECT_EQ(1, rows.recordCount());
+    EXPECT_EQ(2, rows.value(0).toLongLong());
+    rows.close();
+    open->execute("drop table " + table);
+    open->close();
+}
+
 // Further servers of the same run, started and stopped through the hook a
 // with-SERVER script exports in variable: a test stops one under an open
 // connection, and the other tests keep theirs.

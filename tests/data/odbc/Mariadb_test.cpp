@@ -301,34 +301,7 @@ TEST_F(Mariadb, AScriptWithAFailingLineGoesOnWithKeepGoing)
 
 TEST_F(Mariadb, AScriptsTransactionHoldsItsChanges)
 {
-    QTemporaryDir folder;
-    const QString table = ownTable("script_tx");
-    auto connection = fq::Connection::open(mariadbConnection());
-    connection->execute("create table " + table + " (n integer) engine=InnoDB");
-    const QStringList lines = {
-        "begin",
-        "insert into " + table + " values (1)",
-        "rollback",
-        "start transaction",
-        "insert into " + table + " values (2)",
-        "select * from " + table,
-        "commit",
-        // A temporary table made by one statement is there for the next
-        // query: the grid's queries share one connection.
-        "create temporary table " + table + "_k as select 7 as x",
-        "select * from " + table + "_k",
-    };
-    fqtest::writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
-    const fqtest::Outcome run = formquill({"run-script", "--connection", mariadbConnection(),
-                                           folder.path() + "/script.sql"});
-    EXPECT_EQ(0, run.exitCode) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-    fq::Recordset rows = connection->openRecordset("select n from " + table + " order by n");
-    EXPECT_EQ(1, rows.recordCount());
-    EXPECT_EQ(2, rows.value(0).toLongLong());
-    rows.close();
-    connection->execute("drop table " + table);
-    connection->close();
+    fqtest::expectAScriptsTransactionHolds(mariadbConnection(), ownTable("script_tx"), " engine=InnoDB");
 }
 
 // The statements of the server that run the text, seen from a connection of its own.

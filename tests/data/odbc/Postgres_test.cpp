@@ -13,7 +13,7 @@
 #include "data/odbc/OdbcText.h"
 #include "data/odbc/PsqlOdbc.h"
 #include "data/connection/TableList.h"
-#include "support/PostgresOrders.h"
+#include "support/PostgresTests.h"
 #include "support/ServerTests.h"
 #include "support/TestSupport.h"
 
@@ -127,29 +127,8 @@ TEST_F(Postgres, ASecondStatementIsRefusedBeforeTheServerSeesIt)
 // would otherwise run it to the end.
 TEST_F(Postgres, AStoppedExportsStatementLeavesTheServer)
 {
-    const QString marker = "stop-marker-" + QString::number(QCoreApplication::applicationPid());
-    auto watcher = fq::Connection::open(pgConnection());
-    const QString active = "select pid from pg_stat_activity where state = 'active' and pid <> pg_backend_pid()"
-                           " and query like '%" + marker + "%'";
-    const auto waitFor = [&](bool running) {
-        for (int i = 0; i < 200; ++i) {
-            if ((watcher->openRecordset(active).recordCount() > 0) == running)
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    };
-    for (const QString& connection : bothFetchModes(pgConnection())) {
-        QProcess process;
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start(QStringLiteral(FORMQUILL_BINARY),
-                      {"export", "--connection", connection, "--source",
-                       "select pg_sleep(60), 1 as x /* " + marker + " */", "--output", "/dev/null"});
-        ASSERT_TRUE(waitFor(true)) << "the statement never ran";
-        process.terminate();
-        EXPECT_TRUE(process.waitForFinished(30000));
-        EXPECT_TRUE(waitFor(false)) << "the statement runs on after the export ended";
-    }
+    for (const QString& connection : bothFetchModes(pgConnection()))
+        fqtest::expectAStoppedExportLeavesTheServer(connection, pgConnection());
 }
 
 TEST_F(Postgres, TheServersTypesGiveTheAdoTypesAndSizes)
@@ -375,33 +354,7 @@ TEST_F(Postgres, AScriptWithAFailingLineGoesOnWithKeepGoing)
 
 TEST_F(Postgres, AScriptsTransactionHoldsItsChanges)
 {
-    QTemporaryDir folder;
-    const QString table = "script_tx_" + QString::number(QCoreApplication::applicationPid());
-    auto connection = fq::Connection::open(pgConnection());
-    connection->execute("create table " + table + " (n integer)");
-    const QStringList lines = {
-        "begin",
-        "insert into " + table + " values (1)",
-        "rollback",
-        "start transaction",
-        "insert into " + table + " values (2)",
-        "select * from " + table,
-        "commit",
-        // A temporary table made by one query is there for the next: the
-        // grid's queries share one connection.
-        "create temp table " + table + "_k as select 7 as x",
-        "select * from " + table + "_k",
-    };
-    fqtest::writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
-    const CommandRun run = formquill({"run-script", "--connection", pgConnection(), folder.path() + "/script.sql"});
-    EXPECT_EQ(0, run.exitCode) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-    fq::Recordset rows = connection->openRecordset("select n from " + table + " order by n");
-    EXPECT_EQ(1, rows.recordCount());
-    EXPECT_EQ(2, rows.value(0).toLongLong());
-    rows.close();
-    connection->execute("drop table " + table);
-    connection->close();
+    fqtest::expectAScriptsTransactionHolds(pgConnection(), "script_tx_" + QString::number(QCoreApplication::applicationPid()));
 }
 
 TEST(PostgresQuoting, APlainNameIsBareOnlyWhereTheDatabaseKeepsItsCase)

@@ -9,7 +9,7 @@
 #include "data/connection/ConnectionString.h"
 #include "data/connection/TableList.h"
 #include "data/postgres/PostgresBackend.h"
-#include "support/PostgresOrders.h"
+#include "support/PostgresTests.h"
 #include "support/RunFormquill.h"
 #include "support/ServerTests.h"
 #include "support/SqliteFixture.h"
@@ -363,6 +363,17 @@ TEST_F(PostgresNative, AScriptWithAFailingLineGoesOnWithKeepGoing)
 {
     fqtest::expectAScriptGoesOnWithKeepGoing(
         nativeConnection(), "native_keep_going_" + QString::number(QCoreApplication::applicationPid()), "does not exist");
+}
+
+TEST_F(PostgresNative, AScriptsTransactionHoldsItsChanges)
+{
+    fqtest::expectAScriptsTransactionHolds(nativeConnection(),
+                                           "native_script_tx_" + QString::number(QCoreApplication::applicationPid()));
+}
+
+TEST_F(PostgresNative, AStoppedExportsStatementLeavesTheServer)
+{
+    fqtest::expectAStoppedExportLeavesTheServer(nativeConnection(), nativeConnection());
 }
 
 // A second server of the same run, stopped under an open connection, so the

@@ -1,13 +1,17 @@
 #pragma once
 
-// The tables the PostgreSQL tests read, through psqlODBC and through libpq
-// alike, and what their rows hold.
+// What the PostgreSQL tests share, through psqlODBC and through libpq alike:
+// the tables they read, what their rows hold, and checks that need
+// PostgreSQL's own SQL.
 
 #include "data/connection/Connection.h"
 #include "support/ServerTests.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QString>
+#include <QThread>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -81,6 +85,33 @@ inline QStringList postgresSecondStatements()
         "select * from victim; commit; begin read write; delete from victim; commit",
         "/* report */ commit; begin read write; delete from victim; commit; select 1",
     };
+}
+
+// A SIGTERM to an export running a long statement through connection ends
+// that statement on the server too, as watched through watcherConnection.
+inline void expectAStoppedExportLeavesTheServer(const QString& connection, const QString& watcherConnection)
+{
+    const QString marker = "stop-marker-" + QString::number(QCoreApplication::applicationPid());
+    auto watcher = fq::Connection::open(watcherConnection);
+    const QString active = "select pid from pg_stat_activity where state = 'active' and pid <> pg_backend_pid()"
+                           " and query like '%" + marker + "%'";
+    const auto waitFor = [&](bool running) {
+        for (int i = 0; i < 200; ++i) {
+            if ((watcher->openRecordset(active).recordCount() > 0) == running)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    };
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(FORMQUILL_BINARY),
+                  {"export", "--connection", connection, "--source",
+                   "select pg_sleep(60), 1 as x /* " + marker + " */", "--output", "/dev/null"});
+    ASSERT_TRUE(waitFor(true)) << "the statement never ran";
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_TRUE(waitFor(false)) << "the statement runs on after the export ended";
 }
 
 } // namespace fqtest
