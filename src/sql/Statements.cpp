@@ -14,9 +14,9 @@ bool isWordPart(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; 
 
 // The readings statementCount and recordSourceMayChange take together.
 const SqlReading Readings[] = {
-    {false, true, true, true},     // PostgreSQL
-    {false, false, false, false},  // SQLite, SQL Server, Access
-    {true, false, false, false},   // MySQL, MariaDB
+    {false, true, true, true, false},     // PostgreSQL
+    {false, false, false, false, false},  // SQLite, SQL Server, Access
+    {true, false, false, false, true},    // MySQL, MariaDB
 };
 
 // The tag of a dollar quote opening at i ("$$", "$tag$"), or -1.
@@ -74,7 +74,7 @@ ScannedText scanSql(const QString& text, SqlReading reading)
         const QChar c = text[i];
         if (c.isSpace()) {
             ++i;
-        } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
+        } else if ((c == '-' && i + 1 < n && text[i + 1] == '-') || (c == '#' && reading.hashComments)) {
             const qsizetype end = text.indexOf('\n', i);
             i = end < 0 ? n : end + 1;
         } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {

@@ -10,10 +10,10 @@ namespace fq {
 // The one SQL scanner. It knows what can hide a ";" or a word: single-quoted
 // strings ('it''s', and E'it\'s' with backslash escapes), double-quoted
 // identifiers, [bracketed] and `backquoted` names, "--" and "/* */"
-// comments (nested, as PostgreSQL takes them) and PostgreSQL's dollar
-// quotes ($$...$$, $tag$...$tag$). Not a parser: it splits a text into
-// statements at the semicolons outside all of these and lists each
-// statement's bare words.
+// comments (nested, as PostgreSQL takes them), MySQL's "#" comments and
+// PostgreSQL's dollar quotes ($$...$$, $tag$...$tag$). Not a parser: it
+// splits a text into statements at the semicolons outside all of these and
+// lists each statement's bare words.
 struct ScannedStatement {
     qsizetype begin = 0;  // where its first token starts
     qsizetype end = 0;    // past its last token (the ";" not included)
@@ -28,13 +28,15 @@ struct ScannedText {
     bool unclosed = false;
 };
 // How the text is read where databases differ. The default is PostgreSQL's
-// reading; MySQL escapes with a backslash in every string, and neither it
-// nor SQLite nests comments or knows dollar quotes.
+// reading; MySQL escapes with a backslash in every string and takes "#" to
+// the end of the line as a comment, and neither it nor SQLite nests comments
+// or knows dollar quotes.
 struct SqlReading {
     bool backslashEscapes = false;
     bool nestedComments = true;
     bool dollarQuotes = true;
     bool escapeStrings = true;  // E'...' takes backslash escapes
+    bool hashComments = false;  // "#" comments to the end of the line
 };
 ScannedText scanSql(const QString& text, SqlReading reading = {});
 

@@ -138,6 +138,8 @@ TEST(Statements, TheScannerCountsStatementsPastWhatHidesASemicolon)
         {"select e 'x\\'; delete from t; --'", 2},  // not an E'' string
         {"select '\\''; delete from t; -- '", 2},  // MySQL's backslash escapes
         {"select 'never closed; delete from t", 1},
+        // MySQL's "#" comment hides the quote that would open a string.
+        {"select 1 # it's\n; delete from t", 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(statementCount(QString::fromUtf8(c.text)), c.count) << c.text;
@@ -157,6 +159,10 @@ TEST(Statements, TheScannerCountsStatementsPastWhatHidesASemicolon)
         {"SQLite", "select E'\\'; delete from t; --'", 2},
         {"MySQL", "select '\\''; delete from t; -- '", 2},
         {"MySQL", "select 'a\\';b'", 1},
+        {"MySQL", "select 1 # it's\n; delete from t", 2},
+        {"MySQL", "select '#'; select 2 # ;", 2},
+        {"PostgreSQL", "select 1 # 2; select 3", 2},  // "#" is an operator there
+        {"PostgreSQL", "select 1 # it's\n; delete from t", 1},
     };
     for (const ByDatabase& c : readings)
         EXPECT_EQ(statementCount(QString::fromUtf8(c.text), c.dbms), c.count) << c.dbms << ": " << c.text;

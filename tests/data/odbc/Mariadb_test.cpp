@@ -8,11 +8,14 @@
 #include "data/connection/Connection.h"
 #include "data/connection/DataControl.h"
 #include "data/connection/TableList.h"
+#include "data/odbc/OdbcCursor.h"
 #include "support/RunFormquill.h"
+#include "support/ServerTests.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -86,38 +89,19 @@ protected:
 
 TEST_F(Mariadb, TheTableListLeavesViewsOut)
 {
-    const QStringList names = fq::listTables(mariadbConnection());
-    for (const char* table : {"orders", "order items", "say `hi`", "Customers"})
-        EXPECT_TRUE(names.contains(table)) << table << " in " << names.join(", ").toStdString();
-    EXPECT_FALSE(names.contains("big_orders"));
-
-    const fqtest::Outcome run = formquill({"tables", "--connection", mariadbConnection()});
-    EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
-    EXPECT_EQ(names.join('\n') + '\n', QString::fromUtf8(run.out));
+    fqtest::expectTheTableList(mariadbConnection(), {"orders", "order items", "say `hi`", "Customers"}, {"big_orders"});
 }
 
 TEST_F(Mariadb, PlainNamesAreWrittenBareAndOthersInTheServersQuote)
 {
-    struct Case {
-        QString table;
-        QString source;
-        qint64 rows;
-    };
-    const Case cases[] = {
-        {"orders", "select * from orders", 2},
-        {"order items", "select * from `order items`", 2},
-        {"say `hi`", "select * from `say ``hi```", 1},
-        // Table names keep their case here, so a plain one is bare whatever its case.
-        {"Customers", "select * from Customers", 3},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.source, fq::recordSourceForTable(mariadbConnection(), c.table));
-        fq::DataControl control;
-        control.connectionString = mariadbConnection();
-        control.recordSource = c.source;
-        control.refresh();
-        EXPECT_EQ(c.rows, control.recordset().recordCount()) << c.table.toStdString();
-    }
+    fqtest::expectTheRecordSources(mariadbConnection(),
+                                   {
+                                       {"orders", "select * from orders", 2},
+                                       {"order items", "select * from `order items`", 2},
+                                       {"say `hi`", "select * from `say ``hi```", 1},
+                                       // Table names keep their case here, so a plain one is bare whatever its case.
+                                       {"Customers", "select * from Customers", 3},
+                                   });
 }
 
 TEST_F(Mariadb, TheServersTypesGiveTheAdoTypesAndSizes)
@@ -286,63 +270,38 @@ TEST_F(Mariadb, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
     setup->execute("drop table " + b);
 }
 
+// A record source that commits for itself would keep what it did whatever
+// came after: a second statement is refused before anything is sent, also
+// where only MariaDB's reading of the text shows it.
+TEST_F(Mariadb, ASecondStatementIsRefusedBeforeTheServerSeesIt)
+{
+    auto setup = fq::Connection::open(mariadbConnection());
+    const QString victim = ownTable("victim");
+    setup->execute("create table " + victim + " (id integer) engine=InnoDB");
+    setup->execute("insert into " + victim + " values (1), (2)");
+    const QString writes = "commit; start transaction read write; delete from " + victim + "; commit";
+    fqtest::expectASecondStatementRefused(
+        mariadbConnection(),
+        {
+            "select * from " + victim + "; " + writes,
+            "/* report */ " + writes + "; select 1",
+            // A quote after a backslash ends no string here.
+            "select 'it\\'s'; " + writes,
+            // "#" starts a comment to the end of the line, which hides the quote.
+            "select * from " + victim + " # it's\n; " + writes,
+        },
+        [&] { return setup->openRecordset("select * from " + victim).recordCount(); });
+    setup->execute("drop table " + victim);
+}
+
 TEST_F(Mariadb, AScriptWithAFailingLineGoesOnWithKeepGoing)
 {
-    QTemporaryDir folder;
-    const QString table = ownTable("script");
-    const QStringList lines = {
-        "create table " + table + " (n integer)",
-        "insert into " + table + " values (1)",
-        "insert into no_such_table values (1)",
-        "update " + table + " set n = n + 1",
-        "select * from " + table,
-        "drop table " + table,
-    };
-    fqtest::writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
-    const fqtest::Outcome run = formquill({"run-script", "--keep-going", "--connection", mariadbConnection(),
-                                           folder.path() + "/script.sql"});
-    EXPECT_EQ(1, run.exitCode) << run.err.toStdString();
-    const QString out = QString::fromUtf8(run.out);
-    const QString expectedStart = "'Success - " + lines[0] + "\r\n\r\nSuccess - " + lines[1] + "\r\n\r\nFailed ";
-    const QString expectedEnd = "- " + lines[2] + "\r\nSuccess - " + lines[3] + "\r\n\r\nSuccess - " + lines[4]
-                              + "\r\n\r\nSuccess - " + lines[5] + "\r\n\r\n"
-                              + " ------------------ Summary ------------------ \r\nExecuted: 6 Lines\r\n";
-    EXPECT_TRUE(out.startsWith(expectedStart)) << out.toStdString();
-    EXPECT_TRUE(out.endsWith(expectedEnd)) << out.toStdString();
-    EXPECT_TRUE(out.contains(QRegularExpression("Failed [^\r\n]*no_such_table[^\r\n]*doesn't exist")))
-        << out.toStdString();
+    fqtest::expectAScriptGoesOnWithKeepGoing(mariadbConnection(), ownTable("script"), "doesn't exist");
 }
 
 TEST_F(Mariadb, AScriptsTransactionHoldsItsChanges)
 {
-    QTemporaryDir folder;
-    const QString table = ownTable("script_tx");
-    auto connection = fq::Connection::open(mariadbConnection());
-    connection->execute("create table " + table + " (n integer) engine=InnoDB");
-    const QStringList lines = {
-        "begin",
-        "insert into " + table + " values (1)",
-        "rollback",
-        "start transaction",
-        "insert into " + table + " values (2)",
-        "select * from " + table,
-        "commit",
-        // A temporary table made by one statement is there for the next
-        // query: the grid's queries share one connection.
-        "create temporary table " + table + "_k as select 7 as x",
-        "select * from " + table + "_k",
-    };
-    fqtest::writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
-    const fqtest::Outcome run = formquill({"run-script", "--connection", mariadbConnection(),
-                                           folder.path() + "/script.sql"});
-    EXPECT_EQ(0, run.exitCode) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-    fq::Recordset rows = connection->openRecordset("select n from " + table + " order by n");
-    EXPECT_EQ(1, rows.recordCount());
-    EXPECT_EQ(2, rows.value(0).toLongLong());
-    rows.close();
-    connection->execute("drop table " + table);
-    connection->close();
+    fqtest::expectAScriptsTransactionHolds(mariadbConnection(), ownTable("script_tx"), " engine=InnoDB");
 }
 
 // The statements of the server that run the text, seen from a connection of its own.
@@ -446,6 +405,84 @@ TEST_F(Mariadb, AnExportStreamsInBoundedMemory)
     ASSERT_EQ(0, process.exitCode()) << process.readAllStandardError().toStdString();
     // The rows are 200 MB; held whole they would show several times over.
     EXPECT_LT(peak, 120 * 1024) << "KiB at most";
+}
+
+// Rows a block fetch brings, forced for one test.
+class BlockRows {
+public:
+    explicit BlockRows(int rows) { fq::setOdbcBlockRowsForTesting(rows); }
+    ~BlockRows() { fq::setOdbcBlockRowsForTesting(0); }
+    BlockRows(const BlockRows&) = delete;
+    BlockRows& operator=(const BlockRows&) = delete;
+};
+
+// The server's error can come part way through the rows (a sum past 64
+// bits, from the twelfth on): it ends the fetch with the server's message,
+// and the rows of the blocks before it stay.
+TEST_F(Mariadb, AnErrorPartWayKeepsTheRowsBeforeIt)
+{
+    const BlockRows blocks(4);
+    const qint64 base = 9223372036854775796;  // 2^63 - 12
+    const QString source = "select " + QString::number(base) + " + cast(seq as signed) from seq_1_to_23";
+    auto connection = fq::Connection::open(mariadbConnection());
+    const QString version = connectorVersion();
+    if (version < "03.01.0017") {
+        // The connector reads the result whole before the first row: the
+        // error comes at once, and no row arrives before it.
+        const QString failure = fqtest::failureOf([&] { connection->openRecordset(source).waitForFetch(); });
+        EXPECT_TRUE(failure.contains("out of range")) << failure.toStdString();
+        GTEST_SKIP() << "the connector " << version.toStdString() << " reads a result whole, so no row precedes an error";
+    }
+    fq::Recordset rs = connection->openRecordset(source);
+    fqtest::expectAnErrorPartWayKeepsTheRowsBefore(rs, "out of range", 8, 11, [&](qint64 x) { return base + x; });
+}
+
+// A second server of the same run, stopped under an open connection, so the
+// other tests keep theirs.
+class MariadbServerLoss : public Mariadb {
+protected:
+    void SetUp() override
+    {
+        Mariadb::SetUp();
+        if (IsSkipped())
+            return;
+        if (!hook_.available())
+            GTEST_SKIP() << "FORMQUILL_MARIADB_HOOK is not set; run under scripts/with-mariadb";
+        static int servers = 0;
+        name_ = "lost" + QString::number(QCoreApplication::applicationPid()) + "_" + QString::number(++servers);
+        const fqtest::Outcome started = hook_.start(name_);
+        ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
+        connection_ = QString::fromUtf8(started.out).trimmed();
+        ASSERT_FALSE(connection_.isEmpty());
+    }
+
+    void TearDown() override
+    {
+        if (!name_.isEmpty())
+            hook_.stop(name_);
+    }
+
+    void stopServer() const
+    {
+        const fqtest::Outcome stopped = hook_.stop(name_);
+        ASSERT_EQ(0, stopped.exitCode) << stopped.err.toStdString();
+    }
+
+    fqtest::ServerHook hook_{"FORMQUILL_MARIADB_HOOK"};
+    QString name_;
+    QString connection_;
+};
+
+TEST_F(MariadbServerLoss, AnOpenConnectionReportsTheLossClearly)
+{
+    fqtest::expectTheLossReportedClearly(connection_,
+                                         {"create table t (n integer)", "insert into t select seq from seq_1_to_1000"},
+                                         [this] { stopServer(); });
+}
+
+TEST_F(MariadbServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
+{
+    fqtest::expectAWaitingCommandEnds(connection_, "select sleep(600)", [this] { stopServer(); });
 }
 
 } // namespace

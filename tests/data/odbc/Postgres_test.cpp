@@ -13,6 +13,8 @@
 #include "data/odbc/OdbcText.h"
 #include "data/odbc/PsqlOdbc.h"
 #include "data/connection/TableList.h"
+#include "support/PostgresTests.h"
+#include "support/ServerTests.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -52,31 +54,6 @@ CommandRun formquill(const QStringList& arguments, int timeoutMs = 60000)
     return fqtest::runFormquill(arguments, timeoutMs);
 }
 
-// The tables every test reads, made once per database. Tests that change
-// data use tables of their own.
-const char* const Schema = R"sql(
-do $$
-begin
-  perform pg_advisory_xact_lock(4711);
-  if to_regclass('public.orders') is null then
-    create table orders (id integer primary key, customer varchar(40) not null, placed date,
-      paid boolean, total numeric(10,2), notes text, big bigint, stamp timestamp, picture bytea,
-      code char(3), label varchar);
-    insert into orders values (1, 'Ann', '2024-01-02', true, 12.50,
-      'line one' || chr(13) || chr(10) || 'line two', 9007199254740993, '2024-01-02 03:04:05',
-      '\x00ff'::bytea, 'abc', 'x');
-    insert into orders (id, customer, paid) values (2, 'Émilie', false);
-    create table "order items" (order_id integer, product varchar(20), qty integer);
-    insert into "order items" values (1, 'pen', 3), (1, 'ink', 1);
-    create table "say ""hi""" (x integer);
-    insert into "say ""hi""" values (7);
-    create table "Customers" (id integer);
-    insert into "Customers" values (1), (2), (3);
-    create view big_orders as select * from orders where total > 10;
-    create table victim (id integer);
-  end if;
-end $$)sql";
-
 class Postgres : public ::testing::Test {
 protected:
     void SetUp() override
@@ -85,7 +62,7 @@ protected:
             GTEST_SKIP() << "FORMQUILL_PG_CONNECTION is not set; run under scripts/with-postgres";
         static const bool made = [] {
             auto connection = fq::Connection::open(pgConnection());
-            connection->execute(Schema);
+            connection->execute(fqtest::PostgresOrders);
             return true;
         }();
         (void)made;
@@ -94,39 +71,13 @@ protected:
 
 TEST_F(Postgres, TheTableListLeavesViewsOut)
 {
-    const QStringList names = fq::listTables(pgConnection());
-    for (const char* table : {"orders", "order items", "say \"hi\"", "Customers"})
-        EXPECT_TRUE(names.contains(table)) << table << " in " << names.join(", ").toStdString();
-    EXPECT_FALSE(names.contains("big_orders"));
-    EXPECT_FALSE(names.contains("pg_class"));
-
-    const CommandRun run = formquill({"tables", "--connection", pgConnection()});
-    EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
-    EXPECT_EQ(names.join('\n') + '\n', QString::fromUtf8(run.out));
+    fqtest::expectTheTableList(pgConnection(), {"orders", "order items", "say \"hi\"", "Customers"},
+                               {"big_orders", "pg_class"});
 }
 
 TEST_F(Postgres, PlainNamesAreWrittenBareAndOthersInTheServersQuote)
 {
-    struct Case {
-        QString table;
-        QString source;
-        qint64 rows;
-    };
-    const Case cases[] = {
-        {"orders", "select * from orders", 2},
-        {"order items", "select * from \"order items\"", 2},
-        {"say \"hi\"", "select * from \"say \"\"hi\"\"\"", 1},
-        // Bare, PostgreSQL would read it as customers.
-        {"Customers", "select * from \"Customers\"", 3},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.source, fq::recordSourceForTable(pgConnection(), c.table));
-        fq::DataControl control;
-        control.connectionString = pgConnection();
-        control.recordSource = c.source;
-        control.refresh();
-        EXPECT_EQ(c.rows, control.recordset().recordCount()) << c.table.toStdString();
-    }
+    fqtest::expectTheRecordSources(pgConnection(), fqtest::postgresOrdersSources());
 }
 
 // What export and generate open is read only: a statement that would
@@ -167,51 +118,17 @@ TEST_F(Postgres, ASecondStatementIsRefusedBeforeTheServerSeesIt)
 {
     auto setup = fq::Connection::open(pgConnection());
     setup->execute("delete from victim; insert into victim values (1), (2)");
-    QTemporaryDir folder;
-    const char* const sources[] = {
-        "select * from victim; commit; begin read write; delete from victim; commit",
-        "/* report */ commit; begin read write; delete from victim; commit; select 1",
-    };
-    for (const QString& connection : bothFetchModes(pgConnection())) {
-        for (const char* source : sources) {
-            for (const QStringList& command : {QStringList{"generate", "web-report", "--output", folder.filePath("r.htm")},
-                                               QStringList{"export", "--output", folder.filePath("r.tsv")}}) {
-                const CommandRun run = formquill(command + QStringList{"--connection", connection, "--source", source});
-                EXPECT_EQ(1, run.exitCode) << source << ": " << run.err.toStdString();
-                EXPECT_TRUE(run.err.contains("holds more than one statement")) << run.err.toStdString();
-                EXPECT_EQ(2, setup->openRecordset("select * from victim").recordCount()) << source;
-            }
-        }
-    }
+    for (const QString& connection : bothFetchModes(pgConnection()))
+        fqtest::expectASecondStatementRefused(connection, fqtest::postgresSecondStatements(),
+                                              [&] { return setup->openRecordset("select * from victim").recordCount(); });
 }
 
 // Ctrl+C or SIGTERM to an export cancels its statement on the server, which
 // would otherwise run it to the end.
 TEST_F(Postgres, AStoppedExportsStatementLeavesTheServer)
 {
-    const QString marker = "stop-marker-" + QString::number(QCoreApplication::applicationPid());
-    auto watcher = fq::Connection::open(pgConnection());
-    const QString active = "select pid from pg_stat_activity where state = 'active' and pid <> pg_backend_pid()"
-                           " and query like '%" + marker + "%'";
-    const auto waitFor = [&](bool running) {
-        for (int i = 0; i < 200; ++i) {
-            if ((watcher->openRecordset(active).recordCount() > 0) == running)
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    };
-    for (const QString& connection : bothFetchModes(pgConnection())) {
-        QProcess process;
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start(QStringLiteral(FORMQUILL_BINARY),
-                      {"export", "--connection", connection, "--source",
-                       "select pg_sleep(60), 1 as x /* " + marker + " */", "--output", "/dev/null"});
-        ASSERT_TRUE(waitFor(true)) << "the statement never ran";
-        process.terminate();
-        EXPECT_TRUE(process.waitForFinished(30000));
-        EXPECT_TRUE(waitFor(false)) << "the statement runs on after the export ended";
-    }
+    for (const QString& connection : bothFetchModes(pgConnection()))
+        fqtest::expectAStoppedExportLeavesTheServer(connection, pgConnection());
 }
 
 TEST_F(Postgres, TheServersTypesGiveTheAdoTypesAndSizes)
@@ -252,22 +169,7 @@ TEST_F(Postgres, ValuesArriveWithTheirKind)
         SCOPED_TRACE(connectionString.toStdString());
         auto connection = fq::Connection::open(connectionString);
         fq::Recordset rs = connection->openRecordset("select * from orders order by id");
-        EXPECT_EQ(2, rs.recordCount());
-        EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
-        EXPECT_EQ("Ann", rs.value(1).toString());
-        EXPECT_EQ("2024-01-02", rs.value(2).toString());
-        EXPECT_EQ(qint64(1), rs.value(3).toLongLong());
-        EXPECT_EQ("12.50", rs.value(4).toString());
-        EXPECT_EQ("line one\r\nline two", rs.value(5).toString());
-        EXPECT_EQ(qint64(9007199254740993), rs.value(6).toLongLong());
-        EXPECT_EQ("2024-01-02 03:04:05", rs.value(7).toString());
-        EXPECT_EQ(QByteArray("\x00\xff", 2), rs.value(8).toByteArray());
-        EXPECT_EQ("abc", rs.value(9).toString());
-        rs.moveNext();
-        EXPECT_EQ(QString::fromUtf8("Émilie"), rs.value(1).toString());
-        EXPECT_EQ(qint64(0), rs.value(3).toLongLong());
-        for (int i : {2, 4, 5, 6, 7, 8, 9, 10})
-            EXPECT_TRUE(rs.value(i).isNull()) << i;
+        fqtest::expectTheOrders(rs);
     }
 }
 
@@ -365,12 +267,7 @@ TEST_F(Postgres, AnErrorPartWayKeepsTheRowsBeforeIt)
     const BlockRows blocks(4);
     auto connection = fq::Connection::open(withoutFetchChoice(pgConnection()) + "UseDeclareFetch=1;Fetch=3;");
     fq::Recordset rs = connection->openRecordset("select 120 / (12 - x) from generate_series(1, 23) as x");
-    EXPECT_THROW(rs.waitForFetch(), fq::Error);
-    EXPECT_TRUE(rs.fetchError().contains("division by zero")) << rs.fetchError().toStdString();
-    EXPECT_GE(rs.rowsFetched(), 8);
-    EXPECT_LT(rs.rowsFetched(), 12);
-    for (qint64 x = 1; x <= rs.rowsFetched(); ++x)
-        EXPECT_EQ(120 / (12 - x), rs.valueAt(x - 1, 0).toLongLong()) << x;
+    fqtest::expectAnErrorPartWayKeepsTheRowsBefore(rs, "division by zero", 8, 11, [](qint64 x) { return 120 / (12 - x); });
 }
 
 TEST_F(Postgres, PsqlOdbcFetchesThroughACursorUnlessTheStringSaysOtherwise)
@@ -451,60 +348,13 @@ TEST_F(Postgres, TheTextExportWritesEveryRow)
 
 TEST_F(Postgres, AScriptWithAFailingLineGoesOnWithKeepGoing)
 {
-    QTemporaryDir folder;
-    const QString table = "script_" + QString::number(QCoreApplication::applicationPid());
-    const QStringList lines = {
-        "create table " + table + " (n integer)",
-        "insert into " + table + " values (1)",
-        "insert into no_such_table values (1)",
-        "update " + table + " set n = n + 1",
-        "select * from " + table,
-        "drop table " + table,
-    };
-    fqtest::writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
-    const CommandRun run = formquill({"run-script", "--keep-going", "--connection", pgConnection(),
-                               folder.path() + "/script.sql"});
-    EXPECT_EQ(1, run.exitCode) << run.err.toStdString();
-    const QString out = QString::fromUtf8(run.out);
-    const QString expectedStart = "'Success - " + lines[0] + "\r\n\r\nSuccess - " + lines[1] + "\r\n\r\nFailed ";
-    const QString expectedEnd = "- " + lines[2] + "\r\nSuccess - " + lines[3] + "\r\n\r\nSuccess - " + lines[4]
-                              + "\r\n\r\nSuccess - " + lines[5] + "\r\n\r\n"
-                              + " ------------------ Summary ------------------ \r\nExecuted: 6 Lines\r\n";
-    EXPECT_TRUE(out.startsWith(expectedStart)) << out.toStdString();
-    EXPECT_TRUE(out.endsWith(expectedEnd)) << out.toStdString();
-    EXPECT_TRUE(out.contains(QRegularExpression("Failed [^\r\n]*no_such_table[^\r\n]*does not exist")))
-        << out.toStdString();
+    fqtest::expectAScriptGoesOnWithKeepGoing(pgConnection(), "script_" + QString::number(QCoreApplication::applicationPid()),
+                                             "does not exist");
 }
 
 TEST_F(Postgres, AScriptsTransactionHoldsItsChanges)
 {
-    QTemporaryDir folder;
-    const QString table = "script_tx_" + QString::number(QCoreApplication::applicationPid());
-    auto connection = fq::Connection::open(pgConnection());
-    connection->execute("create table " + table + " (n integer)");
-    const QStringList lines = {
-        "begin",
-        "insert into " + table + " values (1)",
-        "rollback",
-        "start transaction",
-        "insert into " + table + " values (2)",
-        "select * from " + table,
-        "commit",
-        // A temporary table made by one query is there for the next: the
-        // grid's queries share one connection.
-        "create temp table " + table + "_k as select 7 as x",
-        "select * from " + table + "_k",
-    };
-    fqtest::writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
-    const CommandRun run = formquill({"run-script", "--connection", pgConnection(), folder.path() + "/script.sql"});
-    EXPECT_EQ(0, run.exitCode) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-    fq::Recordset rows = connection->openRecordset("select n from " + table + " order by n");
-    EXPECT_EQ(1, rows.recordCount());
-    EXPECT_EQ(2, rows.value(0).toLongLong());
-    rows.close();
-    connection->execute("drop table " + table);
-    connection->close();
+    fqtest::expectAScriptsTransactionHolds(pgConnection(), "script_tx_" + QString::number(QCoreApplication::applicationPid()));
 }
 
 TEST(PostgresQuoting, APlainNameIsBareOnlyWhereTheDatabaseKeepsItsCase)
@@ -537,12 +387,11 @@ protected:
         Postgres::SetUp();
         if (IsSkipped())
             return;
-        hook_ = qEnvironmentVariable("FORMQUILL_PG_HOOK");
-        if (hook_.isEmpty())
+        if (!hook_.available())
             GTEST_SKIP() << "FORMQUILL_PG_HOOK is not set; run under scripts/with-postgres";
         static int servers = 0;
         name_ = "lost" + QString::number(QCoreApplication::applicationPid()) + "_" + QString::number(++servers);
-        const Hook started = hook({"start", name_});
+        const fqtest::Outcome started = hook_.start(name_);
         ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
         connection_ = QString::fromUtf8(started.out).trimmed();
         ASSERT_FALSE(connection_.isEmpty());
@@ -553,87 +402,30 @@ protected:
     void TearDown() override
     {
         if (!name_.isEmpty())
-            hook({"stop", name_, "immediate"});
-    }
-
-    struct Hook {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-
-    Hook hook(const QStringList& arguments) const
-    {
-        QProcess process;
-        process.start("bash", QStringList{hook_} + arguments);
-        Hook result;
-        if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
-            result.exitCode = process.exitCode();
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
+            hook_.stop(name_);
     }
 
     void stopServer() const
     {
-        const Hook stopped = hook({"stop", name_, "immediate"});
+        const fqtest::Outcome stopped = hook_.stop(name_);
         ASSERT_EQ(0, stopped.exitCode) << stopped.err.toStdString();
     }
 
-    QString hook_;
+    fqtest::ServerHook hook_{"FORMQUILL_PG_HOOK"};
     QString name_;
     QString connection_;
 };
 
 TEST_P(PostgresServerLoss, AnOpenConnectionReportsTheLossClearly)
 {
-    auto connection = fq::Connection::open(connection_);
-    connection->execute("create table t (n integer)");
-    connection->execute("insert into t select generate_series(1, 1000)");
-    fq::Recordset rs = connection->openRecordset("select * from t");
-    EXPECT_EQ(1000, rs.recordCount());
-    stopServer();
-
-    // The rows already fetched stay readable.
-    rs.moveLast();
-    EXPECT_EQ(qint64(1000), rs.value(0).toLongLong());
-    auto expectClearError = [](const char* what, const std::function<void()>& step) {
-        try {
-            step();
-            ADD_FAILURE() << what << ": no error";
-        } catch (const fq::Error& e) {
-            EXPECT_FALSE(e.description().trimmed().isEmpty()) << what;
-            EXPECT_FALSE(e.description().endsWith(" failed.")) << what << ": " << e.what();
-        }
-    };
-    expectClearError("execute", [&] { connection->execute("insert into t values (0)"); });
-    expectClearError("open a recordset", [&] { connection->openRecordset("select * from t"); });
-    expectClearError("connect", [&] { fq::Connection::open(connection_); });
-    connection->close();
+    fqtest::expectTheLossReportedClearly(connection_,
+                                         {"create table t (n integer)", "insert into t select generate_series(1, 1000)"},
+                                         [this] { stopServer(); });
 }
 
 TEST_P(PostgresServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 {
-    QProcess process;
-    process.start(QStringLiteral(FORMQUILL_BINARY),
-                  {"export", "--connection", connection_, "--source", "select pg_sleep(600)", "--output",
-                   QDir::tempPath() + "/never-" + name_ + ".txt"});
-    ASSERT_TRUE(process.waitForStarted());
-    // Whether the query is already running or not yet sent, losing the
-    // server must end the command with a message, not leave it waiting.
-    process.waitForFinished(1000);
-    stopServer();
-    ASSERT_TRUE(process.waitForFinished(30000)) << "the command hangs after the server stopped";
-    EXPECT_EQ(QProcess::NormalExit, process.exitStatus());
-    EXPECT_EQ(1, process.exitCode());
-    EXPECT_FALSE(process.readAllStandardError().trimmed().isEmpty());
-    EXPECT_FALSE(process.readAllStandardOutput().contains("Exported as"));
-    QFile::remove(QDir::tempPath() + "/never-" + name_ + ".txt");
-
-    const CommandRun tables = formquill({"tables", "--connection", connection_}, 30000);
-    EXPECT_TRUE(tables.finished) << "tables hangs on a stopped server";
-    EXPECT_EQ(1, tables.exitCode);
-    EXPECT_FALSE(tables.err.trimmed().isEmpty());
+    fqtest::expectAWaitingCommandEnds(connection_, "select pg_sleep(600)", [this] { stopServer(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(FetchModes, PostgresServerLoss, ::testing::Bool(),

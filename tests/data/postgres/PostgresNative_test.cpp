@@ -9,7 +9,9 @@
 #include "data/connection/ConnectionString.h"
 #include "data/connection/TableList.h"
 #include "data/postgres/PostgresBackend.h"
+#include "support/PostgresTests.h"
 #include "support/RunFormquill.h"
+#include "support/ServerTests.h"
 #include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
 
@@ -60,7 +62,9 @@ protected:
             GTEST_SKIP() << "FORMQUILL_PG_CONNECTION and FORMQUILL_PG_NATIVE_CONNECTION are not set; "
                             "run under scripts/with-postgres";
         static const bool made = [] {
-            fq::Connection::open(nativeConnection())->execute(Schema);
+            auto connection = fq::Connection::open(nativeConnection());
+            connection->execute(fqtest::PostgresOrders);
+            connection->execute(Schema);
             return true;
         }();
         (void)made;
@@ -307,6 +311,120 @@ TEST_F(PostgresNative, AScriptRunsItsTransactions)
         = fqtest::runFormquill({"run-script", "--connection", nativeConnection(), folder.filePath("script.sql")});
     EXPECT_EQ(0, run.exitCode) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("Executed: 7 Lines")) << run.out.toStdString();
+}
+
+// The same promises as through psqlODBC, on the tables its tests read.
+TEST_F(PostgresNative, TheTableListLeavesViewsOut)
+{
+    fqtest::expectTheTableList(nativeConnection(), {"orders", "order items", "say \"hi\"", "Customers", "native_kinds"},
+                               {"big_orders", "pg_class"});
+}
+
+TEST_F(PostgresNative, PlainNamesAreWrittenBareAndOthersInTheServersQuote)
+{
+    fqtest::expectTheRecordSources(nativeConnection(), fqtest::postgresOrdersSources());
+}
+
+TEST_F(PostgresNative, ValuesArriveWithTheirKind)
+{
+    for (fq::Access access : {fq::Access::ReadWrite, fq::Access::ReadOnly}) {
+        auto connection = fq::Connection::open(nativeConnection(), access);
+        fq::Recordset rs = connection->openRecordset("select * from orders order by id");
+        fqtest::expectTheOrders(rs);
+    }
+}
+
+TEST_F(PostgresNative, ASecondStatementIsRefusedBeforeTheServerSeesIt)
+{
+    auto setup = fq::Connection::open(nativeConnection());
+    setup->execute("create table if not exists native_victim (id integer);"
+                   "delete from native_victim; insert into native_victim values (1), (2)");
+    QStringList sources = fqtest::postgresSecondStatements();
+    sources.replaceInStrings("victim", "native_victim");
+    fqtest::expectASecondStatementRefused(nativeConnection(), sources, [&] {
+        return setup->openRecordset("select * from native_victim").recordCount();
+    });
+}
+
+// Rows stream one at a time: every row before the server's error stays.
+TEST_F(PostgresNative, AnErrorPartWayKeepsTheRowsBeforeIt)
+{
+    for (fq::Access access : {fq::Access::ReadWrite, fq::Access::ReadOnly}) {
+        auto connection = fq::Connection::open(nativeConnection(), access);
+        fq::Recordset rs = connection->openRecordset("select 120 / (12 - x) from generate_series(1, 23) as x");
+        fqtest::expectAnErrorPartWayKeepsTheRowsBefore(rs, "division by zero", 11, 11,
+                                                       [](qint64 x) { return 120 / (12 - x); });
+        // The connection serves the next statement.
+        EXPECT_EQ(qint64(3), connection->openRecordset("select 3").value(0).toLongLong());
+    }
+}
+
+TEST_F(PostgresNative, AScriptWithAFailingLineGoesOnWithKeepGoing)
+{
+    fqtest::expectAScriptGoesOnWithKeepGoing(
+        nativeConnection(), "native_keep_going_" + QString::number(QCoreApplication::applicationPid()), "does not exist");
+}
+
+TEST_F(PostgresNative, AScriptsTransactionHoldsItsChanges)
+{
+    fqtest::expectAScriptsTransactionHolds(nativeConnection(),
+                                           "native_script_tx_" + QString::number(QCoreApplication::applicationPid()));
+}
+
+TEST_F(PostgresNative, AStoppedExportsStatementLeavesTheServer)
+{
+    fqtest::expectAStoppedExportLeavesTheServer(nativeConnection(), nativeConnection());
+}
+
+// A second server of the same run, stopped under an open connection, so the
+// other tests keep theirs.
+class PostgresNativeServerLoss : public PostgresNative {
+protected:
+    void SetUp() override
+    {
+        PostgresNative::SetUp();
+        if (IsSkipped())
+            return;
+        if (!hook_.available())
+            GTEST_SKIP() << "FORMQUILL_PG_HOOK is not set; run under scripts/with-postgres";
+        static int servers = 0;
+        name_ = "native_lost" + QString::number(QCoreApplication::applicationPid()) + "_" + QString::number(++servers);
+        const fqtest::Outcome started = hook_.start(name_);
+        ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
+        // The hook gives psqlODBC's string; libpq reaches the same server.
+        const fq::ConnectionString odbc(QString::fromUtf8(started.out).trimmed());
+        ASSERT_FALSE(odbc.value("Port").isEmpty());
+        connection_ = "Provider=PostgreSQL;Host=" + odbc.value("Server") + ";Port=" + odbc.value("Port")
+                    + ";Database=" + odbc.value("Database") + ";User ID=" + odbc.value("Uid") + ";";
+    }
+
+    void TearDown() override
+    {
+        if (!name_.isEmpty())
+            hook_.stop(name_);
+    }
+
+    void stopServer() const
+    {
+        const fqtest::Outcome stopped = hook_.stop(name_);
+        ASSERT_EQ(0, stopped.exitCode) << stopped.err.toStdString();
+    }
+
+    fqtest::ServerHook hook_{"FORMQUILL_PG_HOOK"};
+    QString name_;
+    QString connection_;
+};
+
+TEST_F(PostgresNativeServerLoss, AnOpenConnectionReportsTheLossClearly)
+{
+    fqtest::expectTheLossReportedClearly(connection_,
+                                         {"create table t (n integer)", "insert into t select generate_series(1, 1000)"},
+                                         [this] { stopServer(); });
+}
+
+TEST_F(PostgresNativeServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
+{
+    fqtest::expectAWaitingCommandEnds(connection_, "select pg_sleep(600)", [this] { stopServer(); });
 }
 
 } // namespace

@@ -1,0 +1,117 @@
+#pragma once
+
+// What the PostgreSQL tests share, through psqlODBC and through libpq alike:
+// the tables they read, what their rows hold, and checks that need
+// PostgreSQL's own SQL.
+
+#include "data/connection/Connection.h"
+#include "support/ServerTests.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QString>
+#include <QThread>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace fqtest {
+
+// Made once per database, whichever test comes first. Tests that change
+// data use tables of their own.
+inline const char* const PostgresOrders = R"sql(
+do $$
+begin
+  perform pg_advisory_xact_lock(4711);
+  if to_regclass('public.orders') is null then
+    create table orders (id integer primary key, customer varchar(40) not null, placed date,
+      paid boolean, total numeric(10,2), notes text, big bigint, stamp timestamp, picture bytea,
+      code char(3), label varchar);
+    insert into orders values (1, 'Ann', '2024-01-02', true, 12.50,
+      'line one' || chr(13) || chr(10) || 'line two', 9007199254740993, '2024-01-02 03:04:05',
+      '\x00ff'::bytea, 'abc', 'x');
+    insert into orders (id, customer, paid) values (2, 'Émilie', false);
+    create table "order items" (order_id integer, product varchar(20), qty integer);
+    insert into "order items" values (1, 'pen', 3), (1, 'ink', 1);
+    create table "say ""hi""" (x integer);
+    insert into "say ""hi""" values (7);
+    create table "Customers" (id integer);
+    insert into "Customers" values (1), (2), (3);
+    create view big_orders as select * from orders where total > 10;
+    create table victim (id integer);
+  end if;
+end $$)sql";
+
+// The rows of "select * from orders order by id", value by value.
+inline void expectTheOrders(fq::Recordset& rs)
+{
+    EXPECT_EQ(2, rs.recordCount());
+    EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
+    EXPECT_EQ("Ann", rs.value(1).toString());
+    EXPECT_EQ("2024-01-02", rs.value(2).toString());
+    EXPECT_EQ(qint64(1), rs.value(3).toLongLong());
+    EXPECT_EQ("12.50", rs.value(4).toString());
+    EXPECT_EQ("line one\r\nline two", rs.value(5).toString());
+    EXPECT_EQ(qint64(9007199254740993), rs.value(6).toLongLong());
+    EXPECT_EQ("2024-01-02 03:04:05", rs.value(7).toString());
+    EXPECT_EQ(QByteArray("\x00\xff", 2), rs.value(8).toByteArray());
+    EXPECT_EQ("abc", rs.value(9).toString());
+    rs.moveNext();
+    EXPECT_EQ(QString::fromUtf8("Émilie"), rs.value(1).toString());
+    EXPECT_EQ(qint64(0), rs.value(3).toLongLong());
+    for (int i : {2, 4, 5, 6, 7, 8, 9, 10})
+        EXPECT_TRUE(rs.value(i).isNull()) << i;
+}
+
+// The record sources of the tables above: bare where plain, else quoted.
+inline std::vector<TableSource> postgresOrdersSources()
+{
+    return {
+        {"orders", "select * from orders", 2},
+        {"order items", "select * from \"order items\"", 2},
+        {"say \"hi\"", "select * from \"say \"\"hi\"\"\"", 1},
+        // Bare, PostgreSQL would read it as customers.
+        {"Customers", "select * from \"Customers\"", 3},
+    };
+}
+
+// Statements that would commit and then write, hidden behind a first one.
+inline QStringList postgresSecondStatements()
+{
+    return {
+        "select * from victim; commit; begin read write; delete from victim; commit",
+        "/* report */ commit; begin read write; delete from victim; commit; select 1",
+    };
+}
+
+// A SIGTERM to an export running a long statement through connection ends
+// that statement on the server too, as watched through watcherConnection.
+inline void expectAStoppedExportLeavesTheServer(const QString& connection, const QString& watcherConnection)
+{
+    const QString marker = "stop-marker-" + QString::number(QCoreApplication::applicationPid());
+    auto watcher = fq::Connection::open(watcherConnection);
+    const QString active = "select pid from pg_stat_activity where state = 'active' and pid <> pg_backend_pid()"
+                           " and query like '%" + marker + "%'";
+    const auto waitFor = [&](bool running) {
+        for (int i = 0; i < 200; ++i) {
+            if ((watcher->openRecordset(active).recordCount() > 0) == running)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    };
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(FORMQUILL_BINARY),
+                  {"export", "--connection", connection, "--source",
+                   "select pg_sleep(60), 1 as x /* " + marker + " */", "--output", "/dev/null"});
+    ASSERT_TRUE(waitFor(true)) << "the statement never ran";
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_TRUE(waitFor(false)) << "the statement runs on after the export ended";
+}
+
+} // namespace fqtest

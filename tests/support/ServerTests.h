@@ -1,0 +1,233 @@
+#pragma once
+
+// What the tests against real servers share: one promise checked the same
+// way on every server and every way of reaching it, each server giving its
+// own SQL. Each test file that includes this is an executable of its own,
+// built with FORMQUILL_BINARY.
+
+#include "common/Error.h"
+#include "data/connection/Connection.h"
+#include "data/connection/DataControl.h"
+#include "data/connection/TableList.h"
+#include "support/RunFormquill.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace fqtest {
+
+// The tables list holds every table named and none of the names left out
+// (views, the server's own tables), and `formquill tables` prints it.
+inline void expectTheTableList(const QString& connection, const QStringList& tables, const QStringList& leftOut)
+{
+    const QStringList names = fq::listTables(connection);
+    for (const QString& table : tables)
+        EXPECT_TRUE(names.contains(table)) << table.toStdString() << " in " << names.join(", ").toStdString();
+    for (const QString& name : leftOut)
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+
+    const Outcome run = runFormquill({"tables", "--connection", connection});
+    EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_EQ(names.join('\n') + '\n', QString::fromUtf8(run.out));
+}
+
+// A table's record source, and the rows it reads through a data control.
+struct TableSource {
+    QString table;
+    QString source;
+    qint64 rows;
+};
+
+inline void expectTheRecordSources(const QString& connection, const std::vector<TableSource>& cases)
+{
+    for (const TableSource& c : cases) {
+        EXPECT_EQ(c.source, fq::recordSourceForTable(connection, c.table));
+        fq::DataControl control;
+        control.connectionString = connection;
+        control.recordSource = c.source;
+        control.refresh();
+        EXPECT_EQ(c.rows, control.recordset().recordCount()) << c.table.toStdString();
+    }
+}
+
+// A record source that commits for itself would keep what it did whatever
+// came after: each of sources is refused by export and generate before
+// anything is sent, and victimRows (2 before) stays 2.
+inline void expectASecondStatementRefused(const QString& connection, const QStringList& sources,
+                                          const std::function<qint64()>& victimRows)
+{
+    QTemporaryDir folder;
+    for (const QString& source : sources) {
+        for (const QStringList& command : {QStringList{"generate", "web-report", "--output", folder.filePath("r.htm")},
+                                           QStringList{"export", "--output", folder.filePath("r.tsv")}}) {
+            const Outcome run = runFormquill(command + QStringList{"--connection", connection, "--source", source});
+            EXPECT_EQ(1, run.exitCode) << source.toStdString() << ": " << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("holds more than one statement")) << run.err.toStdString();
+            EXPECT_EQ(2, victimRows()) << source.toStdString();
+        }
+    }
+}
+
+// A fetch the server's error ends part way: it ends with the server's
+// message, and the rows before it stay, row x holding value(x).
+inline void expectAnErrorPartWayKeepsTheRowsBefore(fq::Recordset& rs, const QString& message, qint64 leastRows,
+                                                   qint64 mostRows, const std::function<qint64(qint64)>& value)
+{
+    EXPECT_THROW(rs.waitForFetch(), fq::Error);
+    EXPECT_TRUE(rs.fetchError().contains(message)) << rs.fetchError().toStdString();
+    EXPECT_GE(rs.rowsFetched(), leastRows);
+    EXPECT_LE(rs.rowsFetched(), mostRows);
+    for (qint64 x = 1; x <= rs.rowsFetched(); ++x)
+        EXPECT_EQ(value(x), rs.valueAt(x - 1, 0).toLongLong()) << x;
+}
+
+// A script's third line fails (its table is missing); with --keep-going
+// the rest runs and the log says which failed, with the server's words for
+// a missing table.
+inline void expectAScriptGoesOnWithKeepGoing(const QString& connection, const QString& table,
+                                             const QString& missingTableWords)
+{
+    QTemporaryDir folder;
+    const QStringList lines = {
+        "create table " + table + " (n integer)",
+        "insert into " + table + " values (1)",
+        "insert into no_such_table values (1)",
+        "update " + table + " set n = n + 1",
+        "select * from " + table,
+        "drop table " + table,
+    };
+    writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
+    const Outcome run = runFormquill({"run-script", "--keep-going", "--connection", connection,
+                                      folder.path() + "/script.sql"});
+    EXPECT_EQ(1, run.exitCode) << run.err.toStdString();
+    const QString out = QString::fromUtf8(run.out);
+    const QString expectedStart = "'Success - " + lines[0] + "\r\n\r\nSuccess - " + lines[1] + "\r\n\r\nFailed ";
+    const QString expectedEnd = "- " + lines[2] + "\r\nSuccess - " + lines[3] + "\r\n\r\nSuccess - " + lines[4]
+                              + "\r\n\r\nSuccess - " + lines[5] + "\r\n\r\n"
+                              + " ------------------ Summary ------------------ \r\nExecuted: 6 Lines\r\n";
+    EXPECT_TRUE(out.startsWith(expectedStart)) << out.toStdString();
+    EXPECT_TRUE(out.endsWith(expectedEnd)) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("Failed [^\r\n]*no_such_table[^\r\n]*"
+                                                + QRegularExpression::escape(missingTableWords))))
+        << out.toStdString();
+}
+
+// A script's transactions hold what they commit and drop what they roll
+// back, and a temporary table one line makes is there for the next: the
+// grid's queries share one connection. tableOptions ends the table's create.
+inline void expectAScriptsTransactionHolds(const QString& connection, const QString& table,
+                                           const QString& tableOptions = {})
+{
+    QTemporaryDir folder;
+    auto open = fq::Connection::open(connection);
+    open->execute("create table " + table + " (n integer)" + tableOptions);
+    const QStringList lines = {
+        "begin",
+        "insert into " + table + " values (1)",
+        "rollback",
+        "start transaction",
+        "insert into " + table + " values (2)",
+        "select * from " + table,
+        "commit",
+        "create temporary table " + table + "_k as select 7 as x",
+        "select * from " + table + "_k",
+    };
+    writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
+    const Outcome run = runFormquill({"run-script", "--connection", connection, folder.path() + "/script.sql"});
+    EXPECT_EQ(0, run.exitCode) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    fq::Recordset rows = open->openRecordset("select n from " + table + " order by n");
+    EXPECT_EQ(1, rows.recordCount());
+    EXPECT_EQ(2, rows.value(0).toLongLong());
+    rows.close();
+    open->execute("drop table " + table);
+    open->close();
+}
+
+// Further servers of the same run, started and stopped through the hook a
+// with-SERVER script exports in variable: a test stops one under an open
+// connection, and the other tests keep theirs.
+class ServerHook {
+public:
+    explicit ServerHook(const char* variable) : hook_(qEnvironmentVariable(variable)) {}
+
+    bool available() const { return !hook_.isEmpty(); }
+
+    // Prints the new server's connection string.
+    Outcome start(const QString& name) const { return runProgram("bash", {hook_, "start", name}, 120000); }
+
+    // Stops it as a crash or a power cut would: no goodbye to the clients.
+    Outcome stop(const QString& name) const { return runProgram("bash", {hook_, "stop", name, "immediate"}, 120000); }
+
+private:
+    QString hook_;
+};
+
+// After its server stopped, an open connection's rows already fetched stay
+// readable, and every further use fails with a message that says something.
+// fill makes table t with the numbers 1 to 1000 (as n).
+inline void expectTheLossReportedClearly(const QString& connection, const QStringList& fill,
+                                         const std::function<void()>& stopServer)
+{
+    auto open = fq::Connection::open(connection);
+    for (const QString& statement : fill)
+        open->execute(statement);
+    fq::Recordset rs = open->openRecordset("select n from t order by n");
+    EXPECT_EQ(1000, rs.recordCount());
+    stopServer();
+
+    rs.moveLast();
+    EXPECT_EQ(qint64(1000), rs.value(0).toLongLong());
+    auto expectClearError = [](const char* what, const std::function<void()>& step) {
+        try {
+            step();
+            ADD_FAILURE() << what << ": no error";
+        } catch (const fq::Error& e) {
+            EXPECT_FALSE(e.description().trimmed().isEmpty()) << what;
+            EXPECT_FALSE(e.description().endsWith(" failed.")) << what << ": " << e.what();
+        }
+    };
+    expectClearError("execute", [&] { open->execute("insert into t values (0)"); });
+    expectClearError("open a recordset", [&] { open->openRecordset("select * from t"); });
+    expectClearError("connect", [&] { fq::Connection::open(connection); });
+    open->close();
+}
+
+// An export waiting on its statement (sleep, which runs for minutes) ends
+// with an error once its server stops, and so does a command started after.
+inline void expectAWaitingCommandEnds(const QString& connection, const QString& sleep,
+                                      const std::function<void()>& stopServer)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath("never.txt");
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(FORMQUILL_BINARY),
+                  {"export", "--connection", connection, "--source", sleep, "--output", target});
+    ASSERT_TRUE(process.waitForStarted());
+    // Whether the query is already running or not yet sent, losing the
+    // server must end the command with a message, not leave it waiting.
+    process.waitForFinished(1000);
+    stopServer();
+    ASSERT_TRUE(process.waitForFinished(30000)) << "the command hangs after the server stopped";
+    EXPECT_EQ(QProcess::NormalExit, process.exitStatus());
+    EXPECT_EQ(1, process.exitCode());
+    EXPECT_FALSE(process.readAllStandardError().trimmed().isEmpty());
+    EXPECT_FALSE(process.readAllStandardOutput().contains("Exported as"));
+
+    const Outcome tables = runFormquill({"tables", "--connection", connection}, 30000);
+    EXPECT_TRUE(tables.finished) << "tables hangs on a stopped server";
+    EXPECT_EQ(1, tables.exitCode);
+    EXPECT_FALSE(tables.err.trimmed().isEmpty());
+}
+
+} // namespace fqtest
