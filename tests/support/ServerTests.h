@@ -12,6 +12,7 @@
 #include "support/RunFormquill.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -170,6 +171,41 @@ public:
 
 private:
     QString hook_;
+};
+
+// A second server of the run, for a test that stops it under an open
+// connection while the other tests keep theirs; stopped, if it still runs,
+// when this goes.
+class LostServer {
+public:
+    explicit LostServer(const char* hookVariable) : hook_(hookVariable) {}
+    ~LostServer()
+    {
+        if (!name_.isEmpty())
+            hook_.stop(name_);
+    }
+    LostServer(const LostServer&) = delete;
+    LostServer& operator=(const LostServer&) = delete;
+
+    bool available() const { return hook_.available(); }
+
+    // Starts it; the connection string the hook gives, or the failure.
+    Outcome start(const QString& prefix)
+    {
+        static int servers = 0;
+        name_ = prefix + QString::number(QCoreApplication::applicationPid()) + "_" + QString::number(++servers);
+        return hook_.start(name_);
+    }
+
+    void stop() const
+    {
+        const Outcome stopped = hook_.stop(name_);
+        ASSERT_EQ(0, stopped.exitCode) << stopped.err.toStdString();
+    }
+
+private:
+    ServerHook hook_;
+    QString name_;
 };
 
 // After its server stopped, an open connection's rows already fetched stay

@@ -446,30 +446,15 @@ protected:
         Mariadb::SetUp();
         if (IsSkipped())
             return;
-        if (!hook_.available())
+        if (!server_.available())
             GTEST_SKIP() << "FORMQUILL_MARIADB_HOOK is not set; run under scripts/with-mariadb";
-        static int servers = 0;
-        name_ = "lost" + QString::number(QCoreApplication::applicationPid()) + "_" + QString::number(++servers);
-        const fqtest::Outcome started = hook_.start(name_);
+        const fqtest::Outcome started = server_.start("lost");
         ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
         connection_ = QString::fromUtf8(started.out).trimmed();
         ASSERT_FALSE(connection_.isEmpty());
     }
 
-    void TearDown() override
-    {
-        if (!name_.isEmpty())
-            hook_.stop(name_);
-    }
-
-    void stopServer() const
-    {
-        const fqtest::Outcome stopped = hook_.stop(name_);
-        ASSERT_EQ(0, stopped.exitCode) << stopped.err.toStdString();
-    }
-
-    fqtest::ServerHook hook_{"FORMQUILL_MARIADB_HOOK"};
-    QString name_;
+    fqtest::LostServer server_{"FORMQUILL_MARIADB_HOOK"};
     QString connection_;
 };
 
@@ -477,12 +462,12 @@ TEST_F(MariadbServerLoss, AnOpenConnectionReportsTheLossClearly)
 {
     fqtest::expectTheLossReportedClearly(connection_,
                                          {"create table t (n integer)", "insert into t select seq from seq_1_to_1000"},
-                                         [this] { stopServer(); });
+                                         [this] { server_.stop(); });
 }
 
 TEST_F(MariadbServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 {
-    fqtest::expectAWaitingCommandEnds(connection_, "select sleep(600)", [this] { stopServer(); });
+    fqtest::expectAWaitingCommandEnds(connection_, "select sleep(600)", [this] { server_.stop(); });
 }
 
 } // namespace

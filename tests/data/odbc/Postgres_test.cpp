@@ -387,11 +387,9 @@ protected:
         Postgres::SetUp();
         if (IsSkipped())
             return;
-        if (!hook_.available())
+        if (!server_.available())
             GTEST_SKIP() << "FORMQUILL_PG_HOOK is not set; run under scripts/with-postgres";
-        static int servers = 0;
-        name_ = "lost" + QString::number(QCoreApplication::applicationPid()) + "_" + QString::number(++servers);
-        const fqtest::Outcome started = hook_.start(name_);
+        const fqtest::Outcome started = server_.start("lost");
         ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
         connection_ = QString::fromUtf8(started.out).trimmed();
         ASSERT_FALSE(connection_.isEmpty());
@@ -399,20 +397,7 @@ protected:
             connection_ = withoutFetchChoice(connection_);
     }
 
-    void TearDown() override
-    {
-        if (!name_.isEmpty())
-            hook_.stop(name_);
-    }
-
-    void stopServer() const
-    {
-        const fqtest::Outcome stopped = hook_.stop(name_);
-        ASSERT_EQ(0, stopped.exitCode) << stopped.err.toStdString();
-    }
-
-    fqtest::ServerHook hook_{"FORMQUILL_PG_HOOK"};
-    QString name_;
+    fqtest::LostServer server_{"FORMQUILL_PG_HOOK"};
     QString connection_;
 };
 
@@ -420,12 +405,12 @@ TEST_P(PostgresServerLoss, AnOpenConnectionReportsTheLossClearly)
 {
     fqtest::expectTheLossReportedClearly(connection_,
                                          {"create table t (n integer)", "insert into t select generate_series(1, 1000)"},
-                                         [this] { stopServer(); });
+                                         [this] { server_.stop(); });
 }
 
 TEST_P(PostgresServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 {
-    fqtest::expectAWaitingCommandEnds(connection_, "select pg_sleep(600)", [this] { stopServer(); });
+    fqtest::expectAWaitingCommandEnds(connection_, "select pg_sleep(600)", [this] { server_.stop(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(FetchModes, PostgresServerLoss, ::testing::Bool(),

@@ -385,11 +385,9 @@ protected:
         PostgresNative::SetUp();
         if (IsSkipped())
             return;
-        if (!hook_.available())
+        if (!server_.available())
             GTEST_SKIP() << "FORMQUILL_PG_HOOK is not set; run under scripts/with-postgres";
-        static int servers = 0;
-        name_ = "native_lost" + QString::number(QCoreApplication::applicationPid()) + "_" + QString::number(++servers);
-        const fqtest::Outcome started = hook_.start(name_);
+        const fqtest::Outcome started = server_.start("native_lost");
         ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
         // The hook gives psqlODBC's string; libpq reaches the same server.
         const fq::ConnectionString odbc(QString::fromUtf8(started.out).trimmed());
@@ -398,20 +396,7 @@ protected:
                     + ";Database=" + odbc.value("Database") + ";User ID=" + odbc.value("Uid") + ";";
     }
 
-    void TearDown() override
-    {
-        if (!name_.isEmpty())
-            hook_.stop(name_);
-    }
-
-    void stopServer() const
-    {
-        const fqtest::Outcome stopped = hook_.stop(name_);
-        ASSERT_EQ(0, stopped.exitCode) << stopped.err.toStdString();
-    }
-
-    fqtest::ServerHook hook_{"FORMQUILL_PG_HOOK"};
-    QString name_;
+    fqtest::LostServer server_{"FORMQUILL_PG_HOOK"};
     QString connection_;
 };
 
@@ -419,12 +404,12 @@ TEST_F(PostgresNativeServerLoss, AnOpenConnectionReportsTheLossClearly)
 {
     fqtest::expectTheLossReportedClearly(connection_,
                                          {"create table t (n integer)", "insert into t select generate_series(1, 1000)"},
-                                         [this] { stopServer(); });
+                                         [this] { server_.stop(); });
 }
 
 TEST_F(PostgresNativeServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 {
-    fqtest::expectAWaitingCommandEnds(connection_, "select pg_sleep(600)", [this] { stopServer(); });
+    fqtest::expectAWaitingCommandEnds(connection_, "select pg_sleep(600)", [this] { server_.stop(); });
 }
 
 } // namespace
