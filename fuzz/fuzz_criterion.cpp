@@ -55,12 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QList<fq::Value> cells;
     for (qsizetype i = 1; i < lines.size() && i < 4; ++i)
         cells << cellsFor(lines[i]);
+    fq::SortKeys keys;
+    for (const fq::Value& cell : cells)
+        keys.add(fq::plainSortKey(cell, type), rules);
     for (qsizetype i = 0; i < cells.size(); ++i) {
         for (qsizetype j = i; j < cells.size(); ++j) {
-            const fq::Value& a = cells[i];
-            const fq::Value& b = cells[j];
-            const int ab = fq::compareSortKeys(fq::sortKey(a, type, rules), fq::sortKey(b, type, rules));
-            const int ba = fq::compareSortKeys(fq::sortKey(b, type, rules), fq::sortKey(a, type, rules));
+            const int ab = fq::compareKeyBytes(keys[i], keys[j]);
+            const int ba = fq::compareKeyBytes(keys[j], keys[i]);
             // Sorting relies on the order being antisymmetric.
             if ((ab < 0 && ba <= 0) || (ab > 0 && ba >= 0) || (ab == 0 && ba != 0))
                 std::abort();
