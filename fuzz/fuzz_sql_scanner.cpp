@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const int count = fq::statementCount(text);
-    const fq::SqlReading readings[] = {{false, true, true, true}, {false, false, false, false}, {true, false, false, false}};
+    // The readings of PostgreSQL, SQLite and MySQL, as the count takes them.
+    const fq::SqlReading readings[] = {
+        {false, true, true, true, false}, {false, false, false, false, false}, {true, false, false, false, true}};
     for (const fq::SqlReading& reading : readings) {
         const fq::ScannedText scanned = fq::scanSql(text, reading);
         if (static_cast<int>(scanned.statements.size()) > count)
