@@ -168,22 +168,11 @@ Outcome runWithInput(const QStringList& arguments, const QByteArray& input,
         process.setProcessEnvironment(environment);
     }
     process.start(QStringLiteral(FORMQUILL_BINARY), arguments);
-    Outcome run;
     if (!process.waitForStarted())
-        return run;
+        return {};
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    run.finished = process.exitStatus() == QProcess::NormalExit;
-    if (run.finished)
-        run.exitCode = process.exitCode();
-    return run;
+    return fqtest::finishRun(process);
 }
 
 TEST_F(CommandLine, AScriptIsReadFromStandardInput)

@@ -53,17 +53,7 @@ protected:
         process.setEnvironment(environment);
         process.setStandardInputFile(QProcess::nullDevice());
         process.start(QStringLiteral(FORMQUILL_BINARY), arguments);
-        Outcome outcome;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return outcome;
-        }
-        outcome.out = process.readAllStandardOutput();
-        outcome.err = process.readAllStandardError();
-        outcome.finished = process.exitStatus() == QProcess::NormalExit;
-        outcome.exitCode = outcome.finished ? process.exitCode() : -1;
-        return outcome;
+        return fqtest::finishRun(process);
     }
 
     QTemporaryDir dir;

@@ -18,12 +18,10 @@ struct Outcome {
     QByteArray err;
 };
 
-// Runs a program with no terminal attached.
-inline Outcome runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
+// Waits for a started process to end, killing it past timeoutMs, and
+// collects what it wrote and how it ended.
+inline Outcome finishRun(QProcess& process, int timeoutMs = 60000)
 {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
     Outcome run;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
@@ -36,6 +34,15 @@ inline Outcome runProgram(const QString& program, const QStringList& arguments, 
     if (run.finished)
         run.exitCode = process.exitCode();
     return run;
+}
+
+// Runs a program with no terminal attached.
+inline Outcome runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    return finishRun(process, timeoutMs);
 }
 
 // Runs the real formquill binary with no terminal attached.
