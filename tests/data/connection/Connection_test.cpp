@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/ErrorLog.h"
+#include "common/ProgramFolder.h"
 #include "data/odbc/OdbcBackend.h"
 #include "support/SqliteFixture.h"
 
@@ -119,7 +120,12 @@ TEST_P(ReadOnlyConnection, AChangeHiddenPastTheFirstWordIsRefusedBeforeItRuns)
 // once that no transaction stands behind it.
 TEST_P(ReadOnlyConnection, WithoutTransactionsTheScannerAloneGuards)
 {
-    // The log is shared with other tests: only this test's record counts.
+    // A log of this test's own, so that the other backend's run of it, in
+    // another process at the same time, cannot add to the count.
+    struct OwnLog {
+        explicit OwnLog(const QString& folder) { fq::setProgramFolderForTesting(folder); }
+        ~OwnLog() { fq::setProgramFolderForTesting({}); }
+    } ownLog(folder.path());
     const auto recordsInLog = [] {
         QFile file(fq::errorLogPath());
         return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).count("takes no transaction") : 0;
