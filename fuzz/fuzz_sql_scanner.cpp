@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = fq::statementCount(text);
     // The readings of PostgreSQL, SQLite and MySQL, as the count takes them.
     const fq::SqlReading readings[] = {
-        {false, true, true, true, false}, {false, false, false, false, false}, {true, false, false, false, true}};
+        {false, true, true, true, false, false},
+        {false, false, false, false, false, false},
+        {true, false, false, false, true, true}};
     for (const fq::SqlReading& reading : readings) {
         const fq::ScannedText scanned = fq::scanSql(text, reading);
         if (static_cast<int>(scanned.statements.size()) > count)

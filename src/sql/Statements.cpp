@@ -14,9 +14,9 @@ bool isWordPart(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; 
 
 // The readings statementCount and recordSourceMayChange take together.
 const SqlReading Readings[] = {
-    {false, true, true, true, false},     // PostgreSQL
-    {false, false, false, false, false},  // SQLite, SQL Server, Access
-    {true, false, false, false, true},    // MySQL, MariaDB
+    {false, true, true, true, false, false},  // PostgreSQL
+    {false, false, false, false, false, false},  // SQLite, SQL Server, Access
+    {true, false, false, false, true, true},  // MySQL, MariaDB
 };
 
 // The tag of a dollar quote opening at i ("$$", "$tag$"), or -1.
@@ -69,11 +69,24 @@ ScannedText scanSql(const QString& text, SqlReading reading)
         i = n;
         return false;
     };
+    // Inside a "/*! */" comment, whose "*/" ends nothing but it.
+    bool inRunComment = false;
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text[i];
         if (c.isSpace()) {
             ++i;
+        } else if (inRunComment && c == '*' && i + 1 < n && text[i + 1] == '/') {
+            inRunComment = false;
+            i += 2;
+        } else if (reading.runComments && !inRunComment && c == '/' && i + 2 < n && text[i + 1] == '*'
+                   && (text[i + 2] == '!' || (text[i + 2] == 'M' && i + 3 < n && text[i + 3] == '!'))) {
+            // The server runs the text; a version number after the "!" only
+            // says from which version on, so it is read as run everywhere.
+            i += text[i + 2] == '!' ? 3 : 4;
+            while (i < n && text[i].isDigit())
+                ++i;
+            inRunComment = true;
         } else if ((c == '-' && i + 1 < n && text[i + 1] == '-') || (c == '#' && reading.hashComments)) {
             const qsizetype end = text.indexOf('\n', i);
             i = end < 0 ? n : end + 1;
@@ -148,6 +161,8 @@ ScannedText scanSql(const QString& text, SqlReading reading)
     }
     if (open)
         result.statements.push_back(current);
+    if (inRunComment)
+        result.unclosed = true;
     return result;
 }
 

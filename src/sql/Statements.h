@@ -11,7 +11,8 @@ namespace fq {
 // strings ('it''s', and E'it\'s' with backslash escapes), double-quoted
 // identifiers, [bracketed] and `backquoted` names, "--" and "/* */"
 // comments (nested, as PostgreSQL takes them), MySQL's "#" comments and
-// PostgreSQL's dollar quotes ($$...$$, $tag$...$tag$). Not a parser: it
+// "/*! */" comments, whose text the server runs, and PostgreSQL's dollar
+// quotes ($$...$$, $tag$...$tag$). Not a parser: it
 // splits a text into statements at the semicolons outside all of these and
 // lists each statement's bare words.
 struct ScannedStatement {
@@ -28,15 +29,17 @@ struct ScannedText {
     bool unclosed = false;
 };
 // How the text is read where databases differ. The default is PostgreSQL's
-// reading; MySQL escapes with a backslash in every string and takes "#" to
-// the end of the line as a comment, and neither it nor SQLite nests comments
-// or knows dollar quotes.
+// reading; MySQL escapes with a backslash in every string, takes "#" to
+// the end of the line as a comment and runs what "/*!" or "/*M!" (with a
+// version or not) holds up to its "*/", and neither it nor SQLite nests
+// comments or knows dollar quotes.
 struct SqlReading {
     bool backslashEscapes = false;
     bool nestedComments = true;
     bool dollarQuotes = true;
     bool escapeStrings = true;  // E'...' takes backslash escapes
     bool hashComments = false;  // "#" comments to the end of the line
+    bool runComments = false;   // "/*! ... */" is read as statement text
 };
 ScannedText scanSql(const QString& text, SqlReading reading = {});
 

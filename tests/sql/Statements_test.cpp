@@ -140,6 +140,8 @@ TEST(Statements, TheScannerCountsStatementsPastWhatHidesASemicolon)
         {"select 'never closed; delete from t", 1},
         // MySQL's "#" comment hides the quote that would open a string.
         {"select 1 # it's\n; delete from t", 2},
+        // MySQL runs what "/*!" holds.
+        {"select 1 /*! ; delete from t */", 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(statementCount(QString::fromUtf8(c.text)), c.count) << c.text;
@@ -163,6 +165,14 @@ TEST(Statements, TheScannerCountsStatementsPastWhatHidesASemicolon)
         {"MySQL", "select '#'; select 2 # ;", 2},
         {"PostgreSQL", "select 1 # 2; select 3", 2},  // "#" is an operator there
         {"PostgreSQL", "select 1 # it's\n; delete from t", 1},
+        {"MySQL", "select 1 /*! ; delete from t */", 2},
+        {"MySQL", "select 1 /*!50000 ; delete from t */", 2},
+        {"MySQL", "select 1 /*M!100100; delete from t */ ; select 3", 3},
+        {"MySQL", "select 1 /*!; select ';*/' */ ; select 3", 3},
+        {"MySQL", "select 1 /*+ ; no_index(t) */", 1},  // a hint, not run
+        {"MySQL", "select 1 /* ; */ */ ; select 2", 2},
+        {"PostgreSQL", "select 1 /*! ; delete from t */", 1},
+        {"SQLite", "select 1 /*! ; delete from t */", 1},
     };
     for (const ByDatabase& c : readings)
         EXPECT_EQ(statementCount(QString::fromUtf8(c.text), c.dbms), c.count) << c.dbms << ": " << c.text;
@@ -190,6 +200,8 @@ TEST(Statements, ARecordSourceMayChangeWhereverItsWordsSaySo)
         {"select * into t2 from t", true},
         {"select * from t for update", true},
         {"(((delete from t)))", true},
+        {"/*! delete from t */ select 1", true},
+        {"select 1 /*!50000 , (select 1 into @x) */", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(recordSourceMayChange(QString::fromUtf8(c.text)), c.mayChange) << c.text;

@@ -289,6 +289,8 @@ TEST_F(Mariadb, ASecondStatementIsRefusedBeforeTheServerSeesIt)
             "select 'it\\'s'; " + writes,
             // "#" starts a comment to the end of the line, which hides the quote.
             "select * from " + victim + " # it's\n; " + writes,
+            // The server runs what "/*!" holds.
+            "select * from " + victim + " /*!; " + writes + " */",
         },
         [&] { return setup->openRecordset("select * from " + victim).recordCount(); });
     setup->execute("drop table " + victim);
