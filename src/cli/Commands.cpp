@@ -85,6 +85,13 @@ std::atomic<int>& stopSignalReceived()
 
 int stopSignal() { return stopSignalReceived(); }
 
+// A command the stop ended, its files as they were: nothing to log.
+int stopped()
+{
+    printLine(stderr, "Stopped");
+    return 128 + stopSignal();
+}
+
 // SIGINT and SIGTERM are taken by a thread of their own (sigwait), never by
 // a handler: it requests the command's stop, whose callbacks cancel the
 // running statement in the engine (a server would otherwise run it on).
@@ -245,6 +252,10 @@ int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options,
     QStringList failed;
     bool changed = false;
     for (qsizetype i = 0; i < tables.size(); ++i) {
+        if (commandStop().stop_requested()) {
+            endProgress();
+            return stopped();
+        }
         if (progress) {
             print(stderr, "\r\x1b[K" + QString("[%1/%2] ").arg(i + 1).arg(tables.size()) + tables[i]);
             progressShown = true;
@@ -268,6 +279,9 @@ int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options,
             if (madeFolder)
                 ::rmdir(toPathBytes(folder).constData());
             endProgress();
+            // The stop interrupted the table's statement: no table failed.
+            if (commandStop().stop_requested())
+                return stopped();
             const QString description = fromPathBytes(QByteArray(e.what()));
             LogError("FrmGrid", kind.routineName, tables[i] + ": " + description);
             printLine(stderr, "Failed " + tables[i] + ": " + description);
@@ -308,6 +322,9 @@ int generate(const GeneratorKind& kind, const GenerateOptions& options)
         printLine(stdout, kind.folderTarget ? QString("Completed") : "Exported as " + target);
         return 0;
     } catch (const std::exception& e) {
+        // The stop interrupted the statement before its first row.
+        if (commandStop().stop_requested())
+            return stopped();
         const QString description = fromPathBytes(QByteArray(e.what()));
         LogError("FrmGrid", kind.routineName, description);
         fail(description);
@@ -353,11 +370,6 @@ int exportText(const RecordSourceOptions& options, const QString& path)
 {
     TextExportOptions exportOptions;
     exportOptions.readFiles = filesReadBy(pathArgument(options.connection));
-    // The target as it was and nothing of the export left: no failure to log.
-    const auto stopped = [] {
-        printLine(stderr, "Stopped");
-        return 128 + stopSignal();
-    };
     DataControl control;
     try {
         // Refused before the rows are read, as before a byte is written.

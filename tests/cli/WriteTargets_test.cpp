@@ -168,27 +168,49 @@ struct EndlessSource {
     const char* source;
 };
 
-class AStoppedExport : public WriteTargets,
-                       public ::testing::WithParamInterface<std::tuple<StopSignal, EndlessSource>> {};
+class AStoppedCommand : public WriteTargets,
+                        public ::testing::WithParamInterface<std::tuple<StopSignal, EndlessSource>> {
+protected:
+    // Starts the command with the source, stops it well into its work (the
+    // signal is what the test is about, not when it comes), and checks it
+    // ended as shells expect: "Stopped", 128 + the signal, nothing printed.
+    void expectStopped(QStringList command)
+    {
+        const auto& [stop, endless] = GetParam();
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(FORMQUILL_BINARY),
+                      command << "--connection"
+                              << (endless.odbc ? fqtest::odbcConnection(path("shop.db")) : connection())
+                              << "--source" << endless.source);
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(1500);
+        ::kill(static_cast<pid_t>(process.processId()), stop.signal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), stop.exitCode);
+        EXPECT_EQ(process.readAllStandardError(), "Stopped\n");
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    }
+};
+
+const auto StopSignals =
+    ::testing::Values(StopSignal{"CtrlC", SIGINT, 130}, StopSignal{"Sigterm", SIGTERM, 143});
+const auto NoFirstRowSources = ::testing::Values(
+    EndlessSource{"NoFirstRow", false,
+                  "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n"},
+    EndlessSource{"NoFirstRowThroughOdbc", true,
+                  "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n"});
+const auto StopTestName = [](const auto& info) {
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+};
+
+class AStoppedExport : public AStoppedCommand {};
 
 TEST_P(AStoppedExport, KeepsTheTargetLeavesNothingSaysStoppedAndExitsAsShellsExpect)
 {
-    const auto& [stop, endless] = GetParam();
     writeBytes(path("rows.tsv"), "last week's rows\r\n");
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(FORMQUILL_BINARY),
-                  {"export", "--connection", endless.odbc ? fqtest::odbcConnection(path("shop.db")) : connection(),
-                   "--output", path("rows.tsv"), "--source", endless.source});
-    ASSERT_TRUE(process.waitForStarted());
-    // Well into the rows; the signal is what the test is about, not when it comes.
-    QThread::msleep(1500);
-    ::kill(static_cast<pid_t>(process.processId()), stop.signal);
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), stop.exitCode);
-    EXPECT_EQ(process.readAllStandardError(), "Stopped\n");
-    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    expectStopped({"export", "--output", path("rows.tsv")});
     EXPECT_EQ(readBytes(path("rows.tsv")), "last week's rows\r\n");
     EXPECT_EQ(names(), (QStringList{"rows.tsv", "shop.db"}));
 }
@@ -196,19 +218,30 @@ TEST_P(AStoppedExport, KeepsTheTargetLeavesNothingSaysStoppedAndExitsAsShellsExp
 INSTANTIATE_TEST_SUITE_P(
     Signals, AStoppedExport,
     ::testing::Combine(
-        ::testing::Values(StopSignal{"CtrlC", SIGINT, 130}, StopSignal{"Sigterm", SIGTERM, 143}),
+        StopSignals,
         ::testing::Values(
             EndlessSource{"Rows", false,
                           "with recursive n(i) as (select 1 union all select i + 1 from n) select i, 'some text' from n"},
             EndlessSource{"RowsThroughOdbc", true,
-                          "with recursive n(i, v) as (select id, v from t union all select i, v from n) select i, v from n"},
-            EndlessSource{"NoFirstRow", false,
-                          "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n"},
-            EndlessSource{"NoFirstRowThroughOdbc", true,
-                          "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n"})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
-    });
+                          "with recursive n(i, v) as (select id, v from t union all select i, v from n) select i, v from n"})),
+    StopTestName);
+INSTANTIATE_TEST_SUITE_P(StatementsWithoutRows, AStoppedExport, ::testing::Combine(StopSignals, NoFirstRowSources),
+                         StopTestName);
+
+// A generator reads its fields from the statement's first row, so only a
+// statement that never gives one is still running when the signal comes.
+class AStoppedGeneration : public AStoppedCommand {};
+
+TEST_P(AStoppedGeneration, KeepsThePageAndSaysStopped)
+{
+    writeBytes(path("report.htm"), "last week's page");
+    expectStopped({"generate", "web-report", "--output", path("report.htm")});
+    EXPECT_EQ(readBytes(path("report.htm")), "last week's page");
+    EXPECT_EQ(names(), (QStringList{"report.htm", "shop.db"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, AStoppedGeneration, ::testing::Combine(StopSignals, NoFirstRowSources),
+                         StopTestName);
 
 TEST_F(WriteTargets, AMissingTemporaryFolderIsSaidOnceAndTheCurrentFolderIsLeftAlone)
 {
