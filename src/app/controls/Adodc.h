@@ -23,6 +23,7 @@ namespace fq {
 // control reports them on the user-interface thread and never waits for them.
 // What refreshEnded() says of a Refresh that was stopped.
 inline constexpr const char* RefreshStopped = "The query was stopped.";
+inline constexpr const char* StatementStopped = "The statement was stopped.";
 inline constexpr const char* SortStopped = "The sort was stopped; the rows keep their order.";
 // What fetchFinished() says of a fetch the user stopped; the rows stay.
 inline constexpr const char* FetchStopped = "The fetch was stopped; the rows fetched so far are shown.";

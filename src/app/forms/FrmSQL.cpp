@@ -191,12 +191,18 @@ void FrmSQL::RunStatement(const QString& statement, const std::function<void(con
             job->deleteLater();
             running_ = false;
             unsetCursor();
-            if (!error.isEmpty())
+            // The engine's word for the cancel says less than this.
+            if (!error.isEmpty() && job->stopRequested())
+                report(StatementStopped);
+            else if (!error.isEmpty())
                 report(error);
             else if (changesRows && *affected >= 0)
                 showRowsAffected(*affected);
         });
         job->start();
+        // Beside the grid's work, with the main window's Stop.
+        if (FormGrid && FormGrid->mainWindow())
+            FormGrid->mainWindow()->track(job, "Running the statement");
         return;
     }
     FrmGrid* grid = FormGrid;

@@ -267,10 +267,22 @@ void FrmStoredProcedure::endRun()
         services_.prompter.message("Accomplished", MessageIcon::Information);
 }
 
+FrmStoredProcedure::~FrmStoredProcedure() { stopRun(); }
+
+void FrmStoredProcedure::stopRun()
+{
+    if (job_)
+        job_->stop();
+    // A query line is cut short in the engine, as an action line is, or a
+    // statement without end would hold the run for ever.
+    if (runQueryControl_)
+        runQueryControl_->stopRefresh();
+}
+
 void FrmStoredProcedure::cmdCancel_Click()
 {
     if (running_) {
-        job_->stop();
+        stopRun();
         return;
     }
     close();
@@ -279,8 +291,7 @@ void FrmStoredProcedure::cmdCancel_Click()
 void FrmStoredProcedure::closeEvent(QCloseEvent* event)
 {
     // The run stops after its current line, and goes unseen.
-    if (job_)
-        job_->stop();
+    stopRun();
     QWidget::closeEvent(event);
 }
 
@@ -297,10 +308,12 @@ void FrmStoredProcedure::runQueryForRun(const QString& line, std::function<void(
     auto gone = std::make_shared<QMetaObject::Connection>();
     *gone = connect(control, &QObject::destroyed, this,
                     [done] { done("The grid window of this script window has been closed."); });
-    connect(control, &Adodc::refreshEnded, this, [done, gone](const QString& error) {
+    connect(control, &Adodc::refreshEnded, this, [this, done, gone](const QString& error) {
         disconnect(*gone);
+        runQueryControl_ = nullptr;
         done(error);
     }, Qt::SingleShotConnection);
+    runQueryControl_ = control;
     control->Refresh();
 }
 

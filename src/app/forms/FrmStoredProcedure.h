@@ -16,6 +16,7 @@ class QTimer;
 
 namespace fq {
 
+class Adodc;
 class FrmGrid;
 class Job;
 
@@ -23,11 +24,12 @@ class Job;
 // grid window's data source, and reports each line and a summary in TxtResult.
 // The run goes on a thread of its own; query lines go to the grid window,
 // whose rows the run waits for before the next line. Cancel stops a run
-// after the line it is on.
+// after the line it is on, cutting that line short in the engine.
 class FrmStoredProcedure : public QWidget {
     Q_OBJECT
 public:
     FrmStoredProcedure(const Services& services, FrmGrid* grid);
+    ~FrmStoredProcedure() override;
 
     // Centred on the screen, modeless; the window deletes itself when closed.
     void showModeless();
@@ -76,10 +78,14 @@ private:
     // Shows the result text the run has added since the last call, and the line count.
     void flushResult();
     void endRun();
+    // Stops the run, and the query line it has running in the grid with it.
+    void stopRun();
 
     Services services_;
     std::shared_ptr<RunState> run_;
     QPointer<Job> job_;
+    // The grid control running the run's current query line, while it does.
+    QPointer<Adodc> runQueryControl_;
     QTimer* flushTimer_;
     bool running_ = false;
 };

@@ -79,11 +79,22 @@ Error notADatabaseFile(const QString& path)
 }
 
 CancelOnStop::CancelOnStop(const std::stop_token& stop, std::shared_ptr<Connection> connection)
-    : callback_(stop, std::function<void()>([connection = std::move(connection)] {
+    : connection_(std::move(connection)),
+      callback_(stop, std::function<void()>([connection = connection_] {
           if (connection)
               connection->cancel();
       }))
 {
+    if (stop.stop_requested())
+        throw Error("Stopped before the statement ran.");
+    if (connection_)
+        connection_->watchStop(stop);
+}
+
+CancelOnStop::~CancelOnStop()
+{
+    if (connection_)
+        connection_->watchStop(std::nullopt);
 }
 
 Error holdsMoreThanOneStatement(const QString& recordSource)

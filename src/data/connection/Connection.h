@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -62,15 +63,27 @@ public:
     // when nothing runs, or once closed). What it cuts short fails with the
     // engine's own message. How a stop reaches the engine (CancelOnStop).
     virtual void cancel() {}
+
+    // The stop a CancelOnStop watches, while it lives; none after. An
+    // engine that looks at it as its statement runs also hears a stop that
+    // came after the guard but before the statement started, which its own
+    // cancel would miss.
+    virtual void watchStop(std::optional<std::stop_token> stop) { (void)stop; }
 };
 
 // Cancels a connection's statement when stop is requested, for as long as
-// it lives; register one around each statement that may run long.
+// it lives; register one around each statement that may run long. A stop
+// already requested raises Error at once: an engine forgets a cancel that
+// comes before its statement starts, so that statement must not start.
 class CancelOnStop {
 public:
     CancelOnStop(const std::stop_token& stop, std::shared_ptr<Connection> connection);
+    ~CancelOnStop();
+    CancelOnStop(const CancelOnStop&) = delete;
+    CancelOnStop& operator=(const CancelOnStop&) = delete;
 
 private:
+    std::shared_ptr<Connection> connection_;
     std::stop_callback<std::function<void()>> callback_;
 };
 

@@ -68,8 +68,6 @@ void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener
                 inner(rows, finished);
         };
         const CancelOnStop cancel(stop, pending.connection);
-        if (stop.stop_requested())
-            throw Error("Stopped before the statement ran.");
         pending.recordset = pending.connection->openRecordset(pending.recordSource, std::move(tracked));
         if (pending.recordset.isOpen())
             pending.fetchDone = std::move(done);

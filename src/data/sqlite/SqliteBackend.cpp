@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 
 #include <sys/stat.h>
 
@@ -25,12 +27,34 @@ namespace {
 // taken for every column of every row; instead each use holds `busy`, once
 // per row while fetching, so a fetch and other work on the same connection
 // never overlap.
+//
+// sqlite3_interrupt is forgotten when no statement runs yet, so a stop that
+// comes just before one starts would be lost: the engine also asks the stop
+// a CancelOnStop watches, every ProgressSteps instructions.
 class SqliteDatabase {
 public:
-    explicit SqliteDatabase(sqlite3* db) : db(db) {}
+    explicit SqliteDatabase(sqlite3* db) : db(db) { sqlite3_progress_handler(db, ProgressSteps, &askStop, this); }
     ~SqliteDatabase() { sqlite3_close_v2(db); }
     sqlite3* const db;
     std::recursive_mutex busy;
+
+    void watchStop(std::optional<std::stop_token> stop)
+    {
+        std::lock_guard lock(stopMutex_);
+        watched_ = std::move(stop);
+    }
+
+private:
+    static constexpr int ProgressSteps = 1000;
+    // Non-zero interrupts the statement.
+    static int askStop(void* database)
+    {
+        auto* self = static_cast<SqliteDatabase*>(database);
+        std::lock_guard lock(self->stopMutex_);
+        return self->watched_ && self->watched_->stop_requested() ? 1 : 0;
+    }
+    std::mutex stopMutex_;
+    std::optional<std::stop_token> watched_;
 };
 
 QString message(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
@@ -199,6 +223,17 @@ public:
         // Held here, the handle cannot close while it is interrupted.
         if (database)
             sqlite3_interrupt(database->db);
+    }
+
+    void watchStop(std::optional<std::stop_token> stop) override
+    {
+        std::shared_ptr<SqliteDatabase> database;
+        {
+            std::lock_guard lock(databaseMutex_);
+            database = database_;
+        }
+        if (database)
+            database->watchStop(std::move(stop));
     }
 
     qint64 execute(const QString& statement) override

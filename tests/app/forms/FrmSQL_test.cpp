@@ -185,6 +185,26 @@ private slots:
         QTRY_VERIFY(!alive);
     }
 
+    // The main window's Stop reaches a statement on the window's own
+    // connection, in the engine: this one would never end by itself.
+    void stopEndsAnActionStatementInTheEngine()
+    {
+        PeopleGrid f;
+        f.main.show();
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        FrmSQL window(f.s.services, f.grid);
+        typeStatement(window, "update people set name = 'Gone' where id = 1 and 0 < "
+                              "(with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n)");
+        window.cmdExecute->click();
+        QTRY_VERIFY(f.main.stopButton()->isVisible());
+        QCOMPARE(f.main.jobLabel()->text(), QString("Running the statement..."));
+        f.main.stopButton()->click();
+        settle(window);
+        QCOMPARE(f.s.prompter.messages(), QStringList{StatementStopped});
+        QCOMPARE(nameOf(f.databasePath(), 1), QString("Smith"));
+        QTRY_VERIFY(!f.main.stopButton()->isVisible());
+    }
+
     void anUpdateInCapitalsRunsOnTheWindowsOwnConnection()
     {
         PeopleGrid f;

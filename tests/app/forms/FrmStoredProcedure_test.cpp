@@ -236,6 +236,47 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
+    // A query line runs in the grid window; Cancel and closing this window
+    // end it in the engine as well, or a statement without end would hold
+    // the run, and the grid, for ever.
+    void cancelOrClosingEndsAQueryLineInTheEngine_data()
+    {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("closing the window") << true;
+    }
+
+    void cancelOrClosingEndsAQueryLineInTheEngine()
+    {
+        QFETCH(bool, closeWindow);
+        PeopleGrid f;
+        const QString script = f.dir.filePath("endless.sql");
+        writeFile(script, "select * from people\r\n"
+                          "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n\r\n"
+                          "select * from people where id = 1\r\n");
+        // The window deletes itself when closed.
+        auto* window = new FrmStoredProcedure(f.s.services, f.grid);
+        const QPointer<FrmStoredProcedure> alive(window);
+        window->show();
+        window->TxtStoredProcedureFile->setText(script);
+        window->cmdExecute->click();
+        QTRY_COMPARE(window->lblProgress->text(), QString("Lines run: 1"));
+        QTRY_VERIFY(f.grid->Adodc1->refreshing());
+        if (closeWindow) {
+            window->close();
+            QTRY_VERIFY(!alive);
+        } else {
+            window->cmdCancel->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!window->running(), 10000);
+            QVERIFY2(window->resultText().endsWith(QString(ScriptStoppedNote)),
+                     qPrintable(window->resultText().right(300)));
+            QVERIFY(!window->resultText().contains("id = 1"));
+            delete window;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f.grid->Adodc1->refreshing(), 10000);
+        QVERIFY(f.s.prompter.messages().isEmpty());
+    }
+
     void escapeClosesTheWindowBetweenRunsOnly()
     {
         PeopleGrid f;
