@@ -1,5 +1,6 @@
 // The SQL scanner: statements in order inside the text, each one statement
-// again when scanned alone, and a count no reading exceeds.
+// again when scanned alone (outside MySQL's "/*! */" comments), and a count
+// no reading exceeds.
 #include "sql/Statements.h"
 
 #include <QString>
@@ -27,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (statement.keywordAt >= 0 && (statement.keywordAt < statement.begin || statement.keywordAt >= statement.end))
                 std::abort();
             after = statement.end;
-            if (scanned.unclosed)
+            // Cut out of a "/*! */" comment, a statement loses the "/*!"
+            // that gave its "*/" its meaning, so it reads differently alone.
+            if (scanned.unclosed || (reading.runComments && (text.contains("/*!") || text.contains("/*M!"))))
                 continue;
             const QString alone = text.mid(statement.begin, statement.end - statement.begin);
             const fq::ScannedText again = fq::scanSql(alone, reading);

@@ -79,10 +79,12 @@ ScannedText scanSql(const QString& text, SqlReading reading)
         } else if (inRunComment && c == '*' && i + 1 < n && text[i + 1] == '/') {
             inRunComment = false;
             i += 2;
-        } else if (reading.runComments && !inRunComment && c == '/' && i + 2 < n && text[i + 1] == '*'
+        } else if (reading.runComments && c == '/' && i + 2 < n && text[i + 1] == '*'
                    && (text[i + 2] == '!' || (text[i + 2] == 'M' && i + 3 < n && text[i + 3] == '!'))) {
             // The server runs the text; a version number after the "!" only
             // says from which version on, so it is read as run everywhere.
+            // They do not nest: one inside another opens nothing more, and
+            // the first "*/" ends both.
             i += text[i + 2] == '!' ? 3 : 4;
             while (i < n && text[i].isDigit())
                 ++i;

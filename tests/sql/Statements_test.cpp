@@ -170,6 +170,7 @@ TEST(Statements, TheScannerCountsStatementsPastWhatHidesASemicolon)
         {"MySQL", "select 1 /*M!100100; delete from t */ ; select 3", 3},
         {"MySQL", "select 1 /*!; select ';*/' */ ; select 3", 3},
         {"MySQL", "select 1 /*+ ; no_index(t) */", 1},  // a hint, not run
+        {"MySQL", "select 1 /*! , 2 /*! ; delete from t */ ; select 3", 3},  // they do not nest
         {"MySQL", "select 1 /* ; */ */ ; select 2", 2},
         {"PostgreSQL", "select 1 /*! ; delete from t */", 1},
         {"SQLite", "select 1 /*! ; delete from t */", 1},
