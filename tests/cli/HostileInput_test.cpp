@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -375,6 +378,16 @@ TEST_F(HostileInput, PathsThatAreNoUtf8KeepTheirBytes)
                                          "$'s\\xff.sql'");
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith("'Success - select * from items")) << run.out.toStdString();
+
+    // Through the SQLite ODBC driver as well, which takes its string as bytes.
+    run = formquillInBash(folder.path(), "tables --connection $'Driver=SQLite3;Database=bad\\xff\\xfe.db'");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "items\n");
+    run = formquillInBash(folder.path(), "export --connection $'Driver=SQLite3;Database=bad\\xff\\xfe.db' "
+                                         "--table items --output $'out\\xff.tsv'");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    std::ifstream exported((dir + "/out\xff.tsv").constData(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exported), {}), "id\r\n7\r\n");
 
     // A missing one is named by its bytes too.
     run = formquillInBash(folder.path(), "compact $'gone\\xff.db'");

@@ -1,5 +1,6 @@
 #include "data/odbc/OdbcBackend.h"
 
+#include "common/Encoding.h"
 #include "common/Error.h"
 #include "common/ErrorLog.h"
 #include "data/odbc/OdbcChecks.h"
@@ -241,11 +242,29 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
     // A hint the driver may ignore; the rolled-back transaction below is what holds.
     if (access == Access::ReadOnly)
         SQLSetConnectAttr(handles->dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
-    SQLWCHAR complete[4096] = {};
-    SQLSMALLINT completeLength = 0;
-    const SQLRETURN rc = SQLDriverConnectW(handles->dbc, nullptr, wide(odbcConnectionString), SQL_NTS, complete,
-                                           static_cast<SQLSMALLINT>(std::size(complete)), &completeLength,
-                                           SQL_DRIVER_NOPROMPT);
+    QString completeString = odbcConnectionString;
+    SQLRETURN rc = SQL_ERROR;
+    if (holdsPathBytes(odbcConnectionString)) {
+        // A path that is no UTF-8 keeps its bytes only through the narrow
+        // call: the driver manager would spell UTF-16 for an ANSI driver
+        // (the SQLite one) as UTF-8.
+        const QByteArray bytes = toPathBytes(odbcConnectionString);
+        SQLCHAR complete[4096] = {};
+        SQLSMALLINT completeLength = 0;
+        rc = SQLDriverConnect(handles->dbc, nullptr,
+                              reinterpret_cast<SQLCHAR*>(const_cast<char*>(bytes.constData())), SQL_NTS, complete,
+                              static_cast<SQLSMALLINT>(std::size(complete)), &completeLength, SQL_DRIVER_NOPROMPT);
+        if (completeLength > 0)
+            completeString = fromPathBytes(QByteArray(reinterpret_cast<const char*>(complete),
+                                                      std::min<qsizetype>(completeLength, std::size(complete) - 1)));
+    } else {
+        SQLWCHAR complete[4096] = {};
+        SQLSMALLINT completeLength = 0;
+        rc = SQLDriverConnectW(handles->dbc, nullptr, wide(odbcConnectionString), SQL_NTS, complete,
+                               static_cast<SQLSMALLINT>(std::size(complete)), &completeLength, SQL_DRIVER_NOPROMPT);
+        if (completeLength > 0)
+            completeString = fromWide(complete, std::min<qsizetype>(completeLength, std::size(complete) - 1));
+    }
     check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
     handles->connected = true;
     handles->cursorFetchAdded = withCursorFetch != userConnectionString;
@@ -288,9 +307,6 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
                      + diagnostics(SQL_HANDLE_DBC, handles->dbc, "autocommit cannot be turned off."));
         }
     }
-    const QString completeString =
-        completeLength > 0 ? fromWide(complete, std::min<qsizetype>(completeLength, std::size(complete) - 1))
-                           : odbcConnectionString;
     return std::make_shared<OdbcConnection>(completeString, std::move(handles));
 }
 

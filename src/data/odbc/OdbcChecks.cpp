@@ -1,17 +1,19 @@
 #include "data/odbc/OdbcChecks.h"
 
+#include "common/Encoding.h"
 #include "common/Error.h"
 #include "data/connection/Connection.h"
 #include "data/connection/ConnectionString.h"
 #include "data/sqlite/SqliteBackend.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
 #include <sql.h>
 #include <sqlext.h>
 #include <odbcinst.h>
+
+#include <sys/stat.h>
 
 namespace fq {
 
@@ -118,7 +120,9 @@ void checkSqliteOdbcDatabase(const ConnectionString& parsed)
     // Without a Database the driver makes a file named after the string.
     if (database.isEmpty())
         throw Error("The connection string names no database file (Database=...).");
-    if (!QFileInfo(database).isFile())
+    // By the name's own bytes, which need not be UTF-8.
+    struct stat st {};
+    if (::stat(toPathBytes(database).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throw notADatabaseFile(database);
 }
 
