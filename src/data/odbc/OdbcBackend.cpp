@@ -30,24 +30,34 @@ SQLRETURN execDirect(const OdbcHandles& handles, SQLHSTMT stmt, const QString& s
 
 // A record source is sent prepared where the driver takes that: a server
 // that prepares (PostgreSQL's extended protocol) runs one statement only,
-// so a second one the scanner missed fails instead of running.
+// so a second one the scanner missed fails instead of running. typed gets
+// the SQLite ODBC driver's types for columns it types from the first row.
 SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::unique_ptr<OdbcStatement>& prepared,
-                            const QString& statement)
+                            const QString& statement, std::vector<OdbcColumnType>& typed)
 {
     const WithoutAddedCursor plain(*handles, statement);
     SQLRETURN rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
     if (!SQL_SUCCEEDED(rc))
         return rc;
-    // The SQLite ODBC driver types a column without a declared type from its
-    // first row only when it reads the whole result, which a static cursor
-    // makes it do; a prepared statement's cursor type is fixed, so it is
+    // Stepping, the SQLite ODBC driver gives a column without a declared
+    // type no type of its first row, so that is read before, from a copy
+    // of the source cut to it. Where the copy does not run, the source is
+    // read whole as the driver types it then: a static cursor makes it do
+    // that, and a prepared statement's cursor type is fixed, so it is
     // prepared again on a statement of its own.
-    if (handles->sqliteDriver && sqliteTypesFromFirstRow(prepared->stmt)) {
-        prepared = std::make_unique<OdbcStatement>(handles);
-        SQLSetStmtAttr(prepared->stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
-        rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
-        if (!SQL_SUCCEEDED(rc))
-            return rc;
+    if (handles->sqliteDriver) {
+        const std::vector<SQLUSMALLINT> untyped = sqliteColumnsTypedByFirstRow(prepared->stmt);
+        if (!untyped.empty()) {
+            if (auto types = sqliteFirstRowTypes(handles, statement, untyped)) {
+                typed = std::move(*types);
+            } else {
+                prepared = std::make_unique<OdbcStatement>(handles);
+                SQLSetStmtAttr(prepared->stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
+                rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
+                if (!SQL_SUCCEEDED(rc))
+                    return rc;
+            }
+        }
     }
     return SQLExecute(prepared->stmt);
 }
@@ -131,7 +141,15 @@ public:
         if (handles->readOnly && recordSourceMayChange(recordSource))
             throw wouldChangeTheDatabase(recordSource);
         auto statement = std::make_unique<OdbcStatement>(handles);
-        const SQLRETURN rc = prepareAndExecute(handles, statement, recordSource);
+        std::vector<OdbcColumnType> typed;
+        SQLRETURN rc = SQL_ERROR;
+        try {
+            rc = prepareAndExecute(handles, statement, recordSource, typed);
+        } catch (const Error&) {
+            statement.reset();
+            handles->rollback();
+            throw;
+        }
         if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
             const QString description = diagnostics(SQL_HANDLE_STMT, statement->stmt, "Opening the record source failed.");
             statement.reset();
@@ -147,7 +165,7 @@ public:
         }
         std::unique_ptr<Cursor> cursor;
         try {
-            cursor = makeOdbcCursor(handles, std::move(statement), recordSource);
+            cursor = makeOdbcCursor(handles, std::move(statement), recordSource, typed);
         } catch (const Error&) {
             handles->rollback();
             throw;

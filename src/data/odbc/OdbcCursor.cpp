@@ -96,7 +96,8 @@ struct Block {
 
 class OdbcCursor : public Cursor {
 public:
-    OdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<OdbcStatement> statement, QString source)
+    OdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<OdbcStatement> statement, QString source,
+               const std::vector<OdbcColumnType>& typed)
         : handles_(std::move(handles)), statement_(std::move(statement)), source_(std::move(source))
     {
         SQLSMALLINT count = 0;
@@ -109,6 +110,13 @@ public:
                                                 static_cast<SQLSMALLINT>(std::size(name)), &nameLength,
                                                 &sqlType, &size, &digits, &nullable),
                                 "Describing a result column");
+            for (const OdbcColumnType& type : typed) {
+                if (type.column == i) {
+                    sqlType = type.sqlType;
+                    size = type.size;
+                    digits = type.digits;
+                }
+            }
             const AdoTypeInfo info = adoTypeForOdbc(sqlType, static_cast<qint64>(std::min<SQLULEN>(size, 2147483647)));
             fields_.push_back({fromWide(name, std::min<qsizetype>(nameLength, std::size(name) - 1)), info.type,
                                info.definedSize});
@@ -463,9 +471,9 @@ private:
 } // namespace
 
 std::unique_ptr<Cursor> makeOdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<OdbcStatement> statement,
-                                       QString source)
+                                       QString source, const std::vector<OdbcColumnType>& typed)
 {
-    return std::make_unique<OdbcCursor>(std::move(handles), std::move(statement), std::move(source));
+    return std::make_unique<OdbcCursor>(std::move(handles), std::move(statement), std::move(source), typed);
 }
 
 void setOdbcBlockRowsForTesting(int rows) { blockRowsOverride = rows; }

@@ -150,6 +150,14 @@ private:
     SQLHSTMT interrupter_ = SQL_NULL_HSTMT;
 };
 
+// A result column's type as a driver describes it (SQLDescribeCol).
+struct OdbcColumnType {
+    SQLUSMALLINT column = 0;  // from 1
+    SQLSMALLINT sqlType = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+};
+
 class OdbcStatement {
 public:
     explicit OdbcStatement(const std::shared_ptr<OdbcHandles>& handles) : handles_(handles)

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "data/odbc/OdbcHandles.h"
+
 #include <QString>
 
 #include <sql.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 // What the program does differently for the SQLite ODBC driver.
 namespace fq {
@@ -15,12 +21,20 @@ namespace fq {
 // its transaction itself (OdbcHandles::ownTransaction).
 QString withSqliteStepping(const QString& odbcConnectionString);
 
-// Whether a prepared statement has a column the driver gives a type only
-// from its first row, which it does when it reads the whole result and not
-// when it steps: one with no declared type (an expression), which it
-// reports as varchar of 255 until then. Such a statement is read whole, so
-// its types are what they always were; a declared varchar(255) is read whole
-// too, which changes nothing but its memory.
-bool sqliteTypesFromFirstRow(SQLHSTMT prepared);
+// The columns (1-based) of a prepared statement that the driver gives a
+// type only from the first row, which it does when it reads the whole
+// result and not when it steps: those with no declared type (expressions),
+// which it reports as varchar of 255 until then (a declared varchar(255)
+// is among them; it reads the same either way).
+std::vector<SQLUSMALLINT> sqliteColumnsTypedByFirstRow(SQLHSTMT prepared);
+
+// The types the driver gives columns (1-based, as above) of a record
+// source's result from its first row, read from a copy of the source cut
+// to that row; none when the copy does not compile, so the source is read
+// whole as before. Raises Error with the driver's message when the copy
+// fails as it runs (a stop, or the source's own error).
+std::optional<std::vector<OdbcColumnType>> sqliteFirstRowTypes(const std::shared_ptr<OdbcHandles>& handles,
+                                                               const QString& recordSource,
+                                                               const std::vector<SQLUSMALLINT>& columns);
 
 } // namespace fq

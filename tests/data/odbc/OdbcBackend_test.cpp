@@ -434,20 +434,22 @@ protected:
     QString path = folder.filePath("steps.db");
 };
 
-// Stops the guarded work when the test has not ended it within a minute, so
-// that a statement the driver would run to its end (an endless one) cannot
-// hang the test.
+// Stops the guarded work when the test has not ended it within its time (a
+// minute), so that a statement the driver would run to its end (an endless
+// one) cannot hang the test.
 class Guard {
 public:
+    explicit Guard(std::chrono::seconds time = std::chrono::minutes(1)) : time_(time) {}
     std::stop_token token() const { return stop_.get_token(); }
     bool fired() const { return stop_.stop_requested(); }
 
 private:
+    std::chrono::seconds time_;
     std::stop_source stop_;
     std::jthread watchdog_{[this](std::stop_token ended) {
         std::mutex mutex;
         std::unique_lock lock(mutex);
-        std::condition_variable_any().wait_for(lock, ended, std::chrono::minutes(1), [] { return false; });
+        std::condition_variable_any().wait_for(lock, ended, time_, [] { return false; });
         if (!ended.stop_requested())
             stop_.request_stop();
     }};
@@ -483,6 +485,29 @@ TEST_F(OdbcSqliteSteps, AnEndlessQueryGivesRowsAndEndsWithItsRecordset)
     }
     EXPECT_FALSE(guard.fired());
     EXPECT_EQ(4, connection->openRecordset("select * from t").recordCount());
+}
+
+// A column without a declared type (an expression) is stepped too, typed as
+// the driver types it from the first row: an endless query of such columns
+// gives its rows. (Read whole, it would grow until memory ran out; the
+// guard ends that within seconds.)
+TEST_F(OdbcSqliteSteps, ColumnsWithoutADeclaredTypeAreSteppedToo)
+{
+    auto connection = open();
+    const Guard guard(std::chrono::seconds(10));
+    const fq::CancelOnStop cancel(guard.token(), connection);
+    fq::Recordset rs = connection->openRecordset("with recursive c(x) as (select 1 union all select x + 1 from c)"
+                                                 " select x * 2 as twice, x * 0.5 as half, 'n' || x as label from c");
+    rs.setForwardOnly();
+    EXPECT_GE(rs.waitForRows(10000, guard.token()), 10000) << rs.fetchError().toStdString();
+    const int expected[] = {fq::adInteger, fq::adDouble, fq::adVarChar};
+    ASSERT_EQ(3, rs.fieldCount());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(expected[i], rs.field(i).type) << i;
+    EXPECT_EQ(2, rs.value(0).toLongLong());
+    EXPECT_EQ("n1", rs.value(2).toString());
+    rs.close();
+    EXPECT_FALSE(guard.fired());
 }
 
 // A stop interrupts the statement the driver is running, and the connection
