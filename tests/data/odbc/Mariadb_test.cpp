@@ -9,6 +9,7 @@
 #include "data/connection/DataControl.h"
 #include "data/connection/TableList.h"
 #include "data/odbc/OdbcCursor.h"
+#include "support/OdbcBlockRows.h"
 #include "support/RunFormquill.h"
 #include "support/ServerTests.h"
 #include "support/TestSupport.h"
@@ -409,14 +410,7 @@ TEST_F(Mariadb, AnExportStreamsInBoundedMemory)
     EXPECT_LT(peak, 120 * 1024) << "KiB at most";
 }
 
-// Rows a block fetch brings, forced for one test.
-class BlockRows {
-public:
-    explicit BlockRows(int rows) { fq::setOdbcBlockRowsForTesting(rows); }
-    ~BlockRows() { fq::setOdbcBlockRowsForTesting(0); }
-    BlockRows(const BlockRows&) = delete;
-    BlockRows& operator=(const BlockRows&) = delete;
-};
+using fqtest::BlockRows;
 
 // The server's error can come part way through the rows (a sum past 64
 // bits, from the twelfth on): it ends the fetch with the server's message,

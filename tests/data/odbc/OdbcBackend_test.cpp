@@ -4,6 +4,7 @@
 #include "common/Error.h"
 #include "data/connection/Connection.h"
 #include "data/sqlite/SqliteBackend.h"
+#include "support/OdbcBlockRows.h"
 #include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
 #include "data/connection/TableList.h"
@@ -140,14 +141,7 @@ TEST_F(OdbcBackend, LongValuesArriveWhole)
     EXPECT_EQ(QByteArray(20000, '\0'), blob.value(0).toByteArray());
 }
 
-// Rows a block fetch brings, forced for one test.
-class BlockRows {
-public:
-    explicit BlockRows(int rows) { fq::setOdbcBlockRowsForTesting(rows); }
-    ~BlockRows() { fq::setOdbcBlockRowsForTesting(0); }
-    BlockRows(const BlockRows&) = delete;
-    BlockRows& operator=(const BlockRows&) = delete;
-};
+using fqtest::BlockRows;
 
 // 23 rows: blocks of 5 leave a last block of 3.
 const char* const Numbers = "with recursive s(x) as (select 1 union all select x + 1 from s where x < 23)";

@@ -13,6 +13,7 @@
 #include "data/odbc/OdbcText.h"
 #include "data/odbc/PsqlOdbc.h"
 #include "data/connection/TableList.h"
+#include "support/OdbcBlockRows.h"
 #include "support/PostgresTests.h"
 #include "support/ServerTests.h"
 #include "support/TestSupport.h"
@@ -173,14 +174,7 @@ TEST_F(Postgres, ValuesArriveWithTheirKind)
     }
 }
 
-// Rows a block fetch brings, forced for one test.
-class BlockRows {
-public:
-    explicit BlockRows(int rows) { fq::setOdbcBlockRowsForTesting(rows); }
-    ~BlockRows() { fq::setOdbcBlockRowsForTesting(0); }
-    BlockRows(const BlockRows&) = delete;
-    BlockRows& operator=(const BlockRows&) = delete;
-};
+using fqtest::BlockRows;
 
 // 23 rows of every kind of column, each with nulls; rows 7, 14 and 21 hold a
 // text and a bytea longer than what a block holds of them.
