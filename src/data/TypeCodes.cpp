@@ -13,6 +13,8 @@ namespace fq {
 
 namespace {
 
+// One rule for declared types: any of words, anywhere in the declaration,
+// makes it type, of size.
 struct DeclaredRule {
     std::initializer_list<const char*> words;
     int type;
@@ -42,6 +44,12 @@ qint64 firstNumberInParentheses(const QString& declared, qint64 fallback)
 
 } // namespace
 
+// A declared type is matched as SQLite matches it for affinity: by words it
+// contains, not by its whole text, and the first rule that matches wins. So
+// the order of the rules is what makes them work: a word that holds another
+// comes before it. BIGINT, SMALLINT and TINYINT come before INT (and INT8
+// before INT), VARCHAR before CHAR, and DATETIME and TIMESTAMP before DATE
+// before TIME. A type no rule matches is text of 255 characters.
 AdoTypeInfo adoTypeForSqliteDeclaration(const QString& declaredType)
 {
     static const std::array<DeclaredRule, 16> rules = {{

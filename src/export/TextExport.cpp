@@ -140,7 +140,7 @@ private:
 
 } // namespace
 
-QString exportText(const Value& value, int adoType, const RegionalSettings& regional)
+QString exportedCellText(const Value& value, int adoType, const RegionalSettings& regional)
 {
     QByteArray out;
     std::string bytes;

@@ -51,6 +51,6 @@ void RsToText(Recordset& recordset, const QString& path, const TextExportOptions
 
 // A value as the export writes it: numbers with the regional decimal
 // separator, booleans as True or False, null as empty text.
-QString exportText(const Value& value, int adoType, const RegionalSettings& regional);
+QString exportedCellText(const Value& value, int adoType, const RegionalSettings& regional);
 
 } // namespace fq

@@ -80,9 +80,6 @@ public:
     // Per-window state.
     QString sortFieldName;
     bool sortAscending = false;
-    // The order the rows have: what a stopped or failed sort goes back to.
-    QString sortedFieldName_;
-    bool sortedAscending_ = false;
     QString lastFindText;
     QString findCriterion;
     QString ASPEditFormFolder;
@@ -150,6 +147,9 @@ private:
 
     Services services_;
     MDIForm1* mainWindow_;
+    // The order the rows have: what a stopped or failed sort goes back to.
+    QString sortedFieldName_;
+    bool sortedAscending_ = false;
     QList<QMenu*> menus_;
     QString pendingSort_;
     QPointer<Job> findJob_;

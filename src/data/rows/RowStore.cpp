@@ -40,18 +40,18 @@ RowStore::RowStore(std::vector<Field> fields, QString source)
 RowStore::~RowStore()
 {
     {
-        std::lock_guard lock(mutex);
-        cancelled = true;
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
     }
-    changed.notify_all();
+    changed_.notify_all();
     {
         // The engine stops too, so the join below waits for no statement.
         std::lock_guard lock(cursorMutex_);
         if (fetchingCursor_ != nullptr)
             fetchingCursor_->cancel();
     }
-    if (fetcher.joinable())
-        fetcher.join();
+    if (fetcher_.joinable())
+        fetcher_.join();
 }
 
 void RowStore::startFetch(std::unique_ptr<Cursor> cursor, Recordset::FetchListener listener)
@@ -67,7 +67,7 @@ void RowStore::startFetch(std::unique_ptr<Cursor> cursor, Recordset::FetchListen
         std::lock_guard lock(cursorMutex_);
         fetchingCursor_ = cursor.get();
     }
-    fetcher = std::thread([this, c = std::move(cursor), l = std::move(listener)]() mutable {
+    fetcher_ = std::thread([this, c = std::move(cursor), l = std::move(listener)]() mutable {
         fetchChunks(*c, l, -1);
         {
             std::lock_guard lock(cursorMutex_);
@@ -89,24 +89,24 @@ void RowStore::addRows(const std::vector<std::vector<Value>>& rows)
     }
     qint64 total = 0;
     publish(std::move(chunk), total);
-    finished = true;
-    listenerDone = true;
+    finished_ = true;
+    listenerDone_ = true;
 }
 
 void RowStore::setForwardOnly()
 {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(mutex_);
     forwardOnly_ = true;
 }
 
 void RowStore::release(qint64 row)
 {
     {
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(mutex_);
         if (!forwardOnly_)
             return;
-        for (; releasedChunks_ < chunks.size(); ++releasedChunks_) {
-            auto& chunk = chunks[releasedChunks_];
+        for (; releasedChunks_ < chunks_.size(); ++releasedChunks_) {
+            auto& chunk = chunks_[releasedChunks_];
             if (chunk->firstRow + chunk->rows > row)
                 break;
             resident_ -= chunk->memoryBytes();
@@ -114,77 +114,77 @@ void RowStore::release(qint64 row)
         }
         consumed_ = std::max(consumed_, row);
     }
-    changed.notify_all();
+    changed_.notify_all();
 }
 
 qint64 RowStore::count() const
 {
-    std::lock_guard lock(mutex);
-    return published;
+    std::lock_guard lock(mutex_);
+    return published_;
 }
 
 bool RowStore::isFinished() const
 {
-    std::lock_guard lock(mutex);
-    return finished;
+    std::lock_guard lock(mutex_);
+    return finished_;
 }
 
 Recordset::Storage RowStore::storage() const
 {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(mutex_);
     return {resident_, spill_ ? spill_->size() : 0, spill_ ? spill_->path() : QString()};
 }
 
 qint64 RowStore::waitForRow(qint64 row) const
 {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return published > row || finished; });
-    return published;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return published_ > row || finished_; });
+    return published_;
 }
 
 qint64 RowStore::waitForRow(qint64 row, const std::stop_token& stop) const
 {
     if (!stop.stop_possible())
         return waitForRow(row);
-    std::unique_lock lock(mutex);
-    while (!changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return published > row || finished; })) {
+    std::unique_lock lock(mutex_);
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(50), [&] { return published_ > row || finished_; })) {
         if (stop.stop_requested())
             break;
     }
-    return published;
+    return published_;
 }
 
 void RowStore::waitForEnd() const
 {
-    std::unique_lock lock(mutex);
+    std::unique_lock lock(mutex_);
     // Nobody reads the rows a forward-only wait passes over: they go.
     if (forwardOnly_) {
         draining_ = true;
-        changed.notify_all();
+        changed_.notify_all();
     }
     // The end of the fetch includes telling the listener, so whoever
     // waits here sees what the listener did.
-    changed.wait(lock, [&] { return finished && listenerDone; });
-    if (!error.isEmpty())
-        throw Error(error);
+    changed_.wait(lock, [&] { return finished_ && listenerDone_; });
+    if (!error_.isEmpty())
+        throw Error(error_);
 }
 
 QString RowStore::fetchError() const
 {
-    std::lock_guard lock(mutex);
-    return error;
+    std::lock_guard lock(mutex_);
+    return error_;
 }
 
 void RowStore::stopFetch()
 {
     {
-        std::lock_guard lock(mutex);
-        if (finished)
+        std::lock_guard lock(mutex_);
+        if (finished_)
             return;
-        cancelled = true;
+        cancelled_ = true;
         stopped_ = true;
     }
-    changed.notify_all();
+    changed_.notify_all();
     std::lock_guard lock(cursorMutex_);
     if (fetchingCursor_ != nullptr)
         fetchingCursor_->cancel();
@@ -192,7 +192,7 @@ void RowStore::stopFetch()
 
 bool RowStore::fetchStopped() const
 {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(mutex_);
     return stopped_;
 }
 
@@ -242,10 +242,10 @@ RowStore::ChunkPtr RowStore::chunkOf(qint64 row) const
 {
     ChunkPtr chunk;
     {
-        std::lock_guard lock(mutex);
-        auto it = std::upper_bound(chunks.begin() + static_cast<std::ptrdiff_t>(releasedChunks_), chunks.end(), row,
+        std::lock_guard lock(mutex_);
+        auto it = std::upper_bound(chunks_.begin() + static_cast<std::ptrdiff_t>(releasedChunks_), chunks_.end(), row,
             [](qint64 r, const ChunkPtr& c) { return r < c->firstRow; });
-        if (it == chunks.begin() + static_cast<std::ptrdiff_t>(releasedChunks_))
+        if (it == chunks_.begin() + static_cast<std::ptrdiff_t>(releasedChunks_))
             throw Error(NotBackward);
         chunk = *(it - 1);
     }
@@ -287,7 +287,7 @@ bool RowStore::fetchChunks(Cursor& cursor, Recordset::FetchListener& listener, i
     std::shared_ptr<Chunk> chunk;
     bool more = true;
     try {
-        for (int fetched = 0; !cancelled && (chunkLimit < 0 || fetched < chunkLimit); ++fetched) {
+        for (int fetched = 0; !cancelled_ && (chunkLimit < 0 || fetched < chunkLimit); ++fetched) {
             waitForRoom(total);
             chunk = std::make_shared<Chunk>();
             chunk->firstRow = total;
@@ -297,7 +297,7 @@ bool RowStore::fetchChunks(Cursor& cursor, Recordset::FetchListener& listener, i
             chunk->bytes.reserve(static_cast<std::size_t>(
                 averageRow > 0 ? std::min(chunkRows * averageRow, MaxChunkBytes) + 2 * largestRow : 64 * 1024));
             chunk->ownOffsets.reserve(static_cast<std::size_t>(chunkRows + 1));
-            while (static_cast<qint64>(chunk->ownOffsets.size()) < chunkRows && !cancelled) {
+            while (static_cast<qint64>(chunk->ownOffsets.size()) < chunkRows && !cancelled_) {
                 const auto start = chunk->bytes.size();
                 // A row as large as the largest so far might not fit: the next chunk takes it.
                 if (start > 0 && start + static_cast<std::size_t>(largestRow) > chunk->bytes.capacity())
@@ -332,21 +332,21 @@ bool RowStore::fetchChunks(Cursor& cursor, Recordset::FetchListener& listener, i
         } catch (const std::exception&) {
             // The spill file refused them too; the first failure is the one to tell.
         }
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(mutex_);
         // A fetch stopped as asked fails because its statement was
         // cancelled: that is the stop, not an error.
         if (!stopped_)
-            error = QString::fromUtf8(e.what());
+            error_ = QString::fromUtf8(e.what());
         return false;
     }
-    return more && !cancelled;
+    return more && !cancelled_;
 }
 
 void RowStore::waitForRoom(qint64 total)
 {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] {
-        return cancelled || !forwardOnly_ || draining_ || total - consumed_ < ForwardOnlyAheadRows;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] {
+        return cancelled_ || !forwardOnly_ || draining_ || total - consumed_ < ForwardOnlyAheadRows;
     });
 }
 
@@ -365,7 +365,7 @@ void RowStore::publish(std::shared_ptr<Chunk> chunk, qint64& total)
     chunk->ownOffsets.push_back(static_cast<quint32>(chunk->bytes.size()));
     bool spill;
     {
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(mutex_);
         spill = !forwardOnly_ && resident_ + chunk->memoryBytes() > limits_.memoryBudget && total > 0;
     }
     if (spill) {
@@ -376,20 +376,20 @@ void RowStore::publish(std::shared_ptr<Chunk> chunk, qint64& total)
     }
     total += chunk->rows;
     {
-        std::lock_guard lock(mutex);
-        chunk->index = static_cast<qint64>(chunks.size());
+        std::lock_guard lock(mutex_);
+        chunk->index = static_cast<qint64>(chunks_.size());
         resident_ += chunk->memoryBytes();
         if (draining_) {
             resident_ -= chunk->memoryBytes();
-            chunks.push_back(nullptr);
-            releasedChunks_ = chunks.size();
+            chunks_.push_back(nullptr);
+            releasedChunks_ = chunks_.size();
             consumed_ = total;
         } else {
-            chunks.push_back(std::move(chunk));
+            chunks_.push_back(std::move(chunk));
         }
-        published = total;
+        published_ = total;
     }
-    changed.notify_all();
+    changed_.notify_all();
 }
 
 void RowStore::spillChunk(Chunk& chunk)
@@ -399,7 +399,7 @@ void RowStore::spillChunk(Chunk& chunk)
     const qint64 length = roundUp(dataBytes + offsetBytes, systemPageSize());
     if (!spill_) {
         auto file = std::make_unique<SpillFile>(limits_.spillFolder);
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(mutex_);
         spill_ = std::move(file);
     }
     if (segments_.empty() || segmentUsed_ + length > segments_.back().length) {
@@ -431,18 +431,18 @@ void RowStore::notifyFinished(Recordset::FetchListener& listener)
 {
     qint64 total;
     {
-        std::lock_guard lock(mutex);
-        finished = true;
-        total = published;
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        total = published_;
     }
-    changed.notify_all();
+    changed_.notify_all();
     if (listener)
         listener(total, true);
     {
-        std::lock_guard lock(mutex);
-        listenerDone = true;
+        std::lock_guard lock(mutex_);
+        listenerDone_ = true;
     }
-    changed.notify_all();
+    changed_.notify_all();
 }
 
 } // namespace fq

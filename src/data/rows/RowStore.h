@@ -130,22 +130,22 @@ private:
         std::shared_ptr<const char> map;
     };
 
-    mutable std::mutex mutex;
-    mutable std::condition_variable changed;
-    std::vector<ChunkPtr> chunks;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<ChunkPtr> chunks_;
     std::size_t releasedChunks_ = 0;
-    qint64 published = 0;
-    bool finished = false;
-    bool listenerDone = false;
-    QString error;
-    std::atomic<bool> cancelled{false};
+    qint64 published_ = 0;
+    bool finished_ = false;
+    bool listenerDone_ = false;
+    QString error_;
+    std::atomic<bool> cancelled_{false};
     bool stopped_ = false;
     bool forwardOnly_ = false;
     mutable bool draining_ = false;
     qint64 consumed_ = 0;
     qint64 resident_ = 0;
     const RecordsetLimits limits_;
-    std::thread fetcher;
+    std::thread fetcher_;
 
     // Where the fetch has got to, between the first chunk and the rest.
     struct FetchState {
