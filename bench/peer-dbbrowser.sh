@@ -64,7 +64,7 @@ stop_sampler() {
 }
 trap 'stop_sampler; cleanup' EXIT
 trap 'exit 143' TERM INT
-start_xvfb 80 120
+start_xvfb
 export SHOTS=$shots
 
 # Fresh settings each run, so the peer starts with its default layout, which

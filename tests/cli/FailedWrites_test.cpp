@@ -47,6 +47,9 @@ struct Fault {
     const char* message;
 };
 
+// Names the case in failure messages rather than dumping its bytes.
+void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
+
 class FailedWrite : public ::testing::TestWithParam<Fault> {
 protected:
     void SetUp() override

@@ -66,6 +66,9 @@ struct OntoInput {
     bool odbc;
 };
 
+// Names the case in failure messages rather than dumping its bytes.
+void PrintTo(const OntoInput& c, std::ostream* os) { *os << c.name; }
+
 class TheInputAsOutput : public WriteTargets, public ::testing::WithParamInterface<OntoInput> {};
 
 TEST_P(TheInputAsOutput, IsRefusedAndTheDatabaseStaysAsItWas)
@@ -159,6 +162,8 @@ struct StopSignal {
     int exitCode;
 };
 
+void PrintTo(const StopSignal& c, std::ostream* os) { *os << c.name; }
+
 // Rows without end, or a statement that never gives its first row: only the
 // signal ends such an export. Through the SQLite ODBC driver too, which steps
 // the declared columns and interrupts its engine on a stop.
@@ -167,6 +172,8 @@ struct EndlessSource {
     bool odbc;
     const char* source;
 };
+
+void PrintTo(const EndlessSource& c, std::ostream* os) { *os << c.name; }
 
 class AStoppedCommand : public WriteTargets,
                         public ::testing::WithParamInterface<std::tuple<StopSignal, EndlessSource>> {
@@ -294,6 +301,8 @@ struct NotAFile {
     std::function<void(const QString& at)> make;
     const char* message;
 };
+
+void PrintTo(const NotAFile& c, std::ostream* os) { *os << c.name; }
 
 class AnOverrideThatIsNoFile : public WriteTargets, public ::testing::WithParamInterface<NotAFile> {};
 

@@ -1,5 +1,6 @@
 #include "codegen/Generators.h"
 #include "common/Error.h"
+#include "support/GoldenCase.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -45,15 +46,7 @@ protected:
 };
 
 // Each case's expected default.htm and save.asp are in tests/golden/asp-blank-form/<folder>/.
-struct GoldenCase {
-    const char* folder;
-    QStringList names;
-    QString connection;
-    QString source;
-};
-
-// Names the case in failure messages rather than dumping its bytes.
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.folder; }
+using GoldenCase = fqtest::GoldenCase<QStringList>;
 
 class AspBlankFormGolden : public AspBlankFormTest, public ::testing::WithParamInterface<GoldenCase> {};
 
@@ -61,7 +54,7 @@ TEST_P(AspBlankFormGolden, WritesOneRowAndOneAssignmentPerField)
 {
     const GoldenCase& c = GetParam();
     fq::runGenerator(fqtest::generatorKind("asp-blank-form"), c.connection,
-                     fqtest::fieldsRecordset(namedFields(c.names), c.source), path("default.htm"), fixedContext());
+                     fqtest::fieldsRecordset(namedFields(c.fields), c.source), path("default.htm"), fixedContext());
 
     EXPECT_TRUE(fqtest::matchesGolden(QString("asp-blank-form/") + c.folder, dir.path()));
 }
@@ -77,11 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AspBlankFormGolden, ::testing::Values(
     GoldenCase{"names-verbatim", {"Order ID", "R&D", "a<b", "Größe"},
                "Provider=SQLite;Data Source=\"/srv/my shop.db\"",
                "select \"x\" from [T]"}),
-    [](const auto& info) {
-        std::string name = info.param.folder;
-        std::erase(name, '-');
-        return name;
-    });
+    fqtest::goldenCaseName);
 
 TEST_F(AspBlankFormTest, SavePageIsAlwaysSaveAspBesideThePage)
 {

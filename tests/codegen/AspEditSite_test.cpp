@@ -1,5 +1,6 @@
 #include "codegen/AspEditSite.h"
 #include "common/Error.h"
+#include "support/GoldenCase.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -66,40 +67,28 @@ protected:
 };
 
 // Each case's expected site is the twelve pages in tests/golden/asp-edit-site/<folder>/.
-struct GoldenCase {
-    const char* folder;
-    QStringList names;
-    QString connection = Connection;
-    QString source = Source;
-};
-
-// Names the case in failure messages rather than dumping its bytes.
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.folder; }
+using GoldenCase = fqtest::GoldenCase<QStringList>;
 
 class AspEditSiteGolden : public AspEditSiteTest, public ::testing::WithParamInterface<GoldenCase> {};
 
 TEST_P(AspEditSiteGolden, EditAndUpdatePagesFollowTheFields)
 {
-    build(GetParam().names, GetParam().connection, GetParam().source);
+    build(GetParam().fields, GetParam().connection, GetParam().source);
     EXPECT_TRUE(fqtest::matchesGolden(QString("asp-edit-site/") + GetParam().folder, folder()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AspEditSiteGolden, ::testing::Values(
     // No fields: row 106 directly followed by row 113; Session("Rs") directly by Rs.Update.
-    GoldenCase{"no-fields", {}},
-    GoldenCase{"one-field", {"ID"}},
-    GoldenCase{"three-fields", {"ID", "Name", "Price"}},
-    GoldenCase{"twelve-fields", twelveNames()},
+    GoldenCase{"no-fields", {}, Connection, Source},
+    GoldenCase{"one-field", {"ID"}, Connection, Source},
+    GoldenCase{"three-fields", {"ID", "Name", "Price"}, Connection, Source},
+    GoldenCase{"twelve-fields", twelveNames(), Connection, Source},
     // Names go into the labels verbatim.
-    GoldenCase{"names-verbatim", {"Order ID", "R&D", "a<b", "Größe"}},
+    GoldenCase{"names-verbatim", {"Order ID", "R&D", "a<b", "Größe"}, Connection, Source},
     // Default.asp holds the connection string and the source verbatim, quotes and all.
     GoldenCase{"quotes-in-connection", {"a"}, "Provider=SQLite;Data Source=\"/srv/my shop.db\"",
                "select \"a\" from [T] where b < 3 & c > 1"}),
-    [](const auto& info) {
-        std::string name = info.param.folder;
-        std::erase(name, '-');
-        return name;
-    });
+    fqtest::goldenCaseName);
 
 TEST_F(AspEditSiteTest, WritesTheTwelvePagesUnderTheirExactNames)
 {

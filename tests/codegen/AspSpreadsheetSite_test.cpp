@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "common/ProgramFolder.h"
 
+#include "support/GoldenCase.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -65,23 +66,14 @@ protected:
 };
 
 // Each case's expected site is the nine pages in tests/golden/asp-spreadsheet-site/<folder>/.
-struct GoldenCase {
-    const char* folder;
-    std::vector<Field> fields;
-    QString source;
-    QString connectionString;
-    QString decimalSeparator = ".";
-};
-
-// Names the case in failure messages rather than dumping its bytes.
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.folder; }
+using GoldenCase = fqtest::GoldenCase<std::vector<Field>>;
 
 class AspSpreadsheetSiteGolden : public AspSpreadsheetSiteTest, public ::testing::WithParamInterface<GoldenCase> {};
 
 TEST_P(AspSpreadsheetSiteGolden, WritesThePagesAsTheTemplatesGiveThem)
 {
     context.regional.decimalSeparator = GetParam().decimalSeparator;
-    build(GetParam().fields, GetParam().source, GetParam().connectionString);
+    build(GetParam().fields, GetParam().source, GetParam().connection);
     EXPECT_TRUE(matchesGolden(QString("asp-spreadsheet-site/") + GetParam().folder, site.path(), LibraryFiles));
 }
 
@@ -90,19 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // ID (adInteger, 4), Name (adVarWChar, 50), Notes (adLongVarWChar), Active (adBoolean);
         // database.asp holds the whole connection string, password included.
-        GoldenCase{"customers", CustomerFields, Customers, ShopConnection},
-        GoldenCase{"no-fields", {}, "select * from [Orders]", "DSN=orders"},
+        GoldenCase{"customers", CustomerFields, ShopConnection, Customers},
+        GoldenCase{"no-fields", {}, "DSN=orders", "select * from [Orders]"},
         // A field name with a blank goes in unchanged; sizes use the regional decimal separator.
         GoldenCase{"blank-in-name-comma-decimal",
                    {{"First Name", fq::adVarWChar, 255}},
-                   "select * from [Customers]",
                    "DSN=shop",
+                   "select * from [Customers]",
                    ","}),
-    [](const auto& info) {
-        std::string name = info.param.folder;
-        std::erase(name, '-');
-        return name;
-    });
+    goldenCaseName);
 
 TEST_F(AspSpreadsheetSiteTest, OnlyTheDatabasePageHoldsTheConnectionString)
 {

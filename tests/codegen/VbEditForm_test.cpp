@@ -1,6 +1,7 @@
 #include "codegen/Generators.h"
 
 #include "common/Error.h"
+#include "support/GoldenCase.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
@@ -36,15 +37,7 @@ protected:
 };
 
 // Each case's expected form is tests/golden/vb-edit-form/<folder>/Form1.frm.
-struct GoldenCase {
-    const char* folder;
-    std::vector<fq::Field> fields;
-    QString connection = Connection;
-    QString source = Source;
-};
-
-// Names the case in failure messages rather than dumping its bytes.
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.folder; }
+using GoldenCase = fqtest::GoldenCase<std::vector<fq::Field>>;
 
 class VbEditFormGolden : public VbEditFormTest,
                                   public ::testing::WithParamInterface<GoldenCase> {};
@@ -59,26 +52,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VbEditFormGolden,
     ::testing::Values(
         // No fields: one empty line where each control loop would be.
-        GoldenCase{"no-fields", {}},
+        GoldenCase{"no-fields", {}, Connection, Source},
         // One field of defined size 4: every template row is one line.
-        GoldenCase{"one-field", {{"Code", fq::adWChar, 4}}},
+        GoldenCase{"one-field", {{"Code", fq::adWChar, 4}}, Connection, Source},
         // Caption boxes first, then edit boxes; a long text keeps its huge size.
         GoldenCase{"three-fields",
                    {{"ID", fq::adInteger, 4},
                     {"Größe", fq::adVarWChar, 50},
-                    {"Notes", fq::adLongVarWChar, 1073741823}}},
+                    {"Notes", fq::adLongVarWChar, 1073741823}},
+                   Connection,
+                   Source},
         // The widest form there is: the last row at Top 32400.
-        GoldenCase{"sixty-eight-fields", numberedFields(68)},
+        GoldenCase{"sixty-eight-fields", numberedFields(68), Connection, Source},
         // Quotes in the connection string, the source and a field name are written as they are.
         GoldenCase{"quotes-in-values",
                    {{R"(say "hi")", fq::adWChar, 4}},
                    R"(Provider=SQLite;Data Source="/data/my shop.db")",
                    R"(select * from "Order Lines")"}),
-    [](const auto& info) {
-        std::string name = info.param.folder;
-        std::erase(name, '-');
-        return name;
-    });
+    goldenCaseName);
 
 TEST_F(VbEditFormTest, NoFieldsLeavesOneEmptyLinePerControlLoop)
 {

@@ -1,4 +1,5 @@
 #include "common/Error.h"
+#include "support/GoldenCase.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -38,15 +39,7 @@ protected:
 };
 
 // Each case's expected report is tests/golden/web-report/<folder>/Report.asp.
-struct GoldenCase {
-    const char* folder;
-    QStringList names;
-    QString connection;
-    QString source;
-};
-
-// Names the case in failure messages rather than dumping its bytes.
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.folder; }
+using GoldenCase = fqtest::GoldenCase<QStringList>;
 
 class WebReportGolden : public WebReportTest, public ::testing::WithParamInterface<GoldenCase> {};
 
@@ -54,7 +47,7 @@ TEST_P(WebReportGolden, WritesOneHeadingAndOneDataCellPerField)
 {
     const GoldenCase& c = GetParam();
     fq::runGenerator(fqtest::generatorKind("web-report"), c.connection,
-                     fqtest::fieldsRecordset(namedFields(c.names), c.source), path("Report.asp"), fixedContext());
+                     fqtest::fieldsRecordset(namedFields(c.fields), c.source), path("Report.asp"), fixedContext());
 
     EXPECT_TRUE(fqtest::matchesGolden(QString("web-report/") + c.folder, dir.path()));
 }
@@ -70,11 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebReportGolden, ::testing::Values(
     GoldenCase{"names-verbatim", {"Order ID", "R&D", "a<b", "Größe"},
                "Provider=SQLite;Data Source=\"/srv/my shop.db\"",
                "select \"x\", y from [T] where y < 3 & 1"}),
-    [](const auto& info) {
-        std::string name = info.param.folder;
-        std::erase(name, '-');
-        return name;
-    });
+    fqtest::goldenCaseName);
 
 TEST_F(WebReportTest, MissingFolderFailsWithTheFileNamed)
 {

@@ -80,6 +80,9 @@ struct RefusedTarget {
     const char* message;
 };
 
+// Names the case in failure messages rather than dumping its bytes.
+void PrintTo(const RefusedTarget& c, std::ostream* os) { *os << c.name; }
+
 class RefusedTargets : public PartialFileTest, public ::testing::WithParamInterface<RefusedTarget> {};
 
 TEST_P(RefusedTargets, AreRefusedBeforeAnythingIsWritten)
@@ -152,6 +155,8 @@ struct InputCase {
     const char* name;
     const char* target;  // relative to the folder
 };
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 
 class InputAsTarget : public PartialFileTest, public ::testing::WithParamInterface<InputCase> {};
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 binary=$1
 source "$(dirname "$0")/xvfb.bash"
-start_xvfb 91 160
+start_xvfb
 
 QT_QPA_PLATFORM=xcb timeout 45 "$binary" >"$work/app.log" 2>&1 &
 app_pid=$!

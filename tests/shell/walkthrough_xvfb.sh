@@ -26,7 +26,7 @@ for tool in Xvfb xdotool xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
 done
 
-start_xvfb 161 230
+start_xvfb
 start_wm
 
 # How long one step may take before the walk gives up: long enough for the

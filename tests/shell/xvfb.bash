@@ -1,5 +1,5 @@
 # Sourced by the shell tests that drive the real program on a virtual X
-# server: a work folder, a free display, and a cleanup that ends both the
+# server: a work folder, a display of its own, and a cleanup that ends both the
 # program (app_pid), the window manager (wm_pid) and the server. Sets work,
 # xvfb_pid, wm_pid, app_pid and DISPLAY.
 work=$(mktemp -d)
@@ -16,23 +16,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on the first free display from $1 to $2.
+# Starts Xvfb on a display it picks itself: it writes the number once it
+# takes connections, so scripts running side by side never meet on one.
 start_xvfb() {
-    local display=
-    for n in $(seq "$1" "$2"); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            display=$n
-            break
-        fi
-    done
-    [ -n "$display" ] || { echo "no free X display"; exit 1; }
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
+    local display=
     for _ in $(seq 1 50); do
-        [ -e "/tmp/.X11-unix/X$display" ] && break
+        read -r display <"$work/display" && break
+        display=
+        kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.2
     done
-    [ -e "/tmp/.X11-unix/X$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    [ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
     export DISPLAY=":$display"
 }
 

@@ -22,6 +22,9 @@ struct Backend {
     ConnectionStringFor connectionString;
 };
 
+// Names the case in failure messages rather than dumping its bytes.
+void PrintTo(const Backend& c, std::ostream* os) { *os << c.name; }
+
 // A read-only connection, natively and through the SQLite ODBC driver: the
 // record source is refused, or at worst rolled back, and never changes the
 // database.
