@@ -36,16 +36,17 @@ inline void expectTheTableList(const QString& connection, const QStringList& tab
     for (const QString& name : leftOut)
         EXPECT_FALSE(names.contains(name)) << name.toStdString();
 
-    // Tests beside this one make and drop tables of their own (named
-    // stem_pid) on the same server between the two listings.
-    const auto lasting = [](QStringList listed) {
-        static const QRegularExpression transient("_[0-9]+$");
-        listed.removeIf([](const QString& name) { return transient.match(name).hasMatch(); });
+    // Tests beside this one make and drop tables of their own on the same
+    // server between the two listings, so the command's list is compared on
+    // the tables named here: all of them, in the same order, and none of
+    // the names left out.
+    const auto named = [&](QStringList listed) {
+        listed.removeIf([&](const QString& name) { return !tables.contains(name) && !leftOut.contains(name); });
         return listed;
     };
     const Outcome run = runFormquill({"tables", "--connection", connection});
     EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
-    EXPECT_EQ(lasting(names), lasting(QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts)));
+    EXPECT_EQ(named(names), named(QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts)));
 }
 
 // A table's record source, and the rows it reads through a data control.
