@@ -282,7 +282,7 @@ int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options,
             // The stop interrupted the table's statement: no table failed.
             if (commandStop().stop_requested())
                 return stopped();
-            const QString description = fromPathBytes(QByteArray(e.what()));
+            const QString description = describe(e);
             LogError("FrmGrid", kind.routineName, tables[i] + ": " + description);
             printLine(stderr, "Failed " + tables[i] + ": " + description);
             failed << tables[i];
@@ -325,7 +325,7 @@ int generate(const GeneratorKind& kind, const GenerateOptions& options)
         // The stop interrupted the statement before its first row.
         if (commandStop().stop_requested())
             return stopped();
-        const QString description = fromPathBytes(QByteArray(e.what()));
+        const QString description = describe(e);
         LogError("FrmGrid", kind.routineName, description);
         fail(description);
         return troubleCode(mode);
@@ -348,7 +348,7 @@ int listTemplates(const std::string& folder)
         }
         return 0;
     } catch (const std::exception& e) {
-        return fail(fromPathBytes(QByteArray(e.what())));
+        return fail(describe(e));
     }
 }
 
@@ -362,7 +362,7 @@ int exportTemplates(const QString& folder)
         printLine(stdout, QString("Wrote %1 templates to ").arg(TemplateSet::builtInPaths().size() - kept.size()) + folder);
         return 0;
     } catch (const std::exception& e) {
-        return fail(fromPathBytes(QByteArray(e.what())));
+        return fail(describe(e));
     }
 }
 
@@ -379,7 +379,7 @@ int exportText(const RecordSourceOptions& options, const QString& path)
         // The stop interrupted the statement before its first row.
         if (commandStop().stop_requested())
             return stopped();
-        return fail(fromPathBytes(QByteArray(e.what())));
+        return fail(describe(e));
     }
     // Each row is written once: rows written go, so memory stays flat however many there are.
     Recordset clone = control.recordset().clone();
@@ -491,7 +491,7 @@ int runScriptCommand(const std::string& connection, const std::string& source, c
         try {
             host.runQuery(QString::fromStdString(source));
         } catch (const std::exception& e) {
-            return fail(fromPathBytes(QByteArray(e.what())));
+            return fail(describe(e));
         }
     }
     runScript(pathArgument(file), pathArgument(connection), host);
@@ -504,7 +504,7 @@ int compact(const QString& path)
     try {
         CompactAccessDatabase(path, commandStop().get_token());
     } catch (const std::exception& e) {
-        return fail(fromPathBytes(QByteArray(e.what())));
+        return fail(describe(e));
     }
     printLine(stdout, path + " compacted");
     return 0;

@@ -21,10 +21,16 @@ public:
 };
 
 // Raised by long work that was asked to stop and did: not a failure, so
-// nobody reports or logs it.
+// nobody reports or logs it. Told apart by its type, never by its text.
 class Stopped : public Error {
 public:
-    Stopped() : Error("Stopped") {}
+    explicit Stopped(const char* description = "Stopped") : Error(description) {}
+    explicit Stopped(const QString& description) : Error(description) {}
 };
+
+// What any exception says to the user. The one decoding of what(): the
+// core's texts, and what the system and the drivers said, keep the bytes of
+// a path that is no UTF-8, as Error put them there.
+inline QString describe(const std::exception& e) { return fromPathBytes(QByteArray(e.what())); }
 
 } // namespace fq

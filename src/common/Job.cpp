@@ -1,5 +1,6 @@
 #include "common/Job.h"
 
+#include "common/Error.h"
 #include "common/Mailbox.h"
 
 #include <chrono>
@@ -65,20 +66,28 @@ void Job::start()
     }
     std::thread([state = state_, work = std::move(work_)]() mutable {
         Control control(state);
+        Outcome outcome = Outcome::Done;
         QString error;
         try {
             work(control);
+        } catch (const Stopped& e) {
+            outcome = Outcome::Stopped;
+            error = describe(e);
         } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
+            outcome = Outcome::Failed;
+            error = describe(e);
         } catch (...) {
+            outcome = Outcome::Failed;
             error = "The work ended with an unknown failure.";
         }
         // What the work holds (a connection, a recordset) goes before the
         // job counts as ended.
         work = {};
-        state->mailbox.post([error](Job* job) {
+        state->mailbox.post([outcome, error](Job* job) {
             job->running_ = false;
-            emit job->finished(error);
+            // A stop that came after the work ended is heard all the same:
+            // the window that asked for it no longer wants the result.
+            emit job->finished(job->stopRequested() ? Outcome::Stopped : outcome, error);
         });
         {
             std::lock_guard lock(runningMutex);

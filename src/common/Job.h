@@ -9,6 +9,9 @@
 
 namespace fq {
 
+// How long work ended. Stopped is not a failure: nothing to report or log.
+enum class Outcome { Done, Stopped, Failed };
+
 // Long work on a thread of its own. The work reports progress and its end
 // through the job's signals, which arrive on the thread that owns the job;
 // the window that started it never waits. stop() asks the work to end; the
@@ -41,7 +44,8 @@ public:
         explicit Control(std::shared_ptr<State> state) : state_(std::move(state)) {}
         std::shared_ptr<State> state_;
     };
-    // Raises to fail; what() becomes finished()'s error.
+    // Raises to fail; what() becomes finished()'s error. Raises Stopped when
+    // it stops as asked.
     using Work = std::function<void(Control& control)>;
 
     explicit Job(Work work, QObject* parent = nullptr);
@@ -59,9 +63,12 @@ public:
 
 signals:
     void progress(qint64 done);
-    // The work has ended: error is empty on success, and when it stopped
-    // as asked (see stopRequested()).
-    void finished(const QString& error);
+    // The work has ended. Stopped when it raised Stopped, or when a stop was
+    // asked for before this end was heard, however the work ended: what it
+    // did is not wanted any more. Failed when it raised anything else; error
+    // is then what it raised, in the user's words (describe()). On Stopped,
+    // error is what the work raised, if anything.
+    void finished(Outcome outcome, const QString& error);
 
 private:
     std::shared_ptr<Control::State> state_;

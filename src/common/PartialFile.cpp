@@ -368,8 +368,13 @@ void PartialFile::fail(int error) const { throw Error("Cannot write " + target_ 
 // alone would send the user to the file.
 void PartialFile::failInFolder(int error) const
 {
+    // Made absolute here: QFileInfo's absolutePath() would spell a byte that
+    // is no UTF-8 as U+FFFD.
+    QString folder = QFileInfo(replaced_).path();
+    if (QDir::isRelativePath(folder))
+        folder = QDir::cleanPath(QDir::currentPath() + '/' + folder);
     throw Error("Cannot write " + target_ + ": no file can be made in the folder "
-                + QDir::toNativeSeparators(QFileInfo(replaced_).absolutePath()) + ": " + systemMessage(error));
+                + QDir::toNativeSeparators(folder) + ": " + systemMessage(error));
 }
 
 void PartialFile::write(const char* data, qsizetype size)

@@ -195,7 +195,7 @@ void RsToText(Recordset& recordset, const QString& path, const TextExportOptions
             file->discard();
         throw;
     } catch (const std::exception& e) {
-        QString description = QString::fromUtf8(e.what());
+        QString description = describe(e);
         QByteArray line = file ? file->currentLine() : QByteArray();
         const QString partial = file ? file->keepPartial() : QString();
         if (!partial.isEmpty())

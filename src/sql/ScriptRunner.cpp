@@ -112,7 +112,7 @@ private:
             body();
             return true;
         } catch (const std::exception& e) {
-            const QString description = QString::fromUtf8(e.what());
+            const QString description = describe(e);
             append("Failed " + description + "- " + line_ + "\r\n");
             host_.lineFailed(description, line_);
             host_.setBusy(false);

@@ -394,6 +394,17 @@ TEST_F(HostileInput, PathsThatAreNoUtf8KeepTheirBytes)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("gone\xff.db")) << run.err.toStdString();
 
+    // A target that cannot be written is named by its bytes, the folder that refused it too.
+    const QString plain = database("plain.db", "create table items (id integer);");
+    for (const char* command : {"export", "generate vb-edit-form"}) {
+        run = formquillInBash(folder.path(), QString(command) + " --connection 'Provider=SQLite;Data Source=" + plain
+                                                 + "' --table items --output $'no-such-\\xff/x.txt'");
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_TRUE(run.err.startsWith("Cannot write no-such-\xff/x.txt: no file can be made in the folder " + dir
+                                   + "/no-such-\xff: "))
+            << command << ": " << run.err.toStdString();
+    }
+
     // QTemporaryDir removes by names it can spell.
     for (const char* name : {"/bad\xff\xfe.db", "/out\xff.tsv", "/s\xff.sql"})
         ::unlink((dir + name).constData());

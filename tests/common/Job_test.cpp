@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 using namespace fq;
 
@@ -48,29 +49,41 @@ QCoreApplication* JobTest::app = nullptr;
 
 TEST_F(JobTest, TheWorkRunsElsewhereAndReportsOnTheOwnersThread)
 {
+    enum class Ends { Returning, RaisingError, RaisingStopped };
     struct Case {
         const char* name;
-        bool fails;
+        Ends ends;
+        Outcome outcome;
+        QString error;
     };
-    for (const Case& c : {Case{"succeeds", false}, Case{"fails", true}}) {
+    const Case cases[] = {
+        {"succeeds", Ends::Returning, Outcome::Done, QString()},
+        {"fails", Ends::RaisingError, Outcome::Failed, "the disk is full"},
+        {"stops by itself", Ends::RaisingStopped, Outcome::Stopped, "Stopped"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto workThread = std::make_shared<QThread*>(nullptr);
-        const bool fails = c.fails;
-        Job job([workThread, fails](Job::Control& control) {
+        const Ends ends = c.ends;
+        Job job([workThread, ends](Job::Control& control) {
             *workThread = QThread::currentThread();
             for (qint64 i = 1; i <= 3; ++i)
                 control.progress(i);
-            if (fails)
+            if (ends == Ends::RaisingError)
                 throw Error("the disk is full");
+            if (ends == Ends::RaisingStopped)
+                throw Stopped();
         });
         std::vector<qint64> progress;
         std::vector<QThread*> signalThreads;
+        std::optional<Outcome> outcome;
         QString error = "unset";
         QObject::connect(&job, &Job::progress, [&](qint64 done) {
             progress.push_back(done);
             signalThreads.push_back(QThread::currentThread());
         });
-        QObject::connect(&job, &Job::finished, [&](const QString& e) {
+        QObject::connect(&job, &Job::finished, [&](Outcome o, const QString& e) {
+            outcome = o;
             error = e;
             signalThreads.push_back(QThread::currentThread());
         });
@@ -79,27 +92,44 @@ TEST_F(JobTest, TheWorkRunsElsewhereAndReportsOnTheOwnersThread)
         ASSERT_TRUE(spinUntil([&] { return !job.running(); }));
         EXPECT_NE(*workThread, QThread::currentThread());
         EXPECT_EQ(progress, (std::vector<qint64>{1, 2, 3}));
-        EXPECT_EQ(error, fails ? QString("the disk is full") : QString());
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(error, c.error);
         for (QThread* thread : signalThreads)
             EXPECT_EQ(thread, QThread::currentThread());
     }
 }
 
+// Asked to stop, the work is Stopped however it ended: the window that asked
+// no longer wants what it did, even when it had ended before the stop.
 TEST_F(JobTest, StopIsSeenByTheWorkWhichStillReportsItsEnd)
 {
-    std::atomic<bool> looping{false};
-    Job job([&looping](Job::Control& control) {
-        looping = true;
-        while (!control.stopRequested())
-            QThread::msleep(1);
-    });
-    bool finished = false;
-    QObject::connect(&job, &Job::finished, [&] { finished = true; });
-    job.start();
-    ASSERT_TRUE(spinUntil([&] { return looping.load(); }));
-    job.stop();
-    ASSERT_TRUE(spinUntil([&] { return finished; }));
-    EXPECT_TRUE(job.stopRequested());
+    enum class Ends { Returning, RaisingError, RaisingStopped, BeforeTheStop };
+    for (const Ends ends : {Ends::Returning, Ends::RaisingError, Ends::RaisingStopped, Ends::BeforeTheStop}) {
+        SCOPED_TRACE(static_cast<int>(ends));
+        std::atomic<bool> looping{false};
+        Job job([&looping, ends](Job::Control& control) {
+            if (ends == Ends::BeforeTheStop)
+                return;
+            looping = true;
+            while (!control.stopRequested())
+                QThread::msleep(1);
+            if (ends == Ends::RaisingError)
+                throw Error("interrupted");
+            if (ends == Ends::RaisingStopped)
+                throw Stopped();
+        });
+        std::optional<Outcome> outcome;
+        QObject::connect(&job, &Job::finished, [&](Outcome o) { outcome = o; });
+        job.start();
+        if (ends == Ends::BeforeTheStop)
+            ASSERT_TRUE(Job::waitForAll(10000));  // its end posted, not yet heard
+        else
+            ASSERT_TRUE(spinUntil([&] { return looping.load(); }));
+        job.stop();
+        ASSERT_TRUE(spinUntil([&] { return outcome.has_value(); }));
+        EXPECT_TRUE(job.stopRequested());
+        EXPECT_EQ(outcome, Outcome::Stopped);
+    }
 }
 
 TEST_F(JobTest, ADeletedJobStopsItsWorkAndSaysNothing)

@@ -84,18 +84,22 @@ void Adodc::Refresh(std::shared_ptr<Connection> handedOver)
         DataControl::runRefresh(*pending, listener, control.stopToken());
     }, this);
     refreshJob_ = job;
-    connect(job, &Job::finished, this, [this, job, refresh, pending] {
+    connect(job, &Job::finished, this, [this, job, refresh, pending](Outcome outcome) {
         job->deleteLater();
+        // The refresh keeps its failure in pending rather than raising it.
+        if (outcome == Outcome::Done && !pending->error.isEmpty())
+            outcome = Outcome::Failed;
         // A superseded refresh goes unseen; the latest one speaks for both.
         const bool latest = refresh == latestRefresh_;
         if (latest)
             refreshing_ = false;
-        if (latest && !job->stopRequested() && pending->error.isEmpty()) {
+        if (latest && outcome == Outcome::Done) {
             adopt(refresh, std::move(*pending));
-            emit refreshEnded({});
+            emit refreshEnded(Outcome::Done, {});
             return;
         }
-        if (pending->error.isEmpty() || job->stopRequested())
+        // Only a failure keeps its own words; what is not adopted is closed.
+        if (outcome != Outcome::Failed)
             pending->error = RefreshStopped;
         const QString error = pending->error;
         control_.endRefresh(std::move(*pending));
@@ -105,7 +109,7 @@ void Adodc::Refresh(std::shared_ptr<Connection> handedOver)
         control_.connectionString = shownConnectionString_;
         control_.recordSource = shownRecordSource_;
         control_.access = shownAccess_;
-        emit refreshEnded(error);
+        emit refreshEnded(outcome, error);
     });
     job->start();
     emit refreshStarted(job);
@@ -204,13 +208,17 @@ void Adodc::onFetchProgress(quint64 generation, qint64 rows, bool finished)
     if (!finished || fetchEnded_)
         return;
     fetchEnded_ = true;
-    QString error = control_.recordset().fetchError();
-    if (error.isEmpty() && control_.recordset().fetchStopped())
+    const fq::Recordset& rs = control_.recordset();
+    QString error = rs.fetchError();
+    Outcome outcome = error.isEmpty() ? Outcome::Done : Outcome::Failed;
+    if (outcome == Outcome::Done && rs.fetchStopped()) {
+        outcome = Outcome::Stopped;
         error = FetchStopped;
-    if (captionPending_ && (error.isEmpty() || error == FetchStopped))
+    }
+    if (captionPending_ && outcome != Outcome::Failed)
         showCount();
     captionPending_ = false;
-    emit fetchFinished(error);
+    emit fetchFinished(outcome, error);
     if (lastPending_) {
         lastPending_ = false;
         moveLast();
@@ -239,8 +247,9 @@ void Adodc::setSort(const QString& criterion)
     try {
         sorted = std::make_shared<fq::Recordset>(control_.recordset().clone());
     } catch (const std::exception& e) {
-        const QString error = QString::fromUtf8(e.what());
-        QMetaObject::invokeMethod(this, [this, error] { emit sortEnded(error); }, Qt::QueuedConnection);
+        const QString error = describe(e);
+        QMetaObject::invokeMethod(this, [this, error] { emit sortEnded(Outcome::Failed, error); },
+                                  Qt::QueuedConnection);
         return;
     }
     // A million rows take a while to sort: on a clone, in the background.
@@ -263,18 +272,14 @@ void Adodc::setSort(const QString& criterion)
     sortJob_ = job;
     // New rows: the order found would be of the old ones.
     connect(this, &Adodc::recordsetAboutToChange, job, [job] { job->stop(); });
-    connect(job, &Job::finished, this, [this, job, sorted](const QString& error) {
+    connect(job, &Job::finished, this, [this, job, sorted](Outcome outcome, const QString& error) {
         job->deleteLater();
         // A sort superseded by a later one goes unseen; the later one speaks.
         if (sortJob_ != job)
             return;
         sortJob_ = nullptr;
-        if (job->stopRequested()) {
-            emit sortEnded(SortStopped);
-            return;
-        }
-        if (!error.isEmpty()) {
-            emit sortEnded(error);
+        if (outcome != Outcome::Done) {
+            emit sortEnded(outcome, outcome == Outcome::Stopped ? QString(SortStopped) : error);
             return;
         }
         fq::Recordset& rs = control_.recordset();
@@ -288,12 +293,12 @@ void Adodc::setSort(const QString& criterion)
                 rs.setBookmark(current);
         } catch (const std::exception& e) {
             emit recordsetChanged();
-            emit sortEnded(QString::fromUtf8(e.what()));
+            emit sortEnded(Outcome::Failed, describe(e));
             return;
         }
         emit recordsetChanged();
         syncCurrent();
-        emit sortEnded({});
+        emit sortEnded(Outcome::Done, {});
     });
     job->start();
     emit sortStarted(job);

@@ -21,7 +21,8 @@ namespace fq {
 // source and the open recordset, and shows the record navigation buttons
 // (first, previous, caption, next, last). Rows arrive in the background; the
 // control reports them on the user-interface thread and never waits for them.
-// What refreshEnded() says of a Refresh that was stopped.
+// What refreshEnded(), sortEnded() and a statement window say of work that
+// was stopped: words for the user, never compared to tell what happened.
 inline constexpr const char* RefreshStopped = "The query was stopped.";
 inline constexpr const char* StatementStopped = "The statement was stopped.";
 inline constexpr const char* SortStopped = "The sort was stopped; the rows keep their order.";
@@ -121,16 +122,18 @@ signals:
     // 0-based), shown until sortEnded(); Find, the export and the generators
     // still wait for the whole order.
     void sortPreview(std::shared_ptr<const std::vector<qint64>> rows);
-    // A sort has ended; error is empty on success, the order unchanged otherwise.
-    void sortEnded(const QString& error);
-    // A Refresh has ended; error is empty on success.
-    void refreshEnded(const QString& error);
+    // A sort has ended; unless Done the order is unchanged, and error says
+    // why (SortStopped for a stop).
+    void sortEnded(Outcome outcome, const QString& error);
+    // A Refresh has ended; unless Done the rows shown stay, and error says
+    // why (RefreshStopped for a stop).
+    void refreshEnded(Outcome outcome, const QString& error);
     void recordsetAboutToChange();
     void recordsetChanged();
     void rowsArrived(qint64 rowsKnown);
-    // The fetch has ended; error is the fetch's failure, FetchStopped for a
-    // stop, empty when every row is there.
-    void fetchFinished(const QString& error);
+    // The fetch has ended: Done when every row is there; Stopped, the rows
+    // so far staying, with FetchStopped; Failed with the fetch's failure.
+    void fetchFinished(Outcome outcome, const QString& error);
     // The current record is now row (0-based, current order).
     void currentMoved(qint64 row);
 

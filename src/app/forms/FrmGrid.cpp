@@ -54,8 +54,8 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
         if (mainWindow_)
             mainWindow_->track(job, "Fetching", "rows");
     });
-    connect(Adodc1, &Adodc::fetchFinished, this, [this](const QString& error) {
-        if (error == FetchStopped) {
+    connect(Adodc1, &Adodc::fetchFinished, this, [this](Outcome outcome, const QString& error) {
+        if (outcome == Outcome::Stopped) {
             // Stopped by the user: the rows there stay, and so does their
             // order; a sort asked for meanwhile waited on the rest.
             if (!pendingSort_.isEmpty()) {
@@ -66,10 +66,10 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
                 showSortArrowOf(sortedFieldName_, sortedAscending_);
             }
             if (mainWindow_)
-                mainWindow_->statusBar()->showMessage(FetchStopped, 5000);
+                mainWindow_->statusBar()->showMessage(error, 5000);
             return;
         }
-        if (!error.isEmpty()) {
+        if (outcome == Outcome::Failed) {
             reportFetchFailure(error);
             return;
         }
@@ -90,10 +90,10 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
 
 // The caption, the count and the window's title describe the rows shown:
 // they change with the rows, and a refresh that failed changes neither.
-void FrmGrid::showNewRows(const QString& error)
+void FrmGrid::showNewRows(Outcome outcome)
 {
     unsetCursor();
-    if (!error.isEmpty())
+    if (outcome != Outcome::Done)
         return;
     if (!inWorkspace())
         showInWorkspace();
@@ -290,21 +290,21 @@ void FrmGrid::applySort(const QString& criterion)
 {
     const QString fieldName = sortFieldName;
     const bool ascending = sortAscending;
-    connect(Adodc1, &Adodc::sortEnded, this, [this, fieldName, ascending](const QString& error) {
-        if (!error.isEmpty()) {
+    connect(Adodc1, &Adodc::sortEnded, this, [this, fieldName, ascending](Outcome outcome, const QString& error) {
+        if (outcome != Outcome::Done) {
             // The rows keep their order, and the next click goes on from it.
             sortFieldName = sortedFieldName_;
             sortAscending = sortedAscending_;
             DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
             showSortArrowOf(sortedFieldName_, sortedAscending_);
         }
-        if (error == SortStopped) {
+        if (outcome == Outcome::Stopped) {
             // Stopped by the user: no message box, a word in the status bar.
             if (mainWindow_)
-                mainWindow_->statusBar()->showMessage(SortStopped, 5000);
+                mainWindow_->statusBar()->showMessage(error, 5000);
             return;
         }
-        if (!error.isEmpty()) {
+        if (outcome == Outcome::Failed) {
             // A field name the recordset cannot take in a sort text: say so.
             services_.prompter.message(error, MessageIcon::Exclamation);
             return;

@@ -2,6 +2,7 @@
 
 #include "app/controls/CommonDialog.h"
 #include "app/prompt/Services.h"
+#include "common/Job.h"
 
 #include <QList>
 #include <QPointer>
@@ -124,7 +125,7 @@ protected:
 
 private:
     void buildMenus();
-    void showNewRows(const QString& error);
+    void showNewRows(Outcome outcome);
     void applySort(const QString& criterion);
     void showSortArrow(int col, bool ascending);
     // On the column of that name, if the grid shows one.

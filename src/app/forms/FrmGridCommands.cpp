@@ -34,8 +34,6 @@ namespace fq {
 
 namespace {
 
-QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 const GeneratorKind& generatorKind(const QString& name)
 {
     const GeneratorKind* kind = findGeneratorKind(name);
@@ -191,14 +189,14 @@ void FrmGrid::MnuExportTextFile_Click()
     connect(job, &Job::progress, this, showProgress);
     // A window closed meanwhile (the program's exit) takes the job with it:
     // the export stops, its target as it was, and nothing more is shown.
-    connect(job, &Job::finished, this, [this, job, path](const QString& error) {
+    connect(job, &Job::finished, this, [this, job, path](Outcome outcome, const QString& error) {
         job->deleteLater();
         unsetCursor();
         MnuExportTextFile->setEnabled(true);
         mainWindow_->statusBar()->clearMessage();
-        if (job->stopRequested())
+        if (outcome == Outcome::Stopped)
             return;
-        if (!error.isEmpty()) {
+        if (outcome == Outcome::Failed) {
             // The failure is logged; neither "Exported as" nor the editor
             // follows a partial file.
             services_.prompter.message(error, MessageIcon::Critical);
@@ -268,11 +266,11 @@ void FrmGrid::FindNextRecord(bool includeCurrent)
     findJob_ = job;
     // New rows or a new order: the answer would point at the wrong record.
     connect(Adodc1, &Adodc::recordsetAboutToChange, job, [job] { job->stop(); });
-    connect(job, &Job::finished, this, [this, job, found] {
+    connect(job, &Job::finished, this, [this, job, found](Outcome outcome) {
         job->deleteLater();
         findJob_ = nullptr;
         unsetCursor();
-        if (job->stopRequested())
+        if (outcome == Outcome::Stopped)
             return;
         if (*found) {
             try {

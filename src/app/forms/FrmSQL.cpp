@@ -26,6 +26,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <optional>
 
 namespace fq {
 
@@ -41,8 +42,6 @@ constexpr int RowsAffectedShownMs = 15000;
 // database layer gives descriptions only, so every failure carries the
 // provider's generic failure code.
 constexpr const char* GenericErrorNumber = "-2147467259";
-
-QString describe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // The boxes hold lines ended by LF; their texts are read and written with CR LF.
 QString toBox(QString text)
@@ -180,24 +179,26 @@ void FrmSQL::RunStatement(const QString& statement, const std::function<void(con
         }
         running_ = true;
         setCursor(Qt::BusyCursor);
-        auto affected = std::make_shared<qint64>(-1);
+        // Set once the statement has run, which a stop too late does not undo.
+        auto affected = std::make_shared<std::optional<qint64>>();
         auto* job = new Job([connection = connection_, statement, affected](Job::Control& control) {
             // Stop, and the window's closing, cancel the statement in the engine.
             const CancelOnStop cancel(control.stopToken(), connection);
             *affected = connection->execute(statement);
         }, this);
         const bool changesRows = isActionStatement(statement);
-        connect(job, &Job::finished, this, [this, job, report, affected, changesRows](const QString& error) {
+        connect(job, &Job::finished, this,
+                [this, job, report, affected, changesRows](Outcome outcome, const QString& error) {
             job->deleteLater();
             running_ = false;
             unsetCursor();
-            // The engine's word for the cancel says less than this.
-            if (!error.isEmpty() && job->stopRequested())
-                report(StatementStopped);
-            else if (!error.isEmpty())
+            if (outcome == Outcome::Failed)
                 report(error);
-            else if (changesRows && *affected >= 0)
-                showRowsAffected(*affected);
+            // The engine's word for the cancel says less than this.
+            else if (!affected->has_value())
+                report(StatementStopped);
+            else if (changesRows && **affected >= 0)
+                showRowsAffected(**affected);
         });
         job->start();
         // Beside the grid's work, with the main window's Stop.
@@ -214,8 +215,8 @@ void FrmSQL::RunStatement(const QString& statement, const std::function<void(con
     grid->Adodc1->setRecordSource(statement);
     // The grid shows the new rows, title and count itself; this window only
     // reports what went wrong.
-    connect(grid->Adodc1, &Adodc::refreshEnded, this, [this, report](const QString& error) {
-        if (!error.isEmpty())
+    connect(grid->Adodc1, &Adodc::refreshEnded, this, [this, report](Outcome outcome, const QString& error) {
+        if (outcome != Outcome::Done)
             report(error);
         else if (FormGrid && !FormGrid->Adodc1->Recordset().isOpen())
             report("The statement returned no records.");

@@ -139,17 +139,22 @@ public:
 
     void runQuery(const QString& line) override
     {
-        auto promise = std::make_shared<std::promise<QString>>();
-        std::future<QString> answer = promise->get_future();
+        using Answer = std::pair<Outcome, QString>;
+        auto promise = std::make_shared<std::promise<Answer>>();
+        std::future<Answer> answer = promise->get_future();
         FrmStoredProcedure* window = window_;
         control_.callOnOwner([window, line, promise] {
-            window->runQueryForRun(line, [promise](const QString& error) { promise->set_value(error); });
+            window->runQueryForRun(line, [promise](Outcome outcome, const QString& error) {
+                promise->set_value({outcome, error});
+            });
         });
-        const std::optional<QString> error = waitFor(answer);
-        if (!error)
+        const std::optional<Answer> ended = waitFor(answer);
+        if (!ended)
             throw Error("The grid window or this script window has been closed.");
-        if (!error->isEmpty())
-            throw Error(*error);
+        if (ended->first == Outcome::Stopped)
+            throw Stopped(ended->second);
+        if (ended->first == Outcome::Failed)
+            throw Error(ended->second);
     }
 
     bool askToContinue(const QString& description) override
@@ -295,10 +300,11 @@ void FrmStoredProcedure::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void FrmStoredProcedure::runQueryForRun(const QString& line, std::function<void(const QString& error)> done)
+void FrmStoredProcedure::runQueryForRun(const QString& line,
+                                        std::function<void(Outcome outcome, const QString& error)> done)
 {
     if (!FormGrid) {
-        done("The grid window of this script window has been closed.");
+        done(Outcome::Failed, "The grid window of this script window has been closed.");
         return;
     }
     Adodc* control = FormGrid->Adodc1;
@@ -307,11 +313,11 @@ void FrmStoredProcedure::runQueryForRun(const QString& line, std::function<void(
     // The answer comes when the rows are there, or when the grid window goes first.
     auto gone = std::make_shared<QMetaObject::Connection>();
     *gone = connect(control, &QObject::destroyed, this,
-                    [done] { done("The grid window of this script window has been closed."); });
-    connect(control, &Adodc::refreshEnded, this, [this, done, gone](const QString& error) {
+                    [done] { done(Outcome::Failed, "The grid window of this script window has been closed."); });
+    connect(control, &Adodc::refreshEnded, this, [this, done, gone](Outcome outcome, const QString& error) {
         disconnect(*gone);
         runQueryControl_ = nullptr;
-        done(error);
+        done(outcome, error);
     }, Qt::SingleShotConnection);
     runQueryControl_ = control;
     control->Refresh();

@@ -2,6 +2,7 @@
 
 #include "app/controls/CommonDialog.h"
 #include "app/prompt/Services.h"
+#include "common/Job.h"
 #include <QPointer>
 #include <QWidget>
 
@@ -18,7 +19,6 @@ namespace fq {
 
 class Adodc;
 class FrmGrid;
-class Job;
 
 // The script runner: runs a file of SQL statements, one a line, against the
 // grid window's data source, and reports each line and a summary in TxtResult.
@@ -73,7 +73,7 @@ private:
     class RunHost;
     // On this window's thread, for the run: a query line into the grid,
     // and the question after a failure.
-    void runQueryForRun(const QString& line, std::function<void(const QString& error)> done);
+    void runQueryForRun(const QString& line, std::function<void(Outcome outcome, const QString& error)> done);
     bool askToContinueForRun(const QString& description);
     // Shows the result text the run has added since the last call, and the line count.
     void flushResult();

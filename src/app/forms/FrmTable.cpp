@@ -69,8 +69,8 @@ void FrmTable::showModeless() { showWhenListed(false); }
 
 void FrmTable::showWhenListed(bool modal)
 {
-    connect(this, &FrmTable::listed, this, [this, modal](const QString& error) {
-        if (!error.isEmpty()) {
+    connect(this, &FrmTable::listed, this, [this, modal](Outcome outcome) {
+        if (outcome != Outcome::Done) {
             // Nothing to choose from: no picker, and no window behind it.
             close();
             return;
@@ -121,17 +121,17 @@ void FrmTable::Form_Load()
     }, this);
     listing_ = job;
     setBusy(true);
-    connect(job, &Job::finished, this, [this, job, result](const QString& error) {
+    connect(job, &Job::finished, this, [this, job, result](Outcome outcome, const QString& error) {
         job->deleteLater();
         listing_ = nullptr;
         setBusy(false);
-        if (job->stopRequested()) {
-            emit listed(RefreshStopped);
+        if (outcome == Outcome::Stopped) {
+            emit listed(outcome, RefreshStopped);
             return;
         }
-        if (!error.isEmpty()) {
+        if (outcome == Outcome::Failed) {
             report(error);
-            emit listed(error);
+            emit listed(outcome, error);
             return;
         }
         connection_ = result->first;
@@ -139,7 +139,7 @@ void FrmTable::Form_Load()
         if (ListTable->count() > 0)
             ListTable->setCurrentRow(0);
         lblNoTables->setVisible(ListTable->count() == 0);
-        emit listed({});
+        emit listed(Outcome::Done, {});
     });
     job->start();
     if (mainWindow_)
@@ -180,27 +180,27 @@ void FrmTable::cmdOpen_Click()
             result->first = Connection::open(connectionString, Access::ReadOnly);
         result->second = result->first->recordSourceForTable(table);
     }, this);
-    connect(job, &Job::finished, this, [this, job, result](const QString& error) {
+    connect(job, &Job::finished, this, [this, job, result](Outcome outcome, const QString& error) {
         job->deleteLater();
         FrmGrid* grid = opening_;
-        if (!grid || job->stopRequested() || !error.isEmpty()) {
+        if (!grid || outcome != Outcome::Done) {
             opening_ = nullptr;
             setBusy(false);
-            if (!error.isEmpty() && !job->stopRequested())
+            if (outcome == Outcome::Failed)
                 report(error);
             return;
         }
         grid->Adodc1->setConnectionString(ConnectionString);
         grid->Adodc1->setCommandType(Adodc::adCmdText);
         grid->Adodc1->setRecordSource(result->second, Access::ReadOnly);
-        connect(grid->Adodc1, &Adodc::refreshEnded, this, [this](const QString& refreshError) {
+        connect(grid->Adodc1, &Adodc::refreshEnded, this, [this](Outcome refreshed, const QString& refreshError) {
             opening_ = nullptr;
             setBusy(false);
-            if (refreshError.isEmpty()) {
+            if (refreshed == Outcome::Done) {
                 done(QDialog::Accepted);
                 return;
             }
-            if (refreshError != RefreshStopped)
+            if (refreshed == Outcome::Failed)
                 report(refreshError);
         }, Qt::SingleShotConnection);
         grid->Adodc1->Refresh(result->first);

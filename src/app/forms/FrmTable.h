@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/prompt/Services.h"
+#include "common/Job.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -15,7 +16,6 @@ namespace fq {
 
 class Connection;
 class FrmGrid;
-class Job;
 class MDIForm1;
 
 // The table picker: lists the tables behind ConnectionString and loads the
@@ -53,8 +53,8 @@ public:
     QPushButton* cmdCancel;
 
 signals:
-    // The listing has ended; error is empty on success.
-    void listed(const QString& error);
+    // The listing has ended; unless Done, error says why.
+    void listed(Outcome outcome, const QString& error);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

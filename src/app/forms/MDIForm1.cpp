@@ -13,6 +13,7 @@
 #include "app/TemplateFolderSetting.h"
 #include "codegen/Templates.h"
 #include "data/sqlite/Compaction.h"
+#include "common/Error.h"
 #include "common/Job.h"
 #include "sql/Statements.h"
 
@@ -31,6 +32,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace fq {
 
@@ -249,10 +251,16 @@ void MDIForm1::MnuCompactDatabase_Click()
     if (!QFileInfo(path).isFile())
         return;
     // A large file takes a while: the work runs in the background and can be stopped.
-    auto* job = new Job([path](Job::Control& control) { CompactAccessDatabase(path, control.stopToken()); }, this);
-    connect(job, &Job::finished, this, [this, job, path](const QString& error) {
+    auto compacted = std::make_shared<bool>(false);
+    auto* job = new Job([path, compacted](Job::Control& control) {
+        CompactAccessDatabase(path, control.stopToken());
+        *compacted = true;
+    }, this);
+    connect(job, &Job::finished, this, [this, job, path, compacted](Outcome, const QString& error) {
         job->deleteLater();
-        if (error.isEmpty())
+        // A file compacted is compacted, whatever stop came after: say so.
+        // A compaction that did not happen, stopped or failed, says why.
+        if (*compacted)
             services_.prompter.message(path + " compacted", MessageIcon::Information);
         else
             services_.prompter.message(error, MessageIcon::Critical);
@@ -291,7 +299,7 @@ void MDIForm1::MnuTemplateFolder_Click()
                                        MessageIcon::Exclamation);
         }
     } catch (const std::exception& e) {
-        services_.prompter.message(QString::fromUtf8(e.what()), MessageIcon::Critical);
+        services_.prompter.message(describe(e), MessageIcon::Critical);
     }
     showTemplateChoice();
 }
@@ -301,7 +309,7 @@ void MDIForm1::MnuBuiltInTemplates_Click()
     try {
         saveTemplateFolderSetting({});
     } catch (const std::exception& e) {
-        services_.prompter.message(QString::fromUtf8(e.what()), MessageIcon::Critical);
+        services_.prompter.message(describe(e), MessageIcon::Critical);
     }
     showTemplateChoice();
 }
@@ -418,14 +426,14 @@ void MDIForm1::handOver(const QString& connectionString)
     picker->ConnectionString = connectionString;
     picker->FormGrid = grid;
     // Listed means opened: from then on File offers the connection again.
-    connect(picker, &FrmTable::listed, this, [this, connectionString](const QString& error) {
-        if (!error.isEmpty())
+    connect(picker, &FrmTable::listed, this, [this, connectionString](Outcome outcome) {
+        if (outcome != Outcome::Done)
             return;
         try {
             rememberConnection(connectionString);
         } catch (const std::exception& e) {
             // Not worth a box in the way of the tables: the status bar says it.
-            statusBar()->showMessage(QString::fromUtf8(e.what()), 15000);
+            statusBar()->showMessage(describe(e), 15000);
         }
     });
     // A grid window the picker never filled is not left behind.

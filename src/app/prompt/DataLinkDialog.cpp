@@ -212,14 +212,14 @@ void DataLinkDialog::cmdTest_Click()
         connection->close();
     }, this);
     testJob_ = job;
-    connect(job, &Job::finished, this, [this, job](const QString& error) {
+    connect(job, &Job::finished, this, [this, job](Outcome outcome, const QString& error) {
         job->deleteLater();
         testJob_ = nullptr;
         cmdTest->setText("&Test Connection");
         unsetCursor();
-        if (job->stopRequested())
+        if (outcome == Outcome::Stopped)
             return;
-        if (error.isEmpty())
+        if (outcome == Outcome::Done)
             prompter_.message("Test connection succeeded.", MessageIcon::Information, MessageButtons::Ok,
                               windowTitle());
         else

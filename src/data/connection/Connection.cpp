@@ -86,7 +86,7 @@ CancelOnStop::CancelOnStop(const std::stop_token& stop, std::shared_ptr<Connecti
       }))
 {
     if (stop.stop_requested())
-        throw Error("Stopped before the statement ran.");
+        throw Stopped("Stopped before the statement ran.");
     if (connection_)
         connection_->watchStop(stop);
 }

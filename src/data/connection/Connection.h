@@ -73,7 +73,7 @@ public:
 
 // Cancels a connection's statement when stop is requested, for as long as
 // it lives; register one around each statement that may run long. A stop
-// already requested raises Error at once: an engine forgets a cancel that
+// already requested raises Stopped at once: an engine forgets a cancel that
 // comes before its statement starts, so that statement must not start.
 class CancelOnStop {
 public:

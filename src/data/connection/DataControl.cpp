@@ -72,7 +72,7 @@ void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener
         if (pending.recordset.isOpen())
             pending.fetchDone = std::move(done);
     } catch (const std::exception& e) {
-        pending.error = QString::fromUtf8(e.what());
+        pending.error = describe(e);
         if (pending.error.isEmpty())
             pending.error = "The record source could not be opened.";
     }

@@ -287,10 +287,8 @@ private:
             if (rc == SQL_SUCCESS_WITH_INFO && std::find(block.rowStatus.begin(), statuses, SQL_ROW_ERROR) != statuses)
                 block.rowError = diagnostics(SQL_HANDLE_STMT, stmt, {});
             readCutValues(block);
-        } catch (const Error& e) {
-            block.error = e.description();
         } catch (const std::exception& e) {
-            block.error = QString::fromLocal8Bit(e.what());
+            block.error = describe(e);
         }
     }
 

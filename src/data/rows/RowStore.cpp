@@ -336,7 +336,7 @@ bool RowStore::fetchChunks(Cursor& cursor, Recordset::FetchListener& listener, i
         // A fetch stopped as asked fails because its statement was
         // cancelled: that is the stop, not an error.
         if (!stopped_)
-            error_ = QString::fromUtf8(e.what());
+            error_ = describe(e);
         return false;
     }
     return more && !cancelled_;

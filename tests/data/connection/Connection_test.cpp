@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stop_token>
 
 namespace {
 
@@ -153,6 +154,21 @@ TEST_P(ReadOnlyConnection, QueriesReadTheirRows)
     EXPECT_EQ(3, connection->openRecordset("select * from t").recordCount());
     EXPECT_EQ(1, connection->openRecordset("with x as (select 1 as a) select * from x").recordCount());
     EXPECT_EQ(2u, connection->tables().size());
+}
+
+// A stop that came first is a stop, told by its type: the statement never starts.
+TEST_P(ReadOnlyConnection, AStopAskedForBeforeTheStatementRaisesStopped)
+{
+    auto connection = fq::Connection::open(GetParam().connectionString(db), fq::Access::ReadOnly);
+    std::stop_source stop;
+    stop.request_stop();
+    try {
+        const fq::CancelOnStop cancel(stop.get_token(), connection);
+        ADD_FAILURE() << "the guard let the statement start";
+    } catch (const fq::Stopped& e) {
+        EXPECT_EQ(e.description(), "Stopped before the statement ran.");
+    }
+    EXPECT_EQ(3, connection->openRecordset("select * from t").recordCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(
