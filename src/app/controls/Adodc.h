@@ -16,11 +16,6 @@ class QToolButton;
 
 namespace fq {
 
-
-// The grid window's data control: holds the connection string, the record
-// source and the open recordset, and shows the record navigation buttons
-// (first, previous, caption, next, last). Rows arrive in the background; the
-// control reports them on the user-interface thread and never waits for them.
 // What refreshEnded(), sortEnded() and a statement window say of work that
 // was stopped: words for the user, never compared to tell what happened.
 inline constexpr const char* RefreshStopped = "The query was stopped.";
@@ -29,6 +24,10 @@ inline constexpr const char* SortStopped = "The sort was stopped; the rows keep 
 // What fetchFinished() says of a fetch the user stopped; the rows stay.
 inline constexpr const char* FetchStopped = "The fetch was stopped; the rows fetched so far are shown.";
 
+// The grid window's data control: holds the connection string, the record
+// source and the open recordset, and shows the record navigation buttons
+// (first, previous, caption, next, last). Rows arrive in the background; the
+// control reports them on the user-interface thread and never waits for them.
 class Adodc : public QWidget {
     Q_OBJECT
 public:
