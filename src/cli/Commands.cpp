@@ -14,7 +14,7 @@
 #include "data/connection/DatabaseFiles.h"
 #include "data/connection/TableList.h"
 #include "export/TextExport.h"
-#include "sql/ScriptRunner.h"
+#include "script/ScriptRunner.h"
 
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
