@@ -11,7 +11,7 @@
 #include "common/Version.h"
 #include "data/connection/Connection.h"
 #include "data/connection/DataControl.h"
-#include "data/connection/DatabaseFiles.h"
+#include "data/DatabaseFiles.h"
 #include "data/connection/TableList.h"
 #include "export/TextExport.h"
 #include "script/ScriptRunner.h"

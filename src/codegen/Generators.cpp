@@ -6,7 +6,7 @@
 #include "codegen/VbEditForm.h"
 #include "codegen/VbLookupForm.h"
 #include "codegen/WebReport.h"
-#include "data/connection/DatabaseFiles.h"
+#include "data/DatabaseFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -17,7 +17,7 @@
 #include "common/ErrorLog.h"
 #include "common/Job.h"
 #include "common/PartialFile.h"
-#include "data/connection/DatabaseFiles.h"
+#include "data/DatabaseFiles.h"
 #include "data/rows/Recordset.h"
 #include "export/TextExport.h"
 
