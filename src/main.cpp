@@ -1,7 +1,7 @@
 #include "app/RunDesktop.h"
 #include "cli/Commands.h"
 #include "common/Encoding.h"
-#include "common/PartialFile.h"
+#include "common/CommitTogether.h"
 #include "common/SpillFile.h"
 
 #include <QFileInfo>

@@ -1,5 +1,6 @@
 #include "codegen/GeneratedFile.h"
 
+#include "common/CommitTogether.h"
 #include "common/Encoding.h"
 #include "common/Error.h"
 #include "common/PartialFile.h"
