@@ -6,6 +6,7 @@
 #include "codegen/VbEditForm.h"
 #include "codegen/VbLookupForm.h"
 #include "codegen/WebReport.h"
+#include "codegen/WriteFiles.h"
 #include "data/DatabaseFiles.h"
 
 #include <QCryptographicHash>

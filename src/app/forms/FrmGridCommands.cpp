@@ -12,6 +12,7 @@
 #include "codegen/GenerationPreview.h"
 #include "codegen/Generators.h"
 #include "codegen/Templates.h"
+#include "codegen/WriteFiles.h"
 #include "data/compare/Criteria.h"
 #include "common/Error.h"
 #include "common/ErrorLog.h"
