@@ -2,6 +2,8 @@
 
 // What the order, the external sort and the first sorted rows share.
 
+#include "common/UsableCores.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -25,10 +27,11 @@ inline constexpr qint64 ComparisonsBetweenStopChecks = qint64(1) << 16;
 inline constexpr qint64 KeyBlockRows = 16384;
 inline constexpr qint64 FewestRowsAThread = 2048;
 
-// The threads a sort shares its work out over, at most eight.
+// The threads a sort shares its work out over: the cores it may use (not
+// the machine's, which taskset may deny it), at most eight.
 inline qint64 sortThreads()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return std::clamp(usableCores(), 1, 8);
 }
 
 // Runs work(t) for each t below threads, on as many threads (this one
