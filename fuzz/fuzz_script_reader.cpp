@@ -3,7 +3,7 @@
 // reaches a database and a run stays fast; what is checked is the reading,
 // the line counting and the failure rule.
 #include "common/Error.h"
-#include "sql/ScriptRunner.h"
+#include "script/ScriptRunner.h"
 
 #include <QByteArray>
 #include <QFile>

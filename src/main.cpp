@@ -1,7 +1,7 @@
 #include "app/RunDesktop.h"
 #include "cli/Commands.h"
+#include "common/CommitTogether.h"
 #include "common/Encoding.h"
-#include "common/PartialFile.h"
 #include "common/SpillFile.h"
 
 #include <QFileInfo>
@@ -11,9 +11,9 @@
 
 int main(int argc, char** argv)
 {
-    // Rows a crashed run spilled to the temporary folder go before anything else starts.
-    fq::removeOrphanedSpillFiles();
-    // So do the moves of a generation killed part way, wherever it wrote.
+    // A TMPDIR that cannot be used is said at the start, not when rows first spill.
+    fq::temporaryFolder();
+    // The moves of a generation killed part way are finished first, wherever it wrote.
     fq::finishInterruptedWrites();
     if (argc <= 1)
         return fq::runDesktop(argc, argv);

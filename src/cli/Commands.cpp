@@ -11,10 +11,10 @@
 #include "common/Version.h"
 #include "data/connection/Connection.h"
 #include "data/connection/DataControl.h"
-#include "data/connection/DatabaseFiles.h"
+#include "data/DatabaseFiles.h"
 #include "data/connection/TableList.h"
 #include "export/TextExport.h"
-#include "sql/ScriptRunner.h"
+#include "script/ScriptRunner.h"
 
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>

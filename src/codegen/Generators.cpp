@@ -6,7 +6,8 @@
 #include "codegen/VbEditForm.h"
 #include "codegen/VbLookupForm.h"
 #include "codegen/WebReport.h"
-#include "data/connection/DatabaseFiles.h"
+#include "codegen/WriteFiles.h"
+#include "data/DatabaseFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>

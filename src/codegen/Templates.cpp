@@ -1,5 +1,6 @@
 #include "codegen/Templates.h"
 
+#include "codegen/WriteFiles.h"
 #include "common/Encoding.h"
 #include "common/Error.h"
 #include "common/PartialFile.h"

@@ -72,20 +72,6 @@ private:
     qint64 written_ = 0;
 };
 
-// Moves complete files into place as one: each target is checked, then its
-// old file kept aside under a second name, before any rename; a failure puts
-// every old file back. With more than one file a journal in the first
-// file's folder records the moves until they are done, so a run killed part
-// way is finished by finishInterruptedWrites. Raises fq::Error naming the
-// file at fault; on success no file is left but the targets.
-void commitTogether(const std::vector<PartialFile*>& files);
-
-// Finishes the moves a run killed part way left behind in folder (its
-// journal names them), or in every folder a killed run was writing into when
-// folder is empty. Leaves alone a journal a running process holds. Returns
-// how many were finished.
-int finishInterruptedWrites(const QString& folder = {});
-
 // Raises fq::Error, before anything is written, when target is one of the
 // database files being read or one of their companions (-wal, -shm,
 // -journal), by device and inode as well as by name.
@@ -95,15 +81,6 @@ void refuseWritingOverInput(const QString& target, const QStringList& readFiles)
 // returns the ones it made, outermost first. A failure raises fq::Error
 // "Cannot make the folder PATH: " and the system's reason.
 QStringList makeFolders(const QString& path);
-
-// Faults for tests of commitTogether: the process kills itself (SIGKILL)
-// after the given number of renames, or the rename of that index fails
-// (EIO); -1 for neither.
-struct CommitFaultsForTesting {
-    int killAfterRenames = -1;
-    int failRename = -1;
-};
-void setCommitFaultsForTesting(CommitFaultsForTesting faults);
 
 // The sentence a failure message ends with when a .partial file was kept.
 inline QString partialKeptNote(const QString& partial, const QString& target)

@@ -2,26 +2,19 @@
 
 #include "common/Error.h"
 
-#include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cstdio>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fq {
 
-namespace {
-
-// The system's temporary folder: TMPDIR when it names a folder this process
-// may write to, else /tmp, which is said once on standard error.
 QString temporaryFolder()
 {
     static const QString folder = [] {
@@ -38,6 +31,8 @@ QString temporaryFolder()
     return folder;
 }
 
+namespace {
+
 QString folderOrTemp(const QString& folder) { return folder.isEmpty() ? temporaryFolder() : folder; }
 
 } // namespace
@@ -48,37 +43,32 @@ qint64 systemPageSize()
     return size;
 }
 
-SpillFile::SpillFile(const QString& folder)
+SpillFile::SpillFile(const QString& folder) : folder_(folderOrTemp(folder))
 {
-    const QString dir = folderOrTemp(folder);
-    QByteArray name = QFile::encodeName(dir + "/" + SpillFilePrefix + QString::number(getpid()) + "-XXXXXX");
-    fd_ = mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        path_ = dir;
+    const QByteArray dir = QFile::encodeName(folder_);
+    // Without a name, so that nothing is left in the folder when the process
+    // ends, a crash included; where the file system has no O_TMPFILE, a
+    // fresh name removed at once does the same.
+    fd_ = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        QByteArray name = dir + "/formquill-spill-XXXXXX";
+        fd_ = mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ >= 0)
+            ::unlink(name.constData());
+    }
+    if (fd_ < 0)
         fail("Cannot create a temporary file in", errno);
-    }
-    path_ = QFile::decodeName(name);
-    // Held until the descriptor closes, also by a crash: the sign of a file in use.
-    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd_);
-        fd_ = -1;
-        ::unlink(name.constData());
-        fail("Cannot lock the temporary file", error);
-    }
 }
 
 SpillFile::~SpillFile()
 {
-    if (fd_ >= 0) {
-        ::unlink(QFile::encodeName(path_).constData());
+    if (fd_ >= 0)
         ::close(fd_);
-    }
 }
 
 void SpillFile::fail(const char* what, int error) const
 {
-    throw Error(QString::fromUtf8(what) + " " + path_ + ": "
+    throw Error(QString::fromUtf8(what) + " " + folder_ + ": "
                 + QString::fromLocal8Bit(std::strerror(error)));
 }
 
@@ -91,7 +81,7 @@ void SpillFile::writeFully(qint64 offset, const void* data, qint64 size) const
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail("Cannot write the temporary file", errno);
+            fail("Cannot write the temporary file in", errno);
         }
         p += n;
         left -= n;
@@ -118,7 +108,7 @@ qint64 SpillFile::append(const void* data, qint64 size)
 void SpillFile::writeAt(qint64 offset, const void* data, qint64 size)
 {
     if (offset < 0 || size < 0 || offset + size > this->size())
-        throw Error("A write past the end of the temporary file " + path_ + ".");
+        throw Error("A write past the end of the temporary file in " + folder_ + ".");
     writeFully(offset, data, size);
 }
 
@@ -126,7 +116,7 @@ void SpillFile::resize(qint64 size)
 {
     std::lock_guard lock(mutex_);
     if (ftruncate(fd_, static_cast<off_t>(size)) != 0)
-        fail("Cannot grow the temporary file", errno);
+        fail("Cannot grow the temporary file in", errno);
     size_ = size;
 }
 
@@ -139,47 +129,16 @@ qint64 SpillFile::size() const
 std::shared_ptr<const char> SpillFile::map(qint64 offset, qint64 size) const
 {
     if (offset < 0 || size < 0 || offset + size > this->size())
-        throw Error("A read past the end of the temporary file " + path_ + ".");
+        throw Error("A read past the end of the temporary file in " + folder_ + ".");
     if (size == 0)
         return std::shared_ptr<const char>(std::shared_ptr<char>(), "");
     const qint64 start = offset - offset % systemPageSize();
     const auto length = static_cast<size_t>(offset + size - start);
     void* base = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(start));
     if (base == MAP_FAILED)
-        fail("Cannot map the temporary file", errno);
+        fail("Cannot map the temporary file in", errno);
     const char* bytes = static_cast<const char*>(base) + (offset - start);
     return std::shared_ptr<const char>(bytes, [base, length](const char*) { munmap(base, length); });
-}
-
-int removeOrphanedSpillFiles(const QString& folder)
-{
-    const QString dirPath = folderOrTemp(folder);
-    const QDir dir(dirPath);
-    if (!dir.exists())
-        return 0;
-    // The names SpillFile gives: the prefix, a process number, mkostemp's six characters.
-    static const QRegularExpression spillName("^" + QRegularExpression::escape(SpillFilePrefix) + "[0-9]+-[A-Za-z0-9]{6}$");
-    int removed = 0;
-    for (const QString& name : dir.entryList({QString(SpillFilePrefix) + "*"}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!spillName.match(name).hasMatch())
-            continue;
-        const QByteArray path = QFile::encodeName(dirPath + "/" + name);
-        // Only a regular file of this user, the one found by name: no link
-        // is followed, and a pipe is not waited on.
-        struct stat named {};
-        if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
-            continue;
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat opened {};
-        // A lock we can take is a lock nobody holds: its process is gone.
-        if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino
-            && flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
-            ++removed;
-        ::close(fd);
-    }
-    return removed;
 }
 
 } // namespace fq

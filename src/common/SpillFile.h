@@ -10,11 +10,10 @@ namespace fq {
 // A temporary file in the system's temporary folder for what does not fit
 // in memory: rows past a recordset's budget, runs of an external sort.
 //
-// Written by appending, read back through read-only mappings. The file is
-// removed when the object goes; while it lives, the process holds a lock on
-// it, so a file left behind by a crash is told from one in use and removed
-// at the next start (removeOrphanedSpillFiles). Every failure raises
-// fq::Error in the system's own words ("No space left on device").
+// Written by appending, read back through read-only mappings. The file has
+// no name in its folder, so it goes with its object, or with the process
+// however that ends. Every failure raises fq::Error in the system's own
+// words ("No space left on device").
 //
 // append and map may be called from different threads.
 class SpillFile {
@@ -38,26 +37,25 @@ public:
     // while the returned handle (or a copy) lives, even after the file goes.
     std::shared_ptr<const char> map(qint64 offset, qint64 size) const;
 
-    const QString& path() const { return path_; }
+    // The folder the file is in; the file itself has no name there.
+    const QString& folder() const { return folder_; }
 
 private:
     [[noreturn]] void fail(const char* what, int error) const;
     void writeFully(qint64 offset, const void* data, qint64 size) const;
 
-    QString path_;
+    QString folder_;
     int fd_ = -1;
     mutable std::mutex mutex_;
     qint64 size_ = 0;
 };
 
+// The system's temporary folder, where spill files go: TMPDIR when it names
+// a folder this process may write to, else /tmp, which is said once on
+// standard error.
+QString temporaryFolder();
+
 // The system's memory page: what mappings and madvise align to.
 qint64 systemPageSize();
-
-// The start of every spill file's name, in its folder.
-inline constexpr const char* SpillFilePrefix = "formquill-spill-";
-
-// Removes the spill files in folder (empty: the system's temporary folder)
-// that no running process holds; returns how many went.
-int removeOrphanedSpillFiles(const QString& folder = {});
 
 } // namespace fq

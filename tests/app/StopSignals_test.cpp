@@ -3,6 +3,7 @@
 #include "app/StopSignals.h"
 #include "common/Job.h"
 #include "data/rows/Recordset.h"
+#include "support/OpenFiles.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -30,8 +31,6 @@ private:
     RecordsetLimits before_;
 };
 
-QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
-
 } // namespace
 
 class StopSignalsTest : public QObject {
@@ -45,7 +44,7 @@ private slots:
             QTemporaryDir spill;
             const LimitsFor limits({qint64(1) << 20, spill.path()});
             auto grid = std::make_unique<fqtest::PeopleGrid>(ManyRowsSql);
-            QVERIFY2(!filesIn(spill.path()).isEmpty(), "the grid's rows did not spill");
+            QVERIFY2(!fqtest::openFilesIn(spill.path()).isEmpty(), "the grid's rows did not spill");
 
             StopSignals watcher;
             QObject::connect(&watcher, &StopSignals::stopRequested, &grid->main, &MDIForm1::endProgram);
@@ -59,7 +58,7 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             grid.reset();
             QVERIFY(Job::waitForAll(10000));
-            QCOMPARE(filesIn(spill.path()), QStringList());
+            QCOMPARE(fqtest::openFilesIn(spill.path()), QStringList());
         }
     }
 

@@ -246,29 +246,6 @@ TEST_F(CommandLine, CompactSaysWhatAPathThatIsNoFileIs)
 
 namespace {
 
-// A crashed run leaves its spilled rows behind; the next start removes them,
-// and nothing else in the temporary folder.
-TEST_F(CommandLine, AnOrphanedSpillFileGoesAtTheNextStart)
-{
-    const QString temp = dir.filePath("tmp");
-    ASSERT_TRUE(QDir().mkpath(temp));
-    fqtest::writeBytes(temp + "/formquill-spill-999999-abcdef", QByteArray(4096, 'r'));
-    fqtest::writeBytes(temp + "/someone-elses.tmp", "kept");
-    const QByteArray before = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp));
-    const Outcome run = runFormquill({"tables", "--connection", fqtest::sqliteConnection(db)});
-    if (before.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", before);
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(QDir(temp).entryList(QDir::Files), QStringList{"someone-elses.tmp"});
-}
-
-} // namespace
-
-namespace {
-
 TEST(ProgramArguments, VersionPrintsTheVersion)
 {
     const Outcome run = runFormquill({"--version"});

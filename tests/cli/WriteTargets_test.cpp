@@ -252,29 +252,13 @@ INSTANTIATE_TEST_SUITE_P(Signals, AStoppedGeneration, ::testing::Combine(StopSig
 
 TEST_F(WriteTargets, AMissingTemporaryFolderIsSaidOnceAndTheCurrentFolderIsLeftAlone)
 {
-    // Named as a spill file, unlocked: what the start-up cleanup takes in its own folder.
+    // Named as spill files once were: a file of the current folder, which nothing takes.
     writeBytes(path("formquill-spill-1-abcdef"), "not a spill file of a missing folder");
     const Outcome outcome = run({"tables", "--connection", connection()}, {"TMPDIR=" + path("missing")});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_EQ(outcome.out, "t\n");
     EXPECT_EQ(outcome.err.count("TMPDIR"), 1) << outcome.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(path("formquill-spill-1-abcdef")));
-}
-
-TEST_F(WriteTargets, TheStartUpCleanupTakesOnlyRegularSpillFilesByTheirExactName)
-{
-    QDir(dir.path()).mkdir("tmp");
-    writeBytes(path("tmp/formquill-spill-1-abcdef"), "orphaned");
-    writeBytes(path("tmp/formquill-spill-notes.txt"), "a user's file");
-    writeBytes(path("victim"), "linked to");
-    ASSERT_TRUE(QFile::link(path("victim"), path("tmp/formquill-spill-2-ghijkl")));
-    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(path("tmp/formquill-spill-3-mnopqr")).constData(), 0600));
-    const Outcome outcome = run({"tables", "--connection", connection()}, {"TMPDIR=" + path("tmp")});
-    ASSERT_TRUE(outcome.finished);
-    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    EXPECT_EQ(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{"formquill-spill-2-ghijkl", "formquill-spill-3-mnopqr", "formquill-spill-notes.txt"}));
-    EXPECT_EQ(readBytes(path("victim")), "linked to");
 }
 
 TEST_F(WriteTargets, SectionsNestedPastTheLimitAreReportedWithFileAndLine)

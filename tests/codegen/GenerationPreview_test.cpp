@@ -1,5 +1,6 @@
 #include "codegen/GenerationPreview.h"
 #include "codegen/Generators.h"
+#include "codegen/WriteFiles.h"
 #include "common/Error.h"
 #include "support/TestSupport.h"
 

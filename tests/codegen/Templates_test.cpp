@@ -1,5 +1,6 @@
 #include "codegen/Generators.h"
 #include "codegen/Templates.h"
+#include "codegen/WriteFiles.h"
 #include "common/Error.h"
 #include "support/TestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "common/SpillFile.h"
 
 #include "common/Error.h"
+#include "support/OpenFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 
 namespace {
 
-QStringList spillFiles(const QString& folder)
+QStringList namesIn(const QString& folder)
 {
-    return QDir(folder).entryList({QString(fq::SpillFilePrefix) + "*"}, QDir::Files);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 TEST(SpillFile, WhatIsAppendedIsMappedBackAtAnyOffset)
@@ -38,43 +38,40 @@ TEST(SpillFile, WhatIsAppendedIsMappedBackAtAnyOffset)
     EXPECT_THROW(file.map(13999, 2), fq::Error);
 }
 
-TEST(SpillFile, GoesWhenClosedAndAMappingOutlivesIt)
+// The file has no name in its folder while it is open, and goes when it
+// closes; a mapping outlives it.
+TEST(SpillFile, HasNoNameInItsFolderAndGoesWhenClosedWhileAMappingOutlivesIt)
 {
     QTemporaryDir folder;
     std::shared_ptr<const char> mapped;
     {
         fq::SpillFile file(folder.path());
-        EXPECT_TRUE(QFile::exists(file.path()));
-        EXPECT_TRUE(QFileInfo(file.path()).fileName().startsWith(fq::SpillFilePrefix));
+        EXPECT_EQ(file.folder(), folder.path());
         file.append("kept", 4);
         mapped = file.map(0, 4);
+        EXPECT_EQ(namesIn(folder.path()), QStringList());
+        EXPECT_EQ(fqtest::openFilesIn(folder.path()).size(), 1);
     }
-    EXPECT_TRUE(spillFiles(folder.path()).isEmpty());
+    EXPECT_EQ(namesIn(folder.path()), QStringList());
+    EXPECT_EQ(fqtest::openFilesIn(folder.path()), QStringList());
     EXPECT_EQ(std::string(mapped.get(), 4), "kept");
 }
 
-TEST(SpillFile, AnOrphanLeftByACrashIsRemovedAndOneInUseIsNot)
+TEST(SpillFile, AProcessEndedWithoutItsDestructorsLeavesNothingInTheFolder)
 {
     QTemporaryDir folder;
-    // A process that dies without its destructors, as a crash would.
+    // As a crash would end it.
     const pid_t child = fork();
     if (child == 0) {
         auto* orphan = new fq::SpillFile(folder.path());
         orphan->append("rows", 4);
-        _exit(0);
+        _exit(namesIn(folder.path()).isEmpty() ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_EQ(spillFiles(folder.path()).size(), 1);
-
-    fq::SpillFile inUse(folder.path());
-    QFile unrelated(folder.path() + "/notes.txt");
-    ASSERT_TRUE(unrelated.open(QIODevice::WriteOnly));
-    unrelated.close();
-
-    EXPECT_EQ(fq::removeOrphanedSpillFiles(folder.path()), 1);
-    EXPECT_EQ(spillFiles(folder.path()), QStringList{QFileInfo(inUse.path()).fileName()});
-    EXPECT_TRUE(QFile::exists(unrelated.fileName()));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the open file had a name in the folder";
+    EXPECT_EQ(namesIn(folder.path()), QStringList());
 }
 
 TEST(SpillFile, AFolderThatCannotBeWrittenIsReportedByName)

@@ -10,7 +10,7 @@
 #include "common/Job.h"
 #include "common/TextFile.h"
 #include "data/connection/Connection.h"
-#include "data/connection/DatabaseFiles.h"
+#include "data/DatabaseFiles.h"
 #include "sql/Statements.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "app/controls/Twips.h"
 #include "common/Error.h"
 #include "common/Job.h"
-#include "sql/ScriptRunner.h"
+#include "script/ScriptRunner.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -2,50 +2,10 @@
 
 #include "common/Encoding.h"
 #include "common/Error.h"
-#include "data/connection/ConnectionString.h"
-#include "data/odbc/OdbcBackend.h"
-#include "data/postgres/PostgresBackend.h"
-#include "data/sqlite/SqliteBackend.h"
-
-
-#include <atomic>
 
 #include <sys/stat.h>
 
 namespace fq {
-
-namespace {
-
-std::atomic<int> opened{0};
-
-} // namespace
-
-int connectionsOpenedForTesting() { return opened.load(); }
-
-std::shared_ptr<Connection> Connection::open(const QString& connectionString, Access access)
-{
-    ++opened;
-    const ConnectionString parsed(connectionString);
-    switch (parsed.backend()) {
-    case ConnectionString::Backend::Sqlite:
-        return openSqlite(connectionString, parsed.value("Data Source"), access);
-    case ConnectionString::Backend::Jet: {
-        // Access files are read through the MDBTools ODBC driver, if installed.
-        const QString file = parsed.value("Data Source");
-        try {
-            return openOdbc("Driver={MDBTools};DBQ=" + file + ";", access);
-        } catch (const Error& e) {
-            throw Error("Access databases are read through the MDBTools ODBC driver, which could not be used: "
-                        + e.description());
-        }
-    }
-    case ConnectionString::Backend::Odbc:
-        return openOdbc(parsed.withoutProvider(), access);
-    case ConnectionString::Backend::Postgres:
-        return openPostgres(connectionString, access);
-    }
-    throw Error("Unknown backend.");
-}
 
 QString recordSourceForTable(const QString& connectionString, const QString& table)
 {

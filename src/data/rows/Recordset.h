@@ -124,7 +124,7 @@ public:
     struct Storage {
         qint64 memoryBytes = 0;
         qint64 spilledBytes = 0;
-        QString spillPath;
+        QString spillFolder;  // the spill file has no name there
     };
     Storage storage() const;
 

@@ -132,7 +132,7 @@ bool RowStore::isFinished() const
 Recordset::Storage RowStore::storage() const
 {
     std::lock_guard lock(mutex_);
-    return {resident_, spill_ ? spill_->size() : 0, spill_ ? spill_->path() : QString()};
+    return {resident_, spill_ ? spill_->size() : 0, spill_ ? spill_->folder() : QString()};
 }
 
 qint64 RowStore::waitForRow(qint64 row) const

@@ -1,7 +1,7 @@
 #include "app/GridFixture.h"
 
 #include "app/forms/FrmStoredProcedure.h"
-#include "sql/ScriptRunner.h"
+#include "script/ScriptRunner.h"
 #include "app/controls/Twips.h"
 
 #include <QLabel>

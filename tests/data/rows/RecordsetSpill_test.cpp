@@ -5,6 +5,7 @@
 #include "data/rows/Cursor.h"
 #include "support/SqliteFixture.h"
 #include "export/TextExport.h"
+#include "support/OpenFiles.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ protected:
 
     QStringList spillFiles() const
     {
-        return QDir(spillFolder).entryList({QString(SpillFilePrefix) + "*"}, QDir::Files);
+        return fqtest::openFilesIn(spillFolder);
     }
 
     QTemporaryDir dir;
@@ -81,7 +82,8 @@ TEST_F(RecordsetSpill, RowsPastTheBudgetAreSpilledAndReadBackUnchanged)
     // The first chunk stays whatever its size, so the rows show at once.
     EXPECT_LE(storage.memoryBytes, 2 * Budget);
     EXPECT_LT(storage.memoryBytes, held.storage().memoryBytes / 4);
-    EXPECT_EQ(spillFiles(), QStringList{QFileInfo(storage.spillPath).fileName()});
+    EXPECT_EQ(spillFiles().size(), 1);
+    EXPECT_EQ(storage.spillFolder, spillFolder);
     EXPECT_EQ(held.storage().spilledBytes, 0);
 
     for (qint64 row = 0; row < 30000; ++row) {

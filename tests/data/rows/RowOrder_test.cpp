@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/SpillFile.h"
+#include "support/OpenFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -20,9 +21,12 @@ namespace {
 
 using fq::Value;
 
+// The files in folder, by name and, for spill files, which have none, by
+// this process's open files.
 int filesIn(const QString& folder)
 {
-    return static_cast<int>(QDir(folder).entryList(QDir::Files | QDir::Hidden).size());
+    return static_cast<int>(QDir(folder).entryList(QDir::Files | QDir::Hidden).size()
+                            + fqtest::openFilesIn(folder).size());
 }
 
 // The block of keys a pick of the first rows asks for, made a row at a time by f.

@@ -3,7 +3,7 @@
 #include "data/connection/DataControl.h"
 #include "data/sqlite/SqliteBackend.h"
 #include "support/SqliteFixture.h"
-#include "sql/ScriptRunner.h"
+#include "script/ScriptRunner.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "data/connection/DatabaseFiles.h"
+#include "data/DatabaseFiles.h"
 
 #include "common/Error.h"
 #include "data/connection/ConnectionString.h"

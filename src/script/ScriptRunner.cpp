@@ -1,4 +1,4 @@
-#include "sql/ScriptRunner.h"
+#include "script/ScriptRunner.h"
 
 #include "common/Encoding.h"
 #include "common/Error.h"
