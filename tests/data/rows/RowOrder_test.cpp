@@ -2,6 +2,8 @@
 
 #include "common/Error.h"
 #include "common/SpillFile.h"
+#include "data/rows/SortWork.h"
+#include "support/Affinity.h"
 #include "support/OpenFiles.h"
 
 #include <QDir>
@@ -273,6 +275,18 @@ TEST(RowOrder, KeysMadeOnSeveralThreadsGiveTheSameOrder)
                 }
             }
         }
+    }
+}
+
+// taskset and cgroups give a process fewer CPUs than the machine has: a
+// sort shares its work out over the ones it may use.
+TEST(RowOrder, TheSortsThreadsAreTheCpusTheProcessMayUse)
+{
+    for (const int count : {1, 2}) {
+        const fqtest::Affinity affinity(count);
+        if (!affinity.ok())
+            GTEST_SKIP() << "this machine lets the test use fewer than " << count << " CPUs";
+        EXPECT_EQ(fq::sorting::sortThreads(), count);
     }
 }
 
