@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Outcome.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,9 +10,6 @@
 #include <stop_token>
 
 namespace fq {
-
-// How long work ended. Stopped is not a failure: nothing to report or log.
-enum class Outcome { Done, Stopped, Failed };
 
 // Long work on a thread of its own. The work reports progress and its end
 // through the job's signals, which arrive on the thread that owns the job;

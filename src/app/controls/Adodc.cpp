@@ -86,9 +86,9 @@ void Adodc::Refresh(std::shared_ptr<Connection> handedOver)
     refreshJob_ = job;
     connect(job, &Job::finished, this, [this, job, refresh, pending](Outcome outcome) {
         job->deleteLater();
-        // The refresh keeps its failure in pending rather than raising it.
-        if (outcome == Outcome::Done && !pending->error.isEmpty())
-            outcome = Outcome::Failed;
+        // The refresh keeps how it ended in pending rather than raising it.
+        if (outcome == Outcome::Done)
+            outcome = pending->outcome;
         // A superseded refresh goes unseen; the latest one speaks for both.
         const bool latest = refresh == latestRefresh_;
         if (latest)
@@ -98,9 +98,13 @@ void Adodc::Refresh(std::shared_ptr<Connection> handedOver)
             emit refreshEnded(Outcome::Done, {});
             return;
         }
-        // Only a failure keeps its own words; what is not adopted is closed.
-        if (outcome != Outcome::Failed)
+        // Only a failure keeps its own words; what is not adopted, stopped
+        // or superseded, is closed.
+        if (outcome != Outcome::Failed) {
+            outcome = Outcome::Stopped;
             pending->error = RefreshStopped;
+        }
+        pending->outcome = outcome;
         const QString error = pending->error;
         control_.endRefresh(std::move(*pending));
         if (!latest)

@@ -18,9 +18,12 @@ void DataControl::refresh(Recordset::FetchListener listener, const std::stop_tok
     recordset_.close();
     Pending pending = beginRefresh();
     runRefresh(pending, std::move(listener), stop);
+    const Outcome outcome = pending.outcome;
     const QString error = pending.error;
     endRefresh(std::move(pending));
-    if (!error.isEmpty())
+    if (outcome == Outcome::Stopped)
+        throw Stopped(error);
+    if (outcome == Outcome::Failed)
         throw Error(error);
 }
 
@@ -71,7 +74,11 @@ void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener
         pending.recordset = pending.connection->openRecordset(pending.recordSource, std::move(tracked));
         if (pending.recordset.isOpen())
             pending.fetchDone = std::move(done);
+    } catch (const Stopped& e) {
+        pending.outcome = Outcome::Stopped;
+        pending.error = describe(e);
     } catch (const std::exception& e) {
+        pending.outcome = Outcome::Failed;
         pending.error = describe(e);
         if (pending.error.isEmpty())
             pending.error = "The record source could not be opened.";
@@ -82,7 +89,7 @@ void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener
 
 void DataControl::endRefresh(Pending&& pending)
 {
-    if (!pending.error.isEmpty()) {
+    if (pending.outcome != Outcome::Done) {
         // The failure may be the connection's own: the next refresh starts afresh.
         if (pending.connection)
             closeQuietly(pending.connection);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Outcome.h"
 #include "data/connection/Connection.h"
 #include "data/rows/Recordset.h"
 
@@ -56,13 +57,15 @@ public:
         bool connectionFree = true;  // no fetch of an earlier recordset still uses it
         Recordset recordset;         // the result
         std::shared_ptr<std::atomic<bool>> fetchDone;
-        QString error;               // empty on success
+        Outcome outcome = Outcome::Done;
+        QString error;               // what failed, or what stopped it
     };
     // On the control's thread: the refresh's inputs and the kept connection.
     // A connection already open on the connection string (the table
     // picker's) may be handed over instead.
     Pending beginRefresh(std::shared_ptr<Connection> handedOver = {});
-    // On any thread: opens the recordset. Never raises; a failure is in error.
+    // On any thread: opens the recordset. Never raises; how it ended is in
+    // outcome, with the words for a failure in error.
     // A stop requested while the statement runs cancels it in the engine.
     static void runRefresh(Pending& pending, Recordset::FetchListener listener = {},
                            const std::stop_token& stop = {});

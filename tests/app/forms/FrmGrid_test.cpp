@@ -1,6 +1,7 @@
 #include "app/GridFixture.h"
 
 #include "app/controls/Adodc.h"
+#include "common/Job.h"
 #include "app/controls/DataGrid.h"
 #include "app/forms/FrmGrid.h"
 #include "app/forms/FrmTable.h"
@@ -338,6 +339,25 @@ private slots:
         QTRY_VERIFY(!f.main.stopButton()->isVisible());
         QCOMPARE(reader.recordCount(), 2000000);
         QVERIFY(!reader.fetchStopped());
+    }
+
+    void aRefreshOvertakenByALaterOneNeverReplacesItsRows()
+    {
+        fqtest::PeopleGrid f;
+        QTRY_VERIFY(f.grid->Adodc1->fetchEnded());
+        // Its one row comes only once the count is done, after the later refresh.
+        f.grid->Adodc1->setRecordSource(
+            "select count(*) from (with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000000)"
+            " select i from n)");
+        f.grid->Adodc1->Refresh();
+        f.grid->Adodc1->setRecordSource("select * from people");
+        f.grid->Adodc1->Refresh();
+        QTRY_COMPARE(f.grid->Adodc1->Caption(), QString("4 records"));
+        QVERIFY(Job::waitForAll(30000));
+        QTest::qWait(100);
+        QCOMPARE(f.grid->Adodc1->Recordset().fieldCount(), 4);
+        QCOMPARE(f.grid->Adodc1->Recordset().recordCount(), 4);
+        QCOMPARE(f.grid->Adodc1->RecordSource(), QString("select * from people"));
     }
 
     void theNavigationBarMovesTheCurrentRecord()

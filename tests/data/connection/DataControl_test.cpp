@@ -113,6 +113,7 @@ TEST_F(DataControlTest, ARefreshInStepsReplacesTheRowsOnlyWhenItSucceeds)
         // The rows shown stay readable while the new ones are opened.
         EXPECT_EQ(control.recordset().recordCount(), 3);
         std::thread([&] { DataControl::runRefresh(pending); }).join();
+        EXPECT_EQ(pending.outcome, c.succeeds ? fq::Outcome::Done : fq::Outcome::Failed);
         EXPECT_EQ(pending.error.isEmpty(), c.succeeds);
         control.endRefresh(std::move(pending));
         ASSERT_TRUE(control.recordset().isOpen());
