@@ -503,6 +503,10 @@ int compact(const QString& path)
 {
     try {
         CompactAccessDatabase(path, commandStop().get_token());
+    } catch (const Stopped& e) {
+        // Not a failure, so not logged: the file is as it was, as the words say.
+        printLine(stderr, e.description());
+        return 128 + stopSignal();
     } catch (const std::exception& e) {
         return fail(describe(e));
     }

@@ -35,12 +35,15 @@ QString checkpointed(sqlite3* db, const QString& path)
                   "other connection and compact again.";
 }
 
+// Raises Stopped when the stop interrupted it; else what went wrong, empty
+// when nothing did.
 QString vacuum(const QString& path, const std::stop_token& stop)
 {
     sqlite3* db = nullptr;
     const QByteArray name = toPathBytes(path);
     int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     QString error;
+    bool stopped = false;
     if (rc == SQLITE_OK) {
         // No busy timeout: a database in use fails at once instead of waiting.
         char* message = nullptr;
@@ -52,7 +55,7 @@ QString vacuum(const QString& path, const std::stop_token& stop)
         }
         rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, &message);
         if (rc == SQLITE_INTERRUPT)
-            error = CompactionStopped;
+            stopped = true;
         else if (rc != SQLITE_OK)
             error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
         else
@@ -62,6 +65,8 @@ QString vacuum(const QString& path, const std::stop_token& stop)
         error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
     }
     sqlite3_close_v2(db);
+    if (stopped)
+        throw Stopped(CompactionStopped);
     return error;
 }
 

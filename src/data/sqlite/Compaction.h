@@ -20,7 +20,8 @@ DatabaseFileKind databaseFileKind(const QString& path);
 // no regular file (a folder, a pipe) is named for what it is, unopened.
 // Any other file is not touched. A failure raises
 // fq::Error with the description a user sees. A stop, asked now and then,
-// ends a compaction early with that error too, the file as it was.
+// ends a compaction early with fq::Stopped, whose words say the file is as
+// it was.
 void CompactAccessDatabase(const QString& path, std::stop_token stop = {});
 
 } // namespace fq

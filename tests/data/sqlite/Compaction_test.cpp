@@ -106,7 +106,12 @@ TEST_F(CompactTest, AStoppedCompactionLeavesTheFileAsItWas)
     // of its steps), so a stop already requested ends it partway through.
     std::stop_source stop;
     stop.request_stop();
-    const QString reported = fqtest::failureOf([&] { CompactAccessDatabase(db, stop.get_token()); });
+    QString reported;
+    try {
+        CompactAccessDatabase(db, stop.get_token());
+    } catch (const fq::Stopped& e) {
+        reported = e.description();
+    }
     EXPECT_EQ(reported, "The compaction was stopped; the file was not changed.");
     EXPECT_EQ(fqtest::readBytes(db), before);
     EXPECT_EQ(rows(), 2500);
