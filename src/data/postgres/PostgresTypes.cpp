@@ -66,8 +66,16 @@ PostgresColumnType postgresColumnType(unsigned int typeOid, int typeModifier)
     case InetOid:
     case CidrOid: return {{adVarWChar, 50}, PostgresCell::Text};
     case MacaddrOid: return {{adVarWChar, 17}, PostgresCell::Text};
+    // psqlODBC takes four from every modifier, a bit's length too, and
+    // reports what is left, or its varchar size when nothing is; bit as
+    // narrow text, varbit as wide. What is left of bit(5) is 1, which it
+    // takes for bit(1): a yes/no field whose value is the bits read as a
+    // decimal number.
     case BitOid:
-    case VarbitOid: return {{adVarChar, MaxVarcharSize}, PostgresCell::Text};
+        if (typeModifier == 5)
+            return {{adBoolean, 2}, PostgresCell::Integer};
+        return {{adVarChar, typeModifier > 4 ? typeModifier - 4 : MaxVarcharSize}, PostgresCell::Text};
+    case VarbitOid: return {{adVarWChar, typeModifier > 4 ? typeModifier - 4 : MaxVarcharSize}, PostgresCell::Text};
     case JsonOid:
     case TimetzOid:
     default: return {{adVarWChar, MaxVarcharSize}, PostgresCell::Text};

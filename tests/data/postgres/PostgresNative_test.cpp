@@ -54,6 +54,44 @@ begin
   end if;
 end $$)sql";
 
+// A role whose own settings write money in German, dates in the German
+// style and intervals in SQL's standard form, and rows of every kind whose
+// text they change. Rows 3 to 5 hold what psqlODBC itself loses (infinity,
+// BC dates), so only the native path reads them whole.
+const char* const SettingsSchema = R"sql(
+do $$
+begin
+  perform pg_advisory_xact_lock(4713);
+  if to_regclass('public.settings_kinds') is null then
+    create table settings_kinds (id integer primary key, price money, stamp timestamp, zoned timestamptz,
+      day date, at time, at_zone timetz, span interval, flags bit(8), one bit, bits varbit(20), anybits varbit,
+      ratio double precision);
+    insert into settings_kinds values
+      (1, 1234.56, '2024-03-10 01:59:59.5', '2024-03-10 01:59:59.5+00', '2024-03-10', '01:59:59.5',
+        '01:59:59.5+02', '1 year 2 mons 3 days 04:05:06.5', B'10100101', B'1', B'1011', B'101', 0.1),
+      (2, 0.07, '1999-12-31 23:59:59', '1999-12-31 23:59:59-05', '1999-12-31', '23:59:59', '23:59:59-05',
+        '-1 days +02:00:00', B'00000000', B'0', B'', B'1111111111', -2.5),
+      (3, -5, 'infinity', 'infinity', 'infinity', '00:00:00', '00:00:00+00', '00:00:00', B'11111111', B'1',
+        B'11111111111111111111', B'0', 'NaN'),
+      (4, -92233720368547758.08, '-infinity', '-infinity', '-infinity', '24:00:00', '24:00:00-12',
+        '-1 years -2 mons +3 days -04:05:06', null, null, null, null, 'Infinity'),
+      (5, 92233720368547758.07, '0044-03-15 12:00:00 BC', '0044-03-15 12:00:00+00 BC', '0044-03-15 BC', null,
+        null, '3 days', B'00000001', B'0', B'0', B'', '-Infinity'),
+      (6, -5, null, null, null, null, null, null, null, null, null, null, null),
+      (7, null, null, null, null, null, null, null, null, null, null, null, null);
+  end if;
+  if not exists (select 1 from pg_roles where rolname = 'fq_german') then
+    create role fq_german login;
+    alter role fq_german set lc_monetary = 'de_DE.UTF-8';
+    alter role fq_german set DateStyle = 'German, DMY';
+    alter role fq_german set IntervalStyle = 'sql_standard';
+  end if;
+  grant select on settings_kinds to fq_german;
+end $$)sql";
+
+// The rows of settings_kinds that both paths read whole.
+const char* const BothExact = "select * from settings_kinds where id in (1, 2, 6, 7) order by id";
+
 class PostgresNative : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,6 +103,7 @@ protected:
             auto connection = fq::Connection::open(nativeConnection());
             connection->execute(fqtest::PostgresOrders);
             connection->execute(Schema);
+            connection->execute(SettingsSchema);
             return true;
         }();
         (void)made;
@@ -101,6 +140,9 @@ TEST_F(PostgresNative, ATableReadsAsThroughOdbc)
     const char* const sources[] = {
         "select * from native_kinds order by id",
         "select 1 as one, 'x'::text as t, null as nothing, 'a'::varchar(255) as edge, 'b'::char(256) as wide",
+        BothExact,
+        "select B'101'::bit(3) as b3, B'1010'::bit(4) as b4, B'10101'::bit(5) as b5, B'1'::varbit(4) as v4,"
+        " B'1'::varbit(5) as v5, B'1'::varbit(300) as v300, B'1'::bit(300) as b300",
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);

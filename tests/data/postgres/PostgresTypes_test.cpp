@@ -49,6 +49,10 @@ TEST(PostgresTypes, ServerTypesGiveTheOdbcPathsAdoTypesAndSizes)
         {"interval", 1186, -1, fq::adVarWChar, 32, PostgresCell::Text},
         {"inet", 869, -1, fq::adVarWChar, 50, PostgresCell::Text},
         {"bit(3)", 1560, 3, fq::adVarChar, 255, PostgresCell::Text},
+        {"bit(5)", 1560, 5, fq::adBoolean, 2, PostgresCell::Integer},
+        {"bit(8)", 1560, 8, fq::adVarChar, 4, PostgresCell::Text},
+        {"varbit(20)", 1562, 20, fq::adVarWChar, 16, PostgresCell::Text},
+        {"varbit", 1562, -1, fq::adVarWChar, 255, PostgresCell::Text},
         {"json", 114, -1, fq::adVarWChar, 255, PostgresCell::Text},
         {"any other", 600, -1, fq::adVarWChar, 255, PostgresCell::Text},
     };
