@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -148,16 +149,21 @@ std::string timestampWithoutZone(std::string_view text)
     return shown;
 }
 
-double moneyValue(std::string_view text)
+double moneyValue(std::string_view text, int fractionDigits)
 {
     std::string digits;
     bool negative = false;
     for (const char c : text) {
-        if ((c >= '0' && c <= '9') || c == '.')
+        if (c >= '0' && c <= '9')
             digits.push_back(c);
         else if (c == '-' || c == '(')
             negative = true;
     }
+    const std::size_t fraction = static_cast<std::size_t>(std::max(fractionDigits, 0));
+    if (digits.size() <= fraction)
+        digits.insert(0, fraction + 1 - digits.size(), '0');
+    if (fraction > 0)
+        digits.insert(digits.size() - fraction, 1, '.');
     const double value = realValue(digits);
     return negative ? -value : value;
 }

@@ -55,7 +55,7 @@ begin
 end $$)sql";
 
 // A role whose own settings write money in German, dates in the German
-// style and intervals in SQL's standard form, and rows of every kind whose
+// style, intervals in SQL's standard form and floats to 15 digits, and rows of every kind whose
 // text they change. Rows 3 to 5 hold what psqlODBC itself loses (infinity,
 // BC dates), so only the native path reads them whole.
 const char* const SettingsSchema = R"sql(
@@ -70,7 +70,7 @@ begin
       (1, 1234.56, '2024-03-10 01:59:59.5', '2024-03-10 01:59:59.5+00', '2024-03-10', '01:59:59.5',
         '01:59:59.5+02', '1 year 2 mons 3 days 04:05:06.5', B'10100101', B'1', B'1011', B'101', 0.1),
       (2, 0.07, '1999-12-31 23:59:59', '1999-12-31 23:59:59-05', '1999-12-31', '23:59:59', '23:59:59-05',
-        '-1 days +02:00:00', B'00000000', B'0', B'', B'1111111111', -2.5),
+        '-1 days +02:00:00', B'00000000', B'0', B'', B'1111111111', 0.30000000000000004),
       (3, -5, 'infinity', 'infinity', 'infinity', '00:00:00', '00:00:00+00', '00:00:00', B'11111111', B'1',
         B'11111111111111111111', B'0', 'NaN'),
       (4, -92233720368547758.08, '-infinity', '-infinity', '-infinity', '24:00:00', '24:00:00-12',
@@ -85,12 +85,22 @@ begin
     alter role fq_german set lc_monetary = 'de_DE.UTF-8';
     alter role fq_german set DateStyle = 'German, DMY';
     alter role fq_german set IntervalStyle = 'sql_standard';
+    alter role fq_german set extra_float_digits = 0;
   end if;
   grant select on settings_kinds to fq_german;
 end $$)sql";
 
 // The rows of settings_kinds that both paths read whole.
 const char* const BothExact = "select * from settings_kinds where id in (1, 2, 6, 7) order by id";
+
+// A connection string of the test server as the German role.
+QString asGerman(const QString& connection)
+{
+    QString german = connection;
+    german.replace("Uid=postgres;", "Uid=fq_german;").replace("User ID=postgres;", "User ID=fq_german;");
+    EXPECT_NE(connection, german) << "no user to replace in " << connection.toStdString();
+    return german;
+}
 
 class PostgresNative : public ::testing::Test {
 protected:
@@ -184,6 +194,73 @@ TEST_F(PostgresNative, TheExportWritesTheOdbcBytes)
     const QByteArray odbc = fqtest::readBytes(both[0]);
     EXPECT_GT(odbc.count("\r\n"), 25);
     EXPECT_TRUE(fqtest::sameBytes(odbc, fqtest::readBytes(both[1])));
+}
+
+// The server's settings for a role, a user's PGOPTIONS and libpq's own
+// options keyword change no value's text: every run writes the bytes of the
+// first, through either path.
+TEST_F(PostgresNative, TheServersSettingsChangeNoExportedValue)
+{
+    struct Run {
+        QString connection;
+        const char* pgoptions;  // in the environment, when not null
+    };
+    const char* const odd = "-c DateStyle=SQL,MDY -c IntervalStyle=iso_8601 -c lc_monetary=de_DE.UTF-8";
+    const Run runs[] = {
+        {odbcConnection(), nullptr},
+        {nativeConnection(), nullptr},
+        {asGerman(odbcConnection()), nullptr},
+        {asGerman(nativeConnection()), nullptr},
+        {odbcConnection(), odd},
+        {nativeConnection(), odd},
+        {asGerman(nativeConnection()) + "options=-c DateStyle=Postgres -c IntervalStyle=postgres_verbose;", nullptr},
+    };
+    // Each source is compared over the runs whose paths read it whole.
+    struct Source {
+        const char* text;
+        bool odbcToo;
+    };
+    const Source sources[] = {{BothExact, true}, {"select * from settings_kinds order by id", false}};
+    QTemporaryDir folder;
+    for (const Source& source : sources) {
+        QByteArray first;
+        for (const Run& run : runs) {
+            const bool odbc = fq::ConnectionString(run.connection).backend() == fq::ConnectionString::Backend::Odbc;
+            if (odbc && !source.odbcToo)
+                continue;
+            SCOPED_TRACE(std::string(source.text) + " on " + run.connection.toStdString() + " with PGOPTIONS "
+                         + (run.pgoptions != nullptr ? run.pgoptions : "unset"));
+            const QString path = folder.filePath("export.txt");
+            if (run.pgoptions != nullptr)
+                qputenv("PGOPTIONS", run.pgoptions);
+            const fqtest::Outcome exported = fqtest::runFormquill(
+                {"export", "--connection", run.connection, "--source", source.text, "--output", path});
+            qunsetenv("PGOPTIONS");
+            ASSERT_EQ(0, exported.exitCode) << exported.err.toStdString();
+            const QByteArray bytes = fqtest::readBytes(path);
+            if (first.isEmpty())
+                first = bytes;
+            else
+                EXPECT_TRUE(fqtest::sameBytes(first, bytes));
+        }
+        EXPECT_GT(first.count("\r\n"), 3);
+    }
+    // The values themselves too, floats to their last digit.
+    const auto cells = [](const QString& connection, const char* source) {
+        fq::Recordset rs = fq::Connection::open(connection, fq::Access::ReadOnly)->openRecordset(source);
+        QStringList all;
+        for (qint64 r = 0; r < rs.recordCount(); ++r) {
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                all << QString::number(rs.valueAt(r, i).typeId()) + ":" + rs.valueAt(r, i).toString();
+        }
+        return all;
+    };
+    const QStringList odbc = cells(odbcConnection(), BothExact);
+    EXPECT_TRUE(odbc.contains(QString::number(QMetaType::Double) + ":0.30000000000000004")) << odbc.join(' ').toStdString();
+    EXPECT_EQ(odbc, cells(asGerman(odbcConnection()), BothExact));
+    EXPECT_EQ(odbc, cells(asGerman(nativeConnection()), BothExact));
+    const char* const all = "select * from settings_kinds order by id";
+    EXPECT_EQ(cells(nativeConnection(), all), cells(asGerman(nativeConnection()), all));
 }
 
 TEST_F(PostgresNative, EveryGeneratorWritesTheOdbcFiles)
