@@ -76,7 +76,8 @@ PostgresColumnType postgresColumnType(unsigned int typeOid, int typeModifier)
         if (typeModifier == 5)
             return {{adBoolean, 2}, PostgresCell::Integer};
         return {{adVarChar, typeModifier > 4 ? typeModifier - 4 : MaxVarcharSize}, PostgresCell::Text};
-    case VarbitOid: return {{adVarWChar, typeModifier > 4 ? typeModifier - 4 : MaxVarcharSize}, PostgresCell::Text};
+    case VarbitOid:
+        return {{adVarWChar, typeModifier > 4 ? typeModifier - 4 : MaxVarcharSize}, PostgresCell::Text};
     case JsonOid:
     case TimetzOid:
     default: return {{adVarWChar, MaxVarcharSize}, PostgresCell::Text};

@@ -90,8 +90,9 @@ begin
   grant select on settings_kinds to fq_german;
 end $$)sql";
 
-// The rows of settings_kinds that both paths read whole.
+// The rows of settings_kinds that both paths read whole, and all of them.
 const char* const BothExact = "select * from settings_kinds where id in (1, 2, 6, 7) order by id";
+const char* const EverySetting = "select * from settings_kinds order by id";
 
 // A connection string of the test server as the German role.
 QString asGerman(const QString& connection)
@@ -197,9 +198,9 @@ TEST_F(PostgresNative, TheExportWritesTheOdbcBytes)
 }
 
 // The server's settings for a role, a user's PGOPTIONS and libpq's own
-// options keyword change no value's text: every run writes the bytes of the
-// first, through either path.
-TEST_F(PostgresNative, TheServersSettingsChangeNoExportedValue)
+// options keyword change no value: every run exports the bytes of the
+// first and reads its values, through either path.
+TEST_F(PostgresNative, TheServersSettingsChangeNoValue)
 {
     struct Run {
         QString connection;
@@ -220,7 +221,7 @@ TEST_F(PostgresNative, TheServersSettingsChangeNoExportedValue)
         const char* text;
         bool odbcToo;
     };
-    const Source sources[] = {{BothExact, true}, {"select * from settings_kinds order by id", false}};
+    const Source sources[] = {{BothExact, true}, {EverySetting, false}};
     QTemporaryDir folder;
     for (const Source& source : sources) {
         QByteArray first;
@@ -256,11 +257,11 @@ TEST_F(PostgresNative, TheServersSettingsChangeNoExportedValue)
         return all;
     };
     const QStringList odbc = cells(odbcConnection(), BothExact);
-    EXPECT_TRUE(odbc.contains(QString::number(QMetaType::Double) + ":0.30000000000000004")) << odbc.join(' ').toStdString();
+    EXPECT_TRUE(odbc.contains(QString::number(QMetaType::Double) + ":0.30000000000000004"))
+        << odbc.join(' ').toStdString();
     EXPECT_EQ(odbc, cells(asGerman(odbcConnection()), BothExact));
     EXPECT_EQ(odbc, cells(asGerman(nativeConnection()), BothExact));
-    const char* const all = "select * from settings_kinds order by id";
-    EXPECT_EQ(cells(nativeConnection(), all), cells(asGerman(nativeConnection()), all));
+    EXPECT_EQ(cells(nativeConnection(), EverySetting), cells(asGerman(nativeConnection()), EverySetting));
 }
 
 TEST_F(PostgresNative, EveryGeneratorWritesTheOdbcFiles)
