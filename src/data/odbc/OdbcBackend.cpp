@@ -10,6 +10,7 @@
 #include "data/odbc/OdbcNames.h"
 #include "data/odbc/PsqlOdbc.h"
 #include "data/odbc/SqliteOdbc.h"
+#include "data/postgres/PostgresTypes.h"
 #include "sql/Statements.h"
 
 #include <sqlext.h>
@@ -239,6 +240,19 @@ void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
     SQLExecDirectW(set.stmt, wide(statement), SQL_NTS);
 }
 
+// psqlODBC fixes DateStyle itself and nothing else; the native path's other
+// settings are made here too, so both paths read one text.
+void fixPostgresSettings(const std::shared_ptr<OdbcHandles>& handles)
+{
+    if (infoText(handles->dbc, SQL_DBMS_NAME).compare("PostgreSQL", Qt::CaseInsensitive) != 0)
+        return;
+    for (const char* setting : PostgresSessionSettings) {
+        OdbcStatement set(handles);
+        // A server without the setting has only the one form.
+        SQLExecDirectW(set.stmt, wide(setting), SQL_NTS);
+    }
+}
+
 } // namespace
 
 void setOdbcRefusesTransactionsForTesting(bool refuse)
@@ -300,6 +314,8 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
     // row before. Its text and binary values are read with SQLGetData alone.
     if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("maodbc", Qt::CaseInsensitive))
         handles->getDataExtensions &= ~static_cast<SQLUINTEGER>(SQL_GD_BLOCK | SQL_GD_BOUND);
+    // Committed at once: no transaction has begun yet.
+    fixPostgresSettings(handles);
     if (access == Access::ReadOnly) {
         // Before the transaction starts: a rollback would undo the setting.
         askServerForReadOnly(handles);

@@ -5,10 +5,12 @@
 #include "data/postgres/PostgresCursor.h"
 #include "data/postgres/PostgresNames.h"
 #include "data/postgres/PostgresSession.h"
+#include "data/postgres/PostgresTypes.h"
 #include "sql/Statements.h"
 
 #include <libpq-fe.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace fq {
@@ -24,6 +26,18 @@ const char* const TablesStatement =
     " where c.relkind in ('r', 'p', 'v', 'm', 'f')"
     " and n.nspname not in ('pg_catalog', 'information_schema') and n.nspname !~ '^pg_(toast|temp_)'"
     " order by n.nspname, c.relname";
+
+// The digits money has after its decimal point under the session's
+// lc_monetary, which also decides how many of the stored digits are cents.
+// A server without money sends none: its answer does not matter then.
+int moneyFractionDigits(PostgresSession& session)
+{
+    PGresult* result = PQexec(session.connection, "select scale('1'::money::numeric)");
+    const bool read = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1;
+    const int digits = read ? std::atoi(PQgetvalue(result, 0, 0)) : 2;
+    PQclear(result);
+    return digits;
+}
 
 // SQLSTATE 42601 without a position: the extended protocol's refusal of a
 // second statement, told from a syntax error (which has one) without
@@ -213,6 +227,17 @@ std::shared_ptr<Connection> openPostgres(const QString& connectionString, Access
     // would otherwise go to standard error.
     PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
     auto session = std::make_shared<PostgresSession>(connection, access == Access::ReadOnly);
+    // Dates, intervals and floats in one text whatever the server, a role,
+    // the options keyword or PGOPTIONS set, as the ODBC path has them.
+    for (const char* setting : PostgresSessionSettings) {
+        try {
+            session->run(setting);
+        } catch (const Error&) {
+            // A server without the setting has only the one form; a lost
+            // connection says so at its next use.
+        }
+    }
+    session->moneyDigits = moneyFractionDigits(*session);
     // Every transaction of a read-only connection cannot write, a user's
     // "begin" in a record source included.
     if (access == Access::ReadOnly)

@@ -46,6 +46,9 @@ public:
     PGconn* const connection;
     const bool readOnly;
     PostgresCancel canceller;
+    // Money comes in lc_monetary's form; its value is its digits, this many
+    // of them after the point. Set once, before any recordset opens.
+    int moneyDigits = 2;
 
 private:
     std::mutex mutex_;

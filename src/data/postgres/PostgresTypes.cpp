@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -66,8 +67,17 @@ PostgresColumnType postgresColumnType(unsigned int typeOid, int typeModifier)
     case InetOid:
     case CidrOid: return {{adVarWChar, 50}, PostgresCell::Text};
     case MacaddrOid: return {{adVarWChar, 17}, PostgresCell::Text};
+    // psqlODBC takes four from every modifier, a bit's length too, and
+    // reports what is left, or its varchar size when nothing is; bit as
+    // narrow text, varbit as wide. What is left of bit(5) is 1, which it
+    // takes for bit(1): a yes/no field whose value is the bits read as a
+    // decimal number.
     case BitOid:
-    case VarbitOid: return {{adVarChar, MaxVarcharSize}, PostgresCell::Text};
+        if (typeModifier == 5)
+            return {{adBoolean, 2}, PostgresCell::Integer};
+        return {{adVarChar, typeModifier > 4 ? typeModifier - 4 : MaxVarcharSize}, PostgresCell::Text};
+    case VarbitOid:
+        return {{adVarWChar, typeModifier > 4 ? typeModifier - 4 : MaxVarcharSize}, PostgresCell::Text};
     case JsonOid:
     case TimetzOid:
     default: return {{adVarWChar, MaxVarcharSize}, PostgresCell::Text};
@@ -140,16 +150,21 @@ std::string timestampWithoutZone(std::string_view text)
     return shown;
 }
 
-double moneyValue(std::string_view text)
+double moneyValue(std::string_view text, int fractionDigits)
 {
     std::string digits;
     bool negative = false;
     for (const char c : text) {
-        if ((c >= '0' && c <= '9') || c == '.')
+        if (c >= '0' && c <= '9')
             digits.push_back(c);
         else if (c == '-' || c == '(')
             negative = true;
     }
+    const std::size_t fraction = static_cast<std::size_t>(std::max(fractionDigits, 0));
+    if (digits.size() <= fraction)
+        digits.insert(0, fraction + 1 - digits.size(), '0');
+    if (fraction > 0)
+        digits.insert(digits.size() - fraction, 1, '.');
     const double value = realValue(digits);
     return negative ? -value : value;
 }

@@ -13,6 +13,16 @@
 // text), so a table reads the same either way.
 namespace fq {
 
+// What each PostgreSQL session is set to before its first statement, on both
+// paths, so the text of a date, an interval or a float does not depend on
+// the server's, a role's or PGOPTIONS' settings. DateStyle keeps its order
+// of input fields, as psqlODBC sets it itself.
+inline constexpr const char* PostgresSessionSettings[] = {
+    "set DateStyle = ISO",
+    "set IntervalStyle = postgres",
+    "set extra_float_digits = 1",  // the shortest text that reads back
+};
+
 // How a column's text form is written as a cell.
 enum class PostgresCell {
     Integer,    // digits: an integer
@@ -40,9 +50,11 @@ void decodeBytea(std::string_view text, std::string& bytes);
 // left out, a " BC" after it kept.
 std::string timestampWithoutZone(std::string_view text);
 
-// A money value in the server's text, "-$1,234.50" or "($1,234.50)", as a
-// number; the currency sign and group separators are left out.
-double moneyValue(std::string_view text);
+// A money value in the server's text, "-$1,234.50", "($1,234.50)" or
+// "-1.234,50 €", as a number: its digits, the last fractionDigits of them
+// after the point, negative with a minus sign or parentheses. Every other
+// character (currency, group separator, decimal mark) is the locale's.
+double moneyValue(std::string_view text, int fractionDigits);
 
 // A float in the server's text, independent of the locale.
 double realValue(std::string_view text);

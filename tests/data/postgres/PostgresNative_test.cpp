@@ -54,6 +54,55 @@ begin
   end if;
 end $$)sql";
 
+// A role whose own settings write money in German, dates in the German
+// style, intervals in SQL's standard form and floats to 15 digits, and rows of every kind whose
+// text they change. Rows 3 to 5 hold what psqlODBC itself loses (infinity,
+// BC dates), so only the native path reads them whole.
+const char* const SettingsSchema = R"sql(
+do $$
+begin
+  perform pg_advisory_xact_lock(4713);
+  if to_regclass('public.settings_kinds') is null then
+    create table settings_kinds (id integer primary key, price money, stamp timestamp, zoned timestamptz,
+      day date, at time, at_zone timetz, span interval, flags bit(8), one bit, bits varbit(20), anybits varbit,
+      ratio double precision);
+    insert into settings_kinds values
+      (1, 1234.56, '2024-03-10 01:59:59.5', '2024-03-10 01:59:59.5+00', '2024-03-10', '01:59:59.5',
+        '01:59:59.5+02', '1 year 2 mons 3 days 04:05:06.5', B'10100101', B'1', B'1011', B'101', 0.1),
+      (2, 0.07, '1999-12-31 23:59:59', '1999-12-31 23:59:59-05', '1999-12-31', '23:59:59', '23:59:59-05',
+        '-1 days +02:00:00', B'00000000', B'0', B'', B'1111111111', 0.30000000000000004),
+      (3, -5, 'infinity', 'infinity', 'infinity', '00:00:00', '00:00:00+00', '00:00:00', B'11111111', B'1',
+        B'11111111111111111111', B'0', 'NaN'),
+      (4, -92233720368547758.08, '-infinity', '-infinity', '-infinity', '24:00:00', '24:00:00-12',
+        '-1 years -2 mons +3 days -04:05:06', null, null, null, null, 'Infinity'),
+      (5, 92233720368547758.07, '0044-03-15 12:00:00 BC', '0044-03-15 12:00:00+00 BC', '0044-03-15 BC', null,
+        null, '3 days', B'00000001', B'0', B'0', B'', '-Infinity'),
+      (6, -5, null, null, null, null, null, null, null, null, null, null, null),
+      (7, null, null, null, null, null, null, null, null, null, null, null, null);
+  end if;
+  if not exists (select 1 from pg_roles where rolname = 'fq_german') then
+    create role fq_german login;
+    alter role fq_german set lc_monetary = 'de_DE.UTF-8';
+    alter role fq_german set DateStyle = 'German, DMY';
+    alter role fq_german set IntervalStyle = 'sql_standard';
+    alter role fq_german set extra_float_digits = 0;
+  end if;
+  grant select on settings_kinds to fq_german;
+end $$)sql";
+
+// The rows of settings_kinds that both paths read whole, and all of them.
+const char* const BothExact = "select * from settings_kinds where id in (1, 2, 6, 7) order by id";
+const char* const EverySetting = "select * from settings_kinds order by id";
+
+// A connection string of the test server as the German role.
+QString asGerman(const QString& connection)
+{
+    QString german = connection;
+    german.replace("Uid=postgres;", "Uid=fq_german;").replace("User ID=postgres;", "User ID=fq_german;");
+    EXPECT_NE(connection, german) << "no user to replace in " << connection.toStdString();
+    return german;
+}
+
 class PostgresNative : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,6 +114,7 @@ protected:
             auto connection = fq::Connection::open(nativeConnection());
             connection->execute(fqtest::PostgresOrders);
             connection->execute(Schema);
+            connection->execute(SettingsSchema);
             return true;
         }();
         (void)made;
@@ -101,6 +151,9 @@ TEST_F(PostgresNative, ATableReadsAsThroughOdbc)
     const char* const sources[] = {
         "select * from native_kinds order by id",
         "select 1 as one, 'x'::text as t, null as nothing, 'a'::varchar(255) as edge, 'b'::char(256) as wide",
+        BothExact,
+        "select B'101'::bit(3) as b3, B'1010'::bit(4) as b4, B'10101'::bit(5) as b5, B'1'::varbit(4) as v4,"
+        " B'1'::varbit(5) as v5, B'1'::varbit(300) as v300, B'1'::bit(300) as b300",
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
@@ -142,6 +195,73 @@ TEST_F(PostgresNative, TheExportWritesTheOdbcBytes)
     const QByteArray odbc = fqtest::readBytes(both[0]);
     EXPECT_GT(odbc.count("\r\n"), 25);
     EXPECT_TRUE(fqtest::sameBytes(odbc, fqtest::readBytes(both[1])));
+}
+
+// The server's settings for a role, a user's PGOPTIONS and libpq's own
+// options keyword change no value: every run exports the bytes of the
+// first and reads its values, through either path.
+TEST_F(PostgresNative, TheServersSettingsChangeNoValue)
+{
+    struct Run {
+        QString connection;
+        const char* pgoptions;  // in the environment, when not null
+    };
+    const char* const odd = "-c DateStyle=SQL,MDY -c IntervalStyle=iso_8601 -c lc_monetary=de_DE.UTF-8";
+    const Run runs[] = {
+        {odbcConnection(), nullptr},
+        {nativeConnection(), nullptr},
+        {asGerman(odbcConnection()), nullptr},
+        {asGerman(nativeConnection()), nullptr},
+        {odbcConnection(), odd},
+        {nativeConnection(), odd},
+        {asGerman(nativeConnection()) + "options=-c DateStyle=Postgres -c IntervalStyle=postgres_verbose;", nullptr},
+    };
+    // Each source is compared over the runs whose paths read it whole.
+    struct Source {
+        const char* text;
+        bool odbcToo;
+    };
+    const Source sources[] = {{BothExact, true}, {EverySetting, false}};
+    QTemporaryDir folder;
+    for (const Source& source : sources) {
+        QByteArray first;
+        for (const Run& run : runs) {
+            const bool odbc = fq::ConnectionString(run.connection).backend() == fq::ConnectionString::Backend::Odbc;
+            if (odbc && !source.odbcToo)
+                continue;
+            SCOPED_TRACE(std::string(source.text) + " on " + run.connection.toStdString() + " with PGOPTIONS "
+                         + (run.pgoptions != nullptr ? run.pgoptions : "unset"));
+            const QString path = folder.filePath("export.txt");
+            if (run.pgoptions != nullptr)
+                qputenv("PGOPTIONS", run.pgoptions);
+            const fqtest::Outcome exported = fqtest::runFormquill(
+                {"export", "--connection", run.connection, "--source", source.text, "--output", path});
+            qunsetenv("PGOPTIONS");
+            ASSERT_EQ(0, exported.exitCode) << exported.err.toStdString();
+            const QByteArray bytes = fqtest::readBytes(path);
+            if (first.isEmpty())
+                first = bytes;
+            else
+                EXPECT_TRUE(fqtest::sameBytes(first, bytes));
+        }
+        EXPECT_GT(first.count("\r\n"), 3);
+    }
+    // The values themselves too, floats to their last digit.
+    const auto cells = [](const QString& connection, const char* source) {
+        fq::Recordset rs = fq::Connection::open(connection, fq::Access::ReadOnly)->openRecordset(source);
+        QStringList all;
+        for (qint64 r = 0; r < rs.recordCount(); ++r) {
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                all << QString::number(rs.valueAt(r, i).typeId()) + ":" + rs.valueAt(r, i).toString();
+        }
+        return all;
+    };
+    const QStringList odbc = cells(odbcConnection(), BothExact);
+    EXPECT_TRUE(odbc.contains(QString::number(QMetaType::Double) + ":0.30000000000000004"))
+        << odbc.join(' ').toStdString();
+    EXPECT_EQ(odbc, cells(asGerman(odbcConnection()), BothExact));
+    EXPECT_EQ(odbc, cells(asGerman(nativeConnection()), BothExact));
+    EXPECT_EQ(cells(nativeConnection(), EverySetting), cells(asGerman(nativeConnection()), EverySetting));
 }
 
 TEST_F(PostgresNative, EveryGeneratorWritesTheOdbcFiles)

@@ -49,6 +49,10 @@ TEST(PostgresTypes, ServerTypesGiveTheOdbcPathsAdoTypesAndSizes)
         {"interval", 1186, -1, fq::adVarWChar, 32, PostgresCell::Text},
         {"inet", 869, -1, fq::adVarWChar, 50, PostgresCell::Text},
         {"bit(3)", 1560, 3, fq::adVarChar, 255, PostgresCell::Text},
+        {"bit(5)", 1560, 5, fq::adBoolean, 2, PostgresCell::Integer},
+        {"bit(8)", 1560, 8, fq::adVarChar, 4, PostgresCell::Text},
+        {"varbit(20)", 1562, 20, fq::adVarWChar, 16, PostgresCell::Text},
+        {"varbit", 1562, -1, fq::adVarWChar, 255, PostgresCell::Text},
         {"json", 114, -1, fq::adVarWChar, 255, PostgresCell::Text},
         {"any other", 600, -1, fq::adVarWChar, 255, PostgresCell::Text},
     };
@@ -108,11 +112,35 @@ TEST(PostgresTypes, NumbersAreReadWhateverTheLocale)
     EXPECT_TRUE(std::isnan(fq::realValue("NaN")));
     EXPECT_EQ(-INFINITY, fq::realValue("-Infinity"));
     EXPECT_EQ(4.9406564584124654e-324, fq::realValue("4.94065645841247e-324"));
-    EXPECT_EQ(-1234.5, fq::moneyValue("-$1,234.50"));
-    EXPECT_EQ(-3.25, fq::moneyValue("($3.25)"));
-    EXPECT_EQ(1.5, fq::moneyValue("$1.50"));
+    EXPECT_EQ(-1234.5, fq::moneyValue("-$1,234.50", 2));
+    EXPECT_EQ(-3.25, fq::moneyValue("($3.25)", 2));
+    EXPECT_EQ(1.5, fq::moneyValue("$1.50", 2));
     EXPECT_THROW(fq::realValue("2,5"), fq::Error);
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// Money in any lc_monetary's form is its digits, as many after the point as
+// the session's money has.
+TEST(PostgresTypes, MoneyIsItsDigitsWhateverTheServersLocale)
+{
+    struct Case {
+        const char* text;
+        int fractionDigits;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.234,56 €", 2, 1234.56},
+        {"0,07 €", 2, 0.07},
+        {"-5,00 €", 2, -5},
+        {"-92.233.720.368.547.758,08 €", 2, -92233720368547758.08},
+        {"$0.00", 2, 0},
+        {"￥1,235", 0, 1235},
+        {"-￥7", 0, -7},
+        {"KD 1,234.567", 3, 1234.567},
+        {"KD 0.005", 3, 0.005},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, fq::moneyValue(c.text, c.fractionDigits)) << c.text;
 }
 
 } // namespace
