@@ -49,6 +49,9 @@ public:
         } else {
             affected = static_cast<qint64>(mysql_affected_rows(session->connection));
         }
+        const QString later = session->drain();
+        if (failure.isEmpty())
+            failure = later;
         if (session->readOnly) {
             try {
                 session->run("rollback");

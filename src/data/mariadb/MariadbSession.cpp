@@ -70,6 +70,7 @@ std::unique_lock<std::mutex> MariadbSession::acquire()
 
 void MariadbSession::endStream()
 {
+    drain();
     if (readOnly) {
         try {
             run("rollback");
@@ -90,6 +91,24 @@ void MariadbSession::run(const QString& statement)
         mysql_free_result(rows);
     else if (mysql_errno(connection) != 0)
         throw Error(message());
+    const QString failure = drain();
+    if (!failure.isEmpty())
+        throw Error(failure);
+}
+
+QString MariadbSession::drain()
+{
+    QString failure;
+    while (mysql_more_results(connection)) {
+        if (mysql_next_result(connection) > 0) {
+            if (failure.isEmpty())
+                failure = message();
+            break;
+        }
+        if (MYSQL_RES* rows = mysql_store_result(connection))
+            mysql_free_result(rows);
+    }
+    return failure;
 }
 
 QString MariadbSession::message() const { return messageOf(connection); }

@@ -29,14 +29,19 @@ public:
     std::unique_lock<std::mutex> acquire();
     // The connection for the stream's own cursor, which holds it meanwhile.
     std::unique_lock<std::mutex> lockForStream() { return std::unique_lock(mutex_); }
-    // A stream starts (the lock held) and ends: on a read-only connection,
-    // its transaction rolled back.
+    // A stream starts (the lock held) and ends: the results after its own
+    // drained and, on a read-only connection, its transaction rolled back.
     void startStream() { streaming_ = true; }
     void endStream();
 
     // Runs a statement, reading and dropping any rows it gives; raises
     // fq::Error with the server's message when it fails.
     void run(const QString& statement);
+
+    // Reads and drops every result left of what was sent (a procedure's
+    // call gives more than one), so the next statement can go; the first
+    // failure's message, else empty.
+    QString drain();
 
     // The connector's message for the last failure.
     QString message() const;
