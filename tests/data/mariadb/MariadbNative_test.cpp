@@ -54,9 +54,9 @@ const char* const Schema[] = {
      " (9223372036854775808, -1.5e-7, 'ÙÚÛ'), (0, 0.1, ''), (null, null, null)"),
     "create table `Ørsted` (n integer)",
     "insert into `Ørsted` values (1), (2)",
-    "create table `say ``hi``` (x integer)",
-    "insert into `say ``hi``` values (7)",
-    "create table `order items` (order_id integer)",
+    "create table `native ``hi``` (x integer)",
+    "insert into `native ``hi``` values (7)",
+    "create table `native items` (order_id integer)",
     "create view native_view as select * from native_kinds",
 };
 
@@ -92,7 +92,7 @@ protected:
 TEST_F(MariadbNative, TheTableListLeavesViewsOut)
 {
     fqtest::expectTheTableList(nativeConnection(),
-                               {"native_kinds", "native_exact", QString::fromUtf8("Ørsted"), "say `hi`", "order items"},
+                               {"native_kinds", "native_exact", QString::fromUtf8("Ørsted"), "native `hi`", "native items"},
                                {"native_view"});
 }
 
@@ -102,10 +102,10 @@ TEST_F(MariadbNative, RecordSourcesForTablesAreTheOdbcOnes)
                                                            {"native_kinds", "select * from native_kinds", 24},
                                                            {QString::fromUtf8("Ørsted"),
                                                             QString::fromUtf8("select * from `Ørsted`"), 2},
-                                                           {"say `hi`", "select * from `say ``hi```", 1},
-                                                           {"order items", "select * from `order items`", 0},
+                                                           {"native `hi`", "select * from `native ``hi```", 1},
+                                                           {"native items", "select * from `native items`", 0},
                                                        });
-    for (const char* table : {"native_kinds", "say `hi`", "order items", "Customers"})
+    for (const char* table : {"native_kinds", "native `hi`", "native items", "Customers"})
         EXPECT_EQ(fq::recordSourceForTable(odbcConnection(), table), fq::recordSourceForTable(nativeConnection(), table));
 }
 
@@ -357,6 +357,22 @@ TEST_F(MariadbNative, AnErrorPartWayKeepsTheRowsBeforeIt)
         fqtest::expectAnErrorPartWayKeepsTheRowsBefore(rs, "out of range", 11, 11, [&](qint64 x) { return base + x; });
         EXPECT_EQ(qint64(3), connection->openRecordset("select 3").value(0).toLongLong());
     }
+}
+
+// A procedure's call gives a result for each select and one for the call:
+// all are read, so the connection serves the next statement.
+TEST_F(MariadbNative, AProceduresResultsLeaveTheConnectionReady)
+{
+    auto connection = fq::Connection::open(nativeConnection());
+    const QString procedure = ownTable("native_procedure");
+    connection->execute("create procedure " + procedure + "() begin select 1 as a; select 2 as b; end");
+    connection->execute("call " + procedure + "()");
+    EXPECT_EQ(qint64(3), connection->openRecordset("select 3").value(0).toLongLong());
+    fq::Recordset rs = connection->openRecordset("call " + procedure + "()");
+    EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
+    rs.close();
+    EXPECT_EQ(qint64(4), connection->openRecordset("select 4").value(0).toLongLong());
+    connection->execute("drop procedure " + procedure);
 }
 
 TEST_F(MariadbNative, AScriptWithAFailingLineGoesOnWithKeepGoing)
