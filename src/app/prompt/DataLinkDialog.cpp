@@ -192,8 +192,10 @@ QString DataLinkDialog::connectionString() const
     }
     if (optMariadb->isChecked()) {
         QString s = "Provider=MariaDB";
-        const std::pair<const char*, const QLineEdit*> fields[] = {
-            {"Server", txtMyServer}, {"Port", txtMyPort}, {"Database", txtMyDatabase}, {"User ID", txtMyUser}};
+        const std::pair<const char*, const QLineEdit*> fields[] = {{"Server", txtMyServer},
+                                                                   {"Port", txtMyPort},
+                                                                   {"Database", txtMyDatabase},
+                                                                   {"User ID", txtMyUser}};
         for (const auto& [key, field] : fields) {
             if (!field->text().trimmed().isEmpty())
                 s += QString(";") + key + "=" + connectionStringValue(field->text().trimmed());

@@ -17,8 +17,8 @@ constexpr unsigned int BinaryCharset = 63;
 MariadbColumnType columnType(const MYSQL_FIELD& field)
 {
     const MARIADB_CHARSET_INFO* charset = mariadb_get_charset_by_nr(field.charsetnr);
-    return mariadbColumnType({static_cast<int>(field.type), field.length, field.flags,
-                              field.charsetnr == BinaryCharset, charset != nullptr ? charset->char_maxlen : 1});
+    return mariadbColumnType({static_cast<int>(field.type), field.length, field.flags, field.charsetnr == BinaryCharset,
+                              charset != nullptr ? charset->char_maxlen : 1});
 }
 
 class MariadbCursor : public Cursor {
@@ -82,7 +82,7 @@ private:
                 qint64 value = 0;
                 const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
                 if (error != std::errc() || end != text.data() + text.size())
-                    row.text(text);  // an unsigned bigint past 2^63: as the server wrote it
+                    row.text(text); // an unsigned bigint past 2^63: as the server wrote it
                 else
                     row.integer(value);
                 break;

@@ -15,8 +15,8 @@ enum class Key { Server, Port, Socket, Database, User, Password };
 
 struct Alias {
     Key key;
-    const char* readBack;  // how it is written when read back; null for one never written
-    std::array<const char*, 3> names;  // the string's, any case
+    const char* readBack;             // how it is written when read back; null for one never written
+    std::array<const char*, 3> names; // the string's, any case
 };
 
 const std::array<Alias, 6> Aliases = {{
@@ -49,10 +49,13 @@ MariadbParameters mariadbParameters(const ConnectionString& connectionString)
             continue;
         const Alias* alias = aliasFor(name);
         if (alias == nullptr)
-            throw Error("\"" + name + "\" is not a key of a MariaDB connection string: use Server, Port, Database, "
-                        "User ID and Password (or Socket).");
+            throw Error("\"" + name
+                        + "\" is not a key of a MariaDB connection string: use Server, Port, Database, "
+                          "User ID and Password (or Socket).");
         switch (alias->key) {
-        case Key::Server: parameters.server = value.trimmed(); break;
+        case Key::Server:
+            parameters.server = value.trimmed();
+            break;
         case Key::Port: {
             if (value.trimmed().isEmpty())
                 break;
@@ -63,10 +66,18 @@ MariadbParameters mariadbParameters(const ConnectionString& connectionString)
             parameters.port = port;
             break;
         }
-        case Key::Socket: parameters.socket = value.trimmed(); break;
-        case Key::Database: parameters.database = value; break;
-        case Key::User: parameters.user = value; break;
-        case Key::Password: parameters.password = value; break;
+        case Key::Socket:
+            parameters.socket = value.trimmed();
+            break;
+        case Key::Database:
+            parameters.database = value;
+            break;
+        case Key::User:
+            parameters.user = value;
+            break;
+        case Key::Password:
+            parameters.password = value;
+            break;
         }
     }
     return parameters;

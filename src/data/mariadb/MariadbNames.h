@@ -15,7 +15,7 @@ namespace fq {
 // Another key raises fq::Error naming it; so does a port that is no number.
 struct MariadbParameters {
     QString server;
-    unsigned int port = 0;  // the connector's default
+    unsigned int port = 0; // the connector's default
     QString socket;
     QString database;
     QString user;

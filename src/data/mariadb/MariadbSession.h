@@ -57,7 +57,7 @@ public:
     const bool readOnly;
 
 private:
-    MariadbParameters parameters_;  // for the connection a cancel is sent on
+    MariadbParameters parameters_; // for the connection a cancel is sent on
     unsigned long threadId_ = 0;
     std::mutex mutex_;
     std::mutex cancelMutex_;

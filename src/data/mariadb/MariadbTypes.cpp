@@ -28,25 +28,34 @@ MariadbColumnType mariadbColumnType(const MariadbColumn& column)
         if (column.length <= 1)
             return {{adBoolean, 2}, MariadbCell::Bit};
         return bytes(adBinary, static_cast<qint64>((column.length + 7) / 8));
-    case MYSQL_TYPE_TINY: return integer(adUnsignedTinyInt, 1);
+    case MYSQL_TYPE_TINY:
+        return integer(adUnsignedTinyInt, 1);
     case MYSQL_TYPE_SHORT:
-    case MYSQL_TYPE_YEAR: return integer(adSmallInt, 2);
+    case MYSQL_TYPE_YEAR:
+        return integer(adSmallInt, 2);
     case MYSQL_TYPE_INT24:
-    case MYSQL_TYPE_LONG: return integer(adInteger, 4);
+    case MYSQL_TYPE_LONG:
+        return integer(adInteger, 4);
     case MYSQL_TYPE_LONGLONG:
         return integer((column.flags & UNSIGNED_FLAG) != 0 ? adUnsignedBigInt : adBigInt, 8);
-    case MYSQL_TYPE_FLOAT: return {{adSingle, 4}, MariadbCell::Single};
-    case MYSQL_TYPE_DOUBLE: return {{adDouble, 8}, MariadbCell::Real};
+    case MYSQL_TYPE_FLOAT:
+        return {{adSingle, 4}, MariadbCell::Single};
+    case MYSQL_TYPE_DOUBLE:
+        return {{adDouble, 8}, MariadbCell::Real};
     case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL: return text(adNumeric, 19);
+    case MYSQL_TYPE_NEWDECIMAL:
+        return text(adNumeric, 19);
     case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE: return text(adDBDate, 6);
+    case MYSQL_TYPE_NEWDATE:
+        return text(adDBDate, 6);
     case MYSQL_TYPE_TIME:
-    case MYSQL_TYPE_TIME2: return text(adDBTime, 6);
+    case MYSQL_TYPE_TIME2:
+        return text(adDBTime, 6);
     case MYSQL_TYPE_DATETIME:
     case MYSQL_TYPE_DATETIME2:
     case MYSQL_TYPE_TIMESTAMP:
-    case MYSQL_TYPE_TIMESTAMP2: return text(adDBTimeStamp, 16);
+    case MYSQL_TYPE_TIMESTAMP2:
+        return text(adDBTimeStamp, 16);
     case MYSQL_TYPE_STRING:
     case MYSQL_TYPE_ENUM:
     case MYSQL_TYPE_SET:
@@ -58,10 +67,11 @@ MariadbColumnType mariadbColumnType(const MariadbColumn& column)
     case MYSQL_TYPE_BLOB:
     case MYSQL_TYPE_MEDIUM_BLOB:
     case MYSQL_TYPE_LONG_BLOB:
-        return column.binary ? bytes(adLongVarBinary, characters(column))
-                             : text(adLongVarWChar, characters(column));
-    case MYSQL_TYPE_GEOMETRY: return bytes(adLongVarBinary, static_cast<qint64>(column.length));
-    default: return text(adVarWChar, characters(column));
+        return column.binary ? bytes(adLongVarBinary, characters(column)) : text(adLongVarWChar, characters(column));
+    case MYSQL_TYPE_GEOMETRY:
+        return bytes(adLongVarBinary, static_cast<qint64>(column.length));
+    default:
+        return text(adVarWChar, characters(column));
     }
 }
 

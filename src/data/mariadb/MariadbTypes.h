@@ -14,12 +14,12 @@ namespace fq {
 
 // How a column's text form is written as a cell.
 enum class MariadbCell {
-    Integer,   // digits: an integer, or the digits themselves past 64 bits signed
-    Real,      // a double
-    Single,    // a FLOAT: the float's value, so its own shortest text reads back
-    Bit,       // BIT(1): its one byte as 0 or 1
-    Text,      // as it comes (decimals, dates and times included)
-    Binary,    // the bytes
+    Integer, // digits: an integer, or the digits themselves past 64 bits signed
+    Real,    // a double
+    Single,  // a FLOAT: the float's value, so its own shortest text reads back
+    Bit,     // BIT(1): its one byte as 0 or 1
+    Text,    // as it comes (decimals, dates and times included)
+    Binary,  // the bytes
 };
 
 struct MariadbColumnType {

@@ -132,7 +132,8 @@ private slots:
         dialog.txtMyUser->setText("ann");
         dialog.txtMyPassword->setText("se;cret");
         QCOMPARE(dialog.connectionString(),
-                 QString(R"(Provider=MariaDB;Server=db.example;Port=3307;Database=shop;User ID=ann;Password="se;cret")"));
+                 QString(
+                     R"(Provider=MariaDB;Server=db.example;Port=3307;Database=shop;User ID=ann;Password="se;cret")"));
         dialog.optPostgres->setChecked(true);
         QCOMPARE(dialog.pages->currentWidget(), dialog.txtHost->parentWidget());
         dialog.optOdbc->setChecked(true);

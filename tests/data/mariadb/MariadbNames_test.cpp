@@ -17,7 +17,7 @@ TEST(MariadbNames, TheUsualKeysAreTaken)
 {
     struct Case {
         const char* connectionString;
-        const char* expected;  // server|port|socket|database|user|password
+        const char* expected; // server|port|socket|database|user|password
     };
     const Case cases[] = {
         {"Provider=MariaDB;Server=db.example;Port=3307;Database=shop;User ID=ann;Password=p",
@@ -32,7 +32,8 @@ TEST(MariadbNames, TheUsualKeysAreTaken)
 
 TEST(MariadbNames, AnUnknownKeyOrABadPortIsNamed)
 {
-    for (const char* text : {"Provider=MariaDB;Colour=blue", "Provider=MariaDB;Port=eighty", "Provider=MariaDB;Port=70000"}) {
+    for (const char* text :
+         {"Provider=MariaDB;Colour=blue", "Provider=MariaDB;Port=eighty", "Provider=MariaDB;Port=70000"}) {
         const QString failure = fqtest::failureOf([&] { fq::mariadbParameters(fq::ConnectionString(text)); });
         EXPECT_TRUE(failure.contains("Colour") || failure.contains("eighty") || failure.contains("70000"))
             << failure.toStdString();
@@ -54,7 +55,8 @@ TEST(MariadbNames, TheStringReadBackHoldsNoPasswordAndWhatWasSettled)
         {"Provider=MariaDB;Server=h;Port=1;Database=d;User ID=u;Password=secret",
          "Provider=MariaDB;Server=h;Port=1;Database=d;User ID=u"},
         {"Provider=MySQL;UID=u;PWD=secret;", "Provider=MySQL;UID=u;Server=localhost;Port=3306;Database=shop"},
-        {"Provider=MariaDB;Host=;Initial Catalog=x", "Provider=MariaDB;Host=;Initial Catalog=x;Server=localhost;Port=3306;User ID=ann"},
+        {"Provider=MariaDB;Host=;Initial Catalog=x",
+         "Provider=MariaDB;Host=;Initial Catalog=x;Server=localhost;Port=3306;User ID=ann"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, fq::mariadbReadBack(fq::ConnectionString(c.given), reached)) << c.given;

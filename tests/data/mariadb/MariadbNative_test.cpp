@@ -92,21 +92,23 @@ protected:
 TEST_F(MariadbNative, TheTableListLeavesViewsOut)
 {
     fqtest::expectTheTableList(nativeConnection(),
-                               {"native_kinds", "native_exact", QString::fromUtf8("Ørsted"), "native `hi`", "native items"},
+                               {"native_kinds", "native_exact", QString::fromUtf8("Ørsted"), "native `hi`",
+                                "native items"},
                                {"native_view"});
 }
 
 TEST_F(MariadbNative, RecordSourcesForTablesAreTheOdbcOnes)
 {
-    fqtest::expectTheRecordSources(nativeConnection(), {
-                                                           {"native_kinds", "select * from native_kinds", 24},
-                                                           {QString::fromUtf8("Ørsted"),
-                                                            QString::fromUtf8("select * from `Ørsted`"), 2},
-                                                           {"native `hi`", "select * from `native ``hi```", 1},
-                                                           {"native items", "select * from `native items`", 0},
-                                                       });
+    fqtest::expectTheRecordSources(nativeConnection(),
+                                   {
+                                       {"native_kinds", "select * from native_kinds", 24},
+                                       {QString::fromUtf8("Ørsted"), QString::fromUtf8("select * from `Ørsted`"), 2},
+                                       {"native `hi`", "select * from `native ``hi```", 1},
+                                       {"native items", "select * from `native items`", 0},
+                                   });
     for (const char* table : {"native_kinds", "native `hi`", "native items", "Customers"})
-        EXPECT_EQ(fq::recordSourceForTable(odbcConnection(), table), fq::recordSourceForTable(nativeConnection(), table));
+        EXPECT_EQ(fq::recordSourceForTable(odbcConnection(), table),
+                  fq::recordSourceForTable(nativeConnection(), table));
 }
 
 // One table opened both ways: the same fields, types, defined sizes and
@@ -150,8 +152,9 @@ TEST_F(MariadbNative, TheExportWritesTheOdbcBytes)
     const QString both[] = {folder.filePath("odbc.txt"), folder.filePath("native.txt")};
     const QString connections[] = {odbcConnection(), nativeConnection()};
     for (int i = 0; i < 2; ++i) {
-        const fqtest::Outcome run = fqtest::runFormquill({"export", "--connection", connections[i], "--source",
-                                                          "select * from native_kinds order by id", "--output", both[i]});
+        const fqtest::Outcome run =
+            fqtest::runFormquill({"export", "--connection", connections[i], "--source",
+                                  "select * from native_kinds order by id", "--output", both[i]});
         ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
     }
     const QByteArray odbc = fqtest::readBytes(both[0]);
@@ -216,13 +219,14 @@ TEST_F(MariadbNative, ValuesTheConnectorLosesArriveWhole)
 
     const QString name = QString::fromUtf8("select 'Øystein Ørsted' as name");
     EXPECT_EQ(QString::fromUtf8("Øystein Ørsted"), connection->openRecordset(name).value(0).toString());
-    EXPECT_EQ(2, connection->openRecordset(fq::recordSourceForTable(nativeConnection(), QString::fromUtf8("Ørsted")))
-                     .recordCount());
+    EXPECT_EQ(2,
+              connection->openRecordset(fq::recordSourceForTable(nativeConnection(), QString::fromUtf8("Ørsted")))
+                  .recordCount());
 
     QTemporaryDir folder;
     const QString target = folder.filePath("exact.txt");
-    const fqtest::Outcome run = fqtest::runFormquill(
-        {"export", "--connection", nativeConnection(), "--source", "select big, name from native_exact", "--output", target});
+    const fqtest::Outcome run = fqtest::runFormquill({"export", "--connection", nativeConnection(), "--source",
+                                                      "select big, name from native_exact", "--output", target});
     ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
     EXPECT_TRUE(fqtest::sameBytes(QString::fromUtf8("big\tname\r\n18446744073709551615\tØystein Ørsted\r\n"
                                                     "9223372036854775808\tÙÚÛ\r\n0\t\r\n\t\r\n")
@@ -251,10 +255,12 @@ TEST_F(MariadbNative, FieldsAreReadWithoutTheRows)
         EXPECT_EQ(rs.field(i).type, fields[i].type) << fields[i].name.toStdString();
         EXPECT_EQ(rs.field(i).definedSize, fields[i].definedSize) << fields[i].name.toStdString();
     }
-    EXPECT_TRUE(fqtest::failureOf([&] { fq::mariadbFieldsOf(*connection, "select 1; select 2"); })
-                    .contains("holds more than one statement"));
-    EXPECT_TRUE(fqtest::failureOf([&] { fq::mariadbFieldsOf(*connection, "delete from native_kinds"); })
-                    .contains("would change the database"));
+    EXPECT_TRUE(fqtest::failureOf([&] {
+                    fq::mariadbFieldsOf(*connection, "select 1; select 2");
+                }).contains("holds more than one statement"));
+    EXPECT_TRUE(fqtest::failureOf([&] {
+                    fq::mariadbFieldsOf(*connection, "delete from native_kinds");
+                }).contains("would change the database"));
     EXPECT_THROW(fq::mariadbFieldsOf(*fq::Connection::open(fqtest::demoConnection()), "select 1"), fq::Error);
 }
 
@@ -294,7 +300,7 @@ TEST_F(MariadbNative, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
     setup->execute("insert into " + a + " values (1), (2)");
     struct Case {
         QString source;
-        const char* expected;  // in the message
+        const char* expected; // in the message
     };
     const Case cases[] = {
         {"delete from " + a, "would change the database"},
@@ -317,12 +323,16 @@ TEST_F(MariadbNative, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
     EXPECT_EQ(qint64(0), setup->openRecordset("select @@tx_read_only").value(0).toLongLong());
     readOnly->close();
     EXPECT_EQ(2, setup->openRecordset("select * from " + a).recordCount());
-    EXPECT_EQ(1, setup->openRecordset("select * from information_schema.tables where table_schema = database()"
-                                      " and table_name = '" + b + "'")
-                     .recordCount());
+    EXPECT_EQ(1,
+              setup
+                  ->openRecordset("select * from information_schema.tables where table_schema = database()"
+                                  " and table_name = '"
+                                  + b + "'")
+                  .recordCount());
     // One statement on a connection that may write, too.
-    EXPECT_TRUE(fqtest::failureOf([&] { setup->openRecordset("select 1; select 2"); })
-                    .contains("holds more than one statement"));
+    EXPECT_TRUE(fqtest::failureOf([&] {
+                    setup->openRecordset("select 1; select 2");
+                }).contains("holds more than one statement"));
     setup->execute("drop table " + a);
     setup->execute("drop table " + b);
 }
@@ -342,18 +352,20 @@ TEST_F(MariadbNative, ASecondStatementIsRefusedBeforeTheServerSeesIt)
                                               "select * from " + victim + " # it's\n; " + writes,
                                               "select * from " + victim + " /*!; " + writes + " */",
                                           },
-                                          [&] { return setup->openRecordset("select * from " + victim).recordCount(); });
+                                          [&] {
+                                              return setup->openRecordset("select * from " + victim).recordCount();
+                                          });
     setup->execute("drop table " + victim);
 }
 
 // Rows stream one at a time: every row before the server's error stays.
 TEST_F(MariadbNative, AnErrorPartWayKeepsTheRowsBeforeIt)
 {
-    const qint64 base = 9223372036854775796;  // 2^63 - 12
+    const qint64 base = 9223372036854775796; // 2^63 - 12
     for (fq::Access access : {fq::Access::ReadWrite, fq::Access::ReadOnly}) {
         auto connection = fq::Connection::open(nativeConnection(), access);
-        fq::Recordset rs = connection->openRecordset("select " + QString::number(base)
-                                                     + " + cast(seq as signed) from seq_1_to_23");
+        fq::Recordset rs =
+            connection->openRecordset("select " + QString::number(base) + " + cast(seq as signed) from seq_1_to_23");
         fqtest::expectAnErrorPartWayKeepsTheRowsBefore(rs, "out of range", 11, 11, [&](qint64 x) { return base + x; });
         EXPECT_EQ(qint64(3), connection->openRecordset("select 3").value(0).toLongLong());
     }
@@ -402,7 +414,8 @@ TEST_F(MariadbNative, RowsStreamAndACancelEndsTheStatementOnTheServer)
 {
     auto connection = fq::Connection::open(nativeConnection());
     const QString source = "select seq, repeat('x', 100000) as filler, if(seq = 3, sleep(600), 0) as wait"
-                           " from seq_1_to_3 /* native_stream_" + QString::number(QCoreApplication::applicationPid()) + " */";
+                           " from seq_1_to_3 /* native_stream_"
+        + QString::number(QCoreApplication::applicationPid()) + " */";
     fq::Recordset rs = connection->openRecordset(source);
     EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
     EXPECT_EQ(1, runningOnTheServer(source));
@@ -422,7 +435,7 @@ TEST_F(MariadbNative, AStopEndsARunningStatementOnTheServer)
     auto connection = fq::Connection::open(nativeConnection());
     // A sum the kill cuts short fails; sleep() and benchmark() would end early without an error.
     const QString statement = "select sum(a.seq * b.seq) as busy_" + QString::number(QCoreApplication::applicationPid())
-                            + " from seq_1_to_1000000 as a, seq_1_to_1000000 as b";
+        + " from seq_1_to_1000000 as a, seq_1_to_1000000 as b";
     std::stop_source stop;
     auto running = std::async(std::launch::async, [&] {
         const fq::CancelOnStop cancelOnStop(stop.get_token(), connection);
@@ -447,7 +460,8 @@ qint64 peakMemoryKiB(QProcess& process)
         QFile file(status);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QRegularExpressionMatch m = QRegularExpression("VmHWM:\\s*(\\d+)").match(QString::fromLatin1(file.readAll()));
+        const QRegularExpressionMatch m =
+            QRegularExpression("VmHWM:\\s*(\\d+)").match(QString::fromLatin1(file.readAll()));
         if (m.hasMatch())
             peak = std::max(peak, m.captured(1).toLongLong());
     }
@@ -486,7 +500,7 @@ protected:
         const fq::ConnectionString odbc(QString::fromUtf8(started.out).trimmed());
         ASSERT_FALSE(odbc.value("Port").isEmpty());
         connection_ = "Provider=MariaDB;Server=" + odbc.value("Server") + ";Port=" + odbc.value("Port")
-                    + ";Database=" + odbc.value("Database") + ";User ID=" + odbc.value("Uid") + ";";
+            + ";Database=" + odbc.value("Database") + ";User ID=" + odbc.value("Uid") + ";";
     }
 
     fqtest::LostServer server_{"FORMQUILL_MARIADB_HOOK"};
