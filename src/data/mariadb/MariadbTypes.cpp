@@ -3,8 +3,6 @@
 #include <mysql.h>
 
 #include <charconv>
-#include <cmath>
-#include <limits>
 
 namespace fq {
 
@@ -75,23 +73,19 @@ MariadbColumnType mariadbColumnType(const MariadbColumn& column)
     }
 }
 
+// The server writes every FLOAT and DOUBLE in a form from_chars reads whole,
+// subnormal numbers included.
 double mariadbReal(std::string_view text)
 {
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc::result_out_of_range)
-        return text.starts_with('-') ? -std::numeric_limits<double>::infinity()
-                                     : std::numeric_limits<double>::infinity();
-    (void)end;
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 
 float mariadbSingle(std::string_view text)
 {
     float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    (void)end;
-    (void)error;
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 

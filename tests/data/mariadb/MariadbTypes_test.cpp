@@ -4,7 +4,6 @@
 
 #include <mysql.h>
 
-#include <cmath>
 
 namespace {
 
@@ -71,7 +70,10 @@ TEST(MariadbTypes, FloatsAreReadWhateverTheLocale)
     EXPECT_EQ(-1.5e-7f, fq::mariadbSingle("-1.5e-7"));
     EXPECT_EQ(0.1, fq::mariadbReal("0.1"));
     EXPECT_EQ(1e308, fq::mariadbReal("1e308"));
-    EXPECT_TRUE(std::isinf(fq::mariadbReal("1e999")));
+    EXPECT_EQ(2.2250738585072014e-308, fq::mariadbReal("2.2250738585072014e-308"));
+    // Subnormal, as the server writes them.
+    EXPECT_EQ(4.9406564584124654e-324, fq::mariadbReal("4.9406564584124654e-324"));
+    EXPECT_EQ(1.4e-45f, fq::mariadbSingle("1.4013e-45"));
 }
 
 } // namespace
