@@ -451,6 +451,26 @@ TEST_F(MariadbNative, AStopEndsARunningStatementOnTheServer)
     EXPECT_EQ(0, runningOnTheServer(statement));
 }
 
+// Stopping a command ends its statement on the server too, not only the wait for it.
+TEST_F(MariadbNative, AStoppedExportsStatementLeavesTheServer)
+{
+    const QString source = "select sum(a.seq * b.seq) as stopped_" + QString::number(QCoreApplication::applicationPid())
+                         + " from seq_1_to_1000000 as a, seq_1_to_1000000 as b";
+    const auto waitFor = [&](qint64 running) {
+        for (int i = 0; i < 200 && runningOnTheServer(source) != running; ++i)
+            QThread::msleep(100);
+        return runningOnTheServer(source) == running;
+    };
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(FORMQUILL_BINARY),
+                  {"export", "--connection", nativeConnection(), "--source", source, "--output", "/dev/null"});
+    ASSERT_TRUE(waitFor(1)) << "the statement never reached the server";
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(30000)) << "the command does not end when stopped";
+    EXPECT_TRUE(waitFor(0)) << "the server still runs the stopped statement";
+}
+
 // Peak resident memory of a running process in KiB, sampled until it ends.
 qint64 peakMemoryKiB(QProcess& process)
 {
