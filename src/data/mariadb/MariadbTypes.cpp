@@ -25,7 +25,8 @@ MariadbColumnType mariadbColumnType(const MariadbColumn& column)
     case MYSQL_TYPE_BIT:
         if (column.length <= 1)
             return {{adBoolean, 2}, MariadbCell::Bit};
-        return bytes(adBinary, static_cast<qint64>((column.length + 7) / 8));
+        // Sized in bits, as the ODBC connector has it, though the value is bytes.
+        return bytes(adBinary, static_cast<qint64>(column.length));
     case MYSQL_TYPE_TINY:
         return integer(adUnsignedTinyInt, 1);
     case MYSQL_TYPE_SHORT:

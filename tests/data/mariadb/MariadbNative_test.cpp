@@ -39,7 +39,9 @@ const char* const Schema[] = {
     ("create table native_kinds (id integer primary key, tiny tinyint, small smallint, medium mediumint,"
      " normal int unsigned, big bigint, flag boolean, amount decimal(10,2), ratio double, name varchar(40),"
      " label varchar(255), code char(3), note text, long_note mediumtext, day date, at time, stamp datetime,"
-     " fine datetime(6), yr year, choice enum('a','bb'), picture blob, raw varbinary(10), doc json)"
+     " fine datetime(6), yr year, choice enum('a','bb'), picture blob, raw varbinary(10), doc json,"
+     " bit1 bit(1), bit12 bit(12), fixed binary(4), tiny_note tinytext, huge_note longtext, tags set('x','y'),"
+     " moment timestamp null, latin varchar(20) character set latin1)"
      " character set utf8mb4"),
     ("insert into native_kinds select seq, cast(seq as signed) - 5, -cast(seq as signed), seq * 1000, seq * 100000000, seq * 10000000000,"
      " seq % 2, seq + 0.25, seq / 4, concat('é😀', seq), concat('label ', seq), concat('c', seq % 10),"
@@ -47,7 +49,9 @@ const char* const Schema[] = {
      " repeat('m', seq * 100), '2024-01-01' + interval seq day, sec_to_time(seq * 61),"
      " '2024-01-01 03:04:05' + interval seq hour, '2024-01-01 03:04:05.000125' + interval seq minute,"
      " 2000 + seq, if(seq % 2, 'a', 'bb'), unhex(lpad(hex(seq), 4, '0')), unhex(hex(seq)),"
-     " concat('{\"n\":', seq, '}') from seq_1_to_23"),
+     " concat('{\"n\":', seq, '}'), seq % 2, seq * 100, unhex(lpad(hex(seq), 8, '0')), concat('t', seq),"
+     " repeat('h', seq), if(seq % 3, 'x,y', 'y'), '2024-02-03 04:05:06' + interval seq second, concat('é', seq)"
+     " from seq_1_to_23"),
     "insert into native_kinds (id) values (24)",
     "create table native_exact (big bigint unsigned, single float, name varchar(40)) character set utf8mb4",
     ("insert into native_exact values (18446744073709551615, 3.14159, 'Øystein Ørsted'),"

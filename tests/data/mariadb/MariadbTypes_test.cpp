@@ -22,7 +22,7 @@ TEST(MariadbTypes, EachTypeGivesTheOdbcConnectorsAdoType)
     using fq::MariadbCell;
     const Case cases[] = {
         {"bit(1)", {MYSQL_TYPE_BIT, 1, UNSIGNED_FLAG, true, 1}, fq::adBoolean, 2, MariadbCell::Bit},
-        {"bit(12)", {MYSQL_TYPE_BIT, 12, UNSIGNED_FLAG, true, 1}, fq::adBinary, 2, MariadbCell::Binary},
+        {"bit(12)", {MYSQL_TYPE_BIT, 12, UNSIGNED_FLAG, true, 1}, fq::adBinary, 12, MariadbCell::Binary},
         {"tinyint", {MYSQL_TYPE_TINY, 4, 0, true, 1}, fq::adUnsignedTinyInt, 1, MariadbCell::Integer},
         {"smallint", {MYSQL_TYPE_SHORT, 6, 0, true, 1}, fq::adSmallInt, 2, MariadbCell::Integer},
         {"year", {MYSQL_TYPE_YEAR, 4, UNSIGNED_FLAG, true, 1}, fq::adSmallInt, 2, MariadbCell::Integer},
