@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "data/connection/ConnectionString.h"
+#include "data/mariadb/MariadbBackend.h"
 #include "data/odbc/OdbcBackend.h"
 #include "data/postgres/PostgresBackend.h"
 #include "data/sqlite/SqliteBackend.h"
@@ -40,6 +41,8 @@ std::shared_ptr<Connection> Connection::open(const QString& connectionString, Ac
         return openOdbc(parsed.withoutProvider(), access);
     case ConnectionString::Backend::Postgres:
         return openPostgres(connectionString, access);
+    case ConnectionString::Backend::Mariadb:
+        return openMariadb(connectionString, access);
     }
     throw Error("Unknown backend.");
 }

@@ -49,16 +49,19 @@ DataLinkDialog::DataLinkDialog(Prompter& prompter, QWidget* parent)
     auto* providerBox = new QGroupBox("Connect to", this);
     optSqlite = new QRadioButton("&SQLite database file", providerBox);
     optPostgres = new QRadioButton("Post&greSQL server", providerBox);
+    optMariadb = new QRadioButton("&MariaDB or MySQL server", providerBox);
     optOdbc = new QRadioButton("&ODBC data source or driver", providerBox);
     auto* providerLayout = new QVBoxLayout(providerBox);
     providerLayout->addWidget(optSqlite);
     providerLayout->addWidget(optPostgres);
+    providerLayout->addWidget(optMariadb);
     providerLayout->addWidget(optOdbc);
-    // Each choice shows its page: SQLite 0, PostgreSQL 1, ODBC 2.
+    // Each choice shows its page: SQLite 0, PostgreSQL 1, ODBC 2, MariaDB 3.
     auto* providers = new QButtonGroup(this);
     providers->addButton(optSqlite, 0);
     providers->addButton(optPostgres, 1);
     providers->addButton(optOdbc, 2);
+    providers->addButton(optMariadb, 3);
 
     pages = new QStackedWidget(this);
 
@@ -123,6 +126,23 @@ DataLinkDialog::DataLinkDialog(Prompter& prompter, QWidget* parent)
     pages->addWidget(odbcPage);
     (cboDsn->count() > 0 || cboDriver->count() == 0 ? optDsn : optDriver)->setChecked(true);
 
+    auto* mariadbPage = new QWidget(pages);
+    txtMyServer = new QLineEdit(mariadbPage);
+    txtMyServer->setPlaceholderText("localhost");
+    txtMyPort = new QLineEdit(mariadbPage);
+    txtMyPort->setPlaceholderText("3306");
+    txtMyDatabase = new QLineEdit(mariadbPage);
+    txtMyUser = new QLineEdit(mariadbPage);
+    txtMyPassword = new QLineEdit(mariadbPage);
+    txtMyPassword->setEchoMode(QLineEdit::Password);
+    auto* mariadbLayout = new QFormLayout(mariadbPage);
+    mariadbLayout->addRow("S&erver:", txtMyServer);
+    mariadbLayout->addRow("Po&rt:", txtMyPort);
+    mariadbLayout->addRow("Data&base:", txtMyDatabase);
+    mariadbLayout->addRow("User &ID:", txtMyUser);
+    mariadbLayout->addRow("Pass&word:", txtMyPassword);
+    pages->addWidget(mariadbPage);
+
     cmdTest = new QPushButton("&Test Connection", this);
     cmdTest->setAutoDefault(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -168,6 +188,20 @@ QString DataLinkDialog::connectionString() const
         }
         if (!txtPgPassword->text().isEmpty())
             s += ";Password=" + connectionStringValue(txtPgPassword->text());
+        return s;
+    }
+    if (optMariadb->isChecked()) {
+        QString s = "Provider=MariaDB";
+        const std::pair<const char*, const QLineEdit*> fields[] = {{"Server", txtMyServer},
+                                                                   {"Port", txtMyPort},
+                                                                   {"Database", txtMyDatabase},
+                                                                   {"User ID", txtMyUser}};
+        for (const auto& [key, field] : fields) {
+            if (!field->text().trimmed().isEmpty())
+                s += QString(";") + key + "=" + connectionStringValue(field->text().trimmed());
+        }
+        if (!txtMyPassword->text().isEmpty())
+            s += ";Password=" + connectionStringValue(txtMyPassword->text());
         return s;
     }
     QString s = "Provider=MSDASQL";

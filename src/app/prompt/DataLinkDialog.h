@@ -22,8 +22,8 @@ QString demoDatabasePath();
 QString connectionStringValue(const QString& value);
 
 // The data-link dialog: a SQLite database file (first, on the demo
-// database), a PostgreSQL server (through libpq) or an ODBC data source or
-// driver. OK gives the built
+// database), a PostgreSQL server (through libpq), a MariaDB or MySQL server
+// (through the MariaDB C connector) or an ODBC data source or driver. OK gives the built
 // connection string; the caller treats a cancel as empty text.
 class Job;
 
@@ -40,6 +40,7 @@ public:
 
     QRadioButton* optSqlite;
     QRadioButton* optPostgres;
+    QRadioButton* optMariadb;
     QRadioButton* optOdbc;
     QStackedWidget* pages;
     QLineEdit* txtDatabase;
@@ -51,6 +52,13 @@ public:
     QLineEdit* txtPgDatabase;
     QLineEdit* txtPgUser;
     QLineEdit* txtPgPassword;
+    // The MariaDB page; an empty field is left to the connector's defaults
+    // (localhost, 3306, no database).
+    QLineEdit* txtMyServer;
+    QLineEdit* txtMyPort;
+    QLineEdit* txtMyDatabase;
+    QLineEdit* txtMyUser;
+    QLineEdit* txtMyPassword;
     QRadioButton* optDsn;
     QComboBox* cboDsn;
     QRadioButton* optDriver;

@@ -9,7 +9,8 @@ namespace fq {
 namespace {
 
 const char* const SupportedProviders =
-    "the providers supported are SQLite, PostgreSQL (through libpq), MSDASQL (ODBC, also chosen by a string "
+    "the providers supported are SQLite, PostgreSQL (through libpq), MariaDB or MySQL (through the MariaDB "
+    "C connector), MSDASQL (ODBC, also chosen by a string "
     "with no Provider) and Microsoft.Jet.OLEDB.4.0 (through the MDBTools ODBC driver)";
 
 Error malformed(const QString& text, const QString& why)
@@ -129,6 +130,8 @@ ConnectionString::Backend ConnectionString::backend() const
         return Backend::Sqlite;
     if (provider.compare("PostgreSQL", Qt::CaseInsensitive) == 0)
         return Backend::Postgres;
+    if (provider.compare("MariaDB", Qt::CaseInsensitive) == 0 || provider.compare("MySQL", Qt::CaseInsensitive) == 0)
+        return Backend::Mariadb;
     if (provider.startsWith("MSDASQL", Qt::CaseInsensitive))
         return Backend::Odbc;
     if (provider.startsWith("Microsoft.Jet.OLEDB", Qt::CaseInsensitive))
@@ -149,7 +152,7 @@ QString ConnectionString::withoutProvider() const
 QString ConnectionString::databaseFile() const
 {
     const Backend chosen = backend();
-    if (chosen == Backend::Postgres)
+    if (chosen == Backend::Postgres || chosen == Backend::Mariadb)
         return {};
     if (chosen != Backend::Odbc)
         return value("Data Source");

@@ -12,7 +12,7 @@ namespace fq {
 // unbalanced quote or brace.
 class ConnectionString {
 public:
-    enum class Backend { Sqlite, Odbc, Jet, Postgres };
+    enum class Backend { Sqlite, Odbc, Jet, Postgres, Mariadb };
 
     explicit ConnectionString(const QString& text);
 
@@ -32,7 +32,7 @@ public:
 
     // The database file the string names, as written: Data Source for
     // SQLite and Access, DBQ or Database through ODBC; empty when it names
-    // none (always for PostgreSQL, whose database is on a server). Through ODBC a server's database name comes back as well: only
+    // none (always for PostgreSQL and MariaDB, whose database is on a server). Through ODBC a server's database name comes back as well: only
     // the file system tells it from a file. Raises as backend() does.
     QString databaseFile() const;
 

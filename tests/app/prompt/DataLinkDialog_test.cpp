@@ -118,6 +118,55 @@ private slots:
                  qPrintable(messages[1]));
     }
 
+    void theDialogBuildsMariadbStrings()
+    {
+        ScriptedServices s;
+        DataLinkDialog dialog(s.prompter);
+        dialog.optMariadb->setChecked(true);
+        QCOMPARE(dialog.pages->currentWidget(), dialog.txtMyServer->parentWidget());
+        // Empty fields are left to the connector: localhost, its port, no database.
+        QCOMPARE(dialog.connectionString(), QString("Provider=MariaDB"));
+        dialog.txtMyServer->setText(" db.example ");
+        dialog.txtMyPort->setText("3307");
+        dialog.txtMyDatabase->setText("shop");
+        dialog.txtMyUser->setText("ann");
+        dialog.txtMyPassword->setText("se;cret");
+        QCOMPARE(dialog.connectionString(),
+                 QString(
+                     R"(Provider=MariaDB;Server=db.example;Port=3307;Database=shop;User ID=ann;Password="se;cret")"));
+        dialog.optPostgres->setChecked(true);
+        QCOMPARE(dialog.pages->currentWidget(), dialog.txtHost->parentWidget());
+        dialog.optOdbc->setChecked(true);
+        QCOMPARE(dialog.pages->currentWidget(), dialog.cboDsn->parentWidget());
+    }
+
+    void testConnectionReachesAMariadbServer()
+    {
+        const QString native = qEnvironmentVariable("FORMQUILL_MARIADB_NATIVE_CONNECTION");
+        if (native.isEmpty())
+            QSKIP("FORMQUILL_MARIADB_NATIVE_CONNECTION is not set; run under scripts/with-mariadb");
+        const fq::ConnectionString server(native);
+        ScriptedServices s;
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        s.prompter.answerMessage(MessageAnswer::Ok);
+        DataLinkDialog dialog(s.prompter);
+        dialog.optMariadb->setChecked(true);
+        dialog.txtMyServer->setText(server.value("Server"));
+        dialog.txtMyPort->setText(server.value("Port"));
+        dialog.txtMyDatabase->setText(server.value("Database"));
+        dialog.txtMyUser->setText(server.value("User ID"));
+        dialog.cmdTest->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.testing(), 30000);
+        dialog.txtMyDatabase->setText("no_such_database");
+        dialog.cmdTest->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.testing(), 30000);
+        const QStringList messages = s.prompter.messages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0], QString("Test connection succeeded."));
+        QVERIFY2(messages[1].startsWith("Test connection failed: ") && messages[1].contains("no_such_database"),
+                 qPrintable(messages[1]));
+    }
+
     void testConnectionSaysHowItWent()
     {
         ScriptedServices s;

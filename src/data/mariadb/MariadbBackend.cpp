@@ -1,0 +1,230 @@
+#include "data/mariadb/MariadbBackend.h"
+
+#include "common/Error.h"
+#include "data/connection/ConnectionString.h"
+#include "data/mariadb/MariadbCursor.h"
+#include "data/mariadb/MariadbNames.h"
+#include "data/mariadb/MariadbSession.h"
+#include "sql/Statements.h"
+
+#include <mysql.h>
+
+#include <mutex>
+
+namespace fq {
+
+namespace {
+
+// The tables of the connection's database as the ODBC connector lists them.
+const char* const TablesStatement =
+    "select table_name, case table_type when 'BASE TABLE' then 'TABLE' else table_type end"
+    " from information_schema.tables where table_schema = database() order by table_name";
+
+class MariadbConnection : public Connection {
+public:
+    MariadbConnection(QString readBack, std::shared_ptr<MariadbSession> session)
+        : connectionString_(std::move(readBack)), session_(std::move(session))
+    {
+    }
+
+    QString connectionString() const override { return connectionString_; }
+
+    qint64 execute(const QString& statement) override
+    {
+        auto session = live();
+        auto lock = session->acquire();
+        if (session->readOnly && keywordNamesAChange(statement))
+            throw wouldChangeTheDatabase(statement);
+        if (session->readOnly)
+            session->run("start transaction read only");
+        qint64 affected = -1;
+        QString failure;
+        const QByteArray text = statement.toUtf8();
+        if (mysql_real_query(session->connection, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+            failure = session->message();
+        } else if (MYSQL_RES* rows = mysql_store_result(session->connection)) {
+            mysql_free_result(rows);
+        } else if (mysql_errno(session->connection) != 0) {
+            failure = session->message();
+        } else {
+            affected = static_cast<qint64>(mysql_affected_rows(session->connection));
+        }
+        const QString later = session->drain();
+        if (failure.isEmpty())
+            failure = later;
+        if (session->readOnly) {
+            try {
+                session->run("rollback");
+            } catch (const Error&) {
+                // The statement's own failure says more.
+            }
+        }
+        if (!failure.isEmpty())
+            throw Error(failure);
+        return affected;
+    }
+
+    std::vector<TableInfo> tables() override
+    {
+        auto session = live();
+        auto lock = session->acquire();
+        if (mysql_query(session->connection, TablesStatement) != 0)
+            throw Error(session->message());
+        MYSQL_RES* rows = mysql_store_result(session->connection);
+        if (rows == nullptr)
+            throw Error(session->message());
+        std::vector<TableInfo> tables;
+        while (MYSQL_ROW row = mysql_fetch_row(rows)) {
+            const unsigned long* lengths = mysql_fetch_lengths(rows);
+            tables.push_back({QString::fromUtf8(row[0], static_cast<qsizetype>(lengths[0])),
+                              QString::fromUtf8(row[1], static_cast<qsizetype>(lengths[1]))});
+        }
+        mysql_free_result(rows);
+        return tables;
+    }
+
+    Recordset openRecordset(const QString& recordSource, Recordset::FetchListener listener) override
+    {
+        refuseIfNotOneQuery(recordSource);
+        auto session = live();
+        auto lock = session->acquire();
+        if (session->readOnly && keywordNamesAChange(recordSource))
+            throw wouldChangeTheDatabase(recordSource);
+        // Rows that only show are read in a transaction that cannot write
+        // and is rolled back when they end.
+        if (session->readOnly)
+            session->run("start transaction read only");
+        session->startStream();
+        const QByteArray text = recordSource.toUtf8();
+        if (mysql_real_query(session->connection, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+            const QString failure = session->message();
+            session->endStream();
+            throw Error(failure);
+        }
+        if (mysql_field_count(session->connection) == 0) {
+            // A statement that returns no columns: run, and a closed recordset.
+            session->endStream();
+            return Recordset();
+        }
+        MYSQL_RES* result = mysql_use_result(session->connection);
+        if (result == nullptr) {
+            const QString failure = session->message();
+            session->endStream();
+            throw Error(failure);
+        }
+        lock.unlock();
+        return Recordset(makeMariadbCursor(session, result), recordSource, std::move(listener));
+    }
+
+    QString recordSourceForTable(const QString& table) override { return mariadbRecordSource(table); }
+
+    void close() override
+    {
+        const std::lock_guard lock(cancelMutex_);
+        session_.reset();
+    }
+
+    void cancel() override { cancelStatement(); }
+
+    // From any thread, close() included: the session is held while its
+    // kill goes.
+    bool cancelStatement()
+    {
+        std::shared_ptr<MariadbSession> session;
+        {
+            const std::lock_guard lock(cancelMutex_);
+            session = session_;
+        }
+        return session && session->cancel();
+    }
+
+    std::vector<Field> fieldsOf(const QString& recordSource)
+    {
+        refuseIfNotOneQuery(recordSource);
+        auto session = live();
+        auto lock = session->acquire();
+        if (session->readOnly && keywordNamesAChange(recordSource))
+            throw wouldChangeTheDatabase(recordSource);
+        MYSQL_STMT* statement = mysql_stmt_init(session->connection);
+        if (statement == nullptr)
+            throw Error(session->message());
+        const QByteArray text = recordSource.toUtf8();
+        std::vector<Field> fields;
+        QString failure;
+        if (mysql_stmt_prepare(statement, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+            failure = QString::fromUtf8(mysql_stmt_error(statement));
+        } else if (MYSQL_RES* described = mysql_stmt_result_metadata(statement)) {
+            fields = mariadbFields(mysql_fetch_fields(described), mysql_num_fields(described));
+            mysql_free_result(described);
+        }
+        mysql_stmt_close(statement);
+        if (!failure.isEmpty())
+            throw Error(failure);
+        return fields;
+    }
+
+private:
+    // Refused before anything is sent, as on every other path; the server,
+    // asked for no batches, refuses a second statement besides.
+    static void refuseIfNotOneQuery(const QString& recordSource)
+    {
+        if (statementCount(recordSource, "MySQL") > 1)
+            throw holdsMoreThanOneStatement(recordSource);
+    }
+
+    std::shared_ptr<MariadbSession> live() const
+    {
+        if (!session_)
+            throw Error("Operation is not allowed when the object is closed.");
+        return session_;
+    }
+
+    QString connectionString_;
+    std::shared_ptr<MariadbSession> session_;
+    std::mutex cancelMutex_;
+};
+
+MariadbConnection* asMariadb(Connection& connection) { return dynamic_cast<MariadbConnection*>(&connection); }
+
+} // namespace
+
+std::shared_ptr<Connection> openMariadb(const QString& connectionString, Access access)
+{
+    const ConnectionString given(connectionString);
+    const MariadbParameters parameters = mariadbParameters(given);
+    auto session = std::make_shared<MariadbSession>(parameters, access == Access::ReadOnly);
+    // Every transaction of a read-only connection cannot write, a user's
+    // "start transaction" in a record source included.
+    if (access == Access::ReadOnly)
+        session->run("set session transaction read only");
+    MariadbParameters reached = parameters;
+    const char* host = nullptr;
+    unsigned int port = 0;
+    const char* database = nullptr;
+    const char* user = nullptr;
+    if (mariadb_get_infov(session->connection, MARIADB_CONNECTION_HOST, &host) == 0 && host != nullptr)
+        reached.server = QString::fromUtf8(host);
+    if (mariadb_get_infov(session->connection, MARIADB_CONNECTION_PORT, &port) == 0 && reached.socket.isEmpty())
+        reached.port = port;
+    if (mariadb_get_infov(session->connection, MARIADB_CONNECTION_SCHEMA, &database) == 0 && database != nullptr)
+        reached.database = QString::fromUtf8(database);
+    if (mariadb_get_infov(session->connection, MARIADB_CONNECTION_USER, &user) == 0 && user != nullptr)
+        reached.user = QString::fromUtf8(user);
+    return std::make_shared<MariadbConnection>(mariadbReadBack(given, reached), std::move(session));
+}
+
+std::vector<Field> mariadbFieldsOf(Connection& connection, const QString& recordSource)
+{
+    MariadbConnection* mariadb = asMariadb(connection);
+    if (mariadb == nullptr)
+        throw Error("The connection is not MariaDB's.");
+    return mariadb->fieldsOf(recordSource);
+}
+
+bool cancelMariadbStatement(Connection& connection)
+{
+    MariadbConnection* mariadb = asMariadb(connection);
+    return mariadb != nullptr && mariadb->cancelStatement();
+}
+
+} // namespace fq

@@ -1,0 +1,546 @@
+// Formquill against a real MariaDB server through the MariaDB C connector,
+// beside the same database through MariaDB's Connector/ODBC: both must read
+// the same, where the ODBC path reads a value right.
+//
+// scripts/with-mariadb exports both connection strings; without them, as in
+// a developer's plain ctest run, these tests are skipped.
+#include "codegen/Generators.h"
+#include "common/Error.h"
+#include "data/connection/Connection.h"
+#include "data/connection/ConnectionString.h"
+#include "data/connection/TableList.h"
+#include "data/mariadb/MariadbBackend.h"
+#include "support/RunFormquill.h"
+#include "support/ServerTests.h"
+#include "support/SqliteFixture.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+namespace {
+
+QString odbcConnection() { return qEnvironmentVariable("FORMQUILL_MARIADB_CONNECTION"); }
+QString nativeConnection() { return qEnvironmentVariable("FORMQUILL_MARIADB_NATIVE_CONNECTION"); }
+
+// Every kind of column both ways read alike, with nulls, text longer than a
+// block, and bytes; then the values the ODBC connector reads wrong, which
+// only the native path is asked for.
+const char* const Schema[] = {
+    ("create table native_kinds (id integer primary key, tiny tinyint, small smallint, medium mediumint,"
+     " normal int unsigned, big bigint, flag boolean, amount decimal(10,2), ratio double, name varchar(40),"
+     " label varchar(255), code char(3), note text, long_note mediumtext, day date, at time, stamp datetime,"
+     " fine datetime(6), yr year, choice enum('a','bb'), picture blob, raw varbinary(10), doc json,"
+     " bit1 bit(1), bit12 bit(12), fixed binary(4), tiny_note tinytext, huge_note longtext, tags set('x','y'),"
+     " moment timestamp null, latin varchar(20) character set latin1)"
+     " character set utf8mb4"),
+    ("insert into native_kinds select seq, cast(seq as signed) - 5, -cast(seq as signed), seq * 1000, seq * 100000000, seq * 10000000000,"
+     " seq % 2, seq + 0.25, seq / 4, concat('é😀', seq), concat('label ', seq), concat('c', seq % 10),"
+     " if(seq % 7 = 0, repeat('é😀', 3000), concat('line ', seq, char(13), char(10), 'two')),"
+     " repeat('m', seq * 100), '2024-01-01' + interval seq day, sec_to_time(seq * 61),"
+     " '2024-01-01 03:04:05' + interval seq hour, '2024-01-01 03:04:05.000125' + interval seq minute,"
+     " 2000 + seq, if(seq % 2, 'a', 'bb'), unhex(lpad(hex(seq), 4, '0')), unhex(hex(seq)),"
+     " concat('{\"n\":', seq, '}'), seq % 2, seq * 100, unhex(lpad(hex(seq), 8, '0')), concat('t', seq),"
+     " repeat('h', seq), if(seq % 3, 'x,y', 'y'), '2024-02-03 04:05:06' + interval seq second, concat('é', seq)"
+     " from seq_1_to_23"),
+    "insert into native_kinds (id) values (24)",
+    "create table native_exact (big bigint unsigned, single float, name varchar(40)) character set utf8mb4",
+    ("insert into native_exact values (18446744073709551615, 3.14159, 'Øystein Ørsted'),"
+     " (9223372036854775808, -1.5e-7, 'ÙÚÛ'), (0, 0.1, ''), (null, null, null)"),
+    "create table `Ørsted` (n integer)",
+    "insert into `Ørsted` values (1), (2)",
+    "create table `native ``hi``` (x integer)",
+    "insert into `native ``hi``` values (7)",
+    "create table `native items` (order_id integer)",
+    "create view native_view as select * from native_kinds",
+};
+
+class MariadbNative : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (odbcConnection().isEmpty() || nativeConnection().isEmpty())
+            GTEST_SKIP() << "FORMQUILL_MARIADB_CONNECTION and FORMQUILL_MARIADB_NATIVE_CONNECTION are not set; "
+                            "run under scripts/with-mariadb";
+        static const bool made = [] {
+            auto connection = fq::Connection::open(nativeConnection());
+            connection->openRecordset("select get_lock('formquill_native_schema', 60)").waitForFetch();
+            const fq::Recordset present = connection->openRecordset(
+                "select count(*) from information_schema.tables where table_schema = database()"
+                " and table_name = 'native_kinds'");
+            if (present.value(0).toLongLong() == 0) {
+                for (const char* statement : Schema)
+                    connection->execute(QString::fromUtf8(statement));
+            }
+            connection->openRecordset("select release_lock('formquill_native_schema')").waitForFetch();
+            return true;
+        }();
+        (void)made;
+    }
+
+    static QString ownTable(const QString& stem)
+    {
+        return stem + "_" + QString::number(QCoreApplication::applicationPid());
+    }
+};
+
+TEST_F(MariadbNative, TheTableListLeavesViewsOut)
+{
+    fqtest::expectTheTableList(nativeConnection(),
+                               {"native_kinds", "native_exact", QString::fromUtf8("Ørsted"), "native `hi`",
+                                "native items"},
+                               {"native_view"});
+}
+
+TEST_F(MariadbNative, RecordSourcesForTablesAreTheOdbcOnes)
+{
+    fqtest::expectTheRecordSources(nativeConnection(),
+                                   {
+                                       {"native_kinds", "select * from native_kinds", 24},
+                                       {QString::fromUtf8("Ørsted"), QString::fromUtf8("select * from `Ørsted`"), 2},
+                                       {"native `hi`", "select * from `native ``hi```", 1},
+                                       {"native items", "select * from `native items`", 0},
+                                   });
+    for (const char* table : {"native_kinds", "native `hi`", "native items", "Customers"})
+        EXPECT_EQ(fq::recordSourceForTable(odbcConnection(), table),
+                  fq::recordSourceForTable(nativeConnection(), table));
+}
+
+// One table opened both ways: the same fields, types, defined sizes and
+// values, cell by cell.
+TEST_F(MariadbNative, ATableReadsAsThroughOdbc)
+{
+    const char* const sources[] = {
+        "select * from native_kinds order by id",
+        "select 1 as one, 'x' as t, null as nothing, cast('a' as char(255)) as edge, 2.5 as half, now() - now() as d",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        auto odbc = fq::Connection::open(odbcConnection(), fq::Access::ReadOnly);
+        auto native = fq::Connection::open(nativeConnection(), fq::Access::ReadOnly);
+        fq::Recordset expected = odbc->openRecordset(source);
+        fq::Recordset actual = native->openRecordset(source);
+        ASSERT_EQ(expected.fieldCount(), actual.fieldCount());
+        for (int i = 0; i < expected.fieldCount(); ++i) {
+            EXPECT_EQ(expected.field(i).name, actual.field(i).name);
+            EXPECT_EQ(expected.field(i).type, actual.field(i).type) << expected.field(i).name.toStdString();
+            EXPECT_EQ(expected.field(i).definedSize, actual.field(i).definedSize)
+                << expected.field(i).name.toStdString();
+        }
+        ASSERT_EQ(expected.recordCount(), actual.recordCount());
+        for (qint64 r = 0; r < expected.recordCount(); ++r) {
+            for (int i = 0; i < expected.fieldCount(); ++i) {
+                const QVariant want = expected.valueAt(r, i);
+                const QVariant got = actual.valueAt(r, i);
+                const std::string where = "row " + std::to_string(r) + ", " + expected.field(i).name.toStdString();
+                EXPECT_EQ(want.isNull(), got.isNull()) << where;
+                EXPECT_EQ(want.typeId(), got.typeId()) << where;
+                EXPECT_EQ(want.toString(), got.toString()) << where;
+            }
+        }
+    }
+}
+
+TEST_F(MariadbNative, TheExportWritesTheOdbcBytes)
+{
+    QTemporaryDir folder;
+    const QString both[] = {folder.filePath("odbc.txt"), folder.filePath("native.txt")};
+    const QString connections[] = {odbcConnection(), nativeConnection()};
+    for (int i = 0; i < 2; ++i) {
+        const fqtest::Outcome run =
+            fqtest::runFormquill({"export", "--connection", connections[i], "--source",
+                                  "select * from native_kinds order by id", "--output", both[i]});
+        ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+    }
+    const QByteArray odbc = fqtest::readBytes(both[0]);
+    EXPECT_GT(odbc.count("\r\n"), 24);
+    EXPECT_TRUE(fqtest::sameBytes(odbc, fqtest::readBytes(both[1])));
+}
+
+TEST_F(MariadbNative, EveryGeneratorWritesTheOdbcFiles)
+{
+    const QString source = "select * from native_kinds order by id";
+    auto odbc = fq::Connection::open(odbcConnection(), fq::Access::ReadOnly);
+    auto native = fq::Connection::open(nativeConnection(), fq::Access::ReadOnly);
+    fq::Recordset expected = odbc->openRecordset(source);
+    fq::Recordset actual = native->openRecordset(source);
+    expected.waitForFetch();
+    actual.waitForFetch();
+    for (const fq::GeneratorKind& kind : fq::generatorKinds()) {
+        SCOPED_TRACE(kind.name.toStdString());
+        const auto want = fq::renderGenerator(kind, "DSN=both", expected, fqtest::fixedContext());
+        const auto got = fq::renderGenerator(kind, "DSN=both", actual, fqtest::fixedContext());
+        ASSERT_EQ(want.size(), got.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(want[i].path, got[i].path);
+            EXPECT_TRUE(fqtest::sameBytes(want[i].bytes, got[i].bytes)) << want[i].path.toStdString();
+        }
+    }
+}
+
+// What the ODBC connector reads wrong arrives whole here: every character of
+// a name, an unsigned bigint past 2^63, a FLOAT as the float it is.
+TEST_F(MariadbNative, ValuesTheConnectorLosesArriveWhole)
+{
+    auto connection = fq::Connection::open(nativeConnection(), fq::Access::ReadOnly);
+    fq::Recordset rs = connection->openRecordset("select * from native_exact");
+    ASSERT_EQ(3, rs.fieldCount());
+    EXPECT_EQ(fq::adUnsignedBigInt, rs.field(0).type);
+    EXPECT_EQ(8, rs.field(0).definedSize);
+    EXPECT_EQ(fq::adSingle, rs.field(1).type);
+    EXPECT_EQ(4, rs.field(1).definedSize);
+    EXPECT_EQ(fq::adVarWChar, rs.field(2).type);
+    EXPECT_EQ(40, rs.field(2).definedSize);
+    struct Row {
+        const char* big;
+        float single;
+        const char* name;
+    };
+    const Row rows[] = {
+        {"18446744073709551615", 3.14159f, "Øystein Ørsted"},
+        {"9223372036854775808", -1.5e-7f, "ÙÚÛ"},
+        {"0", 0.1f, ""},
+    };
+    ASSERT_EQ(4, rs.recordCount());
+    for (qint64 r = 0; r < 3; ++r) {
+        EXPECT_EQ(rows[r].big, rs.valueAt(r, 0).toString()) << r;
+        // The float's own value, not a double near the server's text.
+        EXPECT_EQ(static_cast<double>(rows[r].single), rs.valueAt(r, 1).toDouble()) << r;
+        EXPECT_EQ(QString::fromUtf8(rows[r].name), rs.valueAt(r, 2).toString()) << r;
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(rs.valueAt(3, i).isNull()) << i;
+    EXPECT_EQ(qint64(0), rs.valueAt(2, 0).toLongLong());
+
+    const QString name = QString::fromUtf8("select 'Øystein Ørsted' as name");
+    EXPECT_EQ(QString::fromUtf8("Øystein Ørsted"), connection->openRecordset(name).value(0).toString());
+    EXPECT_EQ(2,
+              connection->openRecordset(fq::recordSourceForTable(nativeConnection(), QString::fromUtf8("Ørsted")))
+                  .recordCount());
+
+    QTemporaryDir folder;
+    const QString target = folder.filePath("exact.txt");
+    const fqtest::Outcome run = fqtest::runFormquill({"export", "--connection", nativeConnection(), "--source",
+                                                      "select big, name from native_exact", "--output", target});
+    ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_TRUE(fqtest::sameBytes(QString::fromUtf8("big\tname\r\n18446744073709551615\tØystein Ørsted\r\n"
+                                                    "9223372036854775808\tÙÚÛ\r\n0\t\r\n\t\r\n")
+                                      .toUtf8(),
+                                  fqtest::readBytes(target)));
+}
+
+// The fields of a record source, read without a row: one whose rows would
+// fail (past 64 bits) still describes itself, and a table's fields are the
+// ones its recordset has.
+TEST_F(MariadbNative, FieldsAreReadWithoutTheRows)
+{
+    auto connection = fq::Connection::open(nativeConnection(), fq::Access::ReadOnly);
+    const QString failing = "select 9223372036854775807 + cast(seq as signed) as n, 'x' as t from seq_1_to_3";
+    EXPECT_FALSE(fqtest::failureOf([&] { connection->openRecordset(failing).waitForFetch(); }).isEmpty());
+    const std::vector<fq::Field> described = fq::mariadbFieldsOf(*connection, failing);
+    ASSERT_EQ(2u, described.size());
+    EXPECT_EQ("n", described[0].name);
+    EXPECT_EQ("t", described[1].name);
+
+    const fq::Recordset rs = connection->openRecordset("select * from native_kinds");
+    const std::vector<fq::Field> fields = fq::mariadbFieldsOf(*connection, "select * from native_kinds");
+    ASSERT_EQ(static_cast<std::size_t>(rs.fieldCount()), fields.size());
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        EXPECT_EQ(rs.field(i).name, fields[i].name);
+        EXPECT_EQ(rs.field(i).type, fields[i].type) << fields[i].name.toStdString();
+        EXPECT_EQ(rs.field(i).definedSize, fields[i].definedSize) << fields[i].name.toStdString();
+    }
+    EXPECT_TRUE(fqtest::failureOf([&] {
+                    fq::mariadbFieldsOf(*connection, "select 1; select 2");
+                }).contains("holds more than one statement"));
+    EXPECT_TRUE(fqtest::failureOf([&] {
+                    fq::mariadbFieldsOf(*connection, "delete from native_kinds");
+                }).contains("would change the database"));
+    EXPECT_THROW(fq::mariadbFieldsOf(*fq::Connection::open(fqtest::demoConnection()), "select 1"), fq::Error);
+}
+
+TEST_F(MariadbNative, TheStringReadBackNeverShowsThePassword)
+{
+    auto connection = fq::Connection::open(nativeConnection());
+    const QString readBack = connection->connectionString();
+    EXPECT_FALSE(readBack.contains("Password", Qt::CaseInsensitive)) << readBack.toStdString();
+    EXPECT_TRUE(readBack.startsWith("Provider=MariaDB;Server=127.0.0.1;Port=")) << readBack.toStdString();
+
+    // Provider=MySQL is the same backend; what the string leaves out comes
+    // back as the connection settled it.
+    const QString socket = qEnvironmentVariable("FORMQUILL_MARIADB_SOCKET");
+    auto local = fq::Connection::open("Provider=MySQL;Socket=" + socket + ";UID=root;PWD=;Initial Catalog=fqtest");
+    EXPECT_EQ("Provider=MySQL;Socket=" + socket + ";UID=root;Initial Catalog=fqtest;Server=localhost",
+              local->connectionString());
+    EXPECT_EQ("fqtest", local->openRecordset("select database()").value(0).toString());
+}
+
+TEST_F(MariadbNative, AnUnknownKeyIsNamed)
+{
+    for (const char* extra : {"Colour=blue;", "Port=eighty;"}) {
+        const QString failure = fqtest::failureOf([&] { fq::Connection::open(nativeConnection() + extra); });
+        EXPECT_TRUE(failure.contains(QString(extra).section('=', 0, 0)) || failure.contains("eighty"))
+            << failure.toStdString();
+    }
+}
+
+// What export and generate open is read only: a statement that would
+// change the database is refused or rolled back, never committed.
+TEST_F(MariadbNative, ARecordSourceThatWouldChangeTheDatabaseChangesNothing)
+{
+    auto setup = fq::Connection::open(nativeConnection());
+    const QString a = ownTable("native_ro_a"), b = ownTable("native_ro_b");
+    setup->execute("create table " + a + " (id integer) engine=InnoDB");
+    setup->execute("create table " + b + " (x integer)");
+    setup->execute("insert into " + a + " values (1), (2)");
+    struct Case {
+        QString source;
+        const char* expected; // in the message
+    };
+    const Case cases[] = {
+        {"delete from " + a, "would change the database"},
+        {"select * from " + a + "; drop table " + b, "holds more than one statement"},
+        {"select * from " + a + " for update", ""},
+        {"/* note */ insert into " + a + " values (3)", "would change the database"},
+    };
+    for (const Case& c : cases) {
+        const fqtest::Outcome run = fqtest::runFormquill(
+            {"export", "--connection", nativeConnection(), "--source", c.source, "--output", "/dev/null"});
+        if (*c.expected != '\0') {
+            EXPECT_EQ(1, run.exitCode) << c.source.toStdString();
+            EXPECT_TRUE(run.err.contains(c.expected)) << c.source.toStdString() << ": " << run.err.toStdString();
+        }
+        EXPECT_EQ(2, setup->openRecordset("select * from " + a).recordCount()) << c.source.toStdString();
+    }
+    auto readOnly = fq::Connection::open(nativeConnection(), fq::Access::ReadOnly);
+    EXPECT_THROW(readOnly->execute("/* note */ insert into " + a + " values (3)"), fq::Error);
+    EXPECT_EQ(qint64(1), readOnly->openRecordset("select @@tx_read_only").value(0).toLongLong());
+    EXPECT_EQ(qint64(0), setup->openRecordset("select @@tx_read_only").value(0).toLongLong());
+    readOnly->close();
+    EXPECT_EQ(2, setup->openRecordset("select * from " + a).recordCount());
+    EXPECT_EQ(1,
+              setup
+                  ->openRecordset("select * from information_schema.tables where table_schema = database()"
+                                  " and table_name = '"
+                                  + b + "'")
+                  .recordCount());
+    // One statement on a connection that may write, too.
+    EXPECT_TRUE(fqtest::failureOf([&] {
+                    setup->openRecordset("select 1; select 2");
+                }).contains("holds more than one statement"));
+    setup->execute("drop table " + a);
+    setup->execute("drop table " + b);
+}
+
+TEST_F(MariadbNative, ASecondStatementIsRefusedBeforeTheServerSeesIt)
+{
+    auto setup = fq::Connection::open(nativeConnection());
+    const QString victim = ownTable("native_victim");
+    setup->execute("create table " + victim + " (id integer) engine=InnoDB");
+    setup->execute("insert into " + victim + " values (1), (2)");
+    const QString writes = "commit; start transaction read write; delete from " + victim + "; commit";
+    fqtest::expectASecondStatementRefused(nativeConnection(),
+                                          {
+                                              "select * from " + victim + "; " + writes,
+                                              "/* report */ " + writes + "; select 1",
+                                              "select 'it\\'s'; " + writes,
+                                              "select * from " + victim + " # it's\n; " + writes,
+                                              "select * from " + victim + " /*!; " + writes + " */",
+                                          },
+                                          [&] {
+                                              return setup->openRecordset("select * from " + victim).recordCount();
+                                          });
+    setup->execute("drop table " + victim);
+}
+
+// Rows stream one at a time: every row before the server's error stays.
+TEST_F(MariadbNative, AnErrorPartWayKeepsTheRowsBeforeIt)
+{
+    const qint64 base = 9223372036854775796; // 2^63 - 12
+    for (fq::Access access : {fq::Access::ReadWrite, fq::Access::ReadOnly}) {
+        auto connection = fq::Connection::open(nativeConnection(), access);
+        fq::Recordset rs =
+            connection->openRecordset("select " + QString::number(base) + " + cast(seq as signed) from seq_1_to_23");
+        fqtest::expectAnErrorPartWayKeepsTheRowsBefore(rs, "out of range", 11, 11, [&](qint64 x) { return base + x; });
+        EXPECT_EQ(qint64(3), connection->openRecordset("select 3").value(0).toLongLong());
+    }
+}
+
+// A procedure's call gives a result for each select and one for the call:
+// all are read, so the connection serves the next statement.
+TEST_F(MariadbNative, AProceduresResultsLeaveTheConnectionReady)
+{
+    auto connection = fq::Connection::open(nativeConnection());
+    const QString procedure = ownTable("native_procedure");
+    connection->execute("create procedure " + procedure + "() begin select 1 as a; select 2 as b; end");
+    connection->execute("call " + procedure + "()");
+    EXPECT_EQ(qint64(3), connection->openRecordset("select 3").value(0).toLongLong());
+    fq::Recordset rs = connection->openRecordset("call " + procedure + "()");
+    EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
+    rs.close();
+    EXPECT_EQ(qint64(4), connection->openRecordset("select 4").value(0).toLongLong());
+    connection->execute("drop procedure " + procedure);
+}
+
+TEST_F(MariadbNative, AScriptWithAFailingLineGoesOnWithKeepGoing)
+{
+    fqtest::expectAScriptGoesOnWithKeepGoing(nativeConnection(), ownTable("native_script"), "doesn't exist");
+}
+
+TEST_F(MariadbNative, AScriptsTransactionHoldsItsChanges)
+{
+    fqtest::expectAScriptsTransactionHolds(nativeConnection(), ownTable("native_script_tx"), " engine=InnoDB");
+}
+
+// The statements of the server that run the text, seen from a connection of its own.
+qint64 runningOnTheServer(const QString& text)
+{
+    auto connection = fq::Connection::open(nativeConnection());
+    return connection
+        ->openRecordset("select count(*) from information_schema.processlist where info like '"
+                        + QString(text).replace("'", "''") + "%'")
+        .value(0)
+        .toLongLong();
+}
+
+// The first rows arrive while the server still works on the rest, and a
+// cancel (KILL QUERY) ends the statement on the server.
+TEST_F(MariadbNative, RowsStreamAndACancelEndsTheStatementOnTheServer)
+{
+    auto connection = fq::Connection::open(nativeConnection());
+    const QString source = "select seq, repeat('x', 100000) as filler, if(seq = 3, sleep(600), 0) as wait"
+                           " from seq_1_to_3 /* native_stream_"
+        + QString::number(QCoreApplication::applicationPid()) + " */";
+    fq::Recordset rs = connection->openRecordset(source);
+    EXPECT_EQ(qint64(1), rs.value(0).toLongLong());
+    EXPECT_EQ(1, runningOnTheServer(source));
+    EXPECT_TRUE(fq::cancelMariadbStatement(*connection));
+    const QString failure = fqtest::failureOf([&] { rs.waitForFetch(); });
+    EXPECT_TRUE(failure.contains("interrupted")) << failure.toStdString();
+    EXPECT_LE(rs.rowsFetched(), 3);
+    EXPECT_EQ(0, runningOnTheServer(source));
+    // The connection serves the next statement.
+    EXPECT_EQ(qint64(3), connection->openRecordset("select 3").value(0).toLongLong());
+    EXPECT_FALSE(fq::cancelMariadbStatement(*fq::Connection::open(fqtest::demoConnection())));
+}
+
+// A job's stop reaches the server through CancelOnStop, as KILL QUERY.
+TEST_F(MariadbNative, AStopEndsARunningStatementOnTheServer)
+{
+    auto connection = fq::Connection::open(nativeConnection());
+    // A sum the kill cuts short fails; sleep() and benchmark() would end early without an error.
+    const QString statement = "select sum(a.seq * b.seq) as busy_" + QString::number(QCoreApplication::applicationPid())
+        + " from seq_1_to_1000000 as a, seq_1_to_1000000 as b";
+    std::stop_source stop;
+    auto running = std::async(std::launch::async, [&] {
+        const fq::CancelOnStop cancelOnStop(stop.get_token(), connection);
+        return fqtest::failureOf([&] { connection->execute(statement); });
+    });
+    // Asked until the statement is there to end; the test's timeout catches
+    // a kill that never lands.
+    while (runningOnTheServer(statement) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop.request_stop();
+    const QString failure = running.get();
+    EXPECT_TRUE(failure.contains("interrupted")) << failure.toStdString();
+    EXPECT_EQ(0, runningOnTheServer(statement));
+}
+
+// Stopping a command ends its statement on the server too, not only the wait for it.
+TEST_F(MariadbNative, AStoppedExportsStatementLeavesTheServer)
+{
+    const QString source = "select sum(a.seq * b.seq) as stopped_" + QString::number(QCoreApplication::applicationPid())
+                         + " from seq_1_to_1000000 as a, seq_1_to_1000000 as b";
+    const auto waitFor = [&](qint64 running) {
+        for (int i = 0; i < 200 && runningOnTheServer(source) != running; ++i)
+            QThread::msleep(100);
+        return runningOnTheServer(source) == running;
+    };
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(FORMQUILL_BINARY),
+                  {"export", "--connection", nativeConnection(), "--source", source, "--output", "/dev/null"});
+    ASSERT_TRUE(waitFor(1)) << "the statement never reached the server";
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(30000)) << "the command does not end when stopped";
+    EXPECT_TRUE(waitFor(0)) << "the server still runs the stopped statement";
+}
+
+// Peak resident memory of a running process in KiB, sampled until it ends.
+qint64 peakMemoryKiB(QProcess& process)
+{
+    const QString status = "/proc/" + QString::number(process.processId()) + "/status";
+    qint64 peak = 0;
+    while (!process.waitForFinished(20)) {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QRegularExpressionMatch m =
+            QRegularExpression("VmHWM:\\s*(\\d+)").match(QString::fromLatin1(file.readAll()));
+        if (m.hasMatch())
+            peak = std::max(peak, m.captured(1).toLongLong());
+    }
+    return peak;
+}
+
+// An export holds no rows, and the connector holds one at a time.
+TEST_F(MariadbNative, AnExportStreamsInBoundedMemory)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(FORMQUILL_BINARY),
+                  {"export", "--connection", nativeConnection(), "--source",
+                   "select seq, repeat('x', 500) as filler from seq_1_to_400000", "--output", "/dev/null"});
+    ASSERT_TRUE(process.waitForStarted());
+    const qint64 peak = peakMemoryKiB(process);
+    ASSERT_EQ(0, process.exitCode()) << process.readAllStandardError().toStdString();
+    // The rows are 200 MB; held whole they would show several times over.
+    EXPECT_LT(peak, 120 * 1024) << "KiB at most";
+}
+
+// A second server of the same run, stopped under an open connection, so the
+// other tests keep theirs.
+class MariadbNativeServerLoss : public MariadbNative {
+protected:
+    void SetUp() override
+    {
+        MariadbNative::SetUp();
+        if (IsSkipped())
+            return;
+        if (!server_.available())
+            GTEST_SKIP() << "FORMQUILL_MARIADB_HOOK is not set; run under scripts/with-mariadb";
+        const fqtest::Outcome started = server_.start("native_lost");
+        ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
+        // The hook gives the ODBC string; the C connector reaches the same server.
+        const fq::ConnectionString odbc(QString::fromUtf8(started.out).trimmed());
+        ASSERT_FALSE(odbc.value("Port").isEmpty());
+        connection_ = "Provider=MariaDB;Server=" + odbc.value("Server") + ";Port=" + odbc.value("Port")
+            + ";Database=" + odbc.value("Database") + ";User ID=" + odbc.value("Uid") + ";";
+    }
+
+    fqtest::LostServer server_{"FORMQUILL_MARIADB_HOOK"};
+    QString connection_;
+};
+
+TEST_F(MariadbNativeServerLoss, AnOpenConnectionReportsTheLossClearly)
+{
+    fqtest::expectTheLossReportedClearly(connection_,
+                                         {"create table t (n integer)", "insert into t select seq from seq_1_to_1000"},
+                                         [this] { server_.stop(); });
+}
+
+TEST_F(MariadbNativeServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
+{
+    fqtest::expectAWaitingCommandEnds(connection_, "select sleep(600)", [this] { server_.stop(); });
+}
+
+} // namespace
