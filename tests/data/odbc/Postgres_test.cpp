@@ -284,9 +284,10 @@ TEST_F(Postgres, PsqlOdbcFetchesThroughACursorUnlessTheStringSaysOtherwise)
             for (const QString& part : c.completeHolds)
                 EXPECT_TRUE(connection->connectionString().contains(";" + part + ";"))
                     << part.toStdString() << " in " << connection->connectionString().toStdString();
-            // psqlODBC's own DECLAREd cursor, not the portal a prepared statement runs in.
-            const fq::Recordset rs =
-                connection->openRecordset("select count(*) from pg_cursors where name like 'SQL\\_CUR%'");
+            // The DECLAREd cursor (psqlODBC's own, or on a read-only connection
+            // the program's), not the portal a prepared statement runs in.
+            const fq::Recordset rs = connection->openRecordset(
+                "select count(*) from pg_cursors where name like 'SQL\\_CUR%' or name like 'formquill\\_rows\\_%'");
             EXPECT_EQ(c.cursors, rs.value(0).toLongLong()) << c.connection.toStdString();
         }
     }
