@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -177,6 +181,9 @@ public:
     // Stops it as a crash or a power cut would: no goodbye to the clients.
     Outcome stop(const QString& name) const { return runProgram("bash", {hook_, "stop", name, "immediate"}, 120000); }
 
+    // Starts a stopped one again, where it was.
+    Outcome restart(const QString& name) const { return runProgram("bash", {hook_, "restart", name}, 120000); }
+
 private:
     QString hook_;
 };
@@ -209,6 +216,12 @@ public:
     {
         const Outcome stopped = hook_.stop(name_);
         ASSERT_EQ(0, stopped.exitCode) << stopped.err.toStdString();
+    }
+
+    void restart() const
+    {
+        const Outcome started = hook_.restart(name_);
+        ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
     }
 
 private:
@@ -272,6 +285,63 @@ inline void expectAWaitingCommandEnds(const QString& connection, const QString& 
     EXPECT_TRUE(tables.finished) << "tables hangs on a stopped server";
     EXPECT_EQ(1, tables.exitCode);
     EXPECT_FALSE(tables.err.trimmed().isEmpty());
+}
+
+// The bytes process pid has written to the largest file it holds open in
+// folder: an export's lines so far, in its file without a name there.
+inline qint64 bytesWrittenIn(qint64 pid, const QString& folder)
+{
+    const QByteArray prefix = QFile::encodeName(QDir(folder).canonicalPath() + "/");
+    const QString fds = "/proc/" + QString::number(pid) + "/fd";
+    qint64 most = 0;
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray link = QFile::encodeName(fds + "/" + fd);
+        char target[4096];
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+        struct stat file = {};
+        if (n > 0 && QByteArray(target, n).startsWith(prefix) && ::stat(link.constData(), &file) == 0)
+            most = std::max<qint64>(most, file.st_size);
+    }
+    return most;
+}
+
+// A server stopped while an export's rows stream in ends the export with
+// exit 1, the words of the loss (lostWords), the target as it was and the
+// lines before in TARGET.partial: runs times, each stopped further into the
+// rows, never a crash. connection reads table big, of more rows than the
+// runs reach; stopServer takes its server down, restartServer brings it back.
+inline void expectAServerLostMidFetchEndsTheExport(const QString& connection, const QString& lostWords,
+                                                   const std::function<void()>& stopServer,
+                                                   const std::function<void()>& restartServer, int runs)
+{
+    // The servers commit without waiting for the disk: an immediate stop
+    // would lose the table made just before.
+    fq::Connection::open(connection)->execute("checkpoint");
+    QTemporaryDir folder;
+    const QString target = folder.filePath("kept.txt");
+    for (int run = 1; run <= runs; ++run) {
+        writeBytes(target, "as it was\n");
+        QFile::remove(target + ".partial");
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(FORMQUILL_BINARY),
+                      {"export", "--connection", connection, "--source", "select * from big", "--output", target});
+        ASSERT_TRUE(process.waitForStarted());
+        const qint64 stopAt = run * qint64(512 * 1024);
+        while (process.state() == QProcess::Running && bytesWrittenIn(process.processId(), folder.path()) < stopAt)
+            process.waitForFinished(5);
+        ASSERT_EQ(QProcess::Running, process.state())
+            << "run " << run << ": the export ended before its server stopped: "
+            << process.readAllStandardError().toStdString();
+        stopServer();
+        const Outcome ended = finishRun(process, 60000);
+        EXPECT_TRUE(ended.finished) << "run " << run << ": the export did not end by itself (crashed or hung)";
+        EXPECT_EQ(1, ended.exitCode) << "run " << run << ": " << ended.err.toStdString();
+        EXPECT_TRUE(ended.err.contains(lostWords.toUtf8())) << "run " << run << ": " << ended.err.toStdString();
+        EXPECT_EQ("as it was\n", readBytes(target)) << "run " << run;
+        EXPECT_TRUE(QFile::exists(target + ".partial")) << "run " << run;
+        restartServer();
+    }
 }
 
 } // namespace fqtest

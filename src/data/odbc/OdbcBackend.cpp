@@ -143,9 +143,11 @@ public:
             throw wouldChangeTheDatabase(recordSource);
         auto statement = std::make_unique<OdbcStatement>(handles);
         std::vector<OdbcColumnType> typed;
+        OdbcRefetch refetch;
         SQLRETURN rc = SQL_ERROR;
         try {
-            rc = prepareAndExecute(handles, statement, recordSource, typed);
+            rc = readsThroughOwnCursor(*handles, recordSource) ? openOwnCursor(*handles, *statement, recordSource, refetch)
+                                                               : prepareAndExecute(handles, statement, recordSource, typed);
         } catch (const Error&) {
             statement.reset();
             handles->rollback();
@@ -166,7 +168,7 @@ public:
         }
         std::unique_ptr<Cursor> cursor;
         try {
-            cursor = makeOdbcCursor(handles, std::move(statement), recordSource, typed);
+            cursor = makeOdbcCursor(handles, std::move(statement), recordSource, typed, std::move(refetch));
         } catch (const Error&) {
             handles->rollback();
             throw;
@@ -300,6 +302,8 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
     check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
     handles->connected = true;
     handles->cursorFetchAdded = withCursorFetch != userConnectionString;
+    if (handles->cursorFetchAdded)
+        handles->cursorFetchRows = postgresFetchRows(completeString);
     const bool sqlite = infoText(handles->dbc, SQL_DBMS_NAME).compare("SQLite", Qt::CaseInsensitive) == 0;
     handles->sqliteDriver = sqlite;
     if (sqlite)

@@ -97,8 +97,9 @@ struct Block {
 class OdbcCursor : public Cursor {
 public:
     OdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<OdbcStatement> statement, QString source,
-               const std::vector<OdbcColumnType>& typed)
-        : handles_(std::move(handles)), statement_(std::move(statement)), source_(std::move(source))
+               const std::vector<OdbcColumnType>& typed, OdbcRefetch refetch)
+        : handles_(std::move(handles)), statement_(std::move(statement)), source_(std::move(source)),
+          refetch_(std::move(refetch))
     {
         SQLSMALLINT count = 0;
         statement_->checked(SQLNumResultCols(statement_->stmt, &count), "Reading the result columns");
@@ -267,8 +268,12 @@ private:
         try {
             if (bound_)
                 bind(block);
-            const SQLRETURN rc = SQLFetch(stmt);
+            SQLRETURN rc = SQLFetch(stmt);
             ++blocksFetched;
+            while (rc == SQL_NO_DATA && refetched()) {
+                rc = SQLFetch(stmt);
+                ++blocksFetched;
+            }
             if (rc == SQL_NO_DATA) {
                 block.end = true;
                 // A batch behind the rows ("select ...; drop ...") is an error
@@ -281,6 +286,7 @@ private:
                 block.fetched = 0;
             statement_->checked(rc, "Fetching a row");
             block.fetched = rows_ == 1 ? 1 : std::min(block.fetched, rows_);
+            resultRows_ += block.fetched;
             if (!bound_)
                 return;
             const auto statuses = block.rowStatus.begin() + static_cast<std::ptrdiff_t>(rows_ == 1 ? 0 : block.fetched);
@@ -290,6 +296,18 @@ private:
         } catch (const std::exception& e) {
             block.error = describe(e);
         }
+    }
+
+    // Runs the refetch statement after a full result; false when the last
+    // result held fewer rows, the end.
+    bool refetched()
+    {
+        if (refetch_.statement.isEmpty() || resultRows_ < refetch_.rows)
+            return false;
+        resultRows_ = 0;
+        SQLFreeStmt(statement_->stmt, SQL_CLOSE);
+        statement_->checked(SQLExecDirectW(statement_->stmt, wide(refetch_.statement), SQL_NTS), "Fetching rows");
+        return true;
     }
 
     void bind(Block& block)
@@ -449,6 +467,8 @@ private:
     std::shared_ptr<OdbcHandles> handles_;
     std::unique_ptr<OdbcStatement> statement_;
     QString source_;
+    OdbcRefetch refetch_;
+    SQLULEN resultRows_ = 0;  // rows of the statement's current result so far
     std::vector<Field> fields_;
     std::vector<Column> columns_;
     bool bound_ = false;
@@ -469,9 +489,10 @@ private:
 } // namespace
 
 std::unique_ptr<Cursor> makeOdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<OdbcStatement> statement,
-                                       QString source, const std::vector<OdbcColumnType>& typed)
+                                       QString source, const std::vector<OdbcColumnType>& typed, OdbcRefetch refetch)
 {
-    return std::make_unique<OdbcCursor>(std::move(handles), std::move(statement), std::move(source), typed);
+    return std::make_unique<OdbcCursor>(std::move(handles), std::move(statement), std::move(source), typed,
+                                        std::move(refetch));
 }
 
 void setOdbcBlockRowsForTesting(int rows) { blockRowsOverride = rows; }

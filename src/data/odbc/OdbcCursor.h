@@ -10,12 +10,20 @@
 
 namespace fq {
 
+// A statement run again on the same handle for the next rows once a result
+// of rows rows is read (a server cursor's FETCH); none where statement is empty.
+struct OdbcRefetch {
+    QString statement;
+    SQLULEN rows = 0;
+};
+
 // The rows of an executed statement, fetched a block of rows at a time into
 // bound buffers; a value too long for its buffer is read whole.
 // Columns in typed are read as those types, not as the statement describes
 // them (the SQLite ODBC driver's types from a first row it has not read).
 std::unique_ptr<Cursor> makeOdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<OdbcStatement> statement,
-                                       QString source, const std::vector<OdbcColumnType>& typed = {});
+                                       QString source, const std::vector<OdbcColumnType>& typed = {},
+                                       OdbcRefetch refetch = {});
 
 // Rows a cursor fetches at once (0: from the columns' sizes), and the
 // fetches cursors have made so far.

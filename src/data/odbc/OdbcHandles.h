@@ -75,6 +75,8 @@ public:
     bool sqliteDriver = false;
     // This program, not the user, had psqlODBC fetch through a cursor.
     bool cursorFetchAdded = false;
+    // The rows each FETCH of that cursor asks for.
+    int cursorFetchRows = 0;
     // One statement at a time on a connection: many drivers allow no more.
     std::recursive_mutex busy;
 

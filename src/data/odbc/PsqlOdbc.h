@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/odbc/OdbcCursor.h"
 #include "data/odbc/OdbcHandles.h"
 
 #include <QString>
@@ -16,6 +17,23 @@ QString withPostgresCursorFetch(const QString& odbcConnectionString);
 // psqlODBC's own connection attribute, SQL_ATTR_PGOPT_USE_DECLAREFETCH: read
 // as each statement is sent.
 constexpr SQLINTEGER PsqlOdbcUseDeclareFetch = 65539;
+
+// psqlODBC 13 dies in its own cursor fetch (SQLFetch, a null connection in
+// CC_from_PGresult) when the connection is lost after the first rows of one
+// of its FETCHes arrived. So where this program chose the cursor, a
+// record source that reads runs in a cursor of the program's own on a
+// read-only connection, whose transaction holds it: DECLARE, then FETCH
+// FORWARD statements, whose results the driver reads whole, safely.
+bool readsThroughOwnCursor(const OdbcHandles& handles, const QString& recordSource);
+
+// The rows a FETCH asks for: the string's Fetch size, as psqlODBC's own.
+int postgresFetchRows(const QString& odbcConnectionString);
+
+// Declares that cursor for recordSource on statement and runs its first
+// FETCH there; the driver's code, and in refetch the FETCH for the rows
+// after, once that succeeded.
+SQLRETURN openOwnCursor(const OdbcHandles& handles, OdbcStatement& statement, const QString& recordSource,
+                        OdbcRefetch& refetch);
 
 // PostgreSQL refuses a cursor over a WITH that changes data ("with gone as
 // (delete ...) select ..."), so a statement starting with WITH runs without

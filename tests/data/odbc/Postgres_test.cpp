@@ -284,9 +284,10 @@ TEST_F(Postgres, PsqlOdbcFetchesThroughACursorUnlessTheStringSaysOtherwise)
             for (const QString& part : c.completeHolds)
                 EXPECT_TRUE(connection->connectionString().contains(";" + part + ";"))
                     << part.toStdString() << " in " << connection->connectionString().toStdString();
-            // psqlODBC's own DECLAREd cursor, not the portal a prepared statement runs in.
-            const fq::Recordset rs =
-                connection->openRecordset("select count(*) from pg_cursors where name like 'SQL\\_CUR%'");
+            // The DECLAREd cursor (psqlODBC's own, or on a read-only connection
+            // the program's), not the portal a prepared statement runs in.
+            const fq::Recordset rs = connection->openRecordset(
+                "select count(*) from pg_cursors where name like 'SQL\\_CUR%' or name like 'formquill\\_rows\\_%'");
             EXPECT_EQ(c.cursors, rs.value(0).toLongLong()) << c.connection.toStdString();
         }
     }
@@ -405,6 +406,19 @@ TEST_P(PostgresServerLoss, AnOpenConnectionReportsTheLossClearly)
 TEST_P(PostgresServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 {
     fqtest::expectAWaitingCommandEnds(connection_, "select pg_sleep(600)", [this] { server_.stop(); });
+}
+
+// psqlODBC's own cursor died in SQLFetch when the connection went while the
+// rows of one of its FETCHes arrived: a crash in one run of two to eight.
+TEST_P(PostgresServerLoss, AServerLostMidFetchEndsTheExportEveryTime)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "whole results are read before the first line is written";
+    auto open = fq::Connection::open(connection_);
+    open->execute("create table big as select n, md5(n::text) as t, n * 1.5 as r from generate_series(1, 1000000) n");
+    open->close();
+    fqtest::expectAServerLostMidFetchEndsTheExport(connection_, "server closed the connection unexpectedly",
+                                                   [this] { server_.stop(); }, [this] { server_.restart(); }, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(FetchModes, PostgresServerLoss, ::testing::Bool(),

@@ -52,4 +52,23 @@ TEST(OdbcPostgresCursorFetch, PsqlOdbcStringsGetCursorFetchUnlessTheyChoose)
         qunsetenv("ODBCINI");
 }
 
+struct FetchRowsCase {
+    QString connection;
+    int rows;
+};
+
+TEST(OdbcPostgresCursorFetch, TheOwnCursorFetchesTheStringsFetchSize)
+{
+    const FetchRowsCase cases[] = {
+        {"Driver={PostgreSQL Unicode};UseDeclareFetch=1;Fetch=1000;", 1000},
+        {"Driver={PostgreSQL Unicode};Fetch=50;", 50},
+        {"Driver={PostgreSQL Unicode};A7=70;", 70},
+        {"Driver={PostgreSQL Unicode};", 1000},
+        {"Driver={PostgreSQL Unicode};Fetch=0;", 1000},
+        {"Driver={PostgreSQL Unicode};Fetch=many;", 1000},
+    };
+    for (const FetchRowsCase& c : cases)
+        EXPECT_EQ(c.rows, fq::postgresFetchRows(c.connection)) << c.connection.toStdString();
+}
+
 } // namespace

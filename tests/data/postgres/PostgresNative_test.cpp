@@ -527,6 +527,15 @@ TEST_F(PostgresNativeServerLoss, AnOpenConnectionReportsTheLossClearly)
                                          [this] { server_.stop(); });
 }
 
+TEST_F(PostgresNativeServerLoss, AServerLostMidFetchEndsTheExportEveryTime)
+{
+    auto open = fq::Connection::open(connection_);
+    open->execute("create table big as select n, md5(n::text) as t, n * 1.5 as r from generate_series(1, 1000000) n");
+    open->close();
+    fqtest::expectAServerLostMidFetchEndsTheExport(connection_, "server closed the connection unexpectedly",
+                                                   [this] { server_.stop(); }, [this] { server_.restart(); }, 12);
+}
+
 TEST_F(PostgresNativeServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 {
     fqtest::expectAWaitingCommandEnds(connection_, "select pg_sleep(600)", [this] { server_.stop(); });
