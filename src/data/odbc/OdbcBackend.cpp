@@ -207,9 +207,9 @@ private:
         SQLWCHAR buffer[1024] = {};
         SQLLEN indicator = 0;
         statement.checked(SQLGetData(statement.stmt, n, SQL_C_WCHAR, buffer, sizeof buffer, &indicator), "Reading a value");
-        if (indicator == SQL_NULL_DATA || indicator < 0)
+        if (indicator == SQL_NULL_DATA)
             return {};
-        return fromWide(buffer, std::min<qsizetype>(indicator / static_cast<qsizetype>(sizeof(SQLWCHAR)), std::size(buffer) - 1));
+        return fromWideTerminated(buffer, std::size(buffer) - 1);
     }
 
     QString connectionString_;
@@ -239,6 +239,24 @@ void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
     SQLExecDirectW(set.stmt, wide(statement), SQL_NTS);
 }
 
+// Whether the server sends text in UTF-8 (utf8mb4, or utf8mb3), as the
+// connection's character set (CHARSET) makes it: then SQL_C_CHAR gives a
+// value's bytes as they are, where the connector's SQL_C_WCHAR gives short
+// lengths. Whatever set it, a DSN or the string, the server says.
+bool resultsInUtf8(const std::shared_ptr<OdbcHandles>& handles)
+{
+    OdbcStatement statement(handles);
+    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.stmt, wide("select @@character_set_results"), SQL_NTS))
+        || !SQL_SUCCEEDED(SQLFetch(statement.stmt)))
+        return false;
+    char name[64] = {};
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(statement.stmt, 1, SQL_C_CHAR, name, sizeof name, &indicator))
+        || indicator == SQL_NULL_DATA)
+        return false;
+    return QByteArray(name).startsWith("utf8");
+}
+
 } // namespace
 
 void setOdbcRefusesTransactionsForTesting(bool refuse)
@@ -254,7 +272,7 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
     // result into memory at once.
     const QString withCursorFetch = withPostgresCursorFetch(userConnectionString);
     const QString odbcConnectionString =
-        withSqliteStepping(withSqliteBusyTimeout(withMariadbStreaming(withCursorFetch)));
+        withSqliteStepping(withSqliteBusyTimeout(withMariadbCharset(withMariadbStreaming(withCursorFetch))));
     auto handles = std::make_shared<OdbcHandles>();
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     // A hint the driver may ignore; the rolled-back transaction below is what holds.
@@ -281,7 +299,7 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
         rc = SQLDriverConnectW(handles->dbc, nullptr, wide(odbcConnectionString), SQL_NTS, complete,
                                static_cast<SQLSMALLINT>(std::size(complete)), &completeLength, SQL_DRIVER_NOPROMPT);
         if (completeLength > 0)
-            completeString = fromWide(complete, std::min<qsizetype>(completeLength, std::size(complete) - 1));
+            completeString = fromWideTerminated(complete, std::size(complete) - 1);
     }
     check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
     handles->connected = true;
@@ -298,8 +316,10 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
     // Unicode conversion error"), and once SQLSetPos has moved to another row
     // of a block SQLGetData answers SQL_NO_DATA for a column it read on the
     // row before. Its text and binary values are read with SQLGetData alone.
-    if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("maodbc", Qt::CaseInsensitive))
+    if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("maodbc", Qt::CaseInsensitive)) {
         handles->getDataExtensions &= ~static_cast<SQLUINTEGER>(SQL_GD_BLOCK | SQL_GD_BOUND);
+        handles->textAsUtf8 = resultsInUtf8(handles);
+    }
     if (access == Access::ReadOnly) {
         // Before the transaction starts: a rollback would undo the setting.
         askServerForReadOnly(handles);
