@@ -32,10 +32,9 @@ SQLRETURN execDirect(const OdbcHandles& handles, SQLHSTMT stmt, const QString& s
 // that prepares (PostgreSQL's extended protocol) runs one statement only,
 // so a second one the scanner missed fails instead of running. typed gets
 // the SQLite ODBC driver's types for columns it types from the first row.
-SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::unique_ptr<OdbcStatement>& prepared,
-                            const QString& statement, std::vector<OdbcColumnType>& typed)
+SQLRETURN prepare(const std::shared_ptr<OdbcHandles>& handles, std::unique_ptr<OdbcStatement>& prepared,
+                  const QString& statement, std::vector<OdbcColumnType>& typed)
 {
-    const WithoutAddedCursor plain(*handles, statement);
     SQLRETURN rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
     if (!SQL_SUCCEEDED(rc))
         return rc;
@@ -54,11 +53,19 @@ SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::un
                 prepared = std::make_unique<OdbcStatement>(handles);
                 SQLSetStmtAttr(prepared->stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
                 rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
-                if (!SQL_SUCCEEDED(rc))
-                    return rc;
             }
         }
     }
+    return rc;
+}
+
+SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::unique_ptr<OdbcStatement>& prepared,
+                            const QString& statement, std::vector<OdbcColumnType>& typed)
+{
+    const WithoutAddedCursor plain(*handles, statement);
+    const SQLRETURN rc = prepare(handles, prepared, statement, typed);
+    if (!SQL_SUCCEEDED(rc))
+        return rc;
     return SQLExecute(prepared->stmt);
 }
 
@@ -134,12 +141,7 @@ public:
     {
         auto handles = live();
         std::lock_guard lock(handles->busy);
-        // Proven before anything is sent: what the server ran could not be
-        // taken back where the source commits for itself.
-        if (statementCount(recordSource, infoText(handles->dbc, SQL_DBMS_NAME)) > 1)
-            throw holdsMoreThanOneStatement(recordSource);
-        if (handles->readOnly && recordSourceMayChange(recordSource))
-            throw wouldChangeTheDatabase(recordSource);
+        refuseBeforeSending(*handles, recordSource);
         auto statement = std::make_unique<OdbcStatement>(handles);
         std::vector<OdbcColumnType> typed;
         SQLRETURN rc = SQL_ERROR;
@@ -173,6 +175,38 @@ public:
         return Recordset(std::move(cursor), recordSource, std::move(listener));
     }
 
+    // Described once prepared; a driver that describes a statement only
+    // once it has run (0 columns, or a failure) runs it, and no row is
+    // fetched. The prepared statement is never run where it describes.
+    std::vector<Field> fieldsOf(const QString& recordSource) override
+    {
+        auto handles = live();
+        std::lock_guard lock(handles->busy);
+        refuseBeforeSending(*handles, recordSource);
+        auto statement = std::make_unique<OdbcStatement>(handles);
+        std::vector<Field> fields;
+        try {
+            const WithoutAddedCursor plain(*handles, recordSource);
+            std::vector<OdbcColumnType> typed;
+            SQLRETURN rc = prepare(handles, statement, recordSource, typed);
+            statement->checked(rc, "Opening the record source");
+            SQLSMALLINT columns = 0;
+            if (!SQL_SUCCEEDED(SQLNumResultCols(statement->stmt, &columns)) || columns == 0) {
+                rc = SQLExecute(statement->stmt);
+                if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc))
+                    throw Error(diagnostics(SQL_HANDLE_STMT, statement->stmt, "Opening the record source failed."));
+            }
+            fields = describeOdbcFields(*statement, typed);
+        } catch (const Error&) {
+            statement.reset();
+            handles->rollback();
+            throw;
+        }
+        statement.reset();
+        handles->rollback();
+        return fields;
+    }
+
     QString recordSourceForTable(const QString& table) override
     {
         auto handles = live();
@@ -200,6 +234,16 @@ private:
         if (!handles_)
             throw Error("Operation is not allowed when the object is closed.");
         return handles_;
+    }
+
+    // Proven before anything is sent: what the server ran could not be
+    // taken back where the source commits for itself.
+    static void refuseBeforeSending(const OdbcHandles& handles, const QString& recordSource)
+    {
+        if (statementCount(recordSource, infoText(handles.dbc, SQL_DBMS_NAME)) > 1)
+            throw holdsMoreThanOneStatement(recordSource);
+        if (handles.readOnly && recordSourceMayChange(recordSource))
+            throw wouldChangeTheDatabase(recordSource);
     }
 
     static QString column(OdbcStatement& statement, SQLUSMALLINT n)

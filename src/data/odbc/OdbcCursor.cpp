@@ -38,7 +38,7 @@ struct Column {
     Fetch kind = Fetch::Text;
     SQLULEN size = 0;  // the driver's column size
     SQLSMALLINT sqlType = 0;
-    SQLSMALLINT cType = SQL_C_WCHAR;  // SQL_C_CHAR: UTF-8 text
+    SQLSMALLINT cType = SQL_C_WCHAR; // SQL_C_CHAR: UTF-8 text
     SQLLEN width = 0;
 };
 
@@ -110,45 +110,64 @@ struct Block {
     QString error;     // raised once the rows before it are handed out
 };
 
+// A result column as the driver describes it, or as typed says.
+struct DescribedColumn {
+    Field field;
+    SQLSMALLINT sqlType = 0;
+    SQLULEN size = 0;
+};
+
+std::vector<DescribedColumn> describeColumns(const OdbcStatement& statement, const std::vector<OdbcColumnType>& typed)
+{
+    std::vector<DescribedColumn> described;
+    SQLSMALLINT count = 0;
+    statement.checked(SQLNumResultCols(statement.stmt, &count), "Reading the result columns");
+    for (SQLSMALLINT i = 1; i <= count; ++i) {
+        SQLWCHAR name[512] = {};
+        SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        statement.checked(SQLDescribeColW(statement.stmt, static_cast<SQLUSMALLINT>(i), name,
+                                          static_cast<SQLSMALLINT>(std::size(name)), &nameLength, &sqlType, &size,
+                                          &digits, &nullable),
+                          "Describing a result column");
+        for (const OdbcColumnType& type : typed) {
+            if (type.column == i) {
+                sqlType = type.sqlType;
+                size = type.size;
+            }
+        }
+        const AdoTypeInfo info = adoTypeForOdbc(sqlType, static_cast<qint64>(std::min<SQLULEN>(size, 2147483647)));
+        described.push_back(
+            {{fromWideTerminated(name, std::size(name) - 1), info.type, info.definedSize}, sqlType, size});
+    }
+    return described;
+}
+
 class OdbcCursor : public Cursor {
 public:
     OdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<OdbcStatement> statement, QString source,
                const std::vector<OdbcColumnType>& typed)
         : handles_(std::move(handles)), statement_(std::move(statement)), source_(std::move(source))
     {
-        SQLSMALLINT count = 0;
-        statement_->checked(SQLNumResultCols(statement_->stmt, &count), "Reading the result columns");
-        for (SQLSMALLINT i = 1; i <= count; ++i) {
-            SQLWCHAR name[512] = {};
-            SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
-            SQLULEN size = 0;
-            statement_->checked(SQLDescribeColW(statement_->stmt, static_cast<SQLUSMALLINT>(i), name,
-                                                static_cast<SQLSMALLINT>(std::size(name)), &nameLength,
-                                                &sqlType, &size, &digits, &nullable),
-                                "Describing a result column");
-            for (const OdbcColumnType& type : typed) {
-                if (type.column == i) {
-                    sqlType = type.sqlType;
-                    size = type.size;
-                    digits = type.digits;
-                }
-            }
-            const AdoTypeInfo info = adoTypeForOdbc(sqlType, static_cast<qint64>(std::min<SQLULEN>(size, 2147483647)));
-            (void)nameLength;
-            fields_.push_back({fromWideTerminated(name, std::size(name) - 1), info.type, info.definedSize});
+        const std::vector<DescribedColumn> described = describeColumns(*statement_, typed);
+        for (std::size_t c = 0; c < described.size(); ++c) {
+            const auto i = static_cast<SQLUSMALLINT>(c + 1);
+            const SQLSMALLINT sqlType = described[c].sqlType;
+            const SQLULEN size = described[c].size;
+            fields_.push_back(described[c].field);
             Column column;
             column.kind = fetchKind(sqlType);
-            if (sqlType == SQL_BIGINT && isUnsigned(static_cast<SQLUSMALLINT>(i)))
+            if (sqlType == SQL_BIGINT && isUnsigned(i))
                 column.kind = Fetch::Unsigned;
             column.size = size;
             column.sqlType = sqlType;
-            column.cType = column.kind == Fetch::Integer  ? SQL_C_SBIGINT
-                         : column.kind == Fetch::Unsigned ? SQL_C_UBIGINT
-                         : column.kind == Fetch::Single   ? SQL_C_FLOAT
-                         : column.kind == Fetch::Real     ? SQL_C_DOUBLE
-                         : column.kind == Fetch::Binary   ? SQL_C_BINARY
-                         : handles_->textAsUtf8           ? SQL_C_CHAR
-                                                          : SQL_C_WCHAR;
+            column.cType = column.kind == Fetch::Integer ? SQL_C_SBIGINT
+                : column.kind == Fetch::Unsigned         ? SQL_C_UBIGINT
+                : column.kind == Fetch::Single           ? SQL_C_FLOAT
+                : column.kind == Fetch::Real             ? SQL_C_DOUBLE
+                : column.kind == Fetch::Binary           ? SQL_C_BINARY
+                : handles_->textAsUtf8                   ? SQL_C_CHAR
+                                                         : SQL_C_WCHAR;
             column.width = boundWidth(column);
             columns_.push_back(column);
         }
@@ -198,7 +217,8 @@ private:
             return Fetch::Integer;
         case SQL_REAL:
             return Fetch::Single;
-        case SQL_FLOAT: case SQL_DOUBLE:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
             return Fetch::Real;
         case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY:
             return Fetch::Binary;
@@ -463,14 +483,22 @@ private:
         }
         case Fetch::Unsigned: {
             SQLUBIGINT v = 0;
-            statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_UBIGINT, &v, sizeof v, &indicator), "Reading a value");
-            if (indicator == SQL_NULL_DATA) row.null(); else writeUnsigned(v, row);
+            statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_UBIGINT, &v, sizeof v, &indicator),
+                                "Reading a value");
+            if (indicator == SQL_NULL_DATA)
+                row.null();
+            else
+                writeUnsigned(v, row);
             return;
         }
         case Fetch::Single: {
             float v = 0;
-            statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_FLOAT, &v, sizeof v, &indicator), "Reading a value");
-            if (indicator == SQL_NULL_DATA) row.null(); else row.real(v);
+            statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_FLOAT, &v, sizeof v, &indicator),
+                                "Reading a value");
+            if (indicator == SQL_NULL_DATA)
+                row.null();
+            else
+                row.real(v);
             return;
         }
         case Fetch::Real: {
@@ -544,6 +572,14 @@ std::unique_ptr<Cursor> makeOdbcCursor(std::shared_ptr<OdbcHandles> handles, std
                                        QString source, const std::vector<OdbcColumnType>& typed)
 {
     return std::make_unique<OdbcCursor>(std::move(handles), std::move(statement), std::move(source), typed);
+}
+
+std::vector<Field> describeOdbcFields(const OdbcStatement& statement, const std::vector<OdbcColumnType>& typed)
+{
+    std::vector<Field> fields;
+    for (const DescribedColumn& column : describeColumns(statement, typed))
+        fields.push_back(column.field);
+    return fields;
 }
 
 void setOdbcBlockRowsForTesting(int rows) { blockRowsOverride = rows; }

@@ -34,7 +34,8 @@ TEST(MariadbOdbc, TheConnectorIsAskedForUtf8mb4UnlessTheStringChooses)
         const char* expected;
     };
     const Case cases[] = {
-        {"Driver={MariaDB Unicode};Server=h;Database=d;", "Driver={MariaDB Unicode};Server=h;Database=d;CHARSET=utf8mb4;"},
+        {"Driver={MariaDB Unicode};Server=h;Database=d;",
+         "Driver={MariaDB Unicode};Server=h;Database=d;CHARSET=utf8mb4;"},
         {"Driver=/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so;Server=h",
          "Driver=/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so;Server=h;CHARSET=utf8mb4;"},
         {"Driver={MariaDB Unicode};Server=h;charset=latin1;", "Driver={MariaDB Unicode};Server=h;charset=latin1;"},

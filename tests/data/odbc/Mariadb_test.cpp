@@ -9,6 +9,7 @@
 #include "data/connection/DataControl.h"
 #include "data/connection/TableList.h"
 #include "data/odbc/OdbcCursor.h"
+#include "support/FieldsWithoutRows.h"
 #include "support/OdbcBlockRows.h"
 #include "support/RunFormquill.h"
 #include "support/ServerTests.h"
@@ -224,15 +225,17 @@ TEST_F(Mariadb, UnsignedBigintsArriveWhole)
     auto connection = fq::Connection::open(mariadbConnection());
     const QString table = ownTable("unsigned");
     connection->execute("create table " + table + " (id integer, u bigint unsigned)");
-    connection->execute("insert into " + table + " values (1, 18446744073709551615), (2, 9223372036854775808),"
-                        " (3, 9223372036854775807), (4, 0), (5, null)");
+    connection->execute("insert into " + table
+                        + " values (1, 18446744073709551615), (2, 9223372036854775808),"
+                          " (3, 9223372036854775807), (4, 0), (5, null)");
     QTemporaryDir folder;
     const QString target = folder.path() + "/unsigned.txt";
     const fqtest::Outcome run = formquill({"export", "--connection", mariadbConnection(), "--source",
                                            "select u from " + table + " order by id", "--output", target});
     ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
-    EXPECT_TRUE(fqtest::sameBytes("u\r\n18446744073709551615\r\n9223372036854775808\r\n9223372036854775807\r\n0\r\n\r\n",
-                                  fqtest::readBytes(target)));
+    EXPECT_TRUE(
+        fqtest::sameBytes("u\r\n18446744073709551615\r\n9223372036854775808\r\n9223372036854775807\r\n0\r\n\r\n",
+                          fqtest::readBytes(target)));
     const fq::Recordset rs = connection->openRecordset("select u from " + table + " order by id");
     EXPECT_EQ(fq::adBigInt, rs.field(0).type);
     EXPECT_EQ(8, rs.field(0).definedSize);
@@ -534,6 +537,13 @@ TEST_F(MariadbServerLoss, AnOpenConnectionReportsTheLossClearly)
 TEST_F(MariadbServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 {
     fqtest::expectAWaitingCommandEnds(connection_, "select sleep(600)", [this] { server_.stop(); });
+}
+
+TEST_F(Mariadb, FieldsAreReadWithoutTheRows)
+{
+    fqtest::expectFieldsWithoutRows(mariadbConnection(), {"select * from orders", "select count(*) as n from orders"},
+                                    fqtest::mariadbEndlessSource());
+    fqtest::expectGenerateReadsNoRows(mariadbConnection(), fqtest::mariadbEndlessSource());
 }
 
 } // namespace
