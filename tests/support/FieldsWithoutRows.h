@@ -14,17 +14,28 @@
 namespace fqtest {
 
 // A record source that never ends, whose one field is i: only a reader of
-// no rows gets past it. MariaDB ends a recursion after 1000 rounds
-// (max_recursive_iterations), so there a sequence stands in for it.
+// no rows gets past it. On a server, where a driver may read a result
+// whole before its first row, its rows come slowly, so a reader of them
+// never ends rather than filling the machine's memory.
 struct EndlessSource {
     QString endless = "with recursive n(i) as (select 1 union all select i + 1 from n) select i from n";
     // The same, cut to three rows.
     QString bounded = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3) select i from n";
 };
 
+inline EndlessSource postgresEndlessSource()
+{
+    return {"with recursive n(i) as (select 1 union all select i + 1 from n"
+            " where length(pg_sleep(0.001)::text) = 0) select i from n",
+            EndlessSource().bounded};
+}
+
+// MariaDB ends a recursion after 1000 rounds (max_recursive_iterations): a
+// sequence stands in for it.
 inline EndlessSource mariadbEndlessSource()
 {
-    return {"select seq as i from seq_1_to_18446744073709551615", "select seq as i from seq_1_to_3"};
+    return {"select seq as i from seq_1_to_18446744073709551615 where sleep(0.001) = 0",
+            "select seq as i from seq_1_to_3"};
 }
 
 // fieldsOf on an endless record source returns, with the field a

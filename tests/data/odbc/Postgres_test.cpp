@@ -414,8 +414,9 @@ INSTANTIATE_TEST_SUITE_P(FetchModes, PostgresServerLoss, ::testing::Bool(),
 
 TEST_F(Postgres, FieldsAreReadWithoutTheRows)
 {
-    fqtest::expectFieldsWithoutRows(pgConnection(), {"select * from orders", "select count(*) as n from orders"});
-    fqtest::expectGenerateReadsNoRows(pgConnection());
+    fqtest::expectFieldsWithoutRows(pgConnection(), {"select * from orders", "select count(*) as n from orders"},
+                                    fqtest::postgresEndlessSource());
+    fqtest::expectGenerateReadsNoRows(pgConnection(), fqtest::postgresEndlessSource());
 }
 
 } // namespace

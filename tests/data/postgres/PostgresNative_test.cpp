@@ -415,8 +415,9 @@ TEST_F(PostgresNativeServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 TEST_F(PostgresNative, FieldsAreReadWithoutTheRows)
 {
     fqtest::expectFieldsWithoutRows(nativeConnection(),
-                                    {"select * from native_kinds", "select count(*) as n from native_kinds"});
-    fqtest::expectGenerateReadsNoRows(nativeConnection());
+                                    {"select * from native_kinds", "select count(*) as n from native_kinds"},
+                                    fqtest::postgresEndlessSource());
+    fqtest::expectGenerateReadsNoRows(nativeConnection(), fqtest::postgresEndlessSource());
 }
 
 } // namespace
