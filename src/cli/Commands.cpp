@@ -132,6 +132,27 @@ private:
     std::stop_callback<std::function<void()>> callback_;
 };
 
+// A record source's fields as a recordset without rows, which is all a
+// generator reads: opened read-only as the table picker or the grid would
+// open it, its rows never fetched.
+Recordset fieldsOnly(const QString& connectionString, const QString& recordSource)
+{
+    std::vector<Field> fields;
+    try {
+        auto connection = Connection::open(connectionString, Access::ReadOnly);
+        const CancelOnStop cancel(commandStop().get_token(), connection);
+        fields = connection->fieldsOf(recordSource);
+    } catch (const Stopped&) {
+        throw;
+    } catch (const std::exception& e) {
+        const QString description = describe(e);
+        throw Error(description.isEmpty() ? QString("The record source could not be opened.") : description);
+    }
+    if (fields.empty())
+        throw Error("The record source returned no records: " + recordSource);
+    return Recordset(std::move(fields), {}, recordSource);
+}
+
 // Where a command reads its rows: --table NAME or --source SQL.
 struct RecordSourceOptions {
     std::string connection;
@@ -155,15 +176,19 @@ struct RecordSourceOptions {
         return group;
     }
 
+    QString recordSource(const QString& connectionString) const
+    {
+        return table.empty() ? QString::fromStdString(source)
+                             : recordSourceForTable(connectionString, QString::fromStdString(table));
+    }
+
     // Opens the record source the way the table picker or the grid would.
     DataControl open() const
     {
         DataControl control;
         control.connectionString = pathArgument(connection);
         control.access = Access::ReadOnly;
-        control.recordSource = table.empty() ? QString::fromStdString(source)
-                                             : recordSourceForTable(control.connectionString,
-                                                                    QString::fromStdString(table));
+        control.recordSource = recordSource(control.connectionString);
         control.refresh({}, commandStop().get_token());
         if (!control.recordset().isOpen())
             throw Error("The record source returned no records: " + control.recordSource);
@@ -216,19 +241,6 @@ bool reportPlanned(const GeneratorKind& kind, const QString& connectionString, c
     return anyChange(comparisons);
 }
 
-// Opens a table read-only the way the table picker would, for its fields.
-Recordset openTableClone(const QString& connectionString, const QString& table)
-{
-    DataControl control;
-    control.connectionString = connectionString;
-    control.access = Access::ReadOnly;
-    control.recordSource = recordSourceForTable(connectionString, table);
-    control.refresh({}, commandStop().get_token());
-    if (!control.recordset().isOpen())
-        throw Error("The record source returned no records: " + control.recordSource);
-    return control.recordset().clone();
-}
-
 // One generator run per table, each into a folder of its own under the
 // output folder. A table that fails is reported and the run goes on.
 int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options, const GenerationContext& context)
@@ -264,7 +276,7 @@ int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options,
         const QString target = targetInFolder(kind, folder);
         bool madeFolder = false;
         try {
-            const Recordset clone = openTableClone(connectionString, tables[i]);
+            const Recordset clone = fieldsOnly(connectionString, recordSourceForTable(connectionString, tables[i]));
             if (mode == GenerateMode::Write) {
                 madeFolder = !makeFolders(folder).isEmpty();
                 runGenerator(kind, connectionString, clone, target, context);
@@ -311,14 +323,13 @@ int generate(const GeneratorKind& kind, const GenerateOptions& options)
             fail("Path not found");
             return troubleCode(mode);
         }
-        DataControl control = options.source.open();
-        const Recordset clone = control.recordset().clone();
-        const StopFetchOnSignal stopFetch(clone);
+        const QString connectionString = pathArgument(options.source.connection);
+        const Recordset clone = fieldsOnly(connectionString, options.source.recordSource(connectionString));
         if (mode != GenerateMode::Write) {
-            const bool changed = reportPlanned(kind, control.connectionString, clone, target, context, mode);
+            const bool changed = reportPlanned(kind, connectionString, clone, target, context, mode);
             return mode == GenerateMode::Diff && changed ? 1 : 0;
         }
-        runGenerator(kind, control.connectionString, clone, target, context);
+        runGenerator(kind, connectionString, clone, target, context);
         printLine(stdout, kind.folderTarget ? QString("Completed") : "Exported as " + target);
         return 0;
     } catch (const std::exception& e) {

@@ -1,3 +1,4 @@
+#include "support/FieldsWithoutRows.h"
 #include "support/SqliteFixture.h"
 #include "support/RunFormquill.h"
 #include "support/TestSupport.h"
@@ -67,6 +68,25 @@ TEST_F(GenerateCommand, FolderKindsReportCompleted)
         EXPECT_EQ(run.exitCode, 0) << kind << run.err.toStdString();
         EXPECT_EQ(run.out, "Completed\n");
         EXPECT_FALSE(QDir(folder).isEmpty());
+    }
+}
+
+// generate reads the fields, never the rows: a record source without end
+// gives every generator's files, natively and through the SQLite driver.
+TEST_F(GenerateCommand, ARecordSourceWithoutEndIsGeneratedFrom)
+{
+    const QString demo = QStringLiteral(FORMQUILL_DEMO_DB);
+    for (const QString& connection : {fqtest::sqliteConnection(demo), fqtest::odbcConnection(demo)}) {
+        for (const char* kind : {"vb-edit-form", "vb-lookup-form", "asp-blank-form", "web-report", "asp-edit-site",
+                                 "asp-spreadsheet-site"}) {
+            QTemporaryDir target;
+            const bool folder = std::string(kind).find("site") != std::string::npos;
+            const QString output = folder ? target.path() : target.filePath("out");
+            const Outcome run = runFormquill({"generate", kind, "--connection", connection, "--source",
+                                              fqtest::EndlessSource().endless, "--output", output});
+            EXPECT_EQ(0, run.exitCode) << kind << " on " << connection.toStdString() << ": " << run.err.toStdString();
+            EXPECT_FALSE(QDir(target.path()).isEmpty()) << kind;
+        }
     }
 }
 

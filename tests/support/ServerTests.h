@@ -9,6 +9,7 @@
 #include "data/connection/Connection.h"
 #include "data/connection/DataControl.h"
 #include "data/connection/TableList.h"
+#include "support/FieldsWithoutRows.h"
 #include "support/RunFormquill.h"
 #include "support/TestSupport.h"
 
@@ -342,6 +343,18 @@ inline void expectAServerLostMidFetchEndsTheExport(const QString& connection, co
         EXPECT_TRUE(QFile::exists(target + ".partial")) << "run " << run;
         restartServer();
     }
+}
+
+// generate reads the fields alone: a record source without end still
+// gives its form.
+inline void expectGenerateReadsNoRows(const QString& connection, const EndlessSource& source = {})
+{
+    QTemporaryDir folder;
+    const QString form = folder.path() + "/endless.frm";
+    const Outcome run = runFormquill(
+        {"generate", "vb-edit-form", "--connection", connection, "--source", source.endless, "--output", form});
+    ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_TRUE(readBytes(form).contains(source.endless.toUtf8()));
 }
 
 } // namespace fqtest

@@ -38,6 +38,16 @@ Error notADatabaseFile(const QString& path)
                  "so it cannot be a database file.");
 }
 
+std::vector<Field> Connection::fieldsOf(const QString& recordSource)
+{
+    Recordset rows = openRecordset(recordSource);
+    if (!rows.isOpen())
+        return {};
+    std::vector<Field> fields = rows.fields();
+    rows.close();
+    return fields;
+}
+
 CancelOnStop::CancelOnStop(const std::stop_token& stop, std::shared_ptr<Connection> connection)
     : connection_(std::move(connection)),
       callback_(stop, std::function<void()>([connection = connection_] {

@@ -52,6 +52,14 @@ public:
     virtual Recordset openRecordset(const QString& recordSource,
                                     Recordset::FetchListener listener = {}) = 0;
 
+    // The fields a recordset on the record source would have, in its order,
+    // with the names, types and sizes openRecordset gives them, learnt
+    // without fetching its rows (what a generator needs). Refuses what
+    // openRecordset refuses; a statement that returns no columns gives none.
+    // This fallback opens a recordset and closes it at once; a backend that
+    // can describe a statement without reading its rows overrides it.
+    virtual std::vector<Field> fieldsOf(const QString& recordSource);
+
     // The record source that selects every row of a table, quoted as this
     // database wants it.
     virtual QString recordSourceForTable(const QString& table) = 0;

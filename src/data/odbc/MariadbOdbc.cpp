@@ -15,4 +15,12 @@ QString withMariadbStreaming(const QString& odbcConnectionString)
     return withOdbcKeys(odbcConnectionString, "NO_CACHE=1;");
 }
 
+QString withMariadbCharset(const QString& odbcConnectionString)
+{
+    const ConnectionString parsed(odbcConnectionString);
+    if (!odbcDriverNamed(parsed, {"maodbc", "mariadb"}) || odbcKeySet(parsed, {"CHARSET"}))
+        return odbcConnectionString;
+    return withOdbcKeys(odbcConnectionString, "CHARSET=utf8mb4;");
+}
+
 } // namespace fq

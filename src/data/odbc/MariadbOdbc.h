@@ -12,4 +12,9 @@ namespace fq {
 // itself gets NO_CACHE=1. Any other string comes back as it is.
 QString withMariadbStreaming(const QString& odbcConnectionString);
 
+// Text is read in the connection's character set (SQL_C_CHAR), so the
+// connector is asked for utf8mb4 (CHARSET=utf8mb4), which holds every
+// character, unless the string or its DSN chooses one.
+QString withMariadbCharset(const QString& odbcConnectionString);
+
 } // namespace fq

@@ -33,10 +33,9 @@ SQLRETURN execDirect(const OdbcHandles& handles, SQLHSTMT stmt, const QString& s
 // that prepares (PostgreSQL's extended protocol) runs one statement only,
 // so a second one the scanner missed fails instead of running. typed gets
 // the SQLite ODBC driver's types for columns it types from the first row.
-SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::unique_ptr<OdbcStatement>& prepared,
-                            const QString& statement, std::vector<OdbcColumnType>& typed)
+SQLRETURN prepare(const std::shared_ptr<OdbcHandles>& handles, std::unique_ptr<OdbcStatement>& prepared,
+                  const QString& statement, std::vector<OdbcColumnType>& typed)
 {
-    const WithoutAddedCursor plain(*handles, statement);
     SQLRETURN rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
     if (!SQL_SUCCEEDED(rc))
         return rc;
@@ -55,11 +54,19 @@ SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::un
                 prepared = std::make_unique<OdbcStatement>(handles);
                 SQLSetStmtAttr(prepared->stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
                 rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
-                if (!SQL_SUCCEEDED(rc))
-                    return rc;
             }
         }
     }
+    return rc;
+}
+
+SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::unique_ptr<OdbcStatement>& prepared,
+                            const QString& statement, std::vector<OdbcColumnType>& typed)
+{
+    const WithoutAddedCursor plain(*handles, statement);
+    const SQLRETURN rc = prepare(handles, prepared, statement, typed);
+    if (!SQL_SUCCEEDED(rc))
+        return rc;
     return SQLExecute(prepared->stmt);
 }
 
@@ -135,12 +142,7 @@ public:
     {
         auto handles = live();
         std::lock_guard lock(handles->busy);
-        // Proven before anything is sent: what the server ran could not be
-        // taken back where the source commits for itself.
-        if (statementCount(recordSource, infoText(handles->dbc, SQL_DBMS_NAME)) > 1)
-            throw holdsMoreThanOneStatement(recordSource);
-        if (handles->readOnly && recordSourceMayChange(recordSource))
-            throw wouldChangeTheDatabase(recordSource);
+        refuseBeforeSending(*handles, recordSource);
         auto statement = std::make_unique<OdbcStatement>(handles);
         std::vector<OdbcColumnType> typed;
         OdbcRefetch refetch;
@@ -176,6 +178,38 @@ public:
         return Recordset(std::move(cursor), recordSource, std::move(listener));
     }
 
+    // Described once prepared; a driver that describes a statement only
+    // once it has run (0 columns, or a failure) runs it, and no row is
+    // fetched. The prepared statement is never run where it describes.
+    std::vector<Field> fieldsOf(const QString& recordSource) override
+    {
+        auto handles = live();
+        std::lock_guard lock(handles->busy);
+        refuseBeforeSending(*handles, recordSource);
+        auto statement = std::make_unique<OdbcStatement>(handles);
+        std::vector<Field> fields;
+        try {
+            const WithoutAddedCursor plain(*handles, recordSource);
+            std::vector<OdbcColumnType> typed;
+            SQLRETURN rc = prepare(handles, statement, recordSource, typed);
+            statement->checked(rc, "Opening the record source");
+            SQLSMALLINT columns = 0;
+            if (!SQL_SUCCEEDED(SQLNumResultCols(statement->stmt, &columns)) || columns == 0) {
+                rc = SQLExecute(statement->stmt);
+                if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc))
+                    throw Error(diagnostics(SQL_HANDLE_STMT, statement->stmt, "Opening the record source failed."));
+            }
+            fields = describeOdbcFields(*statement, typed);
+        } catch (const Error&) {
+            statement.reset();
+            handles->rollback();
+            throw;
+        }
+        statement.reset();
+        handles->rollback();
+        return fields;
+    }
+
     QString recordSourceForTable(const QString& table) override
     {
         auto handles = live();
@@ -205,14 +239,24 @@ private:
         return handles_;
     }
 
+    // Proven before anything is sent: what the server ran could not be
+    // taken back where the source commits for itself.
+    static void refuseBeforeSending(const OdbcHandles& handles, const QString& recordSource)
+    {
+        if (statementCount(recordSource, infoText(handles.dbc, SQL_DBMS_NAME)) > 1)
+            throw holdsMoreThanOneStatement(recordSource);
+        if (handles.readOnly && recordSourceMayChange(recordSource))
+            throw wouldChangeTheDatabase(recordSource);
+    }
+
     static QString column(OdbcStatement& statement, SQLUSMALLINT n)
     {
         SQLWCHAR buffer[1024] = {};
         SQLLEN indicator = 0;
         statement.checked(SQLGetData(statement.stmt, n, SQL_C_WCHAR, buffer, sizeof buffer, &indicator), "Reading a value");
-        if (indicator == SQL_NULL_DATA || indicator < 0)
+        if (indicator == SQL_NULL_DATA)
             return {};
-        return fromWide(buffer, std::min<qsizetype>(indicator / static_cast<qsizetype>(sizeof(SQLWCHAR)), std::size(buffer) - 1));
+        return fromWideTerminated(buffer, std::size(buffer) - 1);
     }
 
     QString connectionString_;
@@ -240,6 +284,24 @@ void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
     OdbcStatement set(handles);
     // Not every version takes it; the rolled-back transaction still holds.
     SQLExecDirectW(set.stmt, wide(statement), SQL_NTS);
+}
+
+// Whether the server sends text in UTF-8 (utf8mb4, or utf8mb3), as the
+// connection's character set (CHARSET) makes it: then SQL_C_CHAR gives a
+// value's bytes as they are, where the connector's SQL_C_WCHAR gives short
+// lengths. Whatever set it, a DSN or the string, the server says.
+bool resultsInUtf8(const std::shared_ptr<OdbcHandles>& handles)
+{
+    OdbcStatement statement(handles);
+    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.stmt, wide("select @@character_set_results"), SQL_NTS))
+        || !SQL_SUCCEEDED(SQLFetch(statement.stmt)))
+        return false;
+    char name[64] = {};
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(statement.stmt, 1, SQL_C_CHAR, name, sizeof name, &indicator))
+        || indicator == SQL_NULL_DATA)
+        return false;
+    return QByteArray(name).startsWith("utf8");
 }
 
 // psqlODBC fixes DateStyle itself and nothing else; the native path's other
@@ -270,7 +332,7 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
     // result into memory at once.
     const QString withCursorFetch = withPostgresCursorFetch(userConnectionString);
     const QString odbcConnectionString =
-        withSqliteStepping(withSqliteBusyTimeout(withMariadbStreaming(withCursorFetch)));
+        withSqliteStepping(withSqliteBusyTimeout(withMariadbCharset(withMariadbStreaming(withCursorFetch))));
     auto handles = std::make_shared<OdbcHandles>();
     SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     // A hint the driver may ignore; the rolled-back transaction below is what holds.
@@ -297,7 +359,7 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
         rc = SQLDriverConnectW(handles->dbc, nullptr, wide(odbcConnectionString), SQL_NTS, complete,
                                static_cast<SQLSMALLINT>(std::size(complete)), &completeLength, SQL_DRIVER_NOPROMPT);
         if (completeLength > 0)
-            completeString = fromWide(complete, std::min<qsizetype>(completeLength, std::size(complete) - 1));
+            completeString = fromWideTerminated(complete, std::size(complete) - 1);
     }
     check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
     handles->connected = true;
@@ -316,8 +378,10 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
     // Unicode conversion error"), and once SQLSetPos has moved to another row
     // of a block SQLGetData answers SQL_NO_DATA for a column it read on the
     // row before. Its text and binary values are read with SQLGetData alone.
-    if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("maodbc", Qt::CaseInsensitive))
+    if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("maodbc", Qt::CaseInsensitive)) {
         handles->getDataExtensions &= ~static_cast<SQLUINTEGER>(SQL_GD_BLOCK | SQL_GD_BOUND);
+        handles->textAsUtf8 = resultsInUtf8(handles);
+    }
     // Committed at once: no transaction has begun yet.
     fixPostgresSettings(handles);
     if (access == Access::ReadOnly) {

@@ -9,12 +9,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace fq {
 
 namespace {
 
-enum class Fetch { Integer, Real, Text, Binary };
+// Unsigned: a bigint unsigned, whose values past the signed range are
+// kept whole as their digits. Single: a single-precision column, read at
+// its own precision.
+enum class Fetch { Integer, Unsigned, Single, Real, Text, Binary };
 
 // A block's bound buffers stay within a few MiB.
 constexpr SQLLEN BlockBytes = 4 * 1024 * 1024;
@@ -33,9 +38,14 @@ struct Column {
     Fetch kind = Fetch::Text;
     SQLULEN size = 0;  // the driver's column size
     SQLSMALLINT sqlType = 0;
-    SQLSMALLINT cType = SQL_C_WCHAR;
+    SQLSMALLINT cType = SQL_C_WCHAR; // SQL_C_CHAR: UTF-8 text
     SQLLEN width = 0;
 };
+
+SQLLEN terminatorBytes(const Column& column)
+{
+    return column.cType == SQL_C_CHAR ? 1 : static_cast<SQLLEN>(sizeof(SQLWCHAR));
+}
 
 bool isLongType(SQLSMALLINT sqlType)
 {
@@ -47,7 +57,10 @@ SQLLEN boundWidth(const Column& column)
     const bool whole = column.size > 0 && column.size <= LongColumnSize && !isLongType(column.sqlType);
     switch (column.kind) {
     case Fetch::Integer:
+    case Fetch::Unsigned:
         return sizeof(SQLBIGINT);
+    case Fetch::Single:
+        return sizeof(float);
     case Fetch::Real:
         return sizeof(double);
     case Fetch::Binary:
@@ -60,6 +73,9 @@ SQLLEN boundWidth(const Column& column)
     // A number's size counts its digits, not its sign and decimal point.
     const bool number = column.sqlType == SQL_DECIMAL || column.sqlType == SQL_NUMERIC;
     const auto characters = static_cast<SQLLEN>(column.size) + (number ? 2 : 0);
+    // Four bytes a character at most in UTF-8.
+    if (column.cType == SQL_C_CHAR)
+        return characters * 4 + 1;
     return (characters + 1) * static_cast<SQLLEN>(sizeof(SQLWCHAR));
 }
 
@@ -71,7 +87,7 @@ bool cut(const Column& column, SQLLEN indicator)
         return false;
     if (indicator == SQL_NO_TOTAL || indicator < 0)
         return true;
-    const SQLLEN room = column.kind == Fetch::Text ? column.width - static_cast<SQLLEN>(sizeof(SQLWCHAR)) : column.width;
+    const SQLLEN room = column.kind == Fetch::Text ? column.width - terminatorBytes(column) : column.width;
     return indicator > room;
 }
 
@@ -94,6 +110,39 @@ struct Block {
     QString error;     // raised once the rows before it are handed out
 };
 
+// A result column as the driver describes it, or as typed says.
+struct DescribedColumn {
+    Field field;
+    SQLSMALLINT sqlType = 0;
+    SQLULEN size = 0;
+};
+
+std::vector<DescribedColumn> describeColumns(const OdbcStatement& statement, const std::vector<OdbcColumnType>& typed)
+{
+    std::vector<DescribedColumn> described;
+    SQLSMALLINT count = 0;
+    statement.checked(SQLNumResultCols(statement.stmt, &count), "Reading the result columns");
+    for (SQLSMALLINT i = 1; i <= count; ++i) {
+        SQLWCHAR name[512] = {};
+        SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        statement.checked(SQLDescribeColW(statement.stmt, static_cast<SQLUSMALLINT>(i), name,
+                                          static_cast<SQLSMALLINT>(std::size(name)), &nameLength, &sqlType, &size,
+                                          &digits, &nullable),
+                          "Describing a result column");
+        for (const OdbcColumnType& type : typed) {
+            if (type.column == i) {
+                sqlType = type.sqlType;
+                size = type.size;
+            }
+        }
+        const AdoTypeInfo info = adoTypeForOdbc(sqlType, static_cast<qint64>(std::min<SQLULEN>(size, 2147483647)));
+        described.push_back(
+            {{fromWideTerminated(name, std::size(name) - 1), info.type, info.definedSize}, sqlType, size});
+    }
+    return described;
+}
+
 class OdbcCursor : public Cursor {
 public:
     OdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<OdbcStatement> statement, QString source,
@@ -101,33 +150,24 @@ public:
         : handles_(std::move(handles)), statement_(std::move(statement)), source_(std::move(source)),
           refetch_(std::move(refetch))
     {
-        SQLSMALLINT count = 0;
-        statement_->checked(SQLNumResultCols(statement_->stmt, &count), "Reading the result columns");
-        for (SQLSMALLINT i = 1; i <= count; ++i) {
-            SQLWCHAR name[512] = {};
-            SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
-            SQLULEN size = 0;
-            statement_->checked(SQLDescribeColW(statement_->stmt, static_cast<SQLUSMALLINT>(i), name,
-                                                static_cast<SQLSMALLINT>(std::size(name)), &nameLength,
-                                                &sqlType, &size, &digits, &nullable),
-                                "Describing a result column");
-            for (const OdbcColumnType& type : typed) {
-                if (type.column == i) {
-                    sqlType = type.sqlType;
-                    size = type.size;
-                    digits = type.digits;
-                }
-            }
-            const AdoTypeInfo info = adoTypeForOdbc(sqlType, static_cast<qint64>(std::min<SQLULEN>(size, 2147483647)));
-            fields_.push_back({fromWide(name, std::min<qsizetype>(nameLength, std::size(name) - 1)), info.type,
-                               info.definedSize});
+        const std::vector<DescribedColumn> described = describeColumns(*statement_, typed);
+        for (std::size_t c = 0; c < described.size(); ++c) {
+            const auto i = static_cast<SQLUSMALLINT>(c + 1);
+            const SQLSMALLINT sqlType = described[c].sqlType;
+            const SQLULEN size = described[c].size;
+            fields_.push_back(described[c].field);
             Column column;
             column.kind = fetchKind(sqlType);
+            if (sqlType == SQL_BIGINT && isUnsigned(i))
+                column.kind = Fetch::Unsigned;
             column.size = size;
             column.sqlType = sqlType;
             column.cType = column.kind == Fetch::Integer ? SQL_C_SBIGINT
-                         : column.kind == Fetch::Real    ? SQL_C_DOUBLE
-                         : column.kind == Fetch::Binary  ? SQL_C_BINARY
+                : column.kind == Fetch::Unsigned         ? SQL_C_UBIGINT
+                : column.kind == Fetch::Single           ? SQL_C_FLOAT
+                : column.kind == Fetch::Real             ? SQL_C_DOUBLE
+                : column.kind == Fetch::Binary           ? SQL_C_BINARY
+                : handles_->textAsUtf8                   ? SQL_C_CHAR
                                                          : SQL_C_WCHAR;
             column.width = boundWidth(column);
             columns_.push_back(column);
@@ -160,7 +200,7 @@ public:
         const SQLULEN r = next_++;
         if (!bound_) {
             for (std::size_t i = 0; i < columns_.size(); ++i)
-                readColumn(static_cast<SQLUSMALLINT>(i + 1), columns_[i].kind, row);
+                readColumn(static_cast<SQLUSMALLINT>(i + 1), columns_[i], row);
             return true;
         }
         if (rows_ > 1 && current_->rowStatus[r] == SQL_ROW_ERROR)
@@ -176,13 +216,25 @@ private:
         switch (sqlType) {
         case SQL_BIT: case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT:
             return Fetch::Integer;
-        case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+        case SQL_REAL:
+            return Fetch::Single;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
             return Fetch::Real;
         case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY:
             return Fetch::Binary;
         default:
             return Fetch::Text;
         }
+    }
+
+    // SQL_DESC_UNSIGNED; a driver that cannot say has signed columns.
+    bool isUnsigned(SQLUSMALLINT column) const
+    {
+        SQLLEN flag = SQL_FALSE;
+        if (!SQL_SUCCEEDED(SQLColAttributeW(statement_->stmt, column, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &flag)))
+            return false;
+        return flag == SQL_TRUE;
     }
 
     // Every column is bound; rows come a block at a time where a value too
@@ -357,7 +409,7 @@ private:
                 positioned = true;
             }
             const std::size_t offset = block.longBytes.size();
-            readWhole(static_cast<SQLUSMALLINT>(i + 1), columns_[i].kind, block.longBytes);
+            readWhole(static_cast<SQLUSMALLINT>(i + 1), columns_[i], block.longBytes);
             block.longs.push_back({offset, block.longBytes.size() - offset});
         }
     }
@@ -384,6 +436,18 @@ private:
             row.integer(v);
             return;
         }
+        case Fetch::Unsigned: {
+            SQLUBIGINT v = 0;
+            std::memcpy(&v, value, sizeof v);
+            writeUnsigned(v, row);
+            return;
+        }
+        case Fetch::Single: {
+            float v = 0;
+            std::memcpy(&v, value, sizeof v);
+            row.real(v);
+            return;
+        }
         case Fetch::Real: {
             double v = 0;
             std::memcpy(&v, value, sizeof v);
@@ -391,7 +455,7 @@ private:
             return;
         }
         case Fetch::Text:
-            writeText(value, length, row);
+            writeText(column, value, length, row);
             return;
         case Fetch::Binary:
             row.blob(std::string_view(value, length));
@@ -399,9 +463,25 @@ private:
         }
     }
 
-    // UTF-16 from the driver, written as UTF-8 through a reused buffer.
-    void writeText(const char* utf16, std::size_t bytes, RowWriter& row)
+    // A value past the signed range is kept whole as its digits.
+    static void writeUnsigned(SQLUBIGINT v, RowWriter& row)
     {
+        if (v <= static_cast<SQLUBIGINT>(std::numeric_limits<qint64>::max())) {
+            row.integer(static_cast<qint64>(v));
+            return;
+        }
+        row.text(std::to_string(v));
+    }
+
+    // UTF-8 as it came, or UTF-16 from the driver written as UTF-8 through
+    // a reused buffer.
+    void writeText(const Column& column, const char* text, std::size_t bytes, RowWriter& row)
+    {
+        if (column.cType == SQL_C_CHAR) {
+            row.text(std::string_view(text, bytes));
+            return;
+        }
+        const char* utf16 = text;
         wide_.resize(bytes / sizeof(char16_t));
         std::memcpy(wide_.data(), utf16, wide_.size() * sizeof(char16_t));
         utf8_.clear();
@@ -409,14 +489,34 @@ private:
         row.text(utf8_);
     }
 
-    void readColumn(SQLUSMALLINT column, Fetch kind, RowWriter& row)
+    void readColumn(SQLUSMALLINT column, const Column& described, RowWriter& row)
     {
         SQLLEN indicator = 0;
-        switch (kind) {
+        switch (described.kind) {
         case Fetch::Integer: {
             SQLBIGINT v = 0;
             statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_SBIGINT, &v, sizeof v, &indicator), "Reading a value");
             if (indicator == SQL_NULL_DATA) row.null(); else row.integer(v);
+            return;
+        }
+        case Fetch::Unsigned: {
+            SQLUBIGINT v = 0;
+            statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_UBIGINT, &v, sizeof v, &indicator),
+                                "Reading a value");
+            if (indicator == SQL_NULL_DATA)
+                row.null();
+            else
+                writeUnsigned(v, row);
+            return;
+        }
+        case Fetch::Single: {
+            float v = 0;
+            statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_FLOAT, &v, sizeof v, &indicator),
+                                "Reading a value");
+            if (indicator == SQL_NULL_DATA)
+                row.null();
+            else
+                row.real(v);
             return;
         }
         case Fetch::Real: {
@@ -428,22 +528,22 @@ private:
         case Fetch::Binary:
         case Fetch::Text:
             long_.clear();
-            if (!readWhole(column, kind, long_))
+            if (!readWhole(column, described, long_))
                 row.null();
-            else if (kind == Fetch::Text)
-                writeText(long_.data(), long_.size(), row);
+            else if (described.kind == Fetch::Text)
+                writeText(described, long_.data(), long_.size(), row);
             else
                 row.blob(long_);
             return;
         }
     }
 
-    // Appends a text (UTF-16) or binary value, which comes in pieces of any
-    // length; false for NULL.
-    bool readWhole(SQLUSMALLINT column, Fetch kind, std::string& bytes)
+    // Appends a text (in the column's C type) or binary value, which comes
+    // in pieces of any length; false for NULL.
+    bool readWhole(SQLUSMALLINT column, const Column& described, std::string& bytes)
     {
-        const bool text = kind == Fetch::Text;
-        const SQLSMALLINT cType = text ? SQL_C_WCHAR : SQL_C_BINARY;
+        const bool text = described.kind == Fetch::Text;
+        const SQLSMALLINT cType = described.cType;
         char buffer[8192];
         for (;;) {
             SQLLEN indicator = 0;
@@ -455,7 +555,7 @@ private:
                 return false;
             std::size_t got;
             if (rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer)))
-                got = text ? sizeof buffer - sizeof(SQLWCHAR) : sizeof buffer;
+                got = text ? sizeof buffer - static_cast<std::size_t>(terminatorBytes(described)) : sizeof buffer;
             else
                 got = static_cast<std::size_t>(indicator);
             bytes.append(buffer, got);
@@ -493,6 +593,14 @@ std::unique_ptr<Cursor> makeOdbcCursor(std::shared_ptr<OdbcHandles> handles, std
 {
     return std::make_unique<OdbcCursor>(std::move(handles), std::move(statement), std::move(source), typed,
                                         std::move(refetch));
+}
+
+std::vector<Field> describeOdbcFields(const OdbcStatement& statement, const std::vector<OdbcColumnType>& typed)
+{
+    std::vector<Field> fields;
+    for (const DescribedColumn& column : describeColumns(statement, typed))
+        fields.push_back(column.field);
+    return fields;
 }
 
 void setOdbcBlockRowsForTesting(int rows) { blockRowsOverride = rows; }

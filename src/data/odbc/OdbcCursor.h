@@ -25,6 +25,9 @@ std::unique_ptr<Cursor> makeOdbcCursor(std::shared_ptr<OdbcHandles> handles, std
                                        QString source, const std::vector<OdbcColumnType>& typed = {},
                                        OdbcRefetch refetch = {});
 
+// The fields a cursor on the statement (prepared or executed) would have.
+std::vector<Field> describeOdbcFields(const OdbcStatement& statement, const std::vector<OdbcColumnType>& typed = {});
+
 // Rows a cursor fetches at once (0: from the columns' sizes), and the
 // fetches cursors have made so far.
 void setOdbcBlockRowsForTesting(int rows);

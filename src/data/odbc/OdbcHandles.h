@@ -73,6 +73,9 @@ public:
     SQLUINTEGER getDataExtensions = 0;
     // The SQLite ODBC driver (SQL_DBMS_NAME SQLite), which steps rows (StepAPI).
     bool sqliteDriver = false;
+    // Text values come as SQL_C_CHAR in UTF-8, the connection's character
+    // set (MariaDB's connector, whose SQL_C_WCHAR lengths are unsound).
+    bool textAsUtf8 = false;
     // This program, not the user, had psqlODBC fetch through a cursor.
     bool cursorFetchAdded = false;
     // The rows each FETCH of that cursor asks for.

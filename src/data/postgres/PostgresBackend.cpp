@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 namespace fq {
@@ -154,6 +155,35 @@ public:
             throw Error(failure);
         // A statement that returns no columns: run, and a closed recordset.
         return Recordset();
+    }
+
+    // Prepared unnamed and described: the server plans the statement and
+    // runs none of it.
+    std::vector<Field> fieldsOf(const QString& recordSource) override
+    {
+        if (statementCount(recordSource, "PostgreSQL") > 1)
+            throw holdsMoreThanOneStatement(recordSource);
+        auto session = live();
+        auto lock = session->acquire();
+        if (session->readOnly && keywordNamesAChange(recordSource))
+            throw wouldChangeTheDatabase(recordSource);
+        const QByteArray text = recordSource.toUtf8();
+        const std::unique_ptr<PGresult, decltype(&PQclear)> prepared(PQprepare(session->connection, "",
+                                                                               text.constData(), 0, nullptr),
+                                                                     &PQclear);
+        if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+            throw Error(refusesSecondStatement(prepared.get()) ? holdsMoreThanOneStatement(recordSource).description()
+                                                               : session->message(prepared.get()));
+        const std::unique_ptr<PGresult, decltype(&PQclear)> described(PQdescribePrepared(session->connection, ""),
+                                                                      &PQclear);
+        if (PQresultStatus(described.get()) != PGRES_COMMAND_OK)
+            throw Error(session->message(described.get()));
+        std::vector<Field> fields;
+        for (int i = 0; i < PQnfields(described.get()); ++i) {
+            const PostgresColumnType type = postgresColumnType(PQftype(described.get(), i), PQfmod(described.get(), i));
+            fields.push_back({QString::fromUtf8(PQfname(described.get(), i)), type.ado.type, type.ado.definedSize});
+        }
+        return fields;
     }
 
     QString recordSourceForTable(const QString& table) override { return postgresRecordSource(table); }

@@ -120,18 +120,27 @@ public:
             sqlite3_finalize(statement_);
             throw;
         }
-        const int n = sqlite3_column_count(statement_);
+        fields_ = sqliteFields(statement_, hasRow_);
+    }
+
+    // The fields of a prepared statement; a column without a declared type
+    // takes the storage class of the row it stands on (hasRow), else text.
+    static std::vector<Field> sqliteFields(sqlite3_stmt* statement, bool hasRow)
+    {
+        std::vector<Field> fields;
+        const int n = sqlite3_column_count(statement);
         for (int i = 0; i < n; ++i) {
             Field field;
-            field.name = QString::fromUtf8(sqlite3_column_name(statement_, i));
-            const char* declared = sqlite3_column_decltype(statement_, i);
+            field.name = QString::fromUtf8(sqlite3_column_name(statement, i));
+            const char* declared = sqlite3_column_decltype(statement, i);
             const AdoTypeInfo info = declared != nullptr
                 ? adoTypeForSqliteDeclaration(QString::fromUtf8(declared))
-                : adoTypeForSqliteStorageClass(hasRow_ ? sqlite3_column_type(statement_, i) : 0);
+                : adoTypeForSqliteStorageClass(hasRow ? sqlite3_column_type(statement, i) : 0);
             field.type = info.type;
             field.definedSize = info.definedSize;
-            fields_.push_back(field);
+            fields.push_back(field);
         }
+        return fields;
     }
 
     ~SqliteCursor() override
@@ -276,12 +285,51 @@ public:
 
     Recordset openRecordset(const QString& recordSource, Recordset::FetchListener listener) override
     {
+        std::unique_lock lock(database_->busy, std::defer_lock);
+        sqlite3_stmt* stmt = prepareRecordSource(recordSource, lock);
+        if (stmt == nullptr)
+            return Recordset();
+        lock.unlock();
+        auto cursor = std::make_unique<SqliteCursor>(database_, stmt);
+        return Recordset(std::move(cursor), recordSource, std::move(listener));
+    }
+
+    // Prepared, and stepped once only where a column has no declared type.
+    std::vector<Field> fieldsOf(const QString& recordSource) override
+    {
+        std::unique_lock lock(database_->busy, std::defer_lock);
+        sqlite3_stmt* stmt = prepareRecordSource(recordSource, lock);
+        if (stmt == nullptr)
+            return {};
+        bool hasRow = false;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            if (sqlite3_column_decltype(stmt, i) != nullptr)
+                continue;
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                const QString error = message(database_->db);
+                sqlite3_finalize(stmt);
+                throw Error(error);
+            }
+            hasRow = rc == SQLITE_ROW;
+            break;
+        }
+        std::vector<Field> fields = SqliteCursor::sqliteFields(stmt, hasRow);
+        sqlite3_finalize(stmt);
+        return fields;
+    }
+
+    // The record source prepared, lock held on the database; what a
+    // read-only connection refuses raises, and a statement without columns
+    // is run where it may change things and gives no statement.
+    sqlite3_stmt* prepareRecordSource(const QString& recordSource, std::unique_lock<std::recursive_mutex>& lock)
+    {
         sqlite3* db = handle();
         // The same scanner as every other path; SQLite's own reading of the
         // tail below stays as a second proof.
         if (statementCount(recordSource, "SQLite") > 1)
             throw holdsMoreThanOneStatement(recordSource);
-        std::unique_lock lock(database_->busy);
+        lock.lock();
         const QByteArray sql = recordSource.toUtf8();
         const char* end = sql.constData() + sql.size();
         const char* tail = nullptr;
@@ -321,11 +369,9 @@ public:
             sqlite3_finalize(stmt);
             if (rc != SQLITE_DONE && rc != SQLITE_ROW)
                 throw Error(message(db));
-            return Recordset();
+            return nullptr;
         }
-        lock.unlock();
-        auto cursor = std::make_unique<SqliteCursor>(database_, stmt);
-        return Recordset(std::move(cursor), recordSource, std::move(listener));
+        return stmt;
     }
 
     QString recordSourceForTable(const QString& table) override

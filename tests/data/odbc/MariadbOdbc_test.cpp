@@ -27,4 +27,23 @@ TEST(MariadbOdbc, TheConnectorIsAskedToStreamUnlessTheStringChooses)
         EXPECT_EQ(c.expected, fq::withMariadbStreaming(c.given)) << c.given;
 }
 
+TEST(MariadbOdbc, TheConnectorIsAskedForUtf8mb4UnlessTheStringChooses)
+{
+    struct Case {
+        const char* given;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Driver={MariaDB Unicode};Server=h;Database=d;",
+         "Driver={MariaDB Unicode};Server=h;Database=d;CHARSET=utf8mb4;"},
+        {"Driver=/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so;Server=h",
+         "Driver=/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so;Server=h;CHARSET=utf8mb4;"},
+        {"Driver={MariaDB Unicode};Server=h;charset=latin1;", "Driver={MariaDB Unicode};Server=h;charset=latin1;"},
+        {"Driver={PostgreSQL Unicode};Server=h;", "Driver={PostgreSQL Unicode};Server=h;"},
+        {"DSN=no_such_source_here", "DSN=no_such_source_here"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, fq::withMariadbCharset(c.given)) << c.given;
+}
+
 } // namespace

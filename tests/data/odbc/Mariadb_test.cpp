@@ -9,6 +9,7 @@
 #include "data/connection/DataControl.h"
 #include "data/connection/TableList.h"
 #include "data/odbc/OdbcCursor.h"
+#include "support/FieldsWithoutRows.h"
 #include "support/OdbcBlockRows.h"
 #include "support/RunFormquill.h"
 #include "support/ServerTests.h"
@@ -184,6 +185,78 @@ TEST_F(Mariadb, LongValuesArriveWholeOnEveryRow)
             << "row " << x;
     }
     rs.close();
+    connection->execute("drop table " + table);
+}
+
+// The connector's SQL_C_WCHAR lengths count a UTF-16 unit whose low byte is
+// 0xD8 to 0xDB as half a surrogate pair: each Ø, Ù, Ú, Û (and Ә, 寘, ...)
+// cost a character at the end of a value, a column name and a table name.
+TEST_F(Mariadb, EveryCharacterArrivesInValuesNamesAndTables)
+{
+    const char* const texts[] = {"Øystein Ørsted", "ÙÚÛ", "Ә寘 end", "é😀Ø", "plain"};
+    auto connection = fq::Connection::open(mariadbConnection());
+    const QString table = ownTable("Ørsted");
+    connection->execute("create table `" + table + "` (`Ønavn` varchar(40), n integer)");
+    for (int i = 0; i < static_cast<int>(std::size(texts)); ++i)
+        connection->execute("insert into `" + table + "` values ('" + QString::fromUtf8(texts[i]) + "', "
+                            + QString::number(i) + ")");
+    const QStringList tables = fq::listTables(mariadbConnection());
+    EXPECT_TRUE(tables.contains(table)) << tables.join(", ").toStdString();
+    fq::Recordset rs = connection->openRecordset(fq::recordSourceForTable(mariadbConnection(), table) + " order by n");
+    ASSERT_EQ(static_cast<int>(std::size(texts)), rs.recordCount());
+    EXPECT_EQ(QString::fromUtf8("Ønavn"), rs.field(0).name);
+    for (const char* text : texts) {
+        EXPECT_EQ(QString::fromUtf8(text), rs.value(0).toString());
+        rs.moveNext();
+    }
+    rs.close();
+    QTemporaryDir folder;
+    const QString target = folder.path() + "/names.txt";
+    const fqtest::Outcome run = formquill({"export", "--connection", mariadbConnection(), "--source",
+                                           "select 'Øystein Ørsted' as name", "--output", target});
+    ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_TRUE(fqtest::sameBytes(QString::fromUtf8("name\r\nØystein Ørsted\r\n").toUtf8(), fqtest::readBytes(target)));
+    connection->execute("drop table `" + table + "`");
+}
+
+// A bigint unsigned past the signed range was read as a signed one: -1.
+TEST_F(Mariadb, UnsignedBigintsArriveWhole)
+{
+    auto connection = fq::Connection::open(mariadbConnection());
+    const QString table = ownTable("unsigned");
+    connection->execute("create table " + table + " (id integer, u bigint unsigned)");
+    connection->execute("insert into " + table
+                        + " values (1, 18446744073709551615), (2, 9223372036854775808),"
+                          " (3, 9223372036854775807), (4, 0), (5, null)");
+    QTemporaryDir folder;
+    const QString target = folder.path() + "/unsigned.txt";
+    const fqtest::Outcome run = formquill({"export", "--connection", mariadbConnection(), "--source",
+                                           "select u from " + table + " order by id", "--output", target});
+    ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_TRUE(
+        fqtest::sameBytes("u\r\n18446744073709551615\r\n9223372036854775808\r\n9223372036854775807\r\n0\r\n\r\n",
+                          fqtest::readBytes(target)));
+    const fq::Recordset rs = connection->openRecordset("select u from " + table + " order by id");
+    EXPECT_EQ(fq::adBigInt, rs.field(0).type);
+    EXPECT_EQ(8, rs.field(0).definedSize);
+    connection->execute("drop table " + table);
+}
+
+// FLOAT is the server's single: typed as one and read at its own precision,
+// so it is written as a single's text, not a double's.
+TEST_F(Mariadb, FloatIsReadAsASingle)
+{
+    auto connection = fq::Connection::open(mariadbConnection());
+    const QString table = ownTable("floats");
+    connection->execute("create table " + table + " (f float, d double)");
+    connection->execute("insert into " + table + " values (3.14159, 3.14159)");
+    const fq::Recordset rs = connection->openRecordset("select f, d from " + table);
+    EXPECT_EQ(fq::adSingle, rs.field(0).type);
+    EXPECT_EQ(4, rs.field(0).definedSize);
+    EXPECT_EQ(static_cast<double>(3.14159f), rs.value(0).toDouble());
+    EXPECT_EQ(fq::adDouble, rs.field(1).type);
+    EXPECT_EQ(8, rs.field(1).definedSize);
+    EXPECT_EQ(3.14159, rs.value(1).toDouble());
     connection->execute("drop table " + table);
 }
 
@@ -464,6 +537,13 @@ TEST_F(MariadbServerLoss, AnOpenConnectionReportsTheLossClearly)
 TEST_F(MariadbServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 {
     fqtest::expectAWaitingCommandEnds(connection_, "select sleep(600)", [this] { server_.stop(); });
+}
+
+TEST_F(Mariadb, FieldsAreReadWithoutTheRows)
+{
+    fqtest::expectFieldsWithoutRows(mariadbConnection(), {"select * from orders", "select count(*) as n from orders"},
+                                    fqtest::mariadbEndlessSource());
+    fqtest::expectGenerateReadsNoRows(mariadbConnection(), fqtest::mariadbEndlessSource());
 }
 
 } // namespace

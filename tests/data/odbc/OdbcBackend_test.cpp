@@ -3,6 +3,7 @@
 
 #include "common/Error.h"
 #include "data/connection/Connection.h"
+#include "support/FieldsWithoutRows.h"
 #include "data/sqlite/SqliteBackend.h"
 #include "support/OdbcBlockRows.h"
 #include "support/SqliteFixture.h"
@@ -548,6 +549,15 @@ TEST_F(OdbcSqliteSteps, StepAPIIsAddedUnlessTheStringSetsIt)
     EXPECT_TRUE(open()->connectionString().contains(";StepAPI=1;")) << open()->connectionString().toStdString();
     const QString own = fq::Connection::open(odbcConnection(path) + ";StepAPI=0")->connectionString();
     EXPECT_TRUE(own.contains(";StepAPI=0;")) << own.toStdString();
+}
+
+// The SQLite driver's columns without a declared type keep the types its
+// first row gives them.
+TEST_F(OdbcBackend, FieldsAreReadWithoutTheRows)
+{
+    fqtest::expectFieldsWithoutRows(odbcConnection(path),
+                                    {"select * from kinds", "select a * 2 as twice, i || 'x' as joined from kinds",
+                                     "select count(*) as n from kinds"});
 }
 
 } // namespace

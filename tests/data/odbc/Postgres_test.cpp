@@ -426,4 +426,11 @@ INSTANTIATE_TEST_SUITE_P(FetchModes, PostgresServerLoss, ::testing::Bool(),
                              return info.param ? "ThroughACursor" : "WholeResults";
                          });
 
+TEST_F(Postgres, FieldsAreReadWithoutTheRows)
+{
+    fqtest::expectFieldsWithoutRows(pgConnection(), {"select * from orders", "select count(*) as n from orders"},
+                                    fqtest::postgresEndlessSource());
+    fqtest::expectGenerateReadsNoRows(pgConnection(), fqtest::postgresEndlessSource());
+}
+
 } // namespace

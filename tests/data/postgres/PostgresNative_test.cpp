@@ -541,4 +541,12 @@ TEST_F(PostgresNativeServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
     fqtest::expectAWaitingCommandEnds(connection_, "select pg_sleep(600)", [this] { server_.stop(); });
 }
 
+TEST_F(PostgresNative, FieldsAreReadWithoutTheRows)
+{
+    fqtest::expectFieldsWithoutRows(nativeConnection(),
+                                    {"select * from native_kinds", "select count(*) as n from native_kinds"},
+                                    fqtest::postgresEndlessSource());
+    fqtest::expectGenerateReadsNoRows(nativeConnection(), fqtest::postgresEndlessSource());
+}
+
 } // namespace

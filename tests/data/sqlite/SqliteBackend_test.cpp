@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "data/connection/Connection.h"
+#include "support/FieldsWithoutRows.h"
 #include "support/SqliteFixture.h"
 
 #include <QDir>
@@ -258,6 +259,18 @@ TEST_F(SqliteBackend, AClosedConnectionRaises)
     EXPECT_THROW(connection->openRecordset("select 1"), fq::Error);
     EXPECT_THROW(connection->tables(), fq::Error);
     EXPECT_EQ(6, rs.recordCount());  // rows already opened stay readable
+}
+
+// What generate reads: the fields alone, a column without a declared type
+// typed by its first row as a recordset types it.
+TEST_F(SqliteBackend, FieldsAreReadWithoutTheRows)
+{
+    fqtest::makeSqliteFile(path("fields.db"),
+                           "create table t (a integer, b varchar(30), c decimal(9,2), d);"
+                           "insert into t values (1, 'x', 2.5, 'text'), (2, 'y', 3.5, 4);");
+    fqtest::expectFieldsWithoutRows(sqliteConnection(path("fields.db")),
+                                    {"select * from t", "select d, a * 2 as twice, 2.5 as r, x'00' as blob from t",
+                                     "select d from t where 0"});
 }
 
 } // namespace
