@@ -138,7 +138,8 @@ public:
         return session && session->cancel();
     }
 
-    std::vector<Field> fieldsOf(const QString& recordSource)
+    // From the prepared statement's metadata: the statement never runs.
+    std::vector<Field> fieldsOf(const QString& recordSource) override
     {
         refuseIfNotOneQuery(recordSource);
         auto session = live();
@@ -211,14 +212,6 @@ std::shared_ptr<Connection> openMariadb(const QString& connectionString, Access 
     if (mariadb_get_infov(session->connection, MARIADB_CONNECTION_USER, &user) == 0 && user != nullptr)
         reached.user = QString::fromUtf8(user);
     return std::make_shared<MariadbConnection>(mariadbReadBack(given, reached), std::move(session));
-}
-
-std::vector<Field> mariadbFieldsOf(Connection& connection, const QString& recordSource)
-{
-    MariadbConnection* mariadb = asMariadb(connection);
-    if (mariadb == nullptr)
-        throw Error("The connection is not MariaDB's.");
-    return mariadb->fieldsOf(recordSource);
 }
 
 bool cancelMariadbStatement(Connection& connection)

@@ -13,11 +13,8 @@ namespace fq {
 // MariadbNames.h); "Provider=MySQL" is the same.
 std::shared_ptr<Connection> openMariadb(const QString& connectionString, Access access = Access::ReadWrite);
 
-// The fields a record source's rows would have, read from the server's
-// description of the prepared statement, which is never run: no row is read
-// however many there are. The record source is refused as openRecordset
-// refuses it. Raises fq::Error for a connection that is not MariaDB's.
-std::vector<Field> mariadbFieldsOf(Connection& connection, const QString& recordSource);
+// Its Connection::fieldsOf reads the server's description of the prepared
+// statement, which is never run: no row is read however many there are.
 
 // Asks the server to end what the connection runs now (KILL QUERY, sent on a
 // connection of its own), from any thread; false when the connection is not

@@ -36,7 +36,8 @@ MariadbColumnType mariadbColumnType(const MariadbColumn& column)
     case MYSQL_TYPE_LONG:
         return integer(adInteger, 4);
     case MYSQL_TYPE_LONGLONG:
-        return integer((column.flags & UNSIGNED_FLAG) != 0 ? adUnsignedBigInt : adBigInt, 8);
+        // Signed or not, as the ODBC connector reports it (SQL_BIGINT).
+        return integer(adBigInt, 8);
     case MYSQL_TYPE_FLOAT:
         return {{adSingle, 4}, MariadbCell::Single};
     case MYSQL_TYPE_DOUBLE:

@@ -8,8 +8,8 @@
 // size of a result column, and how its text form becomes a cell. Both follow
 // what MariaDB's Unicode ODBC connector reports (character columns as wide
 // types sized in characters, binary ones in bytes), so a table reads the same
-// either way; a bigint unsigned is adUnsignedBigInt, whose values past 2^63
-// only text holds whole.
+// either way; a bigint unsigned is adBigInt there too, and its values past
+// 2^63 are held whole as text.
 namespace fq {
 
 // How a column's text form is written as a cell.

@@ -194,7 +194,7 @@ TEST_F(MariadbNative, ValuesTheConnectorLosesArriveWhole)
     auto connection = fq::Connection::open(nativeConnection(), fq::Access::ReadOnly);
     fq::Recordset rs = connection->openRecordset("select * from native_exact");
     ASSERT_EQ(3, rs.fieldCount());
-    EXPECT_EQ(fq::adUnsignedBigInt, rs.field(0).type);
+    EXPECT_EQ(fq::adBigInt, rs.field(0).type);
     EXPECT_EQ(8, rs.field(0).definedSize);
     EXPECT_EQ(fq::adSingle, rs.field(1).type);
     EXPECT_EQ(4, rs.field(1).definedSize);
@@ -246,13 +246,13 @@ TEST_F(MariadbNative, FieldsAreReadWithoutTheRows)
     auto connection = fq::Connection::open(nativeConnection(), fq::Access::ReadOnly);
     const QString failing = "select 9223372036854775807 + cast(seq as signed) as n, 'x' as t from seq_1_to_3";
     EXPECT_FALSE(fqtest::failureOf([&] { connection->openRecordset(failing).waitForFetch(); }).isEmpty());
-    const std::vector<fq::Field> described = fq::mariadbFieldsOf(*connection, failing);
+    const std::vector<fq::Field> described = connection->fieldsOf(failing);
     ASSERT_EQ(2u, described.size());
     EXPECT_EQ("n", described[0].name);
     EXPECT_EQ("t", described[1].name);
 
     const fq::Recordset rs = connection->openRecordset("select * from native_kinds");
-    const std::vector<fq::Field> fields = fq::mariadbFieldsOf(*connection, "select * from native_kinds");
+    const std::vector<fq::Field> fields = connection->fieldsOf("select * from native_kinds");
     ASSERT_EQ(static_cast<std::size_t>(rs.fieldCount()), fields.size());
     for (int i = 0; i < rs.fieldCount(); ++i) {
         EXPECT_EQ(rs.field(i).name, fields[i].name);
@@ -260,12 +260,12 @@ TEST_F(MariadbNative, FieldsAreReadWithoutTheRows)
         EXPECT_EQ(rs.field(i).definedSize, fields[i].definedSize) << fields[i].name.toStdString();
     }
     EXPECT_TRUE(fqtest::failureOf([&] {
-                    fq::mariadbFieldsOf(*connection, "select 1; select 2");
+                    connection->fieldsOf("select 1; select 2");
                 }).contains("holds more than one statement"));
     EXPECT_TRUE(fqtest::failureOf([&] {
-                    fq::mariadbFieldsOf(*connection, "delete from native_kinds");
+                    connection->fieldsOf("delete from native_kinds");
                 }).contains("would change the database"));
-    EXPECT_THROW(fq::mariadbFieldsOf(*fq::Connection::open(fqtest::demoConnection()), "select 1"), fq::Error);
+    fqtest::expectGenerateReadsNoRows(nativeConnection(), fqtest::mariadbEndlessSource());
 }
 
 TEST_F(MariadbNative, TheStringReadBackNeverShowsThePassword)

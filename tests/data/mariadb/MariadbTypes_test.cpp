@@ -31,7 +31,7 @@ TEST(MariadbTypes, EachTypeGivesTheOdbcConnectorsAdoType)
         {"bigint", {MYSQL_TYPE_LONGLONG, 20, 0, true, 1}, fq::adBigInt, 8, MariadbCell::Integer},
         {"bigint unsigned",
          {MYSQL_TYPE_LONGLONG, 20, UNSIGNED_FLAG, true, 1},
-         fq::adUnsignedBigInt,
+         fq::adBigInt,
          8,
          MariadbCell::Integer},
         {"float", {MYSQL_TYPE_FLOAT, 12, 0, true, 1}, fq::adSingle, 4, MariadbCell::Single},
