@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -19,13 +20,47 @@ namespace {
 constexpr qint64 ProgressEveryRows = 50000;
 constexpr qint64 StopCheckEveryRows = 1024;
 
-// %.15g, as the regional settings show it.
-void appendNumber(QByteArray& out, double d, const RegionalSettings& regional)
+// %.15g where that reads back as the same double, else %.16g or %.17g (17
+// digits always do): the fewest digits that read back, in %g's form.
+std::size_t doubleText(char* text, std::size_t room, double d)
 {
+    std::to_chars_result result {};
+    for (int precision = 15; precision <= 17; ++precision) {
+        result = std::to_chars(text, text + room, d, std::chars_format::general, precision);
+        double back = 0;
+        if (!std::isfinite(d) || (std::from_chars(text, result.ptr, back).ec == std::errc() && back == d))
+            break;
+    }
+    return static_cast<std::size_t>(result.ptr - text);
+}
+
+// A single-precision value arrives widened to double: its own shortest
+// digits (3.14159, not 3.1415901184082), unless 15 digits already gave it
+// exactly, as for 0.5 or 1073741824.
+double singleValue(double d)
+{
+    const auto single = static_cast<float>(d);
+    if (!std::isfinite(d) || static_cast<double>(single) != d)
+        return d;
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
+    double back = 0;
+    const auto fifteen = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
+    if (std::from_chars(text, fifteen.ptr, back).ec == std::errc() && back == d)
+        return d;
+    const auto shortest = std::to_chars(text, text + sizeof text, single);
+    std::from_chars(text, shortest.ptr, back);
+    return back;
+}
+
+// The shortest text that reads back, as the regional settings show it.
+void appendNumber(QByteArray& out, double d, int adoType, const RegionalSettings& regional)
+{
+    if (adoType == adSingle)
+        d = singleValue(d);
+    char text[32];
+    const std::size_t length = doubleText(text, sizeof text, d);
     const qsizetype start = out.size();
-    out.append(text, result.ptr - text);
+    out.append(text, static_cast<qsizetype>(length));
     if (regional.decimalSeparator != ".") {
         const qsizetype dot = out.indexOf('.', start);
         if (dot >= 0)
@@ -49,7 +84,7 @@ void appendCell(QByteArray& line, const CellView& cell, int adoType, const Regio
         }
         return;
     case RowWriter::Real:
-        appendNumber(line, cell.real, regional);
+        appendNumber(line, cell.real, adoType, regional);
         return;
     case RowWriter::Text:
         line.append(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
