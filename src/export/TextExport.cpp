@@ -95,16 +95,48 @@ void appendCell(QByteArray& line, const CellView& cell, int adoType, const Regio
     }
 }
 
+// Quotes the field that begins at start when it holds a comma, a quote or
+// a line break, doubling its quotes; an empty text or blob becomes "" so
+// that it differs from a null.
+void quoteCsvField(QByteArray& line, qsizetype start, bool notNull)
+{
+    const qsizetype length = line.size() - start;
+    if (length == 0) {
+        if (notNull)
+            line += "\"\"";
+        return;
+    }
+    const char* p = line.constData() + start;
+    if (std::none_of(p, p + length, [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }))
+        return;
+    QByteArray quoted;
+    quoted.reserve(length + 8);
+    quoted += '"';
+    for (qsizetype i = 0; i < length; ++i) {
+        if (p[i] == '"')
+            quoted += '"';
+        quoted += p[i];
+    }
+    quoted += '"';
+    line.truncate(start);
+    line += quoted;
+}
+
 // Builds the lines straight into a large output buffer, written beside the
 // target and moved over it once complete; raises fq::Error on a failed
 // write. The line being built is kept for the error log.
 class ExportFile {
 public:
-    ExportFile(const QString& path, const QStringList& readFiles) : file_(path, readFiles)
+    ExportFile(const QString& path, const QStringList& readFiles, ExportFormat format)
+        : csv_(format == ExportFormat::Csv)
     {
+        if (path == StandardOutputPath)
+            file_.emplace(PartialFile::StandardOutput());
+        else
+            file_.emplace(path, readFiles);
         // Values are stored as UTF-8: where the locale's encoding is UTF-8 too,
-        // their bytes go out as they are.
-        utf8_ = toLocal(QString(QChar(0xE9))) == QByteArray("\xc3\xa9");
+        // their bytes go out as they are. A CSV file is UTF-8 always.
+        utf8_ = csv_ || toLocal(QString(QChar(0xE9))) == QByteArray("\xc3\xa9");
         buffer_.reserve(BufferSize + 65536);
     }
 
@@ -112,12 +144,15 @@ public:
     QByteArray& line() { return buffer_; }
     void startLine() { lineStart_ = buffer_.size(); }
 
-    // Every CR and LF inside the line is removed, so each record stays on one line.
+    // Every CR and LF inside the line is removed, so each record stays on one
+    // line; a CSV line keeps them inside its quoted fields.
     void endLine()
     {
         const qsizetype length = buffer_.size() - lineStart_;
         char* p = buffer_.data() + lineStart_;
-        if (std::memchr(p, '\r', static_cast<std::size_t>(length)) || std::memchr(p, '\n', static_cast<std::size_t>(length))) {
+        if (!csv_
+            && (std::memchr(p, '\r', static_cast<std::size_t>(length))
+                || std::memchr(p, '\n', static_cast<std::size_t>(length)))) {
             const auto kept = std::remove_if(p, p + length, [](char c) { return c == '\r' || c == '\n'; });
             buffer_.truncate(lineStart_ + (kept - p));
         }
@@ -134,12 +169,12 @@ public:
 
     QByteArray currentLine() const { return buffer_.mid(lineStart_); }
 
-    void discard() { file_.discard(); }
+    void discard() { file_->discard(); }
 
     void commit()
     {
         flush();
-        file_.commit();
+        file_->commit();
     }
 
     // After a failure: the complete lines still buffered join the ones
@@ -153,7 +188,7 @@ public:
         } catch (const Error&) {
             // The disk refused them; what reached it stays.
         }
-        return file_.keepPartial();
+        return file_->keepPartial();
     }
 
 private:
@@ -161,15 +196,16 @@ private:
     {
         const qsizetype pending = lineStart_;
         if (pending > 0)
-            file_.write(buffer_.constData(), pending);
+            file_->write(buffer_.constData(), pending);
         buffer_.remove(0, pending);
         lineStart_ = 0;
     }
 
     static constexpr qsizetype BufferSize = 1 << 20;
-    PartialFile file_;
+    std::optional<PartialFile> file_;
     QByteArray buffer_;
     qsizetype lineStart_ = 0;
+    bool csv_ = false;
     bool utf8_ = true;
 };
 
@@ -189,13 +225,22 @@ void RsToText(Recordset& recordset, const QString& path, const TextExportOptions
 {
     std::optional<ExportFile> file;
     try {
-        file.emplace(path, options.readFiles);
+        const bool csv = options.format == ExportFormat::Csv;
+        const char separator = csv ? ',' : '\t';
+        RegionalSettings regional = options.regional;
+        if (csv)
+            regional.decimalSeparator = ".";
+        file.emplace(path, options.readFiles, options.format);
         const std::vector<Field>& fields = recordset.fields();
         file->startLine();
         for (std::size_t i = 0; i < fields.size(); ++i) {
+            QByteArray& line = file->line();
             if (i > 0)
-                file->line() += '\t';
-            file->line() += fields[i].name.toUtf8();
+                line += separator;
+            const qsizetype start = line.size();
+            line += fields[i].name.toUtf8();
+            if (csv)
+                quoteCsvField(line, start, true);
         }
         file->endLine();
 
@@ -208,8 +253,11 @@ void RsToText(Recordset& recordset, const QString& path, const TextExportOptions
             QByteArray& line = file->line();
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 if (i > 0)
-                    line += '\t';
-                appendCell(line, cells[i], fields[i].type, options.regional);
+                    line += separator;
+                const qsizetype start = line.size();
+                appendCell(line, cells[i], fields[i].type, regional);
+                if (csv)
+                    quoteCsvField(line, start, cells[i].tag != RowWriter::Null);
             }
             file->endLine();
             if (++rows % ProgressEveryRows == 0 && options.progress)

@@ -126,6 +126,24 @@ TEST_F(TextExportTest, DoublesReadBackThroughTheFile)
                           readBytes(dir.filePath("out.txt"))));
 }
 
+TEST_F(TextExportTest, CsvQuotesWhatNeedsItAndKeepsTheDotWhateverTheRegion)
+{
+    Recordset rs = open("create table t ([a,b] text, n double, bytes blob);"
+                        "insert into t values ('x' || char(13) || 'y' || char(10) || 'z', 2.5, x'00ff');"
+                        "insert into t values ('say \"hi\", then' || char(9), null, null);"
+                        "insert into t values ('', -0.5, x'');",
+                        "select * from t");
+    TextExportOptions options;
+    options.format = ExportFormat::Csv;
+    options.regional.decimalSeparator = ",";
+    ASSERT_NO_THROW(RsToText(rs, dir.filePath("out.csv"), options));
+    EXPECT_TRUE(sameBytes("\"a,b\",n,bytes\r\n"
+                          "\"x\ry\nz\",2.5,00FF\r\n"
+                          "\"say \"\"hi\"\", then\t\",,\r\n"
+                          "\"\",-0.5,\"\"\r\n",
+                          readBytes(dir.filePath("out.csv"))));
+}
+
 TEST_F(TextExportTest, ExportWalksTheCloneAndReplacesAnExistingFile)
 {
     Recordset rs = open("create table t (id integer); insert into t values (1), (2), (3);", "select * from t");
