@@ -535,6 +535,7 @@ int run(int argc, char** argv)
 {
     watchStopSignals();
     QCoreApplication app(argc, argv);
+    useCNumericLocale();
     CLI::App cli("Formquill: lists tables, runs SQL, exports rows and generates code from a record source.\n"
                  "Without a subcommand it starts the windows; given a SQLite database FILE, on that file\n"
                  "(formquill FILE).",

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace fq {
 
@@ -68,6 +69,40 @@ void appendNumber(QByteArray& out, double d, int adoType, const RegionalSettings
     }
 }
 
+bool isDecimalType(int adoType)
+{
+    return adoType == adNumeric || adoType == adDecimal || adoType == adVarNumeric || adoType == adCurrency;
+}
+
+// Where in text, a decimal as a database writes it ("-12.50", "1.5E+10"),
+// its point is; -1 when it has none or is no such number.
+qsizetype decimalPoint(std::string_view text)
+{
+    std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    qsizetype point = -1;
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && point < 0)
+            point = static_cast<qsizetype>(i);
+        else
+            break;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        const std::size_t exponent = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == exponent)
+            return -1;
+    }
+    return digits && i == text.size() ? point : -1;
+}
+
 // Appends one cell's text in UTF-8.
 void appendCell(QByteArray& line, const CellView& cell, int adoType, const RegionalSettings& regional)
 {
@@ -86,9 +121,17 @@ void appendCell(QByteArray& line, const CellView& cell, int adoType, const Regio
     case RowWriter::Real:
         appendNumber(line, cell.real, adoType, regional);
         return;
-    case RowWriter::Text:
+    case RowWriter::Text: {
+        const qsizetype start = line.size();
         line.append(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
+        // A decimal comes as the database's text, exact, its point a ".".
+        if (isDecimalType(adoType) && regional.decimalSeparator != ".") {
+            const qsizetype point = decimalPoint(std::string_view(cell.bytes.data(), cell.bytes.size()));
+            if (point >= 0)
+                line.replace(start + point, 1, regional.decimalSeparator.toUtf8());
+        }
         return;
+    }
     case RowWriter::Blob:
         line += QByteArray(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size())).toHex().toUpper();
         return;

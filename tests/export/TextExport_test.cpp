@@ -112,8 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase {"SingleNotASingleAfterAll", 0.1 + 0.2, adSingle, ".", "0.30000000000000004"},
         NumberCase {"MoneyAsDouble", 1234.56, adCurrency, ",", "1234,56"},
         NumberCase {"MoneySmall", 0.07, adCurrency, ".", "0.07"},
-        NumberCase {"DecimalAsTextUntouched", QString("12345678901234567890.123456789"), adNumeric, ",",
-                    "12345678901234567890.123456789"}),
+        NumberCase {"DecimalTextWhole", QString("12345678901234567890.123456789"), adNumeric, ".",
+                    "12345678901234567890.123456789"},
+        NumberCase {"GermanDecimalTextWhole", QString("-12345678901234567890.123456789"), adNumeric, ",",
+                    "-12345678901234567890,123456789"},
+        NumberCase {"GermanDecimalWithExponent", QString("1.5E+10"), adDecimal, ",", "1,5E+10"},
+        NumberCase {"GermanMoneyAsText", QString("0.07"), adCurrency, ",", "0,07"},
+        NumberCase {"DecimalFieldHoldingOtherText", QString("v1.2"), adNumeric, ",", "v1.2"},
+        NumberCase {"TextFieldHoldingADecimal", QString("1.5"), adVarWChar, ",", "1.5"}),
     [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextExportTest, DoublesReadBackThroughTheFile)

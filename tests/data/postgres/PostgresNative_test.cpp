@@ -144,6 +144,11 @@ TEST_F(PostgresNative, TheExportWritesTheOdbcBytes)
     EXPECT_TRUE(fqtest::sameBytes(odbc, fqtest::readBytes(both[1])));
 }
 
+TEST_F(PostgresNative, NumbersReadBackWithTheSeparatorTheFormatAsksFor)
+{
+    fqtest::expectNumbersReadBack(nativeConnection(), fqtest::PostgresNumbers);
+}
+
 TEST_F(PostgresNative, EveryGeneratorWritesTheOdbcFiles)
 {
     const QString source = fq::recordSourceForTable(nativeConnection(), "native_kinds") + " order by id";
