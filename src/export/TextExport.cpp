@@ -3,6 +3,7 @@
 #include "common/Encoding.h"
 #include "common/Error.h"
 #include "common/PartialFile.h"
+#include "data/TypeCodes.h"
 #include "data/rows/Cursor.h"
 
 #include <QStringConverter>
@@ -67,11 +68,6 @@ void appendNumber(QByteArray& out, double d, int adoType, const RegionalSettings
         if (dot >= 0)
             out.replace(dot, 1, regional.decimalSeparator.toUtf8());
     }
-}
-
-bool isDecimalType(int adoType)
-{
-    return adoType == adNumeric || adoType == adDecimal || adoType == adVarNumeric || adoType == adCurrency;
 }
 
 // Where in text, a decimal as a database writes it ("-12.50", "1.5E+10"),

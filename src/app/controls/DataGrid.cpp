@@ -2,6 +2,7 @@
 
 #include "app/controls/Adodc.h"
 #include "common/Error.h"
+#include "data/TypeCodes.h"
 #include "export/TextExport.h"
 
 #include <QHeaderView>
@@ -167,6 +168,8 @@ QString RecordsetModel::displayText(const QVariant& value, int adoType, const Re
     switch (value.typeId()) {
     case QMetaType::Double:
         return exportedCellText(value, adoType, regional);
+    case QMetaType::QString:
+        return isDecimalType(adoType) ? exportedCellText(value, adoType, regional) : value.toString();
     case QMetaType::QByteArray:
         return QString("<%1 bytes>").arg(value.toByteArray().size());
     default:

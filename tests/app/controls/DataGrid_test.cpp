@@ -88,6 +88,8 @@ private slots:
         RegionalSettings german;
         german.decimalSeparator = ",";
         QCOMPARE(RecordsetModel::displayText(0.1 + 0.2, adDouble, german), QString("0,30000000000000004"));
+        QCOMPARE(RecordsetModel::displayText(QString("-1234.50"), adNumeric, german), QString("-1234,50"));
+        QCOMPARE(RecordsetModel::displayText(QString("1234.50"), adVarWChar, german), QString("1234.50"));
     }
 
     void columnsFitAWideValueFarDownAndTheHeadingWithItsArrow()
