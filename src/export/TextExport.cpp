@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -22,18 +23,31 @@ namespace {
 constexpr qint64 ProgressEveryRows = 50000;
 constexpr qint64 StopCheckEveryRows = 1024;
 
-// %.15g where that reads back as the same double, else %.16g or %.17g (17
-// digits always do): the fewest digits that read back, in %g's form.
+// The shortest digits that read back as the same double (std::to_chars
+// without a precision), laid out as %.15g lays out a number, or as %.16g
+// and %.17g for the digits that need them. Where 15 digits read back these
+// are %.15g's own digits, so such files keep their bytes. A subnormal keeps
+// %.15g's text wherever that reads back, as its 15 digits can be more than
+// the shortest ("4.94065645841247e-324" for 5e-324).
 std::size_t doubleText(char* text, std::size_t room, double d)
 {
-    std::to_chars_result result {};
-    for (int precision = 15; precision <= 17; ++precision) {
-        result = std::to_chars(text, text + room, d, std::chars_format::general, precision);
+    if (!std::isfinite(d))
+        return static_cast<std::size_t>(std::to_chars(text, text + room, d).ptr - text);
+    if (d != 0 && std::fabs(d) < DBL_MIN) {
+        const auto fifteen = std::to_chars(text, text + room, d, std::chars_format::general, 15);
         double back = 0;
-        if (!std::isfinite(d) || (std::from_chars(text, result.ptr, back).ec == std::errc() && back == d))
-            break;
+        if (std::from_chars(text, fifteen.ptr, back).ec == std::errc() && back == d)
+            return static_cast<std::size_t>(fifteen.ptr - text);
     }
-    return static_cast<std::size_t>(result.ptr - text);
+    const auto scientific = std::to_chars(text, text + room, d, std::chars_format::scientific);
+    const char* e = std::find(text, scientific.ptr, 'e');
+    const auto digits = std::count_if(static_cast<const char*>(text), e, [](char c) { return c >= '0' && c <= '9'; });
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), scientific.ptr, exponent);
+    // %g's rule, at a precision of 15 or the digits' count when larger.
+    if (exponent >= -4 && exponent < std::max<int>(15, static_cast<int>(digits)))
+        return static_cast<std::size_t>(std::to_chars(text, text + room, d, std::chars_format::fixed).ptr - text);
+    return static_cast<std::size_t>(scientific.ptr - text);
 }
 
 // A single-precision value arrives widened to double: its own shortest
