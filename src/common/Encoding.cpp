@@ -6,8 +6,8 @@
 #include <QStringConverter>
 
 #include <algorithm>
-#include <clocale>
 #include <array>
+#include <clocale>
 
 namespace fq {
 
