@@ -7,6 +7,7 @@
 #include "app/prompt/QtPrompter.h"
 #include "app/StopSignals.h"
 #include "app/forms/frmSplash.h"
+#include "common/Encoding.h"
 #include "common/Job.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ namespace fq {
 int runDesktop(int argc, char** argv, const QString& databaseFile)
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setWindowIcon(programIcon());
     // The program ends only through the exit confirmation.

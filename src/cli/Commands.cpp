@@ -377,14 +377,22 @@ int exportTemplates(const QString& folder)
     }
 }
 
-int exportText(const RecordSourceOptions& options, const QString& path)
+int exportText(const RecordSourceOptions& options, const QString& path, ExportFormat format)
 {
     TextExportOptions exportOptions;
+    exportOptions.format = format;
     exportOptions.readFiles = filesReadBy(pathArgument(options.connection));
+    // The rows go to standard output, and every message to standard error.
+    const bool toStandardOutput = path == StandardOutputPath;
+    // A reader that goes away (| head) is then a failed write, reported and
+    // exit 1, not a silent death by the signal.
+    if (toStandardOutput)
+        std::signal(SIGPIPE, SIG_IGN);
     DataControl control;
     try {
         // Refused before the rows are read, as before a byte is written.
-        refuseWritingOverInput(path, exportOptions.readFiles);
+        if (!toStandardOutput)
+            refuseWritingOverInput(path, exportOptions.readFiles);
         control = options.open();
     } catch (const std::exception& e) {
         // The stop interrupted the statement before its first row.
@@ -413,7 +421,10 @@ int exportText(const RecordSourceOptions& options, const QString& path)
     }
     if (onTerminal(2))
         print(stderr, "\n");
-    printLine(stdout, "Exported as " + path);
+    if (toStandardOutput)
+        printLine(stderr, "Exported to standard output");
+    else
+        printLine(stdout, "Exported as " + path);
     return 0;
 }
 
@@ -539,6 +550,7 @@ int run(int argc, char** argv)
 {
     watchStopSignals();
     QCoreApplication app(argc, argv);
+    useCNumericLocale();
     CLI::App cli("Formquill: lists tables, runs SQL, exports rows and generates code from a record source.\n"
                  "Without a subcommand it starts the windows; given a SQLite database FILE, on that file\n"
                  "(formquill FILE).",
@@ -590,9 +602,13 @@ int run(int argc, char** argv)
 
     RecordSourceOptions exportOptions;
     std::string exportPath;
-    auto* exportCommand = cli.add_subcommand("export", "Export the rows of a record source to tab-separated text.");
+    std::string exportFormat = "text";
+    auto* exportCommand =
+        cli.add_subcommand("export", "Export the rows of a record source to tab-separated text or CSV.");
     exportOptions.add(exportCommand, true);
-    exportCommand->add_option("--output", exportPath, "Text file to write")->required();
+    exportCommand->add_option("--output", exportPath, "File to write, - for standard output")->required();
+    exportCommand->add_option("--format", exportFormat, "text (tab-separated, the default) or csv (RFC 4180)")
+        ->check(CLI::IsMember({"text", "csv"}));
 
     RecordSourceOptions scriptOptions;
     std::string scriptFile;
@@ -626,7 +642,8 @@ int run(int argc, char** argv)
     if (*exportTemplatesCommand)
         return exportTemplates(pathArgument(exportFolder));
     if (*exportCommand)
-        return exportText(exportOptions, pathArgument(exportPath));
+        return exportText(exportOptions, pathArgument(exportPath),
+                          exportFormat == "csv" ? ExportFormat::Csv : ExportFormat::Text);
     if (*scriptCommand)
         return runScriptCommand(scriptOptions.connection, scriptOptions.source, scriptFile, keepGoing);
     if (*compactCommand)

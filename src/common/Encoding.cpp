@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 
 namespace fq {
 
@@ -76,6 +77,8 @@ void requireWindows1252(const QString& text, const QString& what)
                     + ", which Windows-1252 text cannot hold");
     }
 }
+
+void useCNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
 // Stateless: each call converts its text whole, so a broken sequence at the
 // end becomes a replacement character instead of being held back and lost.

@@ -22,6 +22,12 @@ std::optional<char32_t> firstNonWindows1252(const QString& text);
 // holds a character that Windows-1252 cannot hold.
 void requireWindows1252(const QString& text, const QString& what);
 
+// Sets the C library's numbers back to the C locale, which Qt's application
+// object leaves as the user's: drivers write numbers through it (psqlODBC a
+// numeric 0.5 as "0,5" under de_DE), and the regional decimal separator is
+// the export's business alone. Called right after that object is made.
+void useCNumericLocale();
+
 // The locale's encoding, used for the error log, text export, SQL logs and scripts.
 QByteArray toLocal(const QString& text);
 QString fromLocal(const QByteArray& bytes);

@@ -168,6 +168,14 @@ PartialFile::PartialFile(const QString& target, const QStringList& readFiles) : 
     anonymous_ = asidePath_.isEmpty();
 }
 
+PartialFile::PartialFile(StandardOutput) : target_("standard output")
+{
+    // A descriptor of its own, so that finishing closes it and not the process's.
+    fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0)
+        fail(errno);
+}
+
 PartialFile::~PartialFile() { discard(); }
 
 void PartialFile::closeDescriptor()

@@ -28,6 +28,11 @@ class PartialFile {
 public:
     // readFiles: the database files being read (see filesReadBy).
     explicit PartialFile(const QString& target, const QStringList& readFiles = {});
+    // The process's standard output, written straight through as a pipe is
+    // (even when the shell sent it to a file, which is not renamed over);
+    // messages name it "standard output".
+    struct StandardOutput {};
+    explicit PartialFile(StandardOutput);
     ~PartialFile();  // discards whatever was not committed or kept
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;

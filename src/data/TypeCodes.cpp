@@ -124,6 +124,11 @@ AdoTypeInfo adoTypeForOdbc(int sqlType, qint64 columnSize)
     }
 }
 
+bool isDecimalType(int t)
+{
+    return t == adNumeric || t == adDecimal || t == adVarNumeric || t == adCurrency;
+}
+
 bool isDateType(int t)
 {
     return t == adDate || t == adDBDate || t == adDBTime || t == adDBTimeStamp || t == adDBFileTime;

@@ -25,5 +25,7 @@ AdoTypeInfo adoTypeForOdbc(int sqlType, qint64 columnSize);
 // the number types (bool included).
 bool isDateType(int adoType);
 bool isNumericType(int adoType);
+// A decimal or money type, whose values may come as the database's exact text.
+bool isDecimalType(int adoType);
 
 } // namespace fq

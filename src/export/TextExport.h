@@ -14,7 +14,18 @@
 
 namespace fq {
 
+// Text: the tab-separated file below, the default. Csv: RFC 4180, which
+// reads back: fields holding a comma, a quote, CR or LF quoted with their
+// quotes doubled, line breaks kept, UTF-8 whatever the locale, numbers
+// with a "." whatever the regional settings, an empty text or blob as ""
+// and a null as an empty field.
+enum class ExportFormat { Text, Csv };
+
+// The path that names the standard output.
+inline const QString StandardOutputPath = QStringLiteral("-");
+
 struct TextExportOptions {
+    ExportFormat format = ExportFormat::Text;
     // Rows written so far; called now and then on long exports.
     std::function<void(qint64 rows)> progress;
     // Asked between rows: a stop ends the export with fq::Stopped, the
@@ -46,10 +57,12 @@ public:
 // failure raises TextExportFailure, which callers log as ("Bas_ADO",
 // "RsToText", logText()): the target is as it was, and the lines written
 // before the failure stay in PATH.partial, which the description names
-// (only when there are such lines).
+// (only when there are such lines). The path "-" (StandardOutputPath) is
+// the standard output, written straight through.
 void RsToText(Recordset& recordset, const QString& path, const TextExportOptions& options = {});
 
-// A value as the export writes it: numbers with the regional decimal
+// A value as the export writes it: numbers with the fewest digits that read
+// back as the same value (a single as a single) and the regional decimal
 // separator, booleans as True or False, null as empty text.
 QString exportedCellText(const Value& value, int adoType, const RegionalSettings& regional);
 

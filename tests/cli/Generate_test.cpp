@@ -108,10 +108,12 @@ TEST_F(GenerateCommand, FailuresExitOneAndWriteTheErrorLogRecord)
     };
     const QString db = dir.filePath("names.db");
     fqtest::makeSqliteFile(db, "create table t (id integer, \"\xe5\x90\x8d\xe5\x89\x8d\" text);");
+    // Each message names what only this run writes: other tests' runs add
+    // "Cannot write" records of their own to the same log meanwhile.
+    const QString unwritable = dir.filePath("no/such/folder/Form1.frm");
     const Case cases[] = {
-        {{"vb-edit-form", "--connection", fqtest::demoConnection(), "--table", "orders", "--output",
-          dir.filePath("no/such/folder/Form1.frm")},
-         "Cannot write", "MnuExportVisualBasic6Form"},
+        {{"vb-edit-form", "--connection", fqtest::demoConnection(), "--table", "orders", "--output", unwritable},
+         "Cannot write " + unwritable.toUtf8(), "MnuExportVisualBasic6Form"},
         {{"web-report", "--connection", fqtest::sqliteConnection(db), "--table", "t", "--output",
           dir.filePath("Report.asp")},
          "The field name \"\xe5\x90\x8d\xe5\x89\x8d\"", "MnuExportVisualBasic6Form"},

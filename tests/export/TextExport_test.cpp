@@ -70,6 +70,90 @@ TEST_F(TextExportTest, NumbersTakeTheRegionalDecimalSeparator)
     EXPECT_TRUE(sameBytes("x\r\n1234,5\r\n", readBytes(dir.filePath("out.txt"))));
 }
 
+struct NumberCase {
+    const char* name;
+    Value value;
+    int adoType;
+    const char* separator;
+    const char* written;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
+class NumberTextTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberTextTest, NumbersReadBackAsTheSameValue)
+{
+    const NumberCase& c = GetParam();
+    RegionalSettings regional;
+    regional.decimalSeparator = c.separator;
+    EXPECT_EQ(exportedCellText(c.value, c.adoType, regional).toStdString(), c.written);
+}
+
+// 15 digits stay where they were exact, so files of such values keep their bytes.
+INSTANTIATE_TEST_SUITE_P(
+    TextExport, NumberTextTest,
+    ::testing::Values(
+        NumberCase {"SumOfTenthsNeedsSeventeenDigits", 0.1 + 0.2, adDouble, ".", "0.30000000000000004"},
+        NumberCase {"CentsOfTrillionsNeedSixteen", 12345678901234.56, adDouble, ".", "12345678901234.56"},
+        NumberCase {"SmallestNormalKeepsItsExponentForm", 2.2250738585072014e-308, adDouble, ".", "2.2250738585072014e-308"},
+        NumberCase {"SixteenDigitsWhereThoseRoundedDoNotReadBack", 8.2090736025967525e-289, adDouble, ".",
+                    "8.209073602596753e-289"},
+        NumberCase {"SubnormalKeepsItsFifteenDigits", 5e-324, adDouble, ".", "4.94065645841247e-324"},
+        NumberCase {"LargestSubnormal", 2.2250738585072009e-308, adDouble, ".", "2.225073858507201e-308"},
+        NumberCase {"LargeWholeNumberInExponentForm", 123456789012345678.0, adDouble, ".", "1.2345678901234568e+17"},
+        NumberCase {"GermanSeparatorWithSeventeenDigits", 0.1 + 0.2, adDouble, ",", "0,30000000000000004"},
+        NumberCase {"OneTenth", 0.1, adDouble, ".", "0.1"},
+        NumberCase {"HugeExponent", 1e300, adDouble, ".", "1e+300"},
+        NumberCase {"NegativeZero", -0.0, adDouble, ".", "-0"},
+        NumberCase {"Whole", 5.0, adDouble, ".", "5"},
+        NumberCase {"GermanHalf", 2.5, adDouble, ",", "2,5"},
+        NumberCase {"FifteenDigitsWhole", 123456789012345.0, adDouble, ".", "123456789012345"},
+        NumberCase {"SingleItsOwnShortest", double(3.14159f), adSingle, ".", "3.14159"},
+        NumberCase {"SingleTenth", double(0.1f), adSingle, ".", "0.1"},
+        NumberCase {"SingleLargest", double(3.4028235e38f), adSingle, ",", "3,4028235e+38"},
+        NumberCase {"SingleExactInFifteenDigits", 1073741824.0, adSingle, ".", "1073741824"},
+        NumberCase {"SingleNotASingleAfterAll", 0.1 + 0.2, adSingle, ".", "0.30000000000000004"},
+        NumberCase {"MoneyAsDouble", 1234.56, adCurrency, ",", "1234,56"},
+        NumberCase {"MoneySmall", 0.07, adCurrency, ".", "0.07"},
+        NumberCase {"DecimalTextWhole", QString("12345678901234567890.123456789"), adNumeric, ".",
+                    "12345678901234567890.123456789"},
+        NumberCase {"GermanDecimalTextWhole", QString("-12345678901234567890.123456789"), adNumeric, ",",
+                    "-12345678901234567890,123456789"},
+        NumberCase {"GermanDecimalWithExponent", QString("1.5E+10"), adDecimal, ",", "1,5E+10"},
+        NumberCase {"GermanMoneyAsText", QString("0.07"), adCurrency, ",", "0,07"},
+        NumberCase {"DecimalFieldHoldingOtherText", QString("v1.2"), adNumeric, ",", "v1.2"},
+        NumberCase {"TextFieldHoldingADecimal", QString("1.5"), adVarWChar, ",", "1.5"}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TextExportTest, DoublesReadBackThroughTheFile)
+{
+    Recordset rs = open("create table t (x double);"
+                        "insert into t values (0.1 + 0.2), (12345678901234.56), (2.2250738585072014e-308), (-5);",
+                        "select * from t");
+    ASSERT_NO_THROW(RsToText(rs, dir.filePath("out.txt")));
+    EXPECT_TRUE(sameBytes("x\r\n0.30000000000000004\r\n12345678901234.56\r\n2.2250738585072014e-308\r\n-5\r\n",
+                          readBytes(dir.filePath("out.txt"))));
+}
+
+TEST_F(TextExportTest, CsvQuotesWhatNeedsItAndKeepsTheDotWhateverTheRegion)
+{
+    Recordset rs = open("create table t ([a,b] text, n double, bytes blob);"
+                        "insert into t values ('x' || char(13) || 'y' || char(10) || 'z', 2.5, x'00ff');"
+                        "insert into t values ('say \"hi\", then' || char(9), null, null);"
+                        "insert into t values ('', -0.5, x'');",
+                        "select * from t");
+    TextExportOptions options;
+    options.format = ExportFormat::Csv;
+    options.regional.decimalSeparator = ",";
+    ASSERT_NO_THROW(RsToText(rs, dir.filePath("out.csv"), options));
+    EXPECT_TRUE(sameBytes("\"a,b\",n,bytes\r\n"
+                          "\"x\ry\nz\",2.5,00FF\r\n"
+                          "\"say \"\"hi\"\", then\t\",,\r\n"
+                          "\"\",-0.5,\"\"\r\n",
+                          readBytes(dir.filePath("out.csv"))));
+}
+
 TEST_F(TextExportTest, ExportWalksTheCloneAndReplacesAnExistingFile)
 {
     Recordset rs = open("create table t (id integer); insert into t values (1), (2), (3);", "select * from t");

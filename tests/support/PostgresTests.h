@@ -114,4 +114,8 @@ inline void expectAStoppedExportLeavesTheServer(const QString& connection, const
     EXPECT_TRUE(waitFor(false)) << "the statement runs on after the export ended";
 }
 
+// The columns expectNumbersReadBack reads, on both paths.
+inline const char* const PostgresNumbers =
+    "select 0.1::float8 + 0.2::float8 as d, 3.14159::real as s, -12345678901234567890.123456789::numeric as n";
+
 } // namespace fqtest

@@ -18,6 +18,11 @@ void ScriptedPrompter::answerFile(const QString& path)
     replies_.push_back({Kind::FileOpen, !path.isEmpty(), MessageAnswer::Ok, path, {}, {}});
 }
 
+void ScriptedPrompter::answerFile(const QString& path, int filterIndex)
+{
+    replies_.push_back({Kind::FileOpen, !path.isEmpty(), MessageAnswer::Ok, path, {}, {}, filterIndex});
+}
+
 void ScriptedPrompter::answerFont(std::function<void(DialogSettings&)> change)
 {
     replies_.push_back({Kind::Font, true, MessageAnswer::Ok, {}, {}, std::move(change)});
@@ -87,6 +92,8 @@ bool ScriptedPrompter::fileDialog(FileDialogKind kind, DialogSettings& settings)
     if (!reply.confirmed)
         return false;
     settings.FileName = reply.text;
+    if (reply.filterIndex > 0)
+        settings.FilterIndex = reply.filterIndex;
     return true;
 }
 

@@ -37,6 +37,8 @@ public:
     void answerMessage(MessageAnswer answer);
     void answerInput(const QString& text);  // empty text: cancelled or cleared
     void answerFile(const QString& path);   // empty text: cancelled
+    // A file and the filter chosen beside it (FilterIndex, from 1).
+    void answerFile(const QString& path, int filterIndex);
     // Confirms the font dialog after change has edited the settings as the
     // user would; a null change confirms it unchanged.
     void answerFont(std::function<void(DialogSettings&)> change = {});
@@ -69,6 +71,7 @@ private:
         QString text;
         QColor color;
         std::function<void(DialogSettings&)> change;
+        int filterIndex = 0;  // 0: the filter as the dialog showed it
     };
 
     // The reply at the head of the queue if it is of kind; else a cancel.

@@ -2,6 +2,8 @@
 
 #include "app/controls/Adodc.h"
 #include "common/Error.h"
+#include "data/TypeCodes.h"
+#include "export/TextExport.h"
 
 #include <QHeaderView>
 
@@ -159,13 +161,15 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : columns_;
 }
 
-QString RecordsetModel::displayText(const QVariant& value)
+QString RecordsetModel::displayText(const QVariant& value, int adoType, const RegionalSettings& regional)
 {
     if (value.isNull())
         return {};
     switch (value.typeId()) {
     case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', 15);
+        return exportedCellText(value, adoType, regional);
+    case QMetaType::QString:
+        return isDecimalType(adoType) ? exportedCellText(value, adoType, regional) : value.toString();
     case QMetaType::QByteArray:
         return QString("<%1 bytes>").arg(value.toByteArray().size());
     default:
@@ -226,7 +230,7 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
         }
         if (role == Qt::ForegroundRole)
             return {};
-        const QString text = displayText(value);
+        const QString text = displayText(value, source_->Recordset().field(column).type, regional_);
         // Line breaks would make a memo cell as tall as its text.
         if (role == Qt::DisplayRole)
             return QString(text).replace('\n', ' ').remove('\r');

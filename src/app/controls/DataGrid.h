@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Clock.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
@@ -53,8 +55,9 @@ public:
     // data() for a recordset row, in the window or not.
     QVariant dataAt(qint64 row, int column, int role) const;
 
-    // The text a cell shows for a value.
-    static QString displayText(const QVariant& value);
+    // The text a cell shows for a value of a field of the given ADO type:
+    // a number as the text export writes it.
+    static QString displayText(const QVariant& value, int adoType, const RegionalSettings& regional);
     // A cell's tooltip: its text as plain text, cut to a size a tooltip can
     // show; empty text for none.
     static QString toolTipText(const QString& text);
@@ -82,6 +85,7 @@ private:
     int columns_ = 0;
     bool resetting_ = false;
     std::shared_ptr<const std::vector<qint64>> preview_;
+    RegionalSettings regional_ = RegionalSettings::system();
 };
 
 // The grid bound to a data control (DataGrid1).

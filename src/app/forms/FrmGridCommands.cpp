@@ -35,6 +35,10 @@ namespace fq {
 
 namespace {
 
+// The text export's second choice in its Save As dialog (FilterIndex counts from 1).
+const char* const CsvFilter = "CSV (*.csv)|*.csv";
+constexpr int CsvFilterIndex = 2;
+
 const GeneratorKind& generatorKind(const QString& name)
 {
     const GeneratorKind* kind = findGeneratorKind(name);
@@ -152,12 +156,14 @@ bool FrmGrid::writeAfterPreview(const GeneratorKind& kind, const Recordset& clon
 
 void FrmGrid::MnuExportTextFile_Click()
 {
-    CommonDialog1.Filter = QString("Text (*.txt)|*.txt") + "|All types|*.*";
+    CommonDialog1.Filter = QString("Text (*.txt)|*.txt") + "|" + CsvFilter + "|All types|*.*";
     startInDatabaseFolder(CommonDialog1, Adodc1->ConnectionString());
     // The export replaces the file whole: a file the user had goes only when asked.
     const QString path = OpenFileSaveDialogAskingToReplace(CommonDialog1);
     if (path.isEmpty())
         return;
+    // The filter chosen decides the format, whatever the name's extension.
+    const ExportFormat format = CommonDialog1.FilterIndex == CsvFilterIndex ? ExportFormat::Csv : ExportFormat::Text;
     const QStringList readFiles = filesReadBy(Adodc1->ConnectionString());
     // The export walks a clone, so the grid's current record stays put.
     std::shared_ptr<Recordset> clone;
@@ -171,8 +177,9 @@ void FrmGrid::MnuExportTextFile_Click()
     setCursor(Qt::BusyCursor);
     MnuExportTextFile->setEnabled(false);
     const QString shownPath = QDir::toNativeSeparators(path);
-    auto* job = new Job([clone, path, readFiles](Job::Control& control) {
+    auto* job = new Job([clone, path, readFiles, format](Job::Control& control) {
         TextExportOptions options;
+        options.format = format;
         options.readFiles = readFiles;
         options.progress = [&control](qint64 rows) { control.progress(rows); };
         options.stop = control.stopToken();

@@ -73,6 +73,25 @@ private slots:
             QCOMPARE(shownTip(toolTip), tip);
     }
 
+    void numbersShowTheTextTheExportWrites()
+    {
+        // The fewest digits that read back, where 15 digits gave 0.3 and 12345678901234.6.
+        fqtest::PeopleGrid w("create table people (id integer, amount double);"
+                             "insert into people values (1, 0.1 + 0.2), (2, 12345678901234.56),"
+                             " (3, 2.2250738585072014e-308), (4, 2.5), (5, 1e300);");
+        const QStringList shown = {"0.30000000000000004", "12345678901234.56", "2.2250738585072014e-308", "2.5", "1e+300"};
+        QAbstractItemModel* model = w.grid->DataGrid1->model();
+        QTRY_COMPARE(model->rowCount(), 5);
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(model->index(row, 1).data(Qt::DisplayRole).toString(), shown[row]);
+        QCOMPARE(RecordsetModel::displayText(double(3.14159f), adSingle, RegionalSettings()), QString("3.14159"));
+        RegionalSettings german;
+        german.decimalSeparator = ",";
+        QCOMPARE(RecordsetModel::displayText(0.1 + 0.2, adDouble, german), QString("0,30000000000000004"));
+        QCOMPARE(RecordsetModel::displayText(QString("-1234.50"), adNumeric, german), QString("-1234,50"));
+        QCOMPARE(RecordsetModel::displayText(QString("1234.50"), adVarWChar, german), QString("1234.50"));
+    }
+
     void columnsFitAWideValueFarDownAndTheHeadingWithItsArrow()
     {
         // Small ids but one, far past the first rows; a heading wider than its values.

@@ -276,7 +276,7 @@ private slots:
         f.grid->MnuExportTextFile_Click();
         QTRY_COMPARE(f.s.prompter.asked().size(), std::size_t(2));
         const auto& asked = f.s.prompter.asked();
-        QCOMPARE(asked[0].settings.Filter, QString("Text (*.txt)|*.txt|All types|*.*"));
+        QCOMPARE(asked[0].settings.Filter, QString("Text (*.txt)|*.txt|CSV (*.csv)|*.csv|All types|*.*"));
         QCOMPARE(asked[0].settings.InitDir, f.dir.path());  // the database's folder
         QCOMPARE(f.s.prompter.messages(), QStringList{"Exported as " + path});
         QCOMPARE(asked[1].icon, MessageIcon::None);
@@ -288,6 +288,22 @@ private slots:
         QCOMPARE(f.position(), 3);  // the export walked a clone
         QVERIFY(!f.grid->testAttribute(Qt::WA_SetCursor));
         QVERIFY(f.grid->MnuExportTextFile->isEnabled());
+    }
+
+    void theCsvChoiceOfSaveAsWritesCsv()
+    {
+        PeopleGrid f("create table people (id integer, note text, amount double);"
+                     "insert into people values (1, 'a, \"b\"' || char(13, 10) || 'c', 0.1 + 0.2), (2, '', null);");
+        // The filter decides, not the name: a .txt name chosen under CSV is CSV.
+        const QString path = f.dir.filePath("people.txt");
+        f.s.prompter.answerFile(path, 2);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        f.grid->MnuExportTextFile_Click();
+        QTRY_COMPARE(f.s.prompter.messages(), QStringList{"Exported as " + path});
+        QCOMPARE(fileBytes(path),
+                 QByteArray("id,note,amount\r\n"
+                            "1,\"a, \"\"b\"\"\r\nc\",0.30000000000000004\r\n"
+                            "2,\"\",\r\n"));
     }
 
     void aSecondSaveAsInTheWindowStartsWhereTheFirstEnded()

@@ -276,6 +276,13 @@ TEST_F(Mariadb, TheTextExportWritesEveryRow)
         fqtest::readBytes(target)));
 }
 
+TEST_F(Mariadb, NumbersReadBackWithTheSeparatorTheFormatAsksFor)
+{
+    fqtest::expectNumbersReadBack(mariadbConnection(),
+                                  "select 0.1e0 + 0.2e0 as d, cast(3.14159 as float) as s,"
+                                  " cast(-12345678901234567890.123456789 as decimal(38, 9)) as n");
+}
+
 TEST_F(Mariadb, EveryGeneratorRunsOnATable)
 {
     struct Case {

@@ -341,6 +341,11 @@ TEST_F(Postgres, TheTextExportWritesEveryRow)
     }
 }
 
+TEST_F(Postgres, NumbersReadBackWithTheSeparatorTheFormatAsksFor)
+{
+    fqtest::expectNumbersReadBack(pgConnection(), fqtest::PostgresNumbers);
+}
+
 TEST_F(Postgres, AScriptWithAFailingLineGoesOnWithKeepGoing)
 {
     fqtest::expectAScriptGoesOnWithKeepGoing(pgConnection(), "script_" + QString::number(QCoreApplication::applicationPid()),

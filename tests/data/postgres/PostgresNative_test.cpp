@@ -264,6 +264,11 @@ TEST_F(PostgresNative, TheServersSettingsChangeNoValue)
     EXPECT_EQ(cells(nativeConnection(), EverySetting), cells(asGerman(nativeConnection()), EverySetting));
 }
 
+TEST_F(PostgresNative, NumbersReadBackWithTheSeparatorTheFormatAsksFor)
+{
+    fqtest::expectNumbersReadBack(nativeConnection(), fqtest::PostgresNumbers);
+}
+
 TEST_F(PostgresNative, EveryGeneratorWritesTheOdbcFiles)
 {
     const QString source = fq::recordSourceForTable(nativeConnection(), "native_kinds") + " order by id";
