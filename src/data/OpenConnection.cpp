@@ -30,7 +30,8 @@ std::shared_ptr<Connection> Connection::open(const QString& connectionString, Ac
         // Access files are read through the MDBTools ODBC driver, if installed.
         const QString file = parsed.value("Data Source");
         try {
-            return openOdbc("Driver={MDBTools};DBQ=" + file + ";", access);
+            // Record sources bracket names, as on Access, whatever the driver calls itself.
+            return openOdbc("Driver={MDBTools};DBQ=" + file + ";", access, "ACCESS");
         } catch (const Error& e) {
             throw Error("Access databases are read through the MDBTools ODBC driver, which could not be used: "
                         + e.description());

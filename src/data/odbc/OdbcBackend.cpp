@@ -3,6 +3,7 @@
 #include "common/Encoding.h"
 #include "common/Error.h"
 #include "common/ErrorLog.h"
+#include "data/connection/ConnectionString.h"
 #include "data/odbc/OdbcChecks.h"
 #include "data/odbc/OdbcCursor.h"
 #include "data/odbc/OdbcHandles.h"
@@ -67,8 +68,8 @@ std::atomic<bool> refuseAutocommitOffForTesting{false};
 
 class OdbcConnection : public Connection {
 public:
-    OdbcConnection(QString completeString, std::shared_ptr<OdbcHandles> handles)
-        : connectionString_(std::move(completeString)), handles_(std::move(handles))
+    OdbcConnection(QString completeString, std::shared_ptr<OdbcHandles> handles, QString namesAs)
+        : connectionString_(std::move(completeString)), handles_(std::move(handles)), namesAs_(std::move(namesAs))
     {
     }
 
@@ -183,7 +184,7 @@ public:
         const UnquotedNames unquoted = identifierCase == SQL_IC_LOWER ? UnquotedNames::Lowered
                                      : identifierCase == SQL_IC_UPPER ? UnquotedNames::Uppered
                                                                       : UnquotedNames::KeptAsWritten;
-        return odbcRecordSource(table, infoText(handles->dbc, SQL_DBMS_NAME),
+        return odbcRecordSource(table, namesAs_.isEmpty() ? infoText(handles->dbc, SQL_DBMS_NAME) : namesAs_,
                                 infoText(handles->dbc, SQL_IDENTIFIER_QUOTE_CHAR), unquoted);
     }
 
@@ -216,6 +217,7 @@ private:
     // Guarded for cancel(), which comes from any thread.
     mutable std::mutex handlesMutex_;
     std::shared_ptr<OdbcHandles> handles_;
+    QString namesAs_;
 };
 
 // Where the server can refuse changes itself, it is asked to, so a change
@@ -247,7 +249,7 @@ void setOdbcRefusesTransactionsForTesting(bool refuse)
     noTransactionLogged = false;
 }
 
-std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access)
+std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access, const QString& namesAs)
 {
     checkBeforeOdbcConnect(userConnectionString);
     // psqlODBC and MariaDB's connector would otherwise read every row of a
@@ -300,6 +302,9 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
     // row before. Its text and binary values are read with SQLGetData alone.
     if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("maodbc", Qt::CaseInsensitive))
         handles->getDataExtensions &= ~static_cast<SQLUINTEGER>(SQL_GD_BLOCK | SQL_GD_BOUND);
+    // MDBTools answers SQL_DRIVER_NAME with an error; its DBMS name is its own.
+    handles->bindsNothing = infoText(handles->dbc, SQL_DBMS_NAME).compare("MDBTOOLS", Qt::CaseInsensitive) == 0
+                         || odbcDriverNamed(ConnectionString(odbcConnectionString), {"mdbtools"});
     if (access == Access::ReadOnly) {
         // Before the transaction starts: a rollback would undo the setting.
         askServerForReadOnly(handles);
@@ -325,7 +330,7 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
                      + diagnostics(SQL_HANDLE_DBC, handles->dbc, "autocommit cannot be turned off."));
         }
     }
-    return std::make_shared<OdbcConnection>(completeString, std::move(handles));
+    return std::make_shared<OdbcConnection>(completeString, std::move(handles), namesAs);
 }
 
 } // namespace fq

@@ -159,7 +159,7 @@ public:
         const SQLULEN r = next_++;
         if (!bound_) {
             for (std::size_t i = 0; i < columns_.size(); ++i)
-                readColumn(static_cast<SQLUSMALLINT>(i + 1), columns_[i].kind, row);
+                readColumn(i, row);
             return true;
         }
         if (rows_ > 1 && current_->rowStatus[r] == SQL_ROW_ERROR)
@@ -194,7 +194,7 @@ private:
             return c.kind == Fetch::Text || c.kind == Fetch::Binary;
         });
         const SQLUINTEGER getData = handles_->getDataExtensions;
-        if (anyVariable && (getData & SQL_GD_BOUND) == 0)
+        if (handles_->bindsNothing || (anyVariable && (getData & SQL_GD_BOUND) == 0))
             return;
         bound_ = true;
         SQLLEN rowBytes = 0;
@@ -214,24 +214,27 @@ private:
     }
 
     // Asks for blocks of rows; the number the driver takes, or 1 where it
-    // cannot say how many rows a block held.
+    // refuses them or cannot say how many rows a block held.
     SQLULEN blockRows(SQLULEN wanted)
     {
         SQLHSTMT stmt = statement_->stmt;
         if (!SQL_SUCCEEDED(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(wanted), 0)))
             return 1;
+        // Zero where a driver answers without writing (MDBTools does).
         SQLULEN taken = 0;
         if (!SQL_SUCCEEDED(SQLGetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, &taken, sizeof taken, nullptr)) || taken < 1)
             taken = 1;
         taken = std::min(taken, wanted);
         try {
             if (taken > 1) {
+                rows_ = taken;
                 bind(block_);
                 return taken;
             }
         } catch (const Error&) {
             // Not for this driver: rows one at a time.
         }
+        rows_ = 1;
         boundTo_ = nullptr;
         SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
         SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
@@ -302,7 +305,9 @@ private:
                                            block.values[i].data(), columns_[i].width, block.indicators[i].data()),
                                 "Binding a result column");
         }
-        if (block.rowStatus.size() > 1) {
+        // Only the block size the driver took: one that refuses blocks
+        // refuses these too.
+        if (rows_ > 1) {
             statement_->checked(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &block.fetched, 0), "Fetching rows");
             statement_->checked(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, block.rowStatus.data(), 0),
                                 "Fetching rows");
@@ -391,20 +396,29 @@ private:
         row.text(utf8_);
     }
 
-    void readColumn(SQLUSMALLINT column, Fetch kind, RowWriter& row)
+    void readColumn(std::size_t i, RowWriter& row)
     {
+        const auto column = static_cast<SQLUSMALLINT>(i + 1);
+        const Fetch kind = columns_[i].kind;
         SQLLEN indicator = 0;
         switch (kind) {
-        case Fetch::Integer: {
-            SQLBIGINT v = 0;
-            statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_SBIGINT, &v, sizeof v, &indicator), "Reading a value");
-            if (indicator == SQL_NULL_DATA) row.null(); else row.integer(v);
+        case Fetch::Integer:
+            readInteger(columns_[i], column, row);
             return;
-        }
         case Fetch::Real: {
             double v = 0;
             statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_DOUBLE, &v, sizeof v, &indicator), "Reading a value");
-            if (indicator == SQL_NULL_DATA) row.null(); else row.real(v);
+            if (indicator == SQL_NULL_DATA) {
+                row.null();
+            } else if (indicator == static_cast<SQLLEN>(sizeof(float))) {
+                // MDBTools writes a single's float whatever type is asked
+                // for, and says so in its length.
+                float single = 0;
+                std::memcpy(&single, &v, sizeof single);
+                row.real(single);
+            } else {
+                row.real(v);
+            }
             return;
         }
         case Fetch::Binary:
@@ -418,6 +432,35 @@ private:
                 row.blob(long_);
             return;
         }
+    }
+
+    // A whole number as 64 bits where the driver gives it so, else as 32
+    // (MDBTools gives no more), else as the driver's text of it; the first
+    // that works for a column is kept for its later rows.
+    void readInteger(Column& c, SQLUSMALLINT column, RowWriter& row)
+    {
+        SQLLEN indicator = 0;
+        if (c.cType == SQL_C_SBIGINT) {
+            SQLBIGINT v = 0;
+            if (SQL_SUCCEEDED(SQLGetData(statement_->stmt, column, SQL_C_SBIGINT, &v, sizeof v, &indicator))) {
+                if (indicator == SQL_NULL_DATA) row.null(); else row.integer(v);
+                return;
+            }
+            c.cType = SQL_C_SLONG;
+        }
+        if (c.cType == SQL_C_SLONG) {
+            SQLINTEGER v = 0;
+            if (SQL_SUCCEEDED(SQLGetData(statement_->stmt, column, SQL_C_SLONG, &v, sizeof v, &indicator))) {
+                if (indicator == SQL_NULL_DATA) row.null(); else row.integer(v);
+                return;
+            }
+            c.cType = SQL_C_WCHAR;
+        }
+        long_.clear();
+        if (!readWhole(column, Fetch::Text, long_))
+            row.null();
+        else
+            writeText(long_.data(), long_.size(), row);
     }
 
     // Appends a text (UTF-16) or binary value, which comes in pieces of any

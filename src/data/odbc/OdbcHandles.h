@@ -73,6 +73,9 @@ public:
     SQLUINTEGER getDataExtensions = 0;
     // The SQLite ODBC driver (SQL_DBMS_NAME SQLite), which steps rows (StepAPI).
     bool sqliteDriver = false;
+    // Every cell is read with SQLGetData, none bound: MDBTools writes a
+    // bound value's length as 32 bits into the 64-bit SQLLEN.
+    bool bindsNothing = false;
     // This program, not the user, had psqlODBC fetch through a cursor.
     bool cursorFetchAdded = false;
     // One statement at a time on a connection: many drivers allow no more.
