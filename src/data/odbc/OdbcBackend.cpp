@@ -49,7 +49,9 @@ SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::un
     if (handles->sqliteDriver) {
         const std::vector<SQLUSMALLINT> untyped = sqliteColumnsTypedByFirstRow(prepared->stmt);
         if (!untyped.empty()) {
-            if (auto types = sqliteFirstRowTypes(handles, statement, untyped)) {
+            SQLSMALLINT count = 0;
+            SQLNumResultCols(prepared->stmt, &count);
+            if (auto types = sqliteFirstRowTypes(handles, statement, untyped, count)) {
                 typed = std::move(*types);
             } else {
                 prepared = std::make_unique<OdbcStatement>(handles);
@@ -57,7 +59,13 @@ SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::un
                 rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
                 if (!SQL_SUCCEEDED(rc))
                     return rc;
+                return SQLExecute(prepared->stmt);
             }
+        }
+        // Each cell as it is stored, whatever its column's type.
+        if (auto cells = sqliteStoredCells(handles, prepared->stmt, statement, typed)) {
+            prepared = std::move(cells->statement);
+            typed = std::move(cells->types);
         }
     }
     return SQLExecute(prepared->stmt);

@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstring>
 
 namespace fq {
 
 namespace {
 
-enum class Fetch { Integer, Real, Text, Binary };
+// Stored: the SQLite ODBC driver's own text of a value, which is what it
+// holds of every cell, read as its bytes (SQL_C_CHAR) and never converted.
+enum class Fetch { Integer, Real, Text, Binary, Stored };
 
 // A block's bound buffers stay within a few MiB.
 constexpr SQLLEN BlockBytes = 4 * 1024 * 1024;
@@ -35,6 +38,10 @@ struct Column {
     SQLSMALLINT sqlType = 0;
     SQLSMALLINT cType = SQL_C_WCHAR;
     SQLLEN width = 0;
+    // A Stored value that reads as a number is written as one.
+    bool numbers = false;
+    // A Stored value encoded by sqliteStoredCells.
+    bool encoded = false;
 };
 
 bool isLongType(SQLSMALLINT sqlType)
@@ -52,6 +59,13 @@ SQLLEN boundWidth(const Column& column)
         return sizeof(double);
     case Fetch::Binary:
         return whole ? static_cast<SQLLEN>(column.size) : FirstPieceBytes;
+    case Fetch::Stored:
+        // A number column's buffer holds any number's text and a short
+        // text besides; a longer one, rare there, is read whole where rows
+        // come one at a time, and fails the fetch in a block (the driver
+        // cannot go back to a row of it). A text's characters take up to
+        // four bytes, twice that in hex.
+        return column.numbers ? 256 : whole ? static_cast<SQLLEN>(column.size) * 8 + 2 : FirstPieceBytes;
     case Fetch::Text:
         break;
     }
@@ -67,11 +81,14 @@ SQLLEN boundWidth(const Column& column)
 // buffer; a text buffer keeps room for a terminator.
 bool cut(const Column& column, SQLLEN indicator)
 {
-    if ((column.kind != Fetch::Text && column.kind != Fetch::Binary) || indicator == SQL_NULL_DATA)
+    if ((column.kind != Fetch::Text && column.kind != Fetch::Binary && column.kind != Fetch::Stored)
+        || indicator == SQL_NULL_DATA)
         return false;
     if (indicator == SQL_NO_TOTAL || indicator < 0)
         return true;
-    const SQLLEN room = column.kind == Fetch::Text ? column.width - static_cast<SQLLEN>(sizeof(SQLWCHAR)) : column.width;
+    const SQLLEN room = column.kind == Fetch::Text     ? column.width - static_cast<SQLLEN>(sizeof(SQLWCHAR))
+                      : column.kind == Fetch::Stored ? column.width - 1
+                                                     : column.width;
     return indicator > room;
 }
 
@@ -110,11 +127,13 @@ public:
                                                 static_cast<SQLSMALLINT>(std::size(name)), &nameLength,
                                                 &sqlType, &size, &digits, &nullable),
                                 "Describing a result column");
+            bool encoded = false;
             for (const OdbcColumnType& type : typed) {
                 if (type.column == i) {
                     sqlType = type.sqlType;
                     size = type.size;
                     digits = type.digits;
+                    encoded = type.stored;
                 }
             }
             const AdoTypeInfo info = adoTypeForOdbc(sqlType, static_cast<qint64>(std::min<SQLULEN>(size, 2147483647)));
@@ -128,6 +147,16 @@ public:
                          : column.kind == Fetch::Real    ? SQL_C_DOUBLE
                          : column.kind == Fetch::Binary  ? SQL_C_BINARY
                                                          : SQL_C_WCHAR;
+            // The SQLite driver keeps each cell as SQLite's text of it and
+            // converts that to the C type asked for, a value of another
+            // storage class than the column's type lost on the way ('zz'
+            // as a number is NULL, 2.5 is 2): the text is read instead.
+            if (encoded || (handles_->sqliteDriver && column.kind != Fetch::Binary)) {
+                column.numbers = column.kind == Fetch::Integer || column.kind == Fetch::Real;
+                column.encoded = encoded;
+                column.kind = Fetch::Stored;
+                column.cType = SQL_C_CHAR;
+            }
             column.width = boundWidth(column);
             columns_.push_back(column);
         }
@@ -191,7 +220,7 @@ private:
     void plan()
     {
         const bool anyVariable = std::any_of(columns_.begin(), columns_.end(), [](const Column& c) {
-            return c.kind == Fetch::Text || c.kind == Fetch::Binary;
+            return c.kind == Fetch::Text || c.kind == Fetch::Binary || (c.kind == Fetch::Stored && !c.numbers);
         });
         const SQLUINTEGER getData = handles_->getDataExtensions;
         if (handles_->bindsNothing || (anyVariable && (getData & SQL_GD_BOUND) == 0))
@@ -383,7 +412,39 @@ private:
         case Fetch::Binary:
             row.blob(std::string_view(value, length));
             return;
+        case Fetch::Stored:
+            writeStored(column, std::string_view(value, length), row);
+            return;
         }
+    }
+
+    void writeStored(const Column& column, std::string_view bytes, RowWriter& row)
+    {
+        if (column.encoded && !bytes.empty() && (bytes.front() == 't' || bytes.front() == 'b')) {
+            decoded_.clear();
+            for (std::size_t i = 1; i + 1 < bytes.size(); i += 2)
+                decoded_.push_back(static_cast<char>(hexDigit(bytes[i]) << 4 | hexDigit(bytes[i + 1])));
+            if (bytes.front() == 't')
+                row.text(decoded_);
+            else
+                row.blob(decoded_);
+            return;
+        }
+        // Encoded, anything else is a number.
+        if ((column.numbers || column.encoded) && !bytes.empty()) {
+            const char* end = bytes.data() + bytes.size();
+            qint64 whole = 0;
+            if (auto [at, error] = std::from_chars(bytes.data(), end, whole); error == std::errc() && at == end) {
+                row.integer(whole);
+                return;
+            }
+            double real = 0;
+            if (auto [at, error] = std::from_chars(bytes.data(), end, real); error == std::errc() && at == end) {
+                row.real(real);
+                return;
+            }
+        }
+        row.text(bytes);
     }
 
     // UTF-16 from the driver, written as UTF-8 through a reused buffer.
@@ -423,16 +484,21 @@ private:
         }
         case Fetch::Binary:
         case Fetch::Text:
+        case Fetch::Stored:
             long_.clear();
             if (!readWhole(column, kind, long_))
                 row.null();
             else if (kind == Fetch::Text)
                 writeText(long_.data(), long_.size(), row);
+            else if (kind == Fetch::Stored)
+                writeStored(columns_[i], long_, row);
             else
                 row.blob(long_);
             return;
         }
     }
+
+    static int hexDigit(char c) { return c <= '9' ? c - '0' : (c & ~0x20) - 'A' + 10; }
 
     // A whole number as 64 bits where the driver gives it so, else as 32
     // (MDBTools gives no more), else as the driver's text of it; the first
@@ -463,12 +529,12 @@ private:
             writeText(long_.data(), long_.size(), row);
     }
 
-    // Appends a text (UTF-16) or binary value, which comes in pieces of any
-    // length; false for NULL.
+    // Appends a text (UTF-16), stored (bytes) or binary value, which comes
+    // in pieces of any length; false for NULL.
     bool readWhole(SQLUSMALLINT column, Fetch kind, std::string& bytes)
     {
-        const bool text = kind == Fetch::Text;
-        const SQLSMALLINT cType = text ? SQL_C_WCHAR : SQL_C_BINARY;
+        const SQLSMALLINT cType = kind == Fetch::Text ? SQL_C_WCHAR : kind == Fetch::Stored ? SQL_C_CHAR : SQL_C_BINARY;
+        const std::size_t terminator = kind == Fetch::Text ? sizeof(SQLWCHAR) : kind == Fetch::Stored ? 1 : 0;
         char buffer[8192];
         for (;;) {
             SQLLEN indicator = 0;
@@ -480,7 +546,7 @@ private:
                 return false;
             std::size_t got;
             if (rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer)))
-                got = text ? sizeof buffer - sizeof(SQLWCHAR) : sizeof buffer;
+                got = sizeof buffer - terminator;
             else
                 got = static_cast<std::size_t>(indicator);
             bytes.append(buffer, got);
@@ -507,6 +573,7 @@ private:
     std::string utf8_;
     std::string long_;
     std::u16string wide_;
+    std::string decoded_;
 };
 
 } // namespace

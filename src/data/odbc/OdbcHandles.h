@@ -159,6 +159,8 @@ struct OdbcColumnType {
     SQLSMALLINT sqlType = 0;
     SQLULEN size = 0;
     SQLSMALLINT digits = 0;
+    // Read as the SQLite driver's text of a cell, encoded (sqliteStoredCells).
+    bool stored = false;
 };
 
 class OdbcStatement {

@@ -8,6 +8,7 @@
 #include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
 #include "data/connection/TableList.h"
+#include "export/TextExport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -548,6 +549,47 @@ TEST_F(OdbcSqliteSteps, StepAPIIsAddedUnlessTheStringSetsIt)
     EXPECT_TRUE(open()->connectionString().contains(";StepAPI=1;")) << open()->connectionString().toStdString();
     const QString own = fq::Connection::open(odbcConnection(path) + ";StepAPI=0")->connectionString();
     EXPECT_TRUE(own.contains(";StepAPI=0;")) << own.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// What the file holds comes out through the SQLite ODBC driver byte for byte
+// as natively, whatever a cell's storage class against its column's type:
+// the driver keeps SQLite's text of each cell, NUL-ended, and converts it to
+// the type asked for.
+TEST(OdbcSqliteCells, EachCellExportsAsNativelyWhateverItsColumnsType)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("cells.db");
+    fqtest::makeSqliteFile(path,
+        "create table mixed (id integer, untyped, i int, b bigint, t text, r real, bl blob, v varchar(4));"
+        "insert into mixed values"
+        " (1, 42, 'text in int', 1e300, 'a' || char(0) || 'b', 2.5, x'00ff', 'X''41''')," 
+        " (2, 'zz', 7, 9007199254740993, cast(x'c328ff41' as text), 'r text', 'blob text', 'longer than four'),"
+        " (3, null, 2.5, -3, 'X''41''', 0.1, 5, x'41'),"
+        " (4, 2.5, null, 12, null, 1e-300, null, null),"
+        " (5, x'0102', x'41', 'bigtext', x'ee', 3, 2.25, 12),"
+        " (6, 'É😀', 'é' || char(0), char(0), replace(hex(zeroblob(3000)), '00', 'é😀'), '', x'', '');"
+        // Numbers alone come a block at a time, each value still as stored.
+        "create table numbers (i integer, r double);"
+        "insert into numbers values (1, 0.5), ('zz', 'text'), (2.5, 7), (null, x'00'), (1e300, 9007199254740993);");
+    const auto exported = [&](const QString& connectionString, const char* table) {
+        const QString target = folder.filePath("export.txt");
+        auto connection = fq::Connection::open(connectionString, fq::Access::ReadOnly);
+        fq::Recordset rs = connection->openRecordset(connection->recordSourceForTable(table));
+        fq::RsToText(rs, target);
+        QFile file(target);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    for (const char* table : {"mixed", "numbers"}) {
+        const QByteArray native = exported(fqtest::sqliteConnection(path), table);
+        for (const QString& odbc : {odbcConnection(path), odbcConnection(path) + ";StepAPI=0"})
+            EXPECT_EQ(native.toStdString(), exported(odbc, table).toStdString()) << table << " " << odbc.toStdString();
+    }
 }
 
 } // namespace
