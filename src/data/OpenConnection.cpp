@@ -29,6 +29,10 @@ std::shared_ptr<Connection> Connection::open(const QString& connectionString, Ac
     case ConnectionString::Backend::Jet: {
         // Access files are read through the MDBTools ODBC driver, if installed.
         const QString file = parsed.value("Data Source");
+        // The driver takes DBQ up to the first ";" and a "DSN" anywhere in
+        // its string before it: such a path would name another file.
+        if (file.contains(';') || file.contains("DSN"))
+            throw Error("The MDBTools ODBC driver cannot open a file whose path holds \";\" or \"DSN\": " + file);
         try {
             // Record sources bracket names, as on Access, whatever the driver calls itself.
             return openOdbc("Driver={MDBTools};DBQ=" + file + ";", access, "ACCESS");

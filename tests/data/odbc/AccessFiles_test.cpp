@@ -1,3 +1,4 @@
+#include "common/Error.h"
 #include "data/connection/Connection.h"
 #include "export/TextExport.h"
 
@@ -106,6 +107,21 @@ TEST_P(AccessFiles, EveryTableExportsWhatMdbExportReads)
         }
     }
     EXPECT_GT(tables, 0);
+}
+
+// A path the driver would read as naming another file or a data source is
+// refused, never opened.
+TEST(AccessFilePaths, APathTheDriverWouldMisreadIsRefused)
+{
+    for (const char* path : {"/tmp/a;DBQ=/tmp/other.mdb", "/tmp/DSN=shop/a.mdb"}) {
+        try {
+            fq::Connection::open(QString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"") + path + "\"");
+            ADD_FAILURE() << path << " was opened";
+        } catch (const fq::Error& e) {
+            EXPECT_TRUE(e.description().startsWith("The MDBTools ODBC driver cannot open a file whose path holds"))
+                << e.what();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Published, AccessFiles, ::testing::ValuesIn(files),
