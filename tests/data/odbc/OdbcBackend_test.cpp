@@ -572,7 +572,8 @@ TEST(OdbcSqliteCells, EachCellExportsAsNativelyWhateverItsColumnsType)
         " (3, null, 2.5, -3, 'X''41''', 0.1, 5, x'41'),"
         " (4, 2.5, null, 12, null, 1e-300, null, null),"
         " (5, x'0102', x'41', 'bigtext', x'ee', 3, 2.25, 12),"
-        " (6, 'É😀', 'é' || char(0), char(0), replace(hex(zeroblob(3000)), '00', 'é😀'), '', x'', '');"
+        " (6, 'É😀', 'é' || char(0), char(0), replace(hex(zeroblob(3000)), '00', 'é😀'), '', x'', ''),"
+        " (7, 0.30000000000000004, 12345678901234.56, 2.2250738585072014e-308, 0.1 + 0.7, 9e999, -9e999, 1.0 / 3);"
         // Numbers alone come a block at a time, each value still as stored.
         "create table numbers (i integer, r double);"
         "insert into numbers values (1, 0.5), ('zz', 'text'), (2.5, 7), (null, x'00'), (1e300, 9007199254740993);");
@@ -585,10 +586,29 @@ TEST(OdbcSqliteCells, EachCellExportsAsNativelyWhateverItsColumnsType)
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
     };
+    // The values too, which the grid shows: a double exactly as stored.
+    const auto values = [&](const QString& connectionString, const char* table) {
+        auto connection = fq::Connection::open(connectionString, fq::Access::ReadOnly);
+        fq::Recordset rs = connection->openRecordset(connection->recordSourceForTable(table));
+        QVariantList all;
+        for (; !rs.eof(); rs.moveNext()) {
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                all << rs.value(c);
+        }
+        return all;
+    };
     for (const char* table : {"mixed", "numbers"}) {
         const QByteArray native = exported(fqtest::sqliteConnection(path), table);
-        for (const QString& odbc : {odbcConnection(path), odbcConnection(path) + ";StepAPI=0"})
+        const QVariantList nativeValues = values(fqtest::sqliteConnection(path), table);
+        for (const QString& odbc : {odbcConnection(path), odbcConnection(path) + ";StepAPI=0"}) {
             EXPECT_EQ(native.toStdString(), exported(odbc, table).toStdString()) << table << " " << odbc.toStdString();
+            const QVariantList odbcValues = values(odbc, table);
+            ASSERT_EQ(nativeValues.size(), odbcValues.size()) << table;
+            for (qsizetype v = 0; v < nativeValues.size(); ++v)
+                EXPECT_EQ(nativeValues[v], odbcValues[v])
+                    << table << " value " << v << ": " << nativeValues[v].toString().toStdString() << " natively, "
+                    << odbcValues[v].toString().toStdString() << " through " << odbc.toStdString();
+        }
     }
 }
 
