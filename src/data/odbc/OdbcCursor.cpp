@@ -64,8 +64,8 @@ SQLLEN boundWidth(const Column& column)
         // text besides; a longer one, rare there, is read whole where rows
         // come one at a time, and fails the fetch in a block (the driver
         // cannot go back to a row of it). A text's characters take up to
-        // four bytes, twice that in hex.
-        return column.numbers ? 256 : whole ? static_cast<SQLLEN>(column.size) * 8 + 2 : FirstPieceBytes;
+        // four bytes, and its tag one.
+        return column.numbers ? 256 : whole ? static_cast<SQLLEN>(column.size) * 4 + 2 : FirstPieceBytes;
     case Fetch::Text:
         break;
     }
@@ -420,11 +420,15 @@ private:
 
     void writeStored(const Column& column, std::string_view bytes, RowWriter& row)
     {
-        if (column.encoded && !bytes.empty() && (bytes.front() == 't' || bytes.front() == 'b')) {
+        if (column.encoded && !bytes.empty() && bytes.front() == 't') {
+            row.text(bytes.substr(1));
+            return;
+        }
+        if (column.encoded && !bytes.empty() && (bytes.front() == 'x' || bytes.front() == 'b')) {
             decoded_.clear();
             for (std::size_t i = 1; i + 1 < bytes.size(); i += 2)
                 decoded_.push_back(static_cast<char>(hexDigit(bytes[i]) << 4 | hexDigit(bytes[i + 1])));
-            if (bytes.front() == 't')
+            if (bytes.front() == 'x')
                 row.text(decoded_);
             else
                 row.blob(decoded_);

@@ -124,16 +124,14 @@ std::optional<SqliteStoredCells> sqliteStoredCells(const std::shared_ptr<OdbcHan
         alias.replace('"', "\"\"");
         const QString place = "c" + QString::number(i);
         places << place;
-        // A real as the fewest digits of 15 (SQLite's own text of it), 16
-        // or 17 that SQLite reads back as the same value.
-        QStringList real;
-        for (const char* digits : {"15", "16"}) {
-            const QString text = QString("printf('%!.") + digits + "g', " + place + ")";
-            real << "when cast(" + text + " as real) = " + place + " then " + text;
-        }
-        values << "case typeof(" + place + ") when 'text' then 't' || hex(" + place + ") when 'blob' then 'b' || hex("
-                      + place + ") when 'real' then case " + real.join(" ") + " else printf('%!.17g', " + place
-                      + ") end else " + place + " end as \"" + alias + "\"";
+        // A text holding a NUL goes in hex, as the driver would cut it there;
+        // a real in 18 digits, which SQLite 3.40's printf, unlike its 17,
+        // gets right for every double tried, and the cursor reads back
+        // exactly.
+        values << "case typeof(" + place + ") when 'text' then case when instr(" + place + ", char(0)) then 'x' || hex("
+                      + place + ") else 't' || " + place + " end when 'blob' then 'b' || hex(" + place
+                      + ") when 'real' then printf('%!.18g', " + place + ") else " + place + " end as \"" + alias
+                      + "\"";
     }
     // As in sqliteFirstRowTypes: the line breaks keep a comment at the
     // source's end from taking the rest.

@@ -44,11 +44,10 @@ std::optional<std::vector<OdbcColumnType>> sqliteFirstRowTypes(const std::shared
 // another storage class than its column's type, a text holding a NUL and
 // a text spelt like a blob literal are lost or mistaken. A record source
 // read through the statement this returns gives each cell as text the
-// cursor decodes (OdbcColumnType::stored): a text as "t" and its bytes in
-// hex, a blob as "b" and its hex, an integer as SQLite's text of it, a
-// real in as many digits as it takes to read back (17 at most: SQLite
-// 3.40's printf may miss the last digit of a few, DBL_MAX among them),
-// NULL as NULL; the columns keep their places and names. Types are the
+// cursor decodes (OdbcColumnType::stored): a text as "t" and its bytes,
+// or "x" and their hex when they hold a NUL, a blob as "b" and its hex, an
+// integer as SQLite's text of it, a real in digits enough to read back
+// exactly, NULL as NULL; the columns keep their places and names. Types are the
 // statement's own, with columns' first-row types from typed; the result
 // holds every column's. Nothing when the source cannot be read so (the
 // copy does not compile), to be read as it is.

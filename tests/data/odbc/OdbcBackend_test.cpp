@@ -573,7 +573,9 @@ TEST(OdbcSqliteCells, EachCellExportsAsNativelyWhateverItsColumnsType)
         " (4, 2.5, null, 12, null, 1e-300, null, null),"
         " (5, x'0102', x'41', 'bigtext', x'ee', 3, 2.25, 12),"
         " (6, 'É😀', 'é' || char(0), char(0), replace(hex(zeroblob(3000)), '00', 'é😀'), '', x'', ''),"
-        " (7, 0.30000000000000004, 12345678901234.56, 2.2250738585072014e-308, 0.1 + 0.7, 9e999, -9e999, 1.0 / 3);"
+        " (7, 0.30000000000000004, 12345678901234.56, 2.2250738585072014e-308, 0.1 + 0.7, 9e999, -9e999, 1.0 / 3),"
+        // Doubles that 17 digits of SQLite's printf miss by one.
+        " (8, 1.7976931348623157e308, -1.1661348785953643e294, 1.1852079242837056e207, 5e-324, -0.5, 1e-5, 1e21);"
         // Numbers alone come a block at a time, each value still as stored.
         "create table numbers (i integer, r double);"
         "insert into numbers values (1, 0.5), ('zz', 'text'), (2.5, 7), (null, x'00'), (1e300, 9007199254740993);");
