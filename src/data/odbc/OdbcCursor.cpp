@@ -16,7 +16,8 @@ namespace fq {
 namespace {
 
 // Stored: the SQLite ODBC driver's own text of a value, which is what it
-// holds of every cell, read as its bytes (SQL_C_CHAR) and never converted.
+// holds of every cell, read as its bytes (SQL_C_CHAR), never converted by
+// it; tagged as sqliteStoredCells writes it where the source took that.
 enum class Fetch { Integer, Real, Text, Binary, Stored };
 
 // A block's bound buffers stay within a few MiB.
