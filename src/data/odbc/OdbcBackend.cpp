@@ -192,8 +192,11 @@ public:
         const UnquotedNames unquoted = identifierCase == SQL_IC_LOWER ? UnquotedNames::Lowered
                                      : identifierCase == SQL_IC_UPPER ? UnquotedNames::Uppered
                                                                       : UnquotedNames::KeptAsWritten;
-        return odbcRecordSource(table, namesAs_.isEmpty() ? infoText(handles->dbc, SQL_DBMS_NAME) : namesAs_,
-                                infoText(handles->dbc, SQL_IDENTIFIER_QUOTE_CHAR), unquoted);
+        const QString dbms = namesAs_.isEmpty() ? infoText(handles->dbc, SQL_DBMS_NAME) : namesAs_;
+        // Asked only where brackets do not serve: MDBTools leaves its quote
+        // character unterminated, and the driver manager reads on past it.
+        const QString quote = dbmsTakesBrackets(dbms) ? QString() : infoText(handles->dbc, SQL_IDENTIFIER_QUOTE_CHAR);
+        return odbcRecordSource(table, dbms, quote, unquoted);
     }
 
     void close() override
