@@ -30,8 +30,13 @@ std::shared_ptr<Connection> Connection::open(const QString& connectionString, Ac
     case ConnectionString::Backend::Jet: {
         // Access files are read through the MDBTools ODBC driver, if installed.
         const QString file = parsed.value("Data Source");
+        // The driver takes DBQ up to the first ";" and a "DSN" anywhere in
+        // its string before it: such a path would name another file.
+        if (file.contains(';') || file.contains("DSN"))
+            throw Error("The MDBTools ODBC driver cannot open a file whose path holds \";\" or \"DSN\": " + file);
         try {
-            return openOdbc("Driver={MDBTools};DBQ=" + file + ";", access);
+            // Record sources bracket names, as on Access, whatever the driver calls itself.
+            return openOdbc("Driver={MDBTools};DBQ=" + file + ";", access, "ACCESS");
         } catch (const Error& e) {
             throw Error("Access databases are read through the MDBTools ODBC driver, which could not be used: "
                         + e.description());

@@ -3,6 +3,7 @@
 #include "common/Encoding.h"
 #include "common/Error.h"
 #include "common/ErrorLog.h"
+#include "data/connection/ConnectionString.h"
 #include "data/odbc/OdbcChecks.h"
 #include "data/odbc/OdbcCursor.h"
 #include "data/odbc/OdbcHandles.h"
@@ -48,13 +49,22 @@ SQLRETURN prepare(const std::shared_ptr<OdbcHandles>& handles, std::unique_ptr<O
     if (handles->sqliteDriver) {
         const std::vector<SQLUSMALLINT> untyped = sqliteColumnsTypedByFirstRow(prepared->stmt);
         if (!untyped.empty()) {
-            if (auto types = sqliteFirstRowTypes(handles, statement, untyped)) {
+            SQLSMALLINT count = 0;
+            SQLNumResultCols(prepared->stmt, &count);
+            if (auto types = sqliteFirstRowTypes(handles, statement, untyped, count)) {
                 typed = std::move(*types);
             } else {
                 prepared = std::make_unique<OdbcStatement>(handles);
                 SQLSetStmtAttr(prepared->stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
                 rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
+                // Read whole as the driver types it: its cells are not wrapped.
+                return rc;
             }
+        }
+        // Each cell as it is stored, whatever its column's type.
+        if (auto cells = sqliteStoredCells(handles, prepared->stmt, statement, typed)) {
+            prepared = std::move(cells->statement);
+            typed = std::move(cells->types);
         }
     }
     return rc;
@@ -75,8 +85,8 @@ std::atomic<bool> refuseAutocommitOffForTesting{false};
 
 class OdbcConnection : public Connection {
 public:
-    OdbcConnection(QString completeString, std::shared_ptr<OdbcHandles> handles)
-        : connectionString_(std::move(completeString)), handles_(std::move(handles))
+    OdbcConnection(QString completeString, std::shared_ptr<OdbcHandles> handles, QString namesAs)
+        : connectionString_(std::move(completeString)), handles_(std::move(handles)), namesAs_(std::move(namesAs))
     {
     }
 
@@ -220,8 +230,11 @@ public:
         const UnquotedNames unquoted = identifierCase == SQL_IC_LOWER ? UnquotedNames::Lowered
                                      : identifierCase == SQL_IC_UPPER ? UnquotedNames::Uppered
                                                                       : UnquotedNames::KeptAsWritten;
-        return odbcRecordSource(table, infoText(handles->dbc, SQL_DBMS_NAME),
-                                infoText(handles->dbc, SQL_IDENTIFIER_QUOTE_CHAR), unquoted);
+        const QString dbms = namesAs_.isEmpty() ? infoText(handles->dbc, SQL_DBMS_NAME) : namesAs_;
+        // Asked only where brackets do not serve: MDBTools leaves its quote
+        // character unterminated, and the driver manager reads on past it.
+        const QString quote = dbmsTakesBrackets(dbms) ? QString() : infoText(handles->dbc, SQL_IDENTIFIER_QUOTE_CHAR);
+        return odbcRecordSource(table, dbms, quote, unquoted);
     }
 
     void close() override
@@ -263,6 +276,7 @@ private:
     // Guarded for cancel(), which comes from any thread.
     mutable std::mutex handlesMutex_;
     std::shared_ptr<OdbcHandles> handles_;
+    QString namesAs_;
 };
 
 // Where the server can refuse changes itself, it is asked to, so a change
@@ -325,7 +339,7 @@ void setOdbcRefusesTransactionsForTesting(bool refuse)
     noTransactionLogged = false;
 }
 
-std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access)
+std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access, const QString& namesAs)
 {
     checkBeforeOdbcConnect(userConnectionString);
     // psqlODBC and MariaDB's connector would otherwise read every row of a
@@ -382,6 +396,9 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
         handles->getDataExtensions &= ~static_cast<SQLUINTEGER>(SQL_GD_BLOCK | SQL_GD_BOUND);
         handles->textAsUtf8 = resultsInUtf8(handles);
     }
+    // MDBTools answers SQL_DRIVER_NAME with an error; its DBMS name is its own.
+    handles->bindsNothing = infoText(handles->dbc, SQL_DBMS_NAME).compare("MDBTOOLS", Qt::CaseInsensitive) == 0
+                         || odbcDriverNamed(ConnectionString(odbcConnectionString), {"mdbtools"});
     // Committed at once: no transaction has begun yet.
     fixPostgresSettings(handles);
     if (access == Access::ReadOnly) {
@@ -409,7 +426,7 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
                      + diagnostics(SQL_HANDLE_DBC, handles->dbc, "autocommit cannot be turned off."));
         }
     }
-    return std::make_shared<OdbcConnection>(completeString, std::move(handles));
+    return std::make_shared<OdbcConnection>(completeString, std::move(handles), namesAs);
 }
 
 } // namespace fq

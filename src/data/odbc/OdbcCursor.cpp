@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -18,8 +19,11 @@ namespace {
 
 // Unsigned: a bigint unsigned, whose values past the signed range are
 // kept whole as their digits. Single: a single-precision column, read at
-// its own precision.
-enum class Fetch { Integer, Unsigned, Single, Real, Text, Binary };
+// its own precision. Stored: the SQLite ODBC driver's own text of a
+// value, which is what it holds of every cell, read as its bytes
+// (SQL_C_CHAR), never converted by it; tagged as sqliteStoredCells writes
+// it where the source took that.
+enum class Fetch { Integer, Unsigned, Single, Real, Text, Binary, Stored };
 
 // A block's bound buffers stay within a few MiB.
 constexpr SQLLEN BlockBytes = 4 * 1024 * 1024;
@@ -40,6 +44,10 @@ struct Column {
     SQLSMALLINT sqlType = 0;
     SQLSMALLINT cType = SQL_C_WCHAR; // SQL_C_CHAR: UTF-8 text
     SQLLEN width = 0;
+    // A Stored value that reads as a number is written as one.
+    bool numbers = false;
+    // A Stored value encoded by sqliteStoredCells.
+    bool encoded = false;
 };
 
 SQLLEN terminatorBytes(const Column& column)
@@ -65,6 +73,13 @@ SQLLEN boundWidth(const Column& column)
         return sizeof(double);
     case Fetch::Binary:
         return whole ? static_cast<SQLLEN>(column.size) : FirstPieceBytes;
+    case Fetch::Stored:
+        // A number column's buffer holds any number's text and a short
+        // text besides; a longer one, rare there, is read whole where rows
+        // come one at a time, and fails the fetch in a block (the driver
+        // cannot go back to a row of it). A text's characters take up to
+        // four bytes, and its tag one.
+        return column.numbers ? 256 : whole ? static_cast<SQLLEN>(column.size) * 4 + 2 : FirstPieceBytes;
     case Fetch::Text:
         break;
     }
@@ -83,11 +98,12 @@ SQLLEN boundWidth(const Column& column)
 // buffer; a text buffer keeps room for a terminator.
 bool cut(const Column& column, SQLLEN indicator)
 {
-    if ((column.kind != Fetch::Text && column.kind != Fetch::Binary) || indicator == SQL_NULL_DATA)
+    if ((column.kind != Fetch::Text && column.kind != Fetch::Binary && column.kind != Fetch::Stored)
+        || indicator == SQL_NULL_DATA)
         return false;
     if (indicator == SQL_NO_TOTAL || indicator < 0)
         return true;
-    const SQLLEN room = column.kind == Fetch::Text ? column.width - terminatorBytes(column) : column.width;
+    const SQLLEN room = column.kind == Fetch::Binary ? column.width : column.width - terminatorBytes(column);
     return indicator > room;
 }
 
@@ -115,6 +131,7 @@ struct DescribedColumn {
     Field field;
     SQLSMALLINT sqlType = 0;
     SQLULEN size = 0;
+    bool stored = false;  // encoded by sqliteStoredCells
 };
 
 std::vector<DescribedColumn> describeColumns(const OdbcStatement& statement, const std::vector<OdbcColumnType>& typed)
@@ -130,15 +147,17 @@ std::vector<DescribedColumn> describeColumns(const OdbcStatement& statement, con
                                           static_cast<SQLSMALLINT>(std::size(name)), &nameLength, &sqlType, &size,
                                           &digits, &nullable),
                           "Describing a result column");
+        bool stored = false;
         for (const OdbcColumnType& type : typed) {
             if (type.column == i) {
                 sqlType = type.sqlType;
                 size = type.size;
+                stored = type.stored;
             }
         }
         const AdoTypeInfo info = adoTypeForOdbc(sqlType, static_cast<qint64>(std::min<SQLULEN>(size, 2147483647)));
         described.push_back(
-            {{fromWideTerminated(name, std::size(name) - 1), info.type, info.definedSize}, sqlType, size});
+            {{fromWideTerminated(name, std::size(name) - 1), info.type, info.definedSize}, sqlType, size, stored});
     }
     return described;
 }
@@ -169,6 +188,17 @@ public:
                 : column.kind == Fetch::Binary           ? SQL_C_BINARY
                 : handles_->textAsUtf8                   ? SQL_C_CHAR
                                                          : SQL_C_WCHAR;
+            // The SQLite driver keeps each cell as SQLite's text of it and
+            // converts that to the C type asked for, a value of another
+            // storage class than the column's type lost on the way ('zz'
+            // as a number is NULL, 2.5 is 2): the text is read instead.
+            if (described[c].stored || (handles_->sqliteDriver && column.kind != Fetch::Binary)) {
+                column.numbers = column.kind == Fetch::Integer || column.kind == Fetch::Unsigned
+                              || column.kind == Fetch::Single || column.kind == Fetch::Real;
+                column.encoded = described[c].stored;
+                column.kind = Fetch::Stored;
+                column.cType = SQL_C_CHAR;
+            }
             column.width = boundWidth(column);
             columns_.push_back(column);
         }
@@ -244,10 +274,10 @@ private:
     void plan()
     {
         const bool anyVariable = std::any_of(columns_.begin(), columns_.end(), [](const Column& c) {
-            return c.kind == Fetch::Text || c.kind == Fetch::Binary;
+            return c.kind == Fetch::Text || c.kind == Fetch::Binary || (c.kind == Fetch::Stored && !c.numbers);
         });
         const SQLUINTEGER getData = handles_->getDataExtensions;
-        if (anyVariable && (getData & SQL_GD_BOUND) == 0)
+        if (handles_->bindsNothing || (anyVariable && (getData & SQL_GD_BOUND) == 0))
             return;
         bound_ = true;
         SQLLEN rowBytes = 0;
@@ -267,24 +297,27 @@ private:
     }
 
     // Asks for blocks of rows; the number the driver takes, or 1 where it
-    // cannot say how many rows a block held.
+    // refuses them or cannot say how many rows a block held.
     SQLULEN blockRows(SQLULEN wanted)
     {
         SQLHSTMT stmt = statement_->stmt;
         if (!SQL_SUCCEEDED(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(wanted), 0)))
             return 1;
+        // Zero where a driver answers without writing (MDBTools does).
         SQLULEN taken = 0;
         if (!SQL_SUCCEEDED(SQLGetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, &taken, sizeof taken, nullptr)) || taken < 1)
             taken = 1;
         taken = std::min(taken, wanted);
         try {
             if (taken > 1) {
+                rows_ = taken;
                 bind(block_);
                 return taken;
             }
         } catch (const Error&) {
             // Not for this driver: rows one at a time.
         }
+        rows_ = 1;
         boundTo_ = nullptr;
         SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
         SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
@@ -372,7 +405,9 @@ private:
                                            block.values[i].data(), columns_[i].width, block.indicators[i].data()),
                                 "Binding a result column");
         }
-        if (block.rowStatus.size() > 1) {
+        // Only the block size the driver took: one that refuses blocks
+        // refuses these too.
+        if (rows_ > 1) {
             statement_->checked(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &block.fetched, 0), "Fetching rows");
             statement_->checked(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, block.rowStatus.data(), 0),
                                 "Fetching rows");
@@ -460,8 +495,46 @@ private:
         case Fetch::Binary:
             row.blob(std::string_view(value, length));
             return;
+        case Fetch::Stored:
+            writeStored(column, std::string_view(value, length), row);
+            return;
         }
     }
+
+    void writeStored(const Column& column, std::string_view bytes, RowWriter& row)
+    {
+        if (column.encoded && !bytes.empty() && bytes.front() == 't') {
+            row.text(bytes.substr(1));
+            return;
+        }
+        if (column.encoded && !bytes.empty() && (bytes.front() == 'x' || bytes.front() == 'b')) {
+            decoded_.clear();
+            for (std::size_t i = 1; i + 1 < bytes.size(); i += 2)
+                decoded_.push_back(static_cast<char>(hexDigit(bytes[i]) << 4 | hexDigit(bytes[i + 1])));
+            if (bytes.front() == 'x')
+                row.text(decoded_);
+            else
+                row.blob(decoded_);
+            return;
+        }
+        // Encoded, anything else is a number.
+        if ((column.numbers || column.encoded) && !bytes.empty()) {
+            const char* end = bytes.data() + bytes.size();
+            qint64 whole = 0;
+            if (auto [at, error] = std::from_chars(bytes.data(), end, whole); error == std::errc() && at == end) {
+                row.integer(whole);
+                return;
+            }
+            double real = 0;
+            if (auto [at, error] = std::from_chars(bytes.data(), end, real); error == std::errc() && at == end) {
+                row.real(real);
+                return;
+            }
+        }
+        row.text(bytes);
+    }
+
+    static int hexDigit(char c) { return c <= '9' ? c - '0' : (c & ~0x20) - 'A' + 10; }
 
     // A value past the signed range is kept whole as its digits.
     static void writeUnsigned(SQLUBIGINT v, RowWriter& row)
@@ -489,16 +562,13 @@ private:
         row.text(utf8_);
     }
 
-    void readColumn(SQLUSMALLINT column, const Column& described, RowWriter& row)
+    void readColumn(SQLUSMALLINT column, Column& described, RowWriter& row)
     {
         SQLLEN indicator = 0;
         switch (described.kind) {
-        case Fetch::Integer: {
-            SQLBIGINT v = 0;
-            statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_SBIGINT, &v, sizeof v, &indicator), "Reading a value");
-            if (indicator == SQL_NULL_DATA) row.null(); else row.integer(v);
+        case Fetch::Integer:
+            readInteger(described, column, row);
             return;
-        }
         case Fetch::Unsigned: {
             SQLUBIGINT v = 0;
             statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_UBIGINT, &v, sizeof v, &indicator),
@@ -522,27 +592,71 @@ private:
         case Fetch::Real: {
             double v = 0;
             statement_->checked(SQLGetData(statement_->stmt, column, SQL_C_DOUBLE, &v, sizeof v, &indicator), "Reading a value");
-            if (indicator == SQL_NULL_DATA) row.null(); else row.real(v);
+            if (indicator == SQL_NULL_DATA) {
+                row.null();
+            } else if (indicator == static_cast<SQLLEN>(sizeof(float))) {
+                // MDBTools writes a single's float whatever type is asked
+                // for, and says so in its length.
+                float single = 0;
+                std::memcpy(&single, &v, sizeof single);
+                row.real(single);
+            } else {
+                row.real(v);
+            }
             return;
         }
         case Fetch::Binary:
         case Fetch::Text:
+        case Fetch::Stored:
             long_.clear();
             if (!readWhole(column, described, long_))
                 row.null();
             else if (described.kind == Fetch::Text)
                 writeText(described, long_.data(), long_.size(), row);
+            else if (described.kind == Fetch::Stored)
+                writeStored(described, long_, row);
             else
                 row.blob(long_);
             return;
         }
     }
 
+    // A whole number as 64 bits where the driver gives it so, else as 32
+    // (MDBTools gives no more), else as the driver's text of it; the first
+    // that works for a column is kept for its later rows.
+    void readInteger(Column& c, SQLUSMALLINT column, RowWriter& row)
+    {
+        SQLLEN indicator = 0;
+        if (c.cType == SQL_C_SBIGINT) {
+            SQLBIGINT v = 0;
+            if (SQL_SUCCEEDED(SQLGetData(statement_->stmt, column, SQL_C_SBIGINT, &v, sizeof v, &indicator))) {
+                if (indicator == SQL_NULL_DATA) row.null(); else row.integer(v);
+                return;
+            }
+            c.cType = SQL_C_SLONG;
+        }
+        if (c.cType == SQL_C_SLONG) {
+            SQLINTEGER v = 0;
+            if (SQL_SUCCEEDED(SQLGetData(statement_->stmt, column, SQL_C_SLONG, &v, sizeof v, &indicator))) {
+                if (indicator == SQL_NULL_DATA) row.null(); else row.integer(v);
+                return;
+            }
+            c.cType = SQL_C_WCHAR;
+        }
+        Column asText = c;
+        asText.kind = Fetch::Text;
+        long_.clear();
+        if (!readWhole(column, asText, long_))
+            row.null();
+        else
+            writeText(asText, long_.data(), long_.size(), row);
+    }
+
     // Appends a text (in the column's C type) or binary value, which comes
     // in pieces of any length; false for NULL.
     bool readWhole(SQLUSMALLINT column, const Column& described, std::string& bytes)
     {
-        const bool text = described.kind == Fetch::Text;
+        const bool text = described.kind == Fetch::Text || described.kind == Fetch::Stored;
         const SQLSMALLINT cType = described.cType;
         char buffer[8192];
         for (;;) {
@@ -584,6 +698,7 @@ private:
     std::string utf8_;
     std::string long_;
     std::u16string wide_;
+    std::string decoded_;
 };
 
 } // namespace

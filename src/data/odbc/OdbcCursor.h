@@ -20,7 +20,8 @@ struct OdbcRefetch {
 // The rows of an executed statement, fetched a block of rows at a time into
 // bound buffers; a value too long for its buffer is read whole.
 // Columns in typed are read as those types, not as the statement describes
-// them (the SQLite ODBC driver's types from a first row it has not read).
+// them (the SQLite ODBC driver's types from a first row it has not read),
+// and their cells, where marked stored, as sqliteStoredCells encodes them.
 std::unique_ptr<Cursor> makeOdbcCursor(std::shared_ptr<OdbcHandles> handles, std::unique_ptr<OdbcStatement> statement,
                                        QString source, const std::vector<OdbcColumnType>& typed = {},
                                        OdbcRefetch refetch = {});

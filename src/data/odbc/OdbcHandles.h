@@ -76,6 +76,9 @@ public:
     // Text values come as SQL_C_CHAR in UTF-8, the connection's character
     // set (MariaDB's connector, whose SQL_C_WCHAR lengths are unsound).
     bool textAsUtf8 = false;
+    // Every cell is read with SQLGetData, none bound: MDBTools writes a
+    // bound value's length as 32 bits into the 64-bit SQLLEN.
+    bool bindsNothing = false;
     // This program, not the user, had psqlODBC fetch through a cursor.
     bool cursorFetchAdded = false;
     // The rows each FETCH of that cursor asks for.
@@ -161,6 +164,8 @@ struct OdbcColumnType {
     SQLSMALLINT sqlType = 0;
     SQLULEN size = 0;
     SQLSMALLINT digits = 0;
+    // Read as the SQLite driver's text of a cell, encoded (sqliteStoredCells).
+    bool stored = false;
 };
 
 class OdbcStatement {

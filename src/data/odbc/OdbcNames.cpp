@@ -10,7 +10,8 @@ bool dbmsTakesBrackets(const QString& dbmsName)
 {
     return dbmsName.compare("SQLite", Qt::CaseInsensitive) == 0
         || dbmsName.compare("Microsoft SQL Server", Qt::CaseInsensitive) == 0
-        || dbmsName.compare("ACCESS", Qt::CaseInsensitive) == 0;
+        || dbmsName.compare("ACCESS", Qt::CaseInsensitive) == 0
+        || dbmsName.compare("MDBTOOLS", Qt::CaseInsensitive) == 0;
 }
 
 QString odbcRecordSource(const QString& table, const QString& dbmsName, const QString& quote,

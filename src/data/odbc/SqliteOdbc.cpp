@@ -56,7 +56,8 @@ std::vector<SQLUSMALLINT> sqliteColumnsTypedByFirstRow(SQLHSTMT prepared)
 
 std::optional<std::vector<OdbcColumnType>> sqliteFirstRowTypes(const std::shared_ptr<OdbcHandles>& handles,
                                                                const QString& recordSource,
-                                                               const std::vector<SQLUSMALLINT>& columns)
+                                                               const std::vector<SQLUSMALLINT>& columns,
+                                                               SQLSMALLINT columnCount)
 {
     if (columns.empty())
         return std::nullopt;
@@ -66,7 +67,8 @@ std::optional<std::vector<OdbcColumnType>> sqliteFirstRowTypes(const std::shared
     // breaks keep a comment at the source's end from taking the rest.
     SQLSMALLINT count = 0;
     QStringList names;
-    for (SQLUSMALLINT c = 1; c <= columns.back(); ++c)
+    // Every column is named: a copy naming fewer does not compile.
+    for (SQLSMALLINT c = 1; c <= std::max<SQLSMALLINT>(columnCount, static_cast<SQLSMALLINT>(columns.back())); ++c)
         names << "c" + QString::number(c);
     const QString copy = "with formquill_first_row(" + names.join(", ") + ") as (\n" + recordSource
                        + "\n) select * from formquill_first_row limit 1";
@@ -93,6 +95,55 @@ std::optional<std::vector<OdbcColumnType>> sqliteFirstRowTypes(const std::shared
         types.push_back(type);
     }
     return types;
+}
+
+std::optional<SqliteStoredCells> sqliteStoredCells(const std::shared_ptr<OdbcHandles>& handles, SQLHSTMT prepared,
+                                                   const QString& recordSource,
+                                                   const std::vector<OdbcColumnType>& typed)
+{
+    SQLSMALLINT count = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(prepared, &count)) || count < 1)
+        return std::nullopt;
+    SqliteStoredCells cells;
+    QStringList places, values;
+    for (SQLSMALLINT i = 1; i <= count; ++i) {
+        SQLWCHAR name[512] = {};
+        SQLSMALLINT nameLength = 0, nullable = 0;
+        OdbcColumnType type;
+        type.column = static_cast<SQLUSMALLINT>(i);
+        if (!SQL_SUCCEEDED(SQLDescribeColW(prepared, type.column, name, static_cast<SQLSMALLINT>(std::size(name)),
+                                           &nameLength, &type.sqlType, &type.size, &type.digits, &nullable)))
+            return std::nullopt;
+        for (const OdbcColumnType& first : typed) {
+            if (first.column == type.column)
+                type = first;
+        }
+        type.stored = true;
+        cells.types.push_back(type);
+        QString alias = fromWide(name, std::min<qsizetype>(nameLength, std::size(name) - 1));
+        alias.replace('"', "\"\"");
+        const QString place = "c" + QString::number(i);
+        places << place;
+        // A text holding a NUL goes in hex, as the driver would cut it there;
+        // a real in 18 digits, which SQLite 3.40's printf, unlike its 17,
+        // gets right for every double tried, and the cursor reads back
+        // exactly.
+        values << "case typeof(" + place + ") when 'text' then case when instr(" + place + ", char(0)) then 'x' || hex("
+                      + place + ") else 't' || " + place + " end when 'blob' then 'b' || hex(" + place
+                      + ") when 'real' then printf('%!.18g', " + place + ") else " + place + " end as \"" + alias
+                      + "\"";
+    }
+    // As in sqliteFirstRowTypes: the line breaks keep a comment at the
+    // source's end from taking the rest.
+    const QString copy = "with formquill_cells(" + places.join(", ") + ") as (\n" + recordSource + "\n) select "
+                       + values.join(", ") + " from formquill_cells";
+    cells.statement = std::make_unique<OdbcStatement>(handles);
+    if (!SQL_SUCCEEDED(SQLPrepareW(cells.statement->stmt, wide(copy), SQL_NTS)))
+        return std::nullopt;
+    SQLSMALLINT copied = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(cells.statement->stmt, &copied)) || copied != count)
+        return std::nullopt;
+    return cells;
 }
 
 } // namespace fq

@@ -29,12 +29,34 @@ QString withSqliteStepping(const QString& odbcConnectionString);
 std::vector<SQLUSMALLINT> sqliteColumnsTypedByFirstRow(SQLHSTMT prepared);
 
 // The types the driver gives columns (1-based, as above) of a record
-// source's result from its first row, read from a copy of the source cut
-// to that row; none when the copy does not compile, so the source is read
-// whole as before. Raises Error with the driver's message when the copy
-// fails as it runs (a stop, or the source's own error).
+// source's result of columnCount columns from its first row, read from a
+// copy of the source cut to that row; none when the copy does not compile,
+// so the source is read whole as before. Raises Error with the driver's
+// message when the copy fails as it runs (a stop, or the source's own
+// error).
 std::optional<std::vector<OdbcColumnType>> sqliteFirstRowTypes(const std::shared_ptr<OdbcHandles>& handles,
                                                                const QString& recordSource,
-                                                               const std::vector<SQLUSMALLINT>& columns);
+                                                               const std::vector<SQLUSMALLINT>& columns,
+                                                               SQLSMALLINT columnCount);
+
+// The driver holds every cell as SQLite's text of it, NUL-ended, a blob as
+// X'hex', and converts that text to the C type asked for: a value of
+// another storage class than its column's type, a text holding a NUL and
+// a text spelt like a blob literal are lost or mistaken. A record source
+// read through the statement this returns gives each cell as text the
+// cursor decodes (OdbcColumnType::stored): a text as "t" and its bytes,
+// or "x" and their hex when they hold a NUL, a blob as "b" and its hex, an
+// integer as SQLite's text of it, a real in digits enough to read back
+// exactly, NULL as NULL; the columns keep their places and names. Types are the
+// statement's own, with columns' first-row types from typed; the result
+// holds every column's. Nothing when the source cannot be read so (the
+// copy does not compile), to be read as it is.
+struct SqliteStoredCells {
+    std::unique_ptr<OdbcStatement> statement;
+    std::vector<OdbcColumnType> types;
+};
+std::optional<SqliteStoredCells> sqliteStoredCells(const std::shared_ptr<OdbcHandles>& handles, SQLHSTMT prepared,
+                                                   const QString& recordSource,
+                                                   const std::vector<OdbcColumnType>& typed);
 
 } // namespace fq

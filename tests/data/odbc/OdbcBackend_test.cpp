@@ -9,6 +9,7 @@
 #include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
 #include "data/connection/TableList.h"
+#include "export/TextExport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -558,6 +559,69 @@ TEST_F(OdbcBackend, FieldsAreReadWithoutTheRows)
     fqtest::expectFieldsWithoutRows(odbcConnection(path),
                                     {"select * from kinds", "select a * 2 as twice, i || 'x' as joined from kinds",
                                      "select count(*) as n from kinds"});
+}
+
+} // namespace
+
+namespace {
+
+// What the file holds comes out through the SQLite ODBC driver byte for byte
+// as natively, whatever a cell's storage class against its column's type:
+// the driver keeps SQLite's text of each cell, NUL-ended, and converts it to
+// the type asked for.
+TEST(OdbcSqliteCells, EachCellExportsAsNativelyWhateverItsColumnsType)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("cells.db");
+    fqtest::makeSqliteFile(path,
+        "create table mixed (id integer, untyped, i int, b bigint, t text, r real, bl blob, v varchar(4));"
+        "insert into mixed values"
+        " (1, 42, 'text in int', 1e300, 'a' || char(0) || 'b', 2.5, x'00ff', 'X''41''')," 
+        " (2, 'zz', 7, 9007199254740993, cast(x'c328ff41' as text), 'r text', 'blob text', 'longer than four'),"
+        " (3, null, 2.5, -3, 'X''41''', 0.1, 5, x'41'),"
+        " (4, 2.5, null, 12, null, 1e-300, null, null),"
+        " (5, x'0102', x'41', 'bigtext', x'ee', 3, 2.25, 12),"
+        " (6, 'É😀', 'é' || char(0), char(0), replace(hex(zeroblob(3000)), '00', 'é😀'), '', x'', ''),"
+        " (7, 0.30000000000000004, 12345678901234.56, 2.2250738585072014e-308, 0.1 + 0.7, 9e999, -9e999, 1.0 / 3),"
+        // Doubles that 17 digits of SQLite's printf miss by one.
+        " (8, 1.7976931348623157e308, -1.1661348785953643e294, 1.1852079242837056e207, 5e-324, -0.5, 1e-5, 1e21);"
+        // Numbers alone come a block at a time, each value still as stored.
+        "create table numbers (i integer, r double);"
+        "insert into numbers values (1, 0.5), ('zz', 'text'), (2.5, 7), (null, x'00'), (1e300, 9007199254740993);");
+    const auto exported = [&](const QString& connectionString, const char* table) {
+        const QString target = folder.filePath("export.txt");
+        auto connection = fq::Connection::open(connectionString, fq::Access::ReadOnly);
+        fq::Recordset rs = connection->openRecordset(connection->recordSourceForTable(table));
+        fq::RsToText(rs, target);
+        QFile file(target);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    // The values too, which the grid shows: a double exactly as stored.
+    const auto values = [&](const QString& connectionString, const char* table) {
+        auto connection = fq::Connection::open(connectionString, fq::Access::ReadOnly);
+        fq::Recordset rs = connection->openRecordset(connection->recordSourceForTable(table));
+        QVariantList all;
+        for (; !rs.eof(); rs.moveNext()) {
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                all << rs.value(c);
+        }
+        return all;
+    };
+    for (const char* table : {"mixed", "numbers"}) {
+        const QByteArray native = exported(fqtest::sqliteConnection(path), table);
+        const QVariantList nativeValues = values(fqtest::sqliteConnection(path), table);
+        for (const QString& odbc : {odbcConnection(path), odbcConnection(path) + ";StepAPI=0"}) {
+            EXPECT_EQ(native.toStdString(), exported(odbc, table).toStdString()) << table << " " << odbc.toStdString();
+            const QVariantList odbcValues = values(odbc, table);
+            ASSERT_EQ(nativeValues.size(), odbcValues.size()) << table;
+            for (qsizetype v = 0; v < nativeValues.size(); ++v)
+                EXPECT_EQ(nativeValues[v], odbcValues[v])
+                    << table << " value " << v << ": " << nativeValues[v].toString().toStdString() << " natively, "
+                    << odbcValues[v].toString().toStdString() << " through " << odbc.toStdString();
+        }
+    }
 }
 
 } // namespace

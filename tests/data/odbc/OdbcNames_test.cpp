@@ -22,6 +22,7 @@ TEST(OdbcRecordSource, BracketsForTheDatabasesThatTakeThemElsewhereBareOrQuoted)
         {"a]b", "SQLite", "\"", "select * from `a]b`"},
         {"x] `y", "SQLite", "\"", "select * from `x] ``y`"},
         {"a]b", "ACCESS", "`", "select * from [a]]b]"},
+        {"Fruit Salad", "MDBTOOLS", "\"", "select * from [Fruit Salad]"},
         {"x] union select k from [y", "Microsoft SQL Server", "\"", "select * from [x]] union select k from [y]"},
         {"orders", "PostgreSQL", "\"", "select * from orders"},
         {"Order_Lines2", "PostgreSQL", "\"", "select * from Order_Lines2"},
