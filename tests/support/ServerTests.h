@@ -7,6 +7,7 @@
 
 #include "common/Error.h"
 #include "data/connection/Connection.h"
+#include "data/connection/ConnectionString.h"
 #include "data/connection/DataControl.h"
 #include "data/connection/TableList.h"
 #include "support/FieldsWithoutRows.h"
@@ -380,6 +381,28 @@ inline void expectGenerateReadsNoRows(const QString& connection, const EndlessSo
         {"generate", "vb-edit-form", "--connection", connection, "--source", source.endless, "--output", form});
     ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
     EXPECT_TRUE(readBytes(form).contains(source.endless.toUtf8()));
+}
+
+// The statements a MariaDB server runs that start with text, seen from a
+// connection of its own.
+inline qint64 mariadbStatementsRunning(const QString& connection, const QString& text)
+{
+    return fq::Connection::open(connection)
+        ->openRecordset("select count(*) from information_schema.processlist where info like '"
+                        + QString(text).replace("'", "''") + "%'")
+        .value(0)
+        .toLongLong();
+}
+
+// The native provider's string for the server an ODBC string (a server
+// hook's) reaches, its server under hostKey; empty when it names no port.
+inline QString nativeConnectionFor(const QString& odbcString, const QString& provider, const QString& hostKey)
+{
+    const fq::ConnectionString odbc(odbcString);
+    if (odbc.value("Port").isEmpty())
+        return {};
+    return "Provider=" + provider + ";" + hostKey + "=" + odbc.value("Server") + ";Port=" + odbc.value("Port")
+        + ";Database=" + odbc.value("Database") + ";User ID=" + odbc.value("Uid") + ";";
 }
 
 } // namespace fqtest

@@ -61,13 +61,6 @@ MariadbSession::MariadbSession(const MariadbParameters& parameters, bool readOnl
 
 MariadbSession::~MariadbSession() { mysql_close(connection); }
 
-std::unique_lock<std::mutex> MariadbSession::acquire()
-{
-    std::unique_lock lock(mutex_);
-    streamEnded_.wait(lock, [this] { return !streaming_; });
-    return lock;
-}
-
 void MariadbSession::endStream()
 {
     drain();
@@ -78,8 +71,7 @@ void MariadbSession::endStream()
             // The connection is gone; its next use says so.
         }
     }
-    streaming_ = false;
-    streamEnded_.notify_all();
+    streamHasEnded();
 }
 
 void MariadbSession::run(const QString& statement)

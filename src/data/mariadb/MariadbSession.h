@@ -1,10 +1,10 @@
 #pragma once
 
+#include "data/connection/StreamGate.h"
 #include "data/mariadb/MariadbNames.h"
 
 #include <QString>
 
-#include <condition_variable>
 #include <mutex>
 
 typedef struct st_mysql MYSQL;
@@ -12,11 +12,9 @@ typedef struct st_mysql MYSQL;
 namespace fq {
 
 // One connection to the server, shared by the connection object and the
-// cursors of its recordsets. A recordset's rows stream from the server
-// (mysql_use_result) until their end, and nothing else can be sent
-// meanwhile: whatever else wants the connection waits for the stream to end
-// (its rows fetched, or its cursor gone).
-class MariadbSession {
+// cursors of its recordsets, whose rows stream (mysql_use_result) one
+// statement at a time (StreamGate).
+class MariadbSession : public StreamGate {
 public:
     // Connects, with utf8mb4 as the connection's character set; raises
     // fq::Error with the connector's message.
@@ -25,13 +23,8 @@ public:
     MariadbSession(const MariadbSession&) = delete;
     MariadbSession& operator=(const MariadbSession&) = delete;
 
-    // The connection, once no stream holds it; the lock guards every call.
-    std::unique_lock<std::mutex> acquire();
-    // The connection for the stream's own cursor, which holds it meanwhile.
-    std::unique_lock<std::mutex> lockForStream() { return std::unique_lock(mutex_); }
-    // A stream starts (the lock held) and ends: the results after its own
-    // drained and, on a read-only connection, its transaction rolled back.
-    void startStream() { streaming_ = true; }
+    // A stream ends, the lock held: the results after its own drained and,
+    // on a read-only connection, its transaction rolled back.
     void endStream();
 
     // Runs a statement, reading and dropping any rows it gives; raises
@@ -59,10 +52,7 @@ public:
 private:
     MariadbParameters parameters_; // for the connection a cancel is sent on
     unsigned long threadId_ = 0;
-    std::mutex mutex_;
     std::mutex cancelMutex_;
-    std::condition_variable streamEnded_;
-    bool streaming_ = false;
 };
 
 // A connection made as every connection of this backend is; raises

@@ -13,13 +13,6 @@ PostgresSession::PostgresSession(PGconn* connection_, bool readOnly_)
 
 PostgresSession::~PostgresSession() { PQfinish(connection); }
 
-std::unique_lock<std::mutex> PostgresSession::acquire()
-{
-    std::unique_lock lock(mutex_);
-    streamEnded_.wait(lock, [this] { return !streaming_; });
-    return lock;
-}
-
 void PostgresSession::endStream()
 {
     drain();
@@ -30,8 +23,7 @@ void PostgresSession::endStream()
             // The connection is gone; its next use says so.
         }
     }
-    streaming_ = false;
-    streamEnded_.notify_all();
+    streamHasEnded();
 }
 
 void PostgresSession::run(const char* statement)

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "data/connection/StreamGate.h"
 #include "data/postgres/PostgresCancel.h"
 
 #include <QString>
-
-#include <condition_variable>
-#include <mutex>
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
@@ -13,23 +11,16 @@ typedef struct pg_result PGresult;
 namespace fq {
 
 // One libpq connection, shared by the connection object and the cursors of
-// its recordsets. A recordset's rows stream from the server until their end,
-// and nothing else can be sent meanwhile: whatever else wants the connection
-// waits for the stream to end (its rows fetched, or its cursor gone).
-class PostgresSession {
+// its recordsets, whose rows stream one statement at a time (StreamGate).
+class PostgresSession : public StreamGate {
 public:
     PostgresSession(PGconn* connection, bool readOnly);
     ~PostgresSession();
     PostgresSession(const PostgresSession&) = delete;
     PostgresSession& operator=(const PostgresSession&) = delete;
 
-    // The connection, once no stream holds it; the lock guards every call.
-    std::unique_lock<std::mutex> acquire();
-    // The connection for the stream's own cursor, which holds it meanwhile.
-    std::unique_lock<std::mutex> lockForStream() { return std::unique_lock(mutex_); }
-    // A stream starts (the lock held) and ends: its results drained and, on a
-    // read-only connection, its transaction rolled back.
-    void startStream() { streaming_ = true; }
+    // A stream ends, the lock held: its results drained and, on a read-only
+    // connection, its transaction rolled back.
     void endStream();
 
     // Runs a statement whose result is no more than a status; raises
@@ -49,11 +40,6 @@ public:
     // Money comes in lc_monetary's form; its value is its digits, this many
     // of them after the point. Set once, before any recordset opens.
     int moneyDigits = 2;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable streamEnded_;
-    bool streaming_ = false;
 };
 
 } // namespace fq

@@ -401,15 +401,9 @@ TEST_F(MariadbNative, AScriptsTransactionHoldsItsChanges)
     fqtest::expectAScriptsTransactionHolds(nativeConnection(), ownTable("native_script_tx"), " engine=InnoDB");
 }
 
-// The statements of the server that run the text, seen from a connection of its own.
 qint64 runningOnTheServer(const QString& text)
 {
-    auto connection = fq::Connection::open(nativeConnection());
-    return connection
-        ->openRecordset("select count(*) from information_schema.processlist where info like '"
-                        + QString(text).replace("'", "''") + "%'")
-        .value(0)
-        .toLongLong();
+    return fqtest::mariadbStatementsRunning(nativeConnection(), text);
 }
 
 // The first rows arrive while the server still works on the rest, and a
@@ -521,10 +515,8 @@ protected:
         const fqtest::Outcome started = server_.start("native_lost");
         ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
         // The hook gives the ODBC string; the C connector reaches the same server.
-        const fq::ConnectionString odbc(QString::fromUtf8(started.out).trimmed());
-        ASSERT_FALSE(odbc.value("Port").isEmpty());
-        connection_ = "Provider=MariaDB;Server=" + odbc.value("Server") + ";Port=" + odbc.value("Port")
-            + ";Database=" + odbc.value("Database") + ";User ID=" + odbc.value("Uid") + ";";
+        connection_ = fqtest::nativeConnectionFor(QString::fromUtf8(started.out).trimmed(), "MariaDB", "Server");
+        ASSERT_FALSE(connection_.isEmpty()) << started.out.toStdString();
     }
 
     fqtest::LostServer server_{"FORMQUILL_MARIADB_HOOK"};

@@ -387,15 +387,9 @@ TEST_F(Mariadb, AScriptsTransactionHoldsItsChanges)
     fqtest::expectAScriptsTransactionHolds(mariadbConnection(), ownTable("script_tx"), " engine=InnoDB");
 }
 
-// The statements of the server that run the text, seen from a connection of its own.
 qint64 runningOnTheServer(const QString& text)
 {
-    auto connection = fq::Connection::open(mariadbConnection());
-    return connection
-        ->openRecordset("select count(*) from information_schema.processlist where info like '"
-                        + QString(text).replace("'", "''") + "%'")
-        .value(0)
-        .toLongLong();
+    return fqtest::mariadbStatementsRunning(mariadbConnection(), text);
 }
 
 // Stopping a command ends its statement on the server too, not only the wait for it.

@@ -515,10 +515,8 @@ protected:
         const fqtest::Outcome started = server_.start("native_lost");
         ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
         // The hook gives psqlODBC's string; libpq reaches the same server.
-        const fq::ConnectionString odbc(QString::fromUtf8(started.out).trimmed());
-        ASSERT_FALSE(odbc.value("Port").isEmpty());
-        connection_ = "Provider=PostgreSQL;Host=" + odbc.value("Server") + ";Port=" + odbc.value("Port")
-                    + ";Database=" + odbc.value("Database") + ";User ID=" + odbc.value("Uid") + ";";
+        connection_ = fqtest::nativeConnectionFor(QString::fromUtf8(started.out).trimmed(), "PostgreSQL", "Host");
+        ASSERT_FALSE(connection_.isEmpty()) << started.out.toStdString();
     }
 
     fqtest::LostServer server_{"FORMQUILL_PG_HOOK"};
