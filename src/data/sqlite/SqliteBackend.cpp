@@ -285,19 +285,21 @@ public:
 
     Recordset openRecordset(const QString& recordSource, Recordset::FetchListener listener) override
     {
-        std::unique_lock lock(database_->busy, std::defer_lock);
+        const std::shared_ptr<SqliteDatabase> database = live();
+        std::unique_lock lock(database->busy, std::defer_lock);
         sqlite3_stmt* stmt = prepareRecordSource(recordSource, lock);
         if (stmt == nullptr)
             return Recordset();
         lock.unlock();
-        auto cursor = std::make_unique<SqliteCursor>(database_, stmt);
+        auto cursor = std::make_unique<SqliteCursor>(database, stmt);
         return Recordset(std::move(cursor), recordSource, std::move(listener));
     }
 
     // Prepared, and stepped once only where a column has no declared type.
     std::vector<Field> fieldsOf(const QString& recordSource) override
     {
-        std::unique_lock lock(database_->busy, std::defer_lock);
+        const std::shared_ptr<SqliteDatabase> database = live();
+        std::unique_lock lock(database->busy, std::defer_lock);
         sqlite3_stmt* stmt = prepareRecordSource(recordSource, lock);
         if (stmt == nullptr)
             return {};
@@ -307,7 +309,7 @@ public:
                 continue;
             const int rc = sqlite3_step(stmt);
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                const QString error = message(database_->db);
+                const QString error = message(database->db);
                 sqlite3_finalize(stmt);
                 throw Error(error);
             }
@@ -386,12 +388,15 @@ public:
     }
 
 private:
-    sqlite3* handle() const
+    sqlite3* handle() const { return live()->db; }
+
+    // The open database; raises once the connection is closed.
+    std::shared_ptr<SqliteDatabase> live() const
     {
         std::lock_guard lock(databaseMutex_);
         if (!database_)
             throw Error("Operation is not allowed when the object is closed.");
-        return database_->db;
+        return database_;
     }
 
     // Whether the text from tail to end holds a statement, not just blanks
