@@ -180,6 +180,9 @@ public:
     {
         // Out of cancel's reach before the handle goes.
         handles_->statementFreed(stmt);
+        // psqlODBC frees what it learnt describing a prepared statement only
+        // when the statement is closed, never when it is freed.
+        SQLFreeStmt(stmt, SQL_CLOSE);
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     }
     OdbcStatement(const OdbcStatement&) = delete;
