@@ -466,7 +466,8 @@ TEST_P(PostgresServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 }
 
 // psqlODBC's own cursor died in SQLFetch when the connection went while the
-// rows of one of its FETCHes arrived: a crash in one run of two to eight.
+// rows of one of its FETCHes arrived: a crash in one run of two to eight,
+// on the export's read-only connection and on a script's read-write one.
 TEST_P(PostgresServerLoss, AServerLostMidFetchEndsTheExportEveryTime)
 {
     if (!GetParam())
@@ -476,17 +477,6 @@ TEST_P(PostgresServerLoss, AServerLostMidFetchEndsTheExportEveryTime)
     open->close();
     fqtest::expectAServerLostMidFetchEndsTheExport(connection_, "server closed the connection unexpectedly",
                                                    [this] { server_.stop(); }, [this] { server_.restart(); }, 12);
-}
-
-// The same on a read-write connection, where no transaction holds a cursor
-// until one is begun for it.
-TEST_P(PostgresServerLoss, AServerLostMidFetchEndsAScriptEveryTime)
-{
-    if (!GetParam())
-        GTEST_SKIP() << "whole results are read before the first row is kept";
-    auto open = fq::Connection::open(connection_);
-    open->execute("create table big as select n, md5(n::text) as t, n * 1.5 as r from generate_series(1, 1000000) n");
-    open->close();
     fqtest::expectAServerLostMidFetchEndsTheScript(connection_, "server closed the connection unexpectedly",
                                                    [this] { server_.stop(); }, [this] { server_.restart(); }, 12);
 }
