@@ -176,11 +176,11 @@ public:
         SQLSMALLINT columns = 0;
         SQLNumResultCols(statement->stmt, &columns);
         // A transaction begun for the program's own cursor ends with it.
-        const QString failed = refetch.failed;
+        const bool inOwnTransaction = refetch.inOwnTransaction;
         if (columns == 0) {
             statement.reset();
-            if (!refetch.ended.isEmpty())
-                handles->runApart(refetch.ended);
+            if (inOwnTransaction)
+                handles->ownCursorEnded(false);
             handles->rollback();
             return Recordset();
         }
@@ -188,8 +188,8 @@ public:
         try {
             cursor = makeOdbcCursor(handles, std::move(statement), recordSource, typed, std::move(refetch));
         } catch (const Error&) {
-            if (!failed.isEmpty())
-                handles->runApart(failed);
+            if (inOwnTransaction)
+                handles->ownCursorEnded(true);
             handles->rollback();
             throw;
         }

@@ -209,9 +209,10 @@ public:
     {
         std::lock_guard lock(handles_->busy);
         statement_.reset();
-        const QString& end = failed_ ? refetch_.failed : refetch_.ended;
-        if (!end.isEmpty())
-            handles_->runApart(end);
+        if (!refetch_.ended.isEmpty())
+            handles_->runApart(refetch_.ended);
+        if (refetch_.inOwnTransaction)
+            handles_->ownCursorEnded(failed_);
         // The fetch is over: a read-only connection holds no transaction
         // (nor the locks some databases take for it) past its rows.
         handles_->rollback();

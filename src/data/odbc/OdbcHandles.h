@@ -103,6 +103,19 @@ public:
     // Begins the transaction the driver does not know of (ownTransaction).
     // Deferred: it holds no lock before the first read.
     void beginOwnTransaction() { runOwn("begin"); }
+    // On a read-write connection in autocommit, the program's own cursors
+    // open in the transaction begun for them (openOwnCursor); the last of
+    // them to end ends it as autocommit would: committed, or rolled back
+    // where a fetch of any failed.
+    int ownCursorsInTransaction = 0;
+    bool ownCursorFailed = false;
+    void ownCursorEnded(bool failed)
+    {
+        std::lock_guard lock(busy);
+        ownCursorFailed = ownCursorFailed || failed;
+        if (--ownCursorsInTransaction == 0)
+            runApart(ownCursorFailed ? "rollback" : "commit");
+    }
     // Runs a statement of the program's own on a statement handle of its
     // own, so another's diagnostics stay; a failure is not reported.
     void runApart(const QString& statement)

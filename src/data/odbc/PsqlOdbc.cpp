@@ -102,11 +102,11 @@ SQLRETURN openOwnCursor(OdbcHandles& handles, OdbcStatement& statement, const QS
     // has made sure it holds one statement.
     const QString declare = "declare " + name + " no scroll cursor for " + recordSource + "\n";
     QString ended;
-    QString failed;
+    bool inOwnTransaction = false;
     SQLRETURN rc = SQL_SUCCESS;
     if (!handles.readOnly) {
         bool inUsersTransaction = false;
-        if (handles.transactionStatementsRun) {
+        if (handles.ownCursorsInTransaction == 0 && handles.transactionStatementsRun) {
             // psqlODBC commits an open transaction before a BEGIN it is sent
             // in autocommit, so the user's is found first: a DECLARE alone
             // fails outside a transaction (25P01) and runs nothing.
@@ -116,24 +116,29 @@ SQLRETURN openOwnCursor(OdbcHandles& handles, OdbcStatement& statement, const QS
             else if (sqlState(statement.stmt) != "25P01")
                 return rc;
         }
+        ended = "close " + name;
         if (inUsersTransaction) {
             // The user's transaction stays as the user left it.
-            ended = failed = "close " + name;
             rc = run(statement, fetch);
         } else {
             // Ended as autocommit ends a statement (and as psqlODBC ends its
             // own cursor there): what ran, or was stopped, is committed;
-            // what failed is rolled back.
-            rc = run(statement, "begin");
-            if (!SQL_SUCCEEDED(rc))
-                return rc;
-            ended = "close " + name + ";commit";
-            failed = "rollback";
+            // what failed is rolled back. A cursor still open in it (a
+            // second recordset of the connection) shares it.
+            if (handles.ownCursorsInTransaction == 0) {
+                rc = run(statement, "begin");
+                if (!SQL_SUCCEEDED(rc))
+                    return rc;
+                handles.ownCursorFailed = false;
+            }
+            ++handles.ownCursorsInTransaction;
             rc = run(statement, declare + ";" + fetch);
             if (SQL_SUCCEEDED(rc))
                 rc = SQLMoreResults(statement.stmt);
-            if (!SQL_SUCCEEDED(rc))
-                handles.runApart(failed);
+            if (SQL_SUCCEEDED(rc))
+                inOwnTransaction = true;
+            else
+                handles.ownCursorEnded(true);
         }
     } else {
         // Sent together, as psqlODBC sends its own, so the server runs (and
@@ -143,7 +148,7 @@ SQLRETURN openOwnCursor(OdbcHandles& handles, OdbcStatement& statement, const QS
             rc = SQLMoreResults(statement.stmt);
     }
     if (SQL_SUCCEEDED(rc))
-        refetch = {fetch, static_cast<SQLULEN>(handles.cursorFetchRows), ended, failed};
+        refetch = {fetch, static_cast<SQLULEN>(handles.cursorFetchRows), ended, inOwnTransaction};
     return rc;
 }
 
