@@ -341,6 +341,22 @@ TEST_F(Postgres, AReadWriteCursorEndsAsAutocommitWould)
         EXPECT_EQ(c.kept, other->openRecordset("select count(*) from " + table).value(0).toLongLong()) << name;
         other->execute("delete from " + table);
     }
+    // A second recordset while the first still fetches shares the
+    // transaction begun for the first: neither ends the other's cursor.
+    auto connection = fq::Connection::open(withoutFetchChoice(pgConnection()) + "Fetch=50;");
+    fq::Recordset first = connection->openRecordset("select n from generate_series(1, 500000) as n");
+    first.setForwardOnly();
+    fq::Recordset second = connection->openRecordset(noted);
+    ASSERT_FALSE(first.fetchFinished()) << "the first recordset was read before the second opened";
+    second.waitForFetch();
+    EXPECT_EQ(120, second.recordCount());
+    second.close();
+    qint64 rows = 0;
+    first.forEachRecord([&](const std::vector<fq::CellView>&) { ++rows; });
+    EXPECT_EQ(500000, rows) << first.fetchError().toStdString();
+    first.close();
+    connection->close();
+    EXPECT_EQ(120, other->openRecordset("select count(*) from " + table).value(0).toLongLong());
     other->execute("drop function " + table + "(integer)");
     other->execute("drop table " + table);
 }
