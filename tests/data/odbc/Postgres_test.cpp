@@ -301,14 +301,14 @@ TEST_F(Postgres, AReadWriteCursorEndsAsAutocommitWould)
     const QString table = "noted_" + QString::number(QCoreApplication::applicationPid());
     auto other = fq::Connection::open(pgConnection());
     other->execute("create table " + table + " (n integer)");
-    other->execute("create function " + table + "(n integer) returns integer language sql as $$ insert into "
-                   + table + " values (n) returning n $$");
+    other->execute("create function " + table + "(n integer) returns integer language sql as $$ insert into " + table
+                   + " values (n) returning n $$");
     struct Case {
         QStringList before;  // run on the connection first
         QString source;
-        QString error;       // of the fetch, where it fails
+        QString error;  // of the fetch, where it fails
         QStringList after;
-        qint64 kept;         // rows of the table seen from another connection at the end
+        qint64 kept;  // rows of the table seen from another connection at the end
     };
     const QString noted = "select " + table + "(n) from generate_series(1, 120) as n";
     const Case cases[] = {
