@@ -54,7 +54,8 @@ bool readsThroughOwnCursor(const OdbcHandles& handles, const QString& recordSour
     if (keyword.compare("select", Qt::CaseInsensitive) == 0 || keyword.compare("values", Qt::CaseInsensitive) == 0
         || keyword.compare("table", Qt::CaseInsensitive) == 0)
         return true;
-    // A WITH that changes data has no cursor: it stays on the driver's path.
+    // PostgreSQL has no cursor over a WITH that changes data, which
+    // WithoutAddedCursor reads whole.
     return keyword.compare("with", Qt::CaseInsensitive) == 0 && !recordSourceMayChange(recordSource);
 }
 
