@@ -371,6 +371,41 @@ inline void expectAServerLostMidFetchEndsTheExport(const QString& connection, co
     }
 }
 
+// The same loss under a script's query line, which run-script reads on a
+// read-write connection: the rows go to a spill file in a folder of the
+// test's (a budget of 1 MiB), whose size says how far the fetch is.
+inline void expectAServerLostMidFetchEndsTheScript(const QString& connection, const QString& lostWords,
+                                                   const std::function<void()>& stopServer,
+                                                   const std::function<void()>& restartServer, int runs)
+{
+    fq::Connection::open(connection)->execute("checkpoint");
+    QTemporaryDir folder;
+    const QString script = folder.filePath("query.sql");
+    writeBytes(script, "select * from big\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", folder.path());
+    environment.insert("FORMQUILL_MEMORY_BUDGET", "1");
+    for (int run = 1; run <= runs; ++run) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(FORMQUILL_BINARY), {"run-script", "--connection", connection, script});
+        ASSERT_TRUE(process.waitForStarted());
+        const qint64 stopAt = run * qint64(512 * 1024);
+        while (process.state() == QProcess::Running && bytesWrittenIn(process.processId(), folder.path()) < stopAt)
+            process.waitForFinished(5);
+        ASSERT_EQ(QProcess::Running, process.state())
+            << "run " << run << ": the script ended before its server stopped: "
+            << process.readAllStandardError().toStdString();
+        stopServer();
+        const Outcome ended = finishRun(process, 60000);
+        EXPECT_TRUE(ended.finished) << "run " << run << ": the script did not end by itself (crashed or hung)";
+        EXPECT_EQ(1, ended.exitCode) << "run " << run << ": " << ended.err.toStdString();
+        EXPECT_TRUE(ended.err.contains(lostWords.toUtf8())) << "run " << run << ": " << ended.err.toStdString();
+        restartServer();
+    }
+}
+
 // generate reads the fields alone: a record source without end still
 // gives its form.
 inline void expectGenerateReadsNoRows(const QString& connection, const EndlessSource& source = {})

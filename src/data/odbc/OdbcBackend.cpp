@@ -108,6 +108,8 @@ public:
         auto handles = live();
         std::lock_guard lock(handles->busy);
         OdbcStatement statement(handles);
+        if (isTransactionStatement(statementText))
+            handles->transactionStatementsRun = true;
         const SQLRETURN rc = execDirect(*handles, statement.stmt, statementText);
         if (rc == SQL_NO_DATA)
             return 0;
@@ -173,8 +175,12 @@ public:
         }
         SQLSMALLINT columns = 0;
         SQLNumResultCols(statement->stmt, &columns);
+        // A transaction begun for the program's own cursor ends with it.
+        const bool inOwnTransaction = refetch.inOwnTransaction;
         if (columns == 0) {
             statement.reset();
+            if (inOwnTransaction)
+                handles->ownCursorEnded(false);
             handles->rollback();
             return Recordset();
         }
@@ -182,6 +188,8 @@ public:
         try {
             cursor = makeOdbcCursor(handles, std::move(statement), recordSource, typed, std::move(refetch));
         } catch (const Error&) {
+            if (inOwnTransaction)
+                handles->ownCursorEnded(true);
             handles->rollback();
             throw;
         }

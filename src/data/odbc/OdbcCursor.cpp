@@ -209,6 +209,10 @@ public:
     {
         std::lock_guard lock(handles_->busy);
         statement_.reset();
+        if (!refetch_.ended.isEmpty())
+            handles_->runApart(refetch_.ended);
+        if (refetch_.inOwnTransaction)
+            handles_->ownCursorEnded(failed_);
         // The fetch is over: a read-only connection holds no transaction
         // (nor the locks some databases take for it) past its rows.
         handles_->rollback();
@@ -380,6 +384,7 @@ private:
             readCutValues(block);
         } catch (const std::exception& e) {
             block.error = describe(e);
+            failed_ = true;
         }
     }
 
@@ -682,6 +687,7 @@ private:
     std::unique_ptr<OdbcStatement> statement_;
     QString source_;
     OdbcRefetch refetch_;
+    bool failed_ = false;
     SQLULEN resultRows_ = 0;  // rows of the statement's current result so far
     std::vector<Field> fields_;
     std::vector<Column> columns_;

@@ -12,9 +12,14 @@ namespace fq {
 
 // A statement run again on the same handle for the next rows once a result
 // of rows rows is read (a server cursor's FETCH); none where statement is empty.
+// As the cursor goes, ended is run on the connection where not empty, and
+// the cursor leaves the program's transaction (OdbcHandles::ownCursorEnded)
+// where it ran in one.
 struct OdbcRefetch {
     QString statement;
     SQLULEN rows = 0;
+    QString ended;
+    bool inOwnTransaction = false;
 };
 
 // The rows of an executed statement, fetched a block of rows at a time into

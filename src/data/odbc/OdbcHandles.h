@@ -83,6 +83,9 @@ public:
     bool cursorFetchAdded = false;
     // The rows each FETCH of that cursor asks for.
     int cursorFetchRows = 0;
+    // A statement that begins or ends a transaction has run on the
+    // connection, so one of the user's may be open.
+    bool transactionStatementsRun = false;
     // One statement at a time on a connection: many drivers allow no more.
     std::recursive_mutex busy;
 
@@ -100,6 +103,29 @@ public:
     // Begins the transaction the driver does not know of (ownTransaction).
     // Deferred: it holds no lock before the first read.
     void beginOwnTransaction() { runOwn("begin"); }
+    // On a read-write connection in autocommit, the program's own cursors
+    // open in the transaction begun for them (openOwnCursor); the last of
+    // them to end ends it as autocommit would: committed, or rolled back
+    // where a fetch of any failed.
+    int ownCursorsInTransaction = 0;
+    bool ownCursorFailed = false;
+    void ownCursorEnded(bool failed)
+    {
+        std::lock_guard lock(busy);
+        ownCursorFailed = ownCursorFailed || failed;
+        if (--ownCursorsInTransaction == 0)
+            runApart(ownCursorFailed ? "rollback" : "commit");
+    }
+    // Runs a statement of the program's own on a statement handle of its
+    // own, so another's diagnostics stay; a failure is not reported.
+    void runApart(const QString& statement)
+    {
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
+            return;
+        SQLExecDirectW(stmt, wide(statement), SQL_NTS);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }
 
     // Cancels what every statement of the connection is doing (running,
     // fetching), from any thread, without waiting for busy: the call it

@@ -35,13 +35,28 @@ QString withPostgresCursorFetch(const QString& odbcConnectionString)
 
 bool readsThroughOwnCursor(const OdbcHandles& handles, const QString& recordSource)
 {
-    // Autocommit on, a cursor would not outlive its DECLARE; psqlODBC keeps
-    // its own there. A WITH may change data, which no cursor holds.
-    if (!handles.cursorFetchAdded || !handles.readOnly || !handles.rolledBack || handles.ownTransaction)
+    if (!handles.cursorFetchAdded || handles.ownTransaction)
         return false;
+    if (handles.readOnly) {
+        // Autocommit on, a cursor would not outlive its DECLARE; psqlODBC
+        // keeps its own there.
+        if (!handles.rolledBack)
+            return false;
+    } else {
+        // Autocommit off, the driver begins and ends transactions itself,
+        // and one the program began or ended would confuse it.
+        SQLULEN autocommit = SQL_AUTOCOMMIT_OFF;
+        if (!SQL_SUCCEEDED(SQLGetConnectAttr(handles.dbc, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr))
+            || autocommit != SQL_AUTOCOMMIT_ON)
+            return false;
+    }
     const QString keyword = leadingKeyword(recordSource);
-    return keyword.compare("select", Qt::CaseInsensitive) == 0 || keyword.compare("values", Qt::CaseInsensitive) == 0
-        || keyword.compare("table", Qt::CaseInsensitive) == 0;
+    if (keyword.compare("select", Qt::CaseInsensitive) == 0 || keyword.compare("values", Qt::CaseInsensitive) == 0
+        || keyword.compare("table", Qt::CaseInsensitive) == 0)
+        return true;
+    // PostgreSQL has no cursor over a WITH that changes data, which
+    // WithoutAddedCursor reads whole.
+    return keyword.compare("with", Qt::CaseInsensitive) == 0 && !recordSourceMayChange(recordSource);
 }
 
 int postgresFetchRows(const QString& odbcConnectionString)
@@ -56,23 +71,85 @@ int postgresFetchRows(const QString& odbcConnectionString)
     return PostgresFetchRows;
 }
 
-SQLRETURN openOwnCursor(const OdbcHandles& handles, OdbcStatement& statement, const QString& recordSource,
+namespace {
+
+// The SQLSTATE of the statement's first diagnostic record.
+QString sqlState(SQLHSTMT stmt)
+{
+    SQLWCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, 1, state, &native, nullptr, 0, &length)))
+        return {};
+    return fromWideTerminated(state, 5);
+}
+
+SQLRETURN run(OdbcStatement& statement, const QString& text)
+{
+    SQLFreeStmt(statement.stmt, SQL_CLOSE);
+    return SQLExecDirectW(statement.stmt, wide(text), SQL_NTS);
+}
+
+} // namespace
+
+SQLRETURN openOwnCursor(OdbcHandles& handles, OdbcStatement& statement, const QString& recordSource,
                         OdbcRefetch& refetch)
 {
     // Named apart from any other of the process, as two recordsets of one
     // connection may fetch at once.
     const QString name = "formquill_rows_" + QString::number(++ownCursors);
     const QString fetch = "fetch forward " + QString::number(handles.cursorFetchRows) + " from " + name;
-    // Sent together, as psqlODBC sends its own, so the server runs (and
-    // shows) the source at once. The line break ends a comment the source
-    // may end with; the scanner has made sure it holds one statement.
-    SQLRETURN rc = SQLExecDirectW(statement.stmt,
-                                  wide("declare " + name + " no scroll cursor for " + recordSource + "\n;" + fetch),
-                                  SQL_NTS);
+    // The line break ends a comment the source may end with; the scanner
+    // has made sure it holds one statement.
+    const QString declare = "declare " + name + " no scroll cursor for " + recordSource + "\n";
+    QString ended;
+    bool inOwnTransaction = false;
+    SQLRETURN rc = SQL_SUCCESS;
+    if (!handles.readOnly) {
+        bool inUsersTransaction = false;
+        if (handles.ownCursorsInTransaction == 0 && handles.transactionStatementsRun) {
+            // psqlODBC commits an open transaction before a BEGIN it is sent
+            // in autocommit, so the user's is found first: a DECLARE alone
+            // fails outside a transaction (25P01) and runs nothing.
+            rc = run(statement, declare);
+            if (SQL_SUCCEEDED(rc))
+                inUsersTransaction = true;
+            else if (sqlState(statement.stmt) != "25P01")
+                return rc;
+        }
+        ended = "close " + name;
+        if (inUsersTransaction) {
+            // The user's transaction stays as the user left it.
+            rc = run(statement, fetch);
+        } else {
+            // Ended as autocommit ends a statement (and as psqlODBC ends its
+            // own cursor there): what ran, or was stopped, is committed;
+            // what failed is rolled back. A cursor still open in it (a
+            // second recordset of the connection) shares it.
+            if (handles.ownCursorsInTransaction == 0) {
+                rc = run(statement, "begin");
+                if (!SQL_SUCCEEDED(rc))
+                    return rc;
+                handles.ownCursorFailed = false;
+            }
+            ++handles.ownCursorsInTransaction;
+            rc = run(statement, declare + ";" + fetch);
+            if (SQL_SUCCEEDED(rc))
+                rc = SQLMoreResults(statement.stmt);
+            if (SQL_SUCCEEDED(rc))
+                inOwnTransaction = true;
+            else
+                handles.ownCursorEnded(true);
+        }
+    } else {
+        // Sent together, as psqlODBC sends its own, so the server runs (and
+        // shows) the source at once.
+        rc = run(statement, declare + ";" + fetch);
+        if (SQL_SUCCEEDED(rc))
+            rc = SQLMoreResults(statement.stmt);
+    }
     if (SQL_SUCCEEDED(rc))
-        rc = SQLMoreResults(statement.stmt);
-    if (SQL_SUCCEEDED(rc))
-        refetch = {fetch, static_cast<SQLULEN>(handles.cursorFetchRows)};
+        refetch = {fetch, static_cast<SQLULEN>(handles.cursorFetchRows), ended, inOwnTransaction};
     return rc;
 }
 

@@ -21,9 +21,11 @@ constexpr SQLINTEGER PsqlOdbcUseDeclareFetch = 65539;
 // psqlODBC 13 dies in its own cursor fetch (SQLFetch, a null connection in
 // CC_from_PGresult) when the connection is lost after the first rows of one
 // of its FETCHes arrived. So where this program chose the cursor, a
-// record source that reads runs in a cursor of the program's own on a
-// read-only connection, whose transaction holds it: DECLARE, then FETCH
-// FORWARD statements, whose results the driver reads whole, safely.
+// record source that reads runs in a cursor of the program's own: DECLARE,
+// then FETCH FORWARD statements, whose results the driver reads whole,
+// safely. A read-only connection's transaction holds it; on a read-write
+// one in autocommit, the user's transaction where one is open, else one
+// begun for the cursor and ended with it.
 bool readsThroughOwnCursor(const OdbcHandles& handles, const QString& recordSource);
 
 // The rows a FETCH asks for: the string's Fetch size, as psqlODBC's own.
@@ -31,8 +33,8 @@ int postgresFetchRows(const QString& odbcConnectionString);
 
 // Declares that cursor for recordSource on statement and runs its first
 // FETCH there; the driver's code, and in refetch the FETCH for the rows
-// after, once that succeeded.
-SQLRETURN openOwnCursor(const OdbcHandles& handles, OdbcStatement& statement, const QString& recordSource,
+// after and what ends the cursor, once that succeeded.
+SQLRETURN openOwnCursor(OdbcHandles& handles, OdbcStatement& statement, const QString& recordSource,
                         OdbcRefetch& refetch);
 
 // PostgreSQL refuses a cursor over a WITH that changes data ("with gone as

@@ -293,6 +293,74 @@ TEST_F(Postgres, PsqlOdbcFetchesThroughACursorUnlessTheStringSaysOtherwise)
     }
 }
 
+// On a read-write connection the program's cursor runs in autocommit's
+// stead: what a select did is kept once its rows are read, undone where a
+// fetch failed, and in a transaction of the user's left to the user.
+TEST_F(Postgres, AReadWriteCursorEndsAsAutocommitWould)
+{
+    const QString table = "noted_" + QString::number(QCoreApplication::applicationPid());
+    auto other = fq::Connection::open(pgConnection());
+    other->execute("create table " + table + " (n integer)");
+    other->execute("create function " + table + "(n integer) returns integer language sql as $$ insert into " + table
+                   + " values (n) returning n $$");
+    struct Case {
+        QStringList before;  // run on the connection first
+        QString source;
+        QString error;  // of the fetch, where it fails
+        QStringList after;
+        qint64 kept;  // rows of the table seen from another connection at the end
+    };
+    const QString noted = "select " + table + "(n) from generate_series(1, 120) as n";
+    const Case cases[] = {
+        {{}, noted, {}, {}, 120},
+        {{}, "with w as (" + noted + ") select * from w", {}, {}, 120},
+        {{}, "select " + table + "(n), 1 / (n - 100) from generate_series(1, 120) as n", "division by zero", {}, 0},
+        {{"begin"}, noted, {}, {}, 0},
+        {{"begin"}, noted, {}, {"commit"}, 120},
+        {{"begin", "rollback"}, noted, {}, {}, 120},
+    };
+    for (const Case& c : cases) {
+        const std::string name = (c.before.join(", ") + " " + c.source).toStdString();
+        auto connection = fq::Connection::open(withoutFetchChoice(pgConnection()) + "Fetch=50;");
+        for (const QString& statement : c.before)
+            connection->execute(statement);
+        fq::Recordset rs = connection->openRecordset(c.source);
+        if (c.error.isEmpty())
+            rs.waitForFetch();
+        else
+            EXPECT_THROW(rs.waitForFetch(), fq::Error) << name;
+        // The failing FETCH's rows are not handed out.
+        EXPECT_EQ(c.error.isEmpty() ? 120 : 50, rs.rowsFetched()) << name;
+        EXPECT_TRUE(rs.fetchError().contains(c.error)) << name << ": " << rs.fetchError().toStdString();
+        rs.close();
+        // No cursor outlives its rows: the count's own is the one left.
+        EXPECT_EQ(1, connection->openRecordset("select count(*) from pg_cursors").value(0).toLongLong()) << name;
+        for (const QString& statement : c.after)
+            connection->execute(statement);
+        connection->close();
+        EXPECT_EQ(c.kept, other->openRecordset("select count(*) from " + table).value(0).toLongLong()) << name;
+        other->execute("delete from " + table);
+    }
+    // A second recordset while the first still fetches shares the
+    // transaction begun for the first: neither ends the other's cursor.
+    auto connection = fq::Connection::open(withoutFetchChoice(pgConnection()) + "Fetch=50;");
+    fq::Recordset first = connection->openRecordset("select n from generate_series(1, 500000) as n");
+    first.setForwardOnly();
+    fq::Recordset second = connection->openRecordset(noted);
+    ASSERT_FALSE(first.fetchFinished()) << "the first recordset was read before the second opened";
+    second.waitForFetch();
+    EXPECT_EQ(120, second.recordCount());
+    second.close();
+    qint64 rows = 0;
+    first.forEachRecord([&](const std::vector<fq::CellView>&) { ++rows; });
+    EXPECT_EQ(500000, rows) << first.fetchError().toStdString();
+    first.close();
+    connection->close();
+    EXPECT_EQ(120, other->openRecordset("select count(*) from " + table).value(0).toLongLong());
+    other->execute("drop function " + table + "(integer)");
+    other->execute("drop table " + table);
+}
+
 // A cursor cannot hold a WITH that changes data; such a statement still runs.
 TEST_F(Postgres, AWithThatChangesDataRunsWithTheAddedCursor)
 {
@@ -414,7 +482,8 @@ TEST_P(PostgresServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 }
 
 // psqlODBC's own cursor died in SQLFetch when the connection went while the
-// rows of one of its FETCHes arrived: a crash in one run of two to eight.
+// rows of one of its FETCHes arrived: a crash in one run of two to eight,
+// on the export's read-only connection and on a script's read-write one.
 TEST_P(PostgresServerLoss, AServerLostMidFetchEndsTheExportEveryTime)
 {
     if (!GetParam())
@@ -423,6 +492,8 @@ TEST_P(PostgresServerLoss, AServerLostMidFetchEndsTheExportEveryTime)
     open->execute("create table big as select n, md5(n::text) as t, n * 1.5 as r from generate_series(1, 1000000) n");
     open->close();
     fqtest::expectAServerLostMidFetchEndsTheExport(connection_, "server closed the connection unexpectedly",
+                                                   [this] { server_.stop(); }, [this] { server_.restart(); }, 12);
+    fqtest::expectAServerLostMidFetchEndsTheScript(connection_, "server closed the connection unexpectedly",
                                                    [this] { server_.stop(); }, [this] { server_.restart(); }, 12);
 }
 

@@ -537,6 +537,8 @@ TEST_F(PostgresNativeServerLoss, AServerLostMidFetchEndsTheExportEveryTime)
     open->close();
     fqtest::expectAServerLostMidFetchEndsTheExport(connection_, "server closed the connection unexpectedly",
                                                    [this] { server_.stop(); }, [this] { server_.restart(); }, 12);
+    fqtest::expectAServerLostMidFetchEndsTheScript(connection_, "server closed the connection unexpectedly",
+                                                   [this] { server_.stop(); }, [this] { server_.restart(); }, 12);
 }
 
 TEST_F(PostgresNativeServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
