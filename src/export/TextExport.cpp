@@ -134,8 +134,8 @@ void appendCell(QByteArray& line, const CellView& cell, int adoType, const Regio
     case RowWriter::Text: {
         const qsizetype start = line.size();
         line.append(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
-        // A decimal comes as the database's text, exact, its point a ".".
-        if (isDecimalType(adoType) && regional.decimalSeparator != ".") {
+        // A decimal (or money) comes as the database's text, exact, its point a ".".
+        if (mayHoldNumberText(adoType) && regional.decimalSeparator != ".") {
             const qsizetype point = decimalPoint(std::string_view(cell.bytes.data(), cell.bytes.size()));
             if (point >= 0)
                 line.replace(start + point, 1, regional.decimalSeparator.toUtf8());

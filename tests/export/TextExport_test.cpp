@@ -122,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "-12345678901234567890,123456789"},
         NumberCase {"GermanDecimalWithExponent", QString("1.5E+10"), adDecimal, ",", "1,5E+10"},
         NumberCase {"GermanMoneyAsText", QString("0.07"), adCurrency, ",", "0,07"},
+        // PostgreSQL's money: a double field holding its exact digits.
+        NumberCase {"GermanMoneyInADoubleField", QString("-92233720368547758.08"), adDouble, ",",
+                    "-92233720368547758,08"},
+        NumberCase {"MoneyInADoubleFieldKeepsEveryDigit", QString("12345678901234567.89"), adDouble, ".",
+                    "12345678901234567.89"},
+        NumberCase {"DoubleFieldHoldingOtherText", QString("zz.1"), adDouble, ",", "zz.1"},
         NumberCase {"DecimalFieldHoldingOtherText", QString("v1.2"), adNumeric, ",", "v1.2"},
         NumberCase {"TextFieldHoldingADecimal", QString("1.5"), adVarWChar, ",", "1.5"}),
     [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });

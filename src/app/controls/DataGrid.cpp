@@ -169,7 +169,7 @@ QString RecordsetModel::displayText(const QVariant& value, int adoType, const Re
     case QMetaType::Double:
         return exportedCellText(value, adoType, regional);
     case QMetaType::QString:
-        return isDecimalType(adoType) ? exportedCellText(value, adoType, regional) : value.toString();
+        return mayHoldNumberText(adoType) ? exportedCellText(value, adoType, regional) : value.toString();
     case QMetaType::QByteArray:
         return QString("<%1 bytes>").arg(value.toByteArray().size());
     default:

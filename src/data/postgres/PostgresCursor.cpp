@@ -93,7 +93,7 @@ private:
                 row.integer(text == "t" ? 1 : 0);
                 break;
             case PostgresCell::Money:
-                row.real(moneyValue(text, session_->moneyDigits));
+                row.text(moneyText(text, session_->moneyDigits));
                 break;
             case PostgresCell::Text:
                 row.text(text);
