@@ -129,10 +129,7 @@ bool isDecimalType(int t)
     return t == adNumeric || t == adDecimal || t == adVarNumeric || t == adCurrency;
 }
 
-bool mayHoldNumberText(int t)
-{
-    return isDecimalType(t) || t == adDouble;
-}
+bool mayHoldNumberText(int t) { return isDecimalType(t) || t == adDouble; }
 
 bool isDateType(int t)
 {

@@ -128,10 +128,12 @@ inline const char* const PostgresMoney =
 inline void expectMoneyExact(const QString& connection)
 {
     const std::pair<const char*, QByteArray> formats[] = {
-        {"text", "price\r\n92233720368547758,07\r\n-92233720368547758,08\r\n0,07\r\n-5\r\n1234,56\r\n"
-                 "12345678901234567,89\r\n\r\n"},
-        {"csv", "price\r\n92233720368547758.07\r\n-92233720368547758.08\r\n0.07\r\n-5\r\n1234.56\r\n"
-                "12345678901234567.89\r\n\r\n"},
+        {"text",
+         "price\r\n92233720368547758,07\r\n-92233720368547758,08\r\n0,07\r\n-5\r\n1234,56\r\n"
+         "12345678901234567,89\r\n\r\n"},
+        {"csv",
+         "price\r\n92233720368547758.07\r\n-92233720368547758.08\r\n0.07\r\n-5\r\n1234.56\r\n"
+         "12345678901234567.89\r\n\r\n"},
     };
     for (const auto& [format, bytes] : formats) {
         QProcess process;
@@ -139,8 +141,9 @@ inline void expectMoneyExact(const QString& connection)
         environment.insert("LC_ALL", "de_DE.UTF-8");
         process.setProcessEnvironment(environment);
         process.setStandardInputFile(QProcess::nullDevice());
-        process.start(QStringLiteral(FORMQUILL_BINARY), {"export", "--connection", connection, "--source",
-                                                        PostgresMoney, "--format", format, "--output", "-"});
+        process.start(QStringLiteral(FORMQUILL_BINARY),
+                      {"export", "--connection", connection, "--source", PostgresMoney, "--format", format, "--output",
+                       "-"});
         const Outcome run = finishRun(process);
         EXPECT_EQ(run.exitCode, 0) << format << ": " << run.err.toStdString();
         EXPECT_EQ(run.out.toStdString(), bytes.toStdString()) << format << " through " << connection.toStdString();

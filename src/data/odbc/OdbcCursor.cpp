@@ -275,8 +275,8 @@ private:
     {
         SQLWCHAR name[32] = {};
         SQLSMALLINT length = 0;
-        if (!SQL_SUCCEEDED(SQLColAttributeW(statement_->stmt, column, SQL_DESC_TYPE_NAME, name, sizeof name, &length,
-                                            nullptr)))
+        if (!SQL_SUCCEEDED(
+                SQLColAttributeW(statement_->stmt, column, SQL_DESC_TYPE_NAME, name, sizeof name, &length, nullptr)))
             return false;
         return fromWideTerminated(name, std::size(name) - 1).compare("money", Qt::CaseInsensitive) == 0;
     }
@@ -700,7 +700,8 @@ private:
     // in pieces of any length; false for NULL.
     bool readWhole(SQLUSMALLINT column, const Column& described, std::string& bytes)
     {
-        const bool text = described.kind == Fetch::Text || described.kind == Fetch::Stored || described.kind == Fetch::Money;
+        const bool text =
+            described.kind == Fetch::Text || described.kind == Fetch::Stored || described.kind == Fetch::Money;
         const SQLSMALLINT cType = described.cType;
         char buffer[8192];
         for (;;) {

@@ -269,14 +269,14 @@ TEST_F(PostgresNative, TheServersSettingsChangeNoValue)
     EXPECT_EQ(cells(nativeConnection(), EverySetting), cells(asGerman(nativeConnection()), EverySetting));
     // Money to its last cent, as text, whichever path and lc_monetary.
     const QStringList prices = cells(odbcConnection(), EveryPrice);
-    for (const char* price : {"1234.56", "0.07", "-5", "-92233720368547758.08", "92233720368547758.07",
-                              "12345678901234567.89"})
+    for (const char* price :
+         {"1234.56", "0.07", "-5", "-92233720368547758.08", "92233720368547758.07", "12345678901234567.89"})
         EXPECT_TRUE(prices.contains(QString::number(QMetaType::QString) + ":" + price)) << price;
     EXPECT_EQ(prices, cells(nativeConnection(), EveryPrice));
     EXPECT_EQ(prices, cells(asGerman(odbcConnection()), EveryPrice));
     EXPECT_EQ(prices, cells(asGerman(nativeConnection()), EveryPrice));
-    for (const QString& connection : {odbcConnection(), nativeConnection(), asGerman(odbcConnection()),
-                                      asGerman(nativeConnection())})
+    for (const QString& connection :
+         {odbcConnection(), nativeConnection(), asGerman(odbcConnection()), asGerman(nativeConnection())})
         fqtest::expectMoneyExact(connection);
 }
 
