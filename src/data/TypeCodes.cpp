@@ -129,8 +129,6 @@ bool isDecimalType(int t)
     return t == adNumeric || t == adDecimal || t == adVarNumeric || t == adCurrency;
 }
 
-bool mayHoldNumberText(int t) { return isDecimalType(t) || t == adDouble; }
-
 bool isDateType(int t)
 {
     return t == adDate || t == adDBDate || t == adDBTime || t == adDBTimeStamp || t == adDBFileTime;

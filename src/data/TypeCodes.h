@@ -28,9 +28,4 @@ bool isNumericType(int adoType);
 // A decimal or money type, whose values may come as the database's exact text.
 bool isDecimalType(int adoType);
 
-// A type whose text values may be a number's exact text, shown with the
-// regional decimal separator: a decimal, or a double (PostgreSQL's money,
-// which both its paths type as a float and read as its digits).
-bool mayHoldNumberText(int adoType);
-
 } // namespace fq

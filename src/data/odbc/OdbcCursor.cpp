@@ -189,8 +189,10 @@ public:
             column.kind = fetchKind(sqlType);
             if (sqlType == SQL_BIGINT && isUnsigned(i))
                 column.kind = Fetch::Unsigned;
-            if (column.kind == Fetch::Real && handles_->postgresMoneyDigits >= 0 && isMoney(i))
+            if (column.kind == Fetch::Real && handles_->postgresMoneyDigits >= 0 && isMoney(i)) {
                 column.kind = Fetch::Money;
+                fields_.back().numberText = true;
+            }
             column.size = size;
             column.sqlType = sqlType;
             column.cType = column.kind == Fetch::Integer ? SQL_C_SBIGINT

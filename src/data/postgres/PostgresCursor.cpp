@@ -24,7 +24,8 @@ public:
         const int count = PQnfields(next_.get());
         for (int i = 0; i < count; ++i) {
             const PostgresColumnType type = postgresColumnType(PQftype(next_.get(), i), PQfmod(next_.get(), i));
-            fields_.push_back({QString::fromUtf8(PQfname(next_.get(), i)), type.ado.type, type.ado.definedSize});
+            fields_.push_back({QString::fromUtf8(PQfname(next_.get(), i)), type.ado.type, type.ado.definedSize,
+                               type.cell == PostgresCell::Money});
             cells_.push_back(type.cell);
         }
     }
