@@ -52,6 +52,10 @@ struct Field {
     QString name;
     int type = adVarWChar;
     qint64 definedSize = 255;
+    // Its text values are a number's exact digits whatever its type says
+    // (PostgreSQL's money, a double on both its paths), shown with the
+    // regional decimal separator as a decimal's are.
+    bool numberText = false;
 };
 
 // A cell value: a null QVariant, qint64, double, QString or QByteArray.

@@ -114,7 +114,7 @@ qsizetype decimalPoint(std::string_view text)
 }
 
 // Appends one cell's text in UTF-8.
-void appendCell(QByteArray& line, const CellView& cell, int adoType, const RegionalSettings& regional)
+void appendCell(QByteArray& line, const CellView& cell, int adoType, const RegionalSettings& regional, bool numberText)
 {
     switch (cell.tag) {
     case RowWriter::Null:
@@ -134,8 +134,8 @@ void appendCell(QByteArray& line, const CellView& cell, int adoType, const Regio
     case RowWriter::Text: {
         const qsizetype start = line.size();
         line.append(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
-        // A decimal comes as the database's text, exact, its point a ".".
-        if (isDecimalType(adoType) && regional.decimalSeparator != ".") {
+        // A decimal (or money) comes as the database's text, exact, its point a ".".
+        if ((numberText || isDecimalType(adoType)) && regional.decimalSeparator != ".") {
             const qsizetype point = decimalPoint(std::string_view(cell.bytes.data(), cell.bytes.size()));
             if (point >= 0)
                 line.replace(start + point, 1, regional.decimalSeparator.toUtf8());
@@ -264,13 +264,13 @@ private:
 
 } // namespace
 
-QString exportedCellText(const Value& value, int adoType, const RegionalSettings& regional)
+QString exportedCellText(const Value& value, int adoType, const RegionalSettings& regional, bool numberText)
 {
     QByteArray out;
     std::string bytes;
     RowWriter writer(bytes);
     writer.value(value);
-    appendCell(out, viewCell(bytes.data(), bytes.data() + bytes.size(), 0), adoType, regional);
+    appendCell(out, viewCell(bytes.data(), bytes.data() + bytes.size(), 0), adoType, regional, numberText);
     return QString::fromUtf8(out);
 }
 
@@ -308,7 +308,7 @@ void RsToText(Recordset& recordset, const QString& path, const TextExportOptions
                 if (i > 0)
                     line += separator;
                 const qsizetype start = line.size();
-                appendCell(line, cells[i], fields[i].type, regional);
+                appendCell(line, cells[i], fields[i].type, regional, fields[i].numberText);
                 if (csv)
                     quoteCsvField(line, start, cells[i].tag != RowWriter::Null);
             }

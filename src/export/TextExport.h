@@ -63,7 +63,8 @@ void RsToText(Recordset& recordset, const QString& path, const TextExportOptions
 
 // A value as the export writes it: numbers with the fewest digits that read
 // back as the same value (a single as a single) and the regional decimal
-// separator, booleans as True or False, null as empty text.
-QString exportedCellText(const Value& value, int adoType, const RegionalSettings& regional);
+// separator, booleans as True or False, null as empty text. A decimal's text,
+// or any text of a numberText field (Field::numberText), gets that separator too.
+QString exportedCellText(const Value& value, int adoType, const RegionalSettings& regional, bool numberText = false);
 
 } // namespace fq

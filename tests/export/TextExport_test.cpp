@@ -122,9 +122,34 @@ INSTANTIATE_TEST_SUITE_P(
                     "-12345678901234567890,123456789"},
         NumberCase {"GermanDecimalWithExponent", QString("1.5E+10"), adDecimal, ",", "1,5E+10"},
         NumberCase {"GermanMoneyAsText", QString("0.07"), adCurrency, ",", "0,07"},
+        // Text stored in a double field is text, unless the field says it is a number's.
+        NumberCase {"DoubleFieldHoldingText", QString("3.5"), adDouble, ",", "3.5"},
         NumberCase {"DecimalFieldHoldingOtherText", QString("v1.2"), adNumeric, ",", "v1.2"},
         NumberCase {"TextFieldHoldingADecimal", QString("1.5"), adVarWChar, ",", "1.5"}),
     [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+
+// PostgreSQL's money: a double field whose text is its exact digits, with
+// the regional separator as a decimal's.
+TEST(TextExport, ANumberTextFieldKeepsEveryDigitWithTheRegionalSeparator)
+{
+    struct Case {
+        QString text;
+        const char* separator;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"-92233720368547758.08", ",", "-92233720368547758,08"},
+        {"12345678901234567.89", ".", "12345678901234567.89"},
+        {"0.07", ",", "0,07"},
+        {"-5", ",", "-5"},
+        {"zz.1", ",", "zz.1"},
+    };
+    for (const Case& c : cases) {
+        RegionalSettings regional;
+        regional.decimalSeparator = c.separator;
+        EXPECT_EQ(exportedCellText(c.text, adDouble, regional, true).toStdString(), c.written);
+    }
+}
 
 TEST_F(TextExportTest, DoublesReadBackThroughTheFile)
 {

@@ -118,4 +118,36 @@ inline void expectAStoppedExportLeavesTheServer(const QString& connection, const
 inline const char* const PostgresNumbers =
     "select 0.1::float8 + 0.2::float8 as d, 3.14159::real as s, -12345678901234567890.123456789::numeric as n";
 
+// Money at its edges (64 bits of cents), beside values a double holds.
+inline const char* const PostgresMoney =
+    "select x.v::numeric::money as price from (values (1, '92233720368547758.07'), (2, '-92233720368547758.08'),"
+    " (3, '0.07'), (4, '-5'), (5, '1234.56'), (6, '12345678901234567.89'), (7, null)) as x(i, v) order by x.i";
+
+// PostgresMoney exported under a German locale through connection: every
+// digit, the regional separator in the text format and a "." in CSV.
+inline void expectMoneyExact(const QString& connection)
+{
+    const std::pair<const char*, QByteArray> formats[] = {
+        {"text",
+         "price\r\n92233720368547758,07\r\n-92233720368547758,08\r\n0,07\r\n-5\r\n1234,56\r\n"
+         "12345678901234567,89\r\n\r\n"},
+        {"csv",
+         "price\r\n92233720368547758.07\r\n-92233720368547758.08\r\n0.07\r\n-5\r\n1234.56\r\n"
+         "12345678901234567.89\r\n\r\n"},
+    };
+    for (const auto& [format, bytes] : formats) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LC_ALL", "de_DE.UTF-8");
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(FORMQUILL_BINARY),
+                      {"export", "--connection", connection, "--source", PostgresMoney, "--format", format, "--output",
+                       "-"});
+        const Outcome run = finishRun(process);
+        EXPECT_EQ(run.exitCode, 0) << format << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out.toStdString(), bytes.toStdString()) << format << " through " << connection.toStdString();
+    }
+}
+
 } // namespace fqtest

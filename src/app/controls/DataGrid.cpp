@@ -161,7 +161,8 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : columns_;
 }
 
-QString RecordsetModel::displayText(const QVariant& value, int adoType, const RegionalSettings& regional)
+QString RecordsetModel::displayText(const QVariant& value, int adoType, const RegionalSettings& regional,
+                                    bool numberText)
 {
     if (value.isNull())
         return {};
@@ -169,7 +170,8 @@ QString RecordsetModel::displayText(const QVariant& value, int adoType, const Re
     case QMetaType::Double:
         return exportedCellText(value, adoType, regional);
     case QMetaType::QString:
-        return isDecimalType(adoType) ? exportedCellText(value, adoType, regional) : value.toString();
+        return numberText || isDecimalType(adoType) ? exportedCellText(value, adoType, regional, numberText)
+                                                    : value.toString();
     case QMetaType::QByteArray:
         return QString("<%1 bytes>").arg(value.toByteArray().size());
     default:
@@ -230,7 +232,8 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
         }
         if (role == Qt::ForegroundRole)
             return {};
-        const QString text = displayText(value, source_->Recordset().field(column).type, regional_);
+        const Field& field = source_->Recordset().field(column);
+        const QString text = displayText(value, field.type, regional_, field.numberText);
         // Line breaks would make a memo cell as tall as its text.
         if (role == Qt::DisplayRole)
             return QString(text).replace('\n', ' ').remove('\r');

@@ -56,8 +56,9 @@ public:
     QVariant dataAt(qint64 row, int column, int role) const;
 
     // The text a cell shows for a value of a field of the given ADO type:
-    // a number as the text export writes it.
-    static QString displayText(const QVariant& value, int adoType, const RegionalSettings& regional);
+    // a number as the text export writes it (numberText: Field::numberText).
+    static QString displayText(const QVariant& value, int adoType, const RegionalSettings& regional,
+                               bool numberText = false);
     // A cell's tooltip: its text as plain text, cut to a size a tooltip can
     // show; empty text for none.
     static QString toolTipText(const QString& text);

@@ -337,6 +337,17 @@ void fixPostgresSettings(const std::shared_ptr<OdbcHandles>& handles)
         // A server without the setting has only the one form.
         SQLExecDirectW(set.stmt, wide(setting), SQL_NTS);
     }
+    // As the native path learns it: lc_monetary decides how many of money's
+    // stored digits are cents. A server without money has none to read.
+    handles->postgresMoneyDigits = 2;
+    OdbcStatement scale(handles);
+    SQLINTEGER digits = 0;
+    SQLLEN indicator = 0;
+    if (SQL_SUCCEEDED(SQLExecDirectW(scale.stmt, wide("select scale('1'::money::numeric)"), SQL_NTS))
+        && SQL_SUCCEEDED(SQLFetch(scale.stmt))
+        && SQL_SUCCEEDED(SQLGetData(scale.stmt, 1, SQL_C_SLONG, &digits, sizeof digits, &indicator))
+        && indicator != SQL_NULL_DATA)
+        handles->postgresMoneyDigits = digits;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "data/TypeCodes.h"
 #include "data/connection/Connection.h"
+#include "data/postgres/PostgresTypes.h"
 
 #include <sqlext.h>
 
@@ -22,8 +23,10 @@ namespace {
 // its own precision. Stored: the SQLite ODBC driver's own text of a
 // value, which is what it holds of every cell, read as its bytes
 // (SQL_C_CHAR), never converted by it; tagged as sqliteStoredCells writes
-// it where the source took that.
-enum class Fetch { Integer, Unsigned, Single, Real, Text, Binary, Stored };
+// it where the source took that. Money: PostgreSQL's, which psqlODBC
+// reports as a float and turns into a double, losing cents past 15 digits;
+// read as the server's text, whose digits are its value.
+enum class Fetch { Integer, Unsigned, Single, Real, Text, Binary, Stored, Money };
 
 // A block's bound buffers stay within a few MiB.
 constexpr SQLLEN BlockBytes = 4 * 1024 * 1024;
@@ -33,6 +36,9 @@ constexpr SQLULEN MaxBlockRows = 1024;
 // again whole with SQLGetData. Binary columns likewise, in bytes.
 constexpr SQLULEN LongColumnSize = 4000;
 constexpr SQLLEN FirstPieceBytes = 2048;
+// A money value's text in any locale's form ("-92.233.720.368.547.758,08 €")
+// fits in this many characters; a longer one is read again whole.
+constexpr SQLULEN MoneyCharacters = 64;
 
 std::atomic<int> blockRowsOverride{0};
 std::atomic<qint64> blocksFetched{0};
@@ -80,6 +86,9 @@ SQLLEN boundWidth(const Column& column)
         // cannot go back to a row of it). A text's characters take up to
         // four bytes, and its tag one.
         return column.numbers ? 256 : whole ? static_cast<SQLLEN>(column.size) * 4 + 2 : FirstPieceBytes;
+    case Fetch::Money:
+        return column.cType == SQL_C_CHAR ? MoneyCharacters * 4 + 1
+                                          : (MoneyCharacters + 1) * static_cast<SQLLEN>(sizeof(SQLWCHAR));
     case Fetch::Text:
         break;
     }
@@ -98,7 +107,8 @@ SQLLEN boundWidth(const Column& column)
 // buffer; a text buffer keeps room for a terminator.
 bool cut(const Column& column, SQLLEN indicator)
 {
-    if ((column.kind != Fetch::Text && column.kind != Fetch::Binary && column.kind != Fetch::Stored)
+    if ((column.kind != Fetch::Text && column.kind != Fetch::Binary && column.kind != Fetch::Stored
+         && column.kind != Fetch::Money)
         || indicator == SQL_NULL_DATA)
         return false;
     if (indicator == SQL_NO_TOTAL || indicator < 0)
@@ -179,6 +189,10 @@ public:
             column.kind = fetchKind(sqlType);
             if (sqlType == SQL_BIGINT && isUnsigned(i))
                 column.kind = Fetch::Unsigned;
+            if (column.kind == Fetch::Real && handles_->postgresMoneyDigits >= 0 && isMoney(i)) {
+                column.kind = Fetch::Money;
+                fields_.back().numberText = true;
+            }
             column.size = size;
             column.sqlType = sqlType;
             column.cType = column.kind == Fetch::Integer ? SQL_C_SBIGINT
@@ -262,6 +276,17 @@ private:
         }
     }
 
+    // SQL_DESC_TYPE_NAME money: PostgreSQL's, named so by psqlODBC.
+    bool isMoney(SQLUSMALLINT column) const
+    {
+        SQLWCHAR name[32] = {};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(
+                SQLColAttributeW(statement_->stmt, column, SQL_DESC_TYPE_NAME, name, sizeof name, &length, nullptr)))
+            return false;
+        return fromWideTerminated(name, std::size(name) - 1).compare("money", Qt::CaseInsensitive) == 0;
+    }
+
     // SQL_DESC_UNSIGNED; a driver that cannot say has signed columns.
     bool isUnsigned(SQLUSMALLINT column) const
     {
@@ -278,7 +303,8 @@ private:
     void plan()
     {
         const bool anyVariable = std::any_of(columns_.begin(), columns_.end(), [](const Column& c) {
-            return c.kind == Fetch::Text || c.kind == Fetch::Binary || (c.kind == Fetch::Stored && !c.numbers);
+            return c.kind == Fetch::Text || c.kind == Fetch::Binary || c.kind == Fetch::Money
+                || (c.kind == Fetch::Stored && !c.numbers);
         });
         const SQLUINTEGER getData = handles_->getDataExtensions;
         if (handles_->bindsNothing || (anyVariable && (getData & SQL_GD_BOUND) == 0))
@@ -503,7 +529,24 @@ private:
         case Fetch::Stored:
             writeStored(column, std::string_view(value, length), row);
             return;
+        case Fetch::Money:
+            writeMoney(column, value, length, row);
+            return;
         }
+    }
+
+    // The server's text of a money value, as the native path writes it.
+    void writeMoney(const Column& column, const char* text, std::size_t bytes, RowWriter& row)
+    {
+        if (column.cType == SQL_C_CHAR) {
+            row.text(moneyText(std::string_view(text, bytes), handles_->postgresMoneyDigits));
+            return;
+        }
+        wide_.resize(bytes / sizeof(char16_t));
+        std::memcpy(wide_.data(), text, wide_.size() * sizeof(char16_t));
+        utf8_.clear();
+        appendUtf8(wide_, utf8_);
+        row.text(moneyText(utf8_, handles_->postgresMoneyDigits));
     }
 
     void writeStored(const Column& column, std::string_view bytes, RowWriter& row)
@@ -613,11 +656,14 @@ private:
         case Fetch::Binary:
         case Fetch::Text:
         case Fetch::Stored:
+        case Fetch::Money:
             long_.clear();
             if (!readWhole(column, described, long_))
                 row.null();
             else if (described.kind == Fetch::Text)
                 writeText(described, long_.data(), long_.size(), row);
+            else if (described.kind == Fetch::Money)
+                writeMoney(described, long_.data(), long_.size(), row);
             else if (described.kind == Fetch::Stored)
                 writeStored(described, long_, row);
             else
@@ -661,7 +707,8 @@ private:
     // in pieces of any length; false for NULL.
     bool readWhole(SQLUSMALLINT column, const Column& described, std::string& bytes)
     {
-        const bool text = described.kind == Fetch::Text || described.kind == Fetch::Stored;
+        const bool text =
+            described.kind == Fetch::Text || described.kind == Fetch::Stored || described.kind == Fetch::Money;
         const SQLSMALLINT cType = described.cType;
         char buffer[8192];
         for (;;) {

@@ -76,6 +76,10 @@ public:
     // Text values come as SQL_C_CHAR in UTF-8, the connection's character
     // set (MariaDB's connector, whose SQL_C_WCHAR lengths are unsound).
     bool textAsUtf8 = false;
+    // On PostgreSQL, the digits money has after its point under the
+    // session's lc_monetary; -1 elsewhere. psqlODBC reports money as a
+    // float and converts it through a double, so it is read as its text.
+    int postgresMoneyDigits = -1;
     // Every cell is read with SQLGetData, none bound: MDBTools writes a
     // bound value's length as 32 bits into the 64-bit SQLLEN.
     bool bindsNothing = false;

@@ -24,7 +24,8 @@ public:
         const int count = PQnfields(next_.get());
         for (int i = 0; i < count; ++i) {
             const PostgresColumnType type = postgresColumnType(PQftype(next_.get(), i), PQfmod(next_.get(), i));
-            fields_.push_back({QString::fromUtf8(PQfname(next_.get(), i)), type.ado.type, type.ado.definedSize});
+            fields_.push_back({QString::fromUtf8(PQfname(next_.get(), i)), type.ado.type, type.ado.definedSize,
+                               type.cell == PostgresCell::Money});
             cells_.push_back(type.cell);
         }
     }
@@ -93,7 +94,7 @@ private:
                 row.integer(text == "t" ? 1 : 0);
                 break;
             case PostgresCell::Money:
-                row.real(moneyValue(text, session_->moneyDigits));
+                row.text(moneyText(text, session_->moneyDigits));
                 break;
             case PostgresCell::Text:
                 row.text(text);

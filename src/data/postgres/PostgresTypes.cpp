@@ -150,7 +150,7 @@ std::string timestampWithoutZone(std::string_view text)
     return shown;
 }
 
-double moneyValue(std::string_view text, int fractionDigits)
+std::string moneyText(std::string_view text, int fractionDigits)
 {
     std::string digits;
     bool negative = false;
@@ -163,10 +163,22 @@ double moneyValue(std::string_view text, int fractionDigits)
     const std::size_t fraction = static_cast<std::size_t>(std::max(fractionDigits, 0));
     if (digits.size() <= fraction)
         digits.insert(0, fraction + 1 - digits.size(), '0');
-    if (fraction > 0)
-        digits.insert(digits.size() - fraction, 1, '.');
-    const double value = realValue(digits);
-    return negative ? -value : value;
+    const std::size_t lead = std::min(digits.find_first_not_of('0'), digits.size() - fraction - 1);
+    digits.erase(0, lead);
+    std::size_t end = digits.size();
+    while (end > digits.size() - fraction && digits[end - 1] == '0')
+        --end;
+    const std::size_t point = digits.size() - fraction;
+    std::string shown;
+    shown.reserve(digits.size() + 2);
+    if (negative && digits.find_first_not_of('0') != std::string::npos)
+        shown.push_back('-');
+    shown.append(digits, 0, point);
+    if (end > point) {
+        shown.push_back('.');
+        shown.append(digits, point, end - point);
+    }
+    return shown;
 }
 
 double realValue(std::string_view text)

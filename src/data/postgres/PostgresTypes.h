@@ -28,7 +28,7 @@ enum class PostgresCell {
     Integer,    // digits: an integer
     Real,       // a float: a double ("NaN", "Infinity" included)
     Boolean,    // "t" or "f": 1 or 0
-    Money,      // "-$1,234.50": a double
+    Money,      // "-$1,234.50": its exact digits, "-1234.5"
     Text,       // as it comes
     Timestamp,  // a timestamp with time zone: its offset left out, as ODBC has it
     Guid,       // a uuid: in capitals, as ODBC has it
@@ -51,10 +51,12 @@ void decodeBytea(std::string_view text, std::string& bytes);
 std::string timestampWithoutZone(std::string_view text);
 
 // A money value in the server's text, "-$1,234.50", "($1,234.50)" or
-// "-1.234,50 €", as a number: its digits, the last fractionDigits of them
-// after the point, negative with a minus sign or parentheses. Every other
-// character (currency, group separator, decimal mark) is the locale's.
-double moneyValue(std::string_view text, int fractionDigits);
+// "-1.234,50 €", as a decimal's text: its digits, the last fractionDigits of
+// them after a ".", negative with a minus sign or parentheses. Every other
+// character (currency, group separator, decimal mark) is the locale's. Money
+// holds 64 bits of cents, more than a double's digits, so it stays text; its
+// trailing zeros are left out ("-1234.5", "-5"), as a double writes it.
+std::string moneyText(std::string_view text, int fractionDigits);
 
 // A float in the server's text, independent of the locale.
 double realValue(std::string_view text);

@@ -89,6 +89,10 @@ private slots:
         german.decimalSeparator = ",";
         QCOMPARE(RecordsetModel::displayText(0.1 + 0.2, adDouble, german), QString("0,30000000000000004"));
         QCOMPARE(RecordsetModel::displayText(QString("-1234.50"), adNumeric, german), QString("-1234,50"));
+        // PostgreSQL's money: a double field holding its digits.
+        QCOMPARE(RecordsetModel::displayText(QString("-92233720368547758.08"), adDouble, german, true),
+                 QString("-92233720368547758,08"));
+        QCOMPARE(RecordsetModel::displayText(QString("3.5"), adDouble, german), QString("3.5"));
         QCOMPARE(RecordsetModel::displayText(QString("1234.50"), adVarWChar, german), QString("1234.50"));
     }
 

@@ -248,6 +248,8 @@ TEST(Find, ReadsDatesAndNumbersInTheLocalesFormats)
         {german, fq::adDouble, "n = 1,5", 1.5, true},
         {german, fq::adDouble, "n like 1,5", 1.5, true},
         {german, fq::adNumeric, "n = 1,5", "1.5", true},  // a number the database holds as text
+        {german, fq::adDouble, "n = 1234,56", "1234.56", true},  // PostgreSQL's money, as its digits
+        {german, fq::adDouble, "n > 1000", "1234.56", true},
         {german, fq::adDouble, "n = 1.234,5", 1234.5, true},
         {german, fq::adDouble, "n < 1,5", 1.25, true},
         {american, fq::adDouble, "n = 1,5", 1.5, false},

@@ -78,7 +78,8 @@ begin
       (5, 92233720368547758.07, '0044-03-15 12:00:00 BC', '0044-03-15 12:00:00+00 BC', '0044-03-15 BC', null,
         null, '3 days', B'00000001', B'0', B'0', B'', '-Infinity'),
       (6, -5, null, null, null, null, null, null, null, null, null, null, null),
-      (7, null, null, null, null, null, null, null, null, null, null, null, null);
+      (7, null, null, null, null, null, null, null, null, null, null, null, null),
+      (8, 12345678901234567.89, null, null, null, null, null, null, null, null, null, null, null);
   end if;
   if not exists (select 1 from pg_roles where rolname = 'fq_german') then
     create role fq_german login;
@@ -93,6 +94,8 @@ end $$)sql";
 // The rows of settings_kinds that both paths read whole, and all of them.
 const char* const BothExact = "select * from settings_kinds where id in (1, 2, 6, 7) order by id";
 const char* const EverySetting = "select * from settings_kinds order by id";
+// Its money, at the edges of 64 bits of cents too, which both paths read whole.
+const char* const EveryPrice = "select id, price from settings_kinds order by id";
 
 // A connection string of the test server as the German role.
 QString asGerman(const QString& connection)
@@ -152,6 +155,8 @@ TEST_F(PostgresNative, ATableReadsAsThroughOdbc)
         "select * from native_kinds order by id",
         "select 1 as one, 'x'::text as t, null as nothing, 'a'::varchar(255) as edge, 'b'::char(256) as wide",
         BothExact,
+        EveryPrice,
+        fqtest::PostgresMoney,
         "select B'101'::bit(3) as b3, B'1010'::bit(4) as b4, B'10101'::bit(5) as b5, B'1'::varbit(4) as v4,"
         " B'1'::varbit(5) as v5, B'1'::varbit(300) as v300, B'1'::bit(300) as b300",
     };
@@ -221,7 +226,7 @@ TEST_F(PostgresNative, TheServersSettingsChangeNoValue)
         const char* text;
         bool odbcToo;
     };
-    const Source sources[] = {{BothExact, true}, {EverySetting, false}};
+    const Source sources[] = {{BothExact, true}, {EveryPrice, true}, {EverySetting, false}};
     QTemporaryDir folder;
     for (const Source& source : sources) {
         QByteArray first;
@@ -262,6 +267,17 @@ TEST_F(PostgresNative, TheServersSettingsChangeNoValue)
     EXPECT_EQ(odbc, cells(asGerman(odbcConnection()), BothExact));
     EXPECT_EQ(odbc, cells(asGerman(nativeConnection()), BothExact));
     EXPECT_EQ(cells(nativeConnection(), EverySetting), cells(asGerman(nativeConnection()), EverySetting));
+    // Money to its last cent, as text, whichever path and lc_monetary.
+    const QStringList prices = cells(odbcConnection(), EveryPrice);
+    for (const char* price :
+         {"1234.56", "0.07", "-5", "-92233720368547758.08", "92233720368547758.07", "12345678901234567.89"})
+        EXPECT_TRUE(prices.contains(QString::number(QMetaType::QString) + ":" + price)) << price;
+    EXPECT_EQ(prices, cells(nativeConnection(), EveryPrice));
+    EXPECT_EQ(prices, cells(asGerman(odbcConnection()), EveryPrice));
+    EXPECT_EQ(prices, cells(asGerman(nativeConnection()), EveryPrice));
+    for (const QString& connection :
+         {odbcConnection(), nativeConnection(), asGerman(odbcConnection()), asGerman(nativeConnection())})
+        fqtest::expectMoneyExact(connection);
 }
 
 TEST_F(PostgresNative, NumbersReadBackWithTheSeparatorTheFormatAsksFor)

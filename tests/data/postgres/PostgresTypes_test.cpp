@@ -112,35 +112,50 @@ TEST(PostgresTypes, NumbersAreReadWhateverTheLocale)
     EXPECT_TRUE(std::isnan(fq::realValue("NaN")));
     EXPECT_EQ(-INFINITY, fq::realValue("-Infinity"));
     EXPECT_EQ(4.9406564584124654e-324, fq::realValue("4.94065645841247e-324"));
-    EXPECT_EQ(-1234.5, fq::moneyValue("-$1,234.50", 2));
-    EXPECT_EQ(-3.25, fq::moneyValue("($3.25)", 2));
-    EXPECT_EQ(1.5, fq::moneyValue("$1.50", 2));
+    EXPECT_EQ("-1234.5", fq::moneyText("-$1,234.50", 2));
+    EXPECT_EQ("-3.25", fq::moneyText("($3.25)", 2));
+    EXPECT_EQ("1.5", fq::moneyText("$1.50", 2));
     EXPECT_THROW(fq::realValue("2,5"), fq::Error);
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 // Money in any lc_monetary's form is its digits, as many after the point as
-// the session's money has.
+// the session's money has, all of them: 64 bits of cents are more than a
+// double holds. Trailing zeros go, as a double's text has none.
 TEST(PostgresTypes, MoneyIsItsDigitsWhateverTheServersLocale)
 {
     struct Case {
         const char* text;
         int fractionDigits;
-        double value;
+        const char* value;
     };
     const Case cases[] = {
-        {"1.234,56 €", 2, 1234.56},
-        {"0,07 €", 2, 0.07},
-        {"-5,00 €", 2, -5},
-        {"-92.233.720.368.547.758,08 €", 2, -92233720368547758.08},
-        {"$0.00", 2, 0},
-        {"￥1,235", 0, 1235},
-        {"-￥7", 0, -7},
-        {"KD 1,234.567", 3, 1234.567},
-        {"KD 0.005", 3, 0.005},
+        {"1.234,56 €", 2, "1234.56"},
+        {"0,07 €", 2, "0.07"},
+        {"-5,00 €", 2, "-5"},
+        {"-92.233.720.368.547.758,08 €", 2, "-92233720368547758.08"},
+        {"92.233.720.368.547.758,07 €", 2, "92233720368547758.07"},
+        {"$92,233,720,368,547,758.07", 2, "92233720368547758.07"},
+        {"-$92,233,720,368,547,758.08", 2, "-92233720368547758.08"},
+        {"($92,233,720,368,547,758.08)", 2, "-92233720368547758.08"},
+        {"$12,345,678,901,234,567.89", 2, "12345678901234567.89"},
+        {"$1,234.56", 2, "1234.56"},
+        {"$0.07", 2, "0.07"},
+        {"-$5.00", 2, "-5"},
+        {"$1,234.50", 2, "1234.5"},
+        {"-$0.10", 2, "-0.1"},
+        {"$100.00", 2, "100"},
+        {"$0.00", 2, "0"},
+        {"-$0.00", 2, "0"},
+        {"￥1,235", 0, "1235"},
+        {"-￥7", 0, "-7"},
+        {"￥0", 0, "0"},
+        {"KD 1,234.567", 3, "1234.567"},
+        {"KD 0.005", 3, "0.005"},
+        {"KD 10.000", 3, "10"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.value, fq::moneyValue(c.text, c.fractionDigits)) << c.text;
+        EXPECT_EQ(c.value, fq::moneyText(c.text, c.fractionDigits)) << c.text;
 }
 
 } // namespace
