@@ -127,27 +127,13 @@ inline const char* const PostgresMoney =
 // digit, the regional separator in the text format and a "." in CSV.
 inline void expectMoneyExact(const QString& connection)
 {
-    const std::pair<const char*, QByteArray> formats[] = {
-        {"text",
-         "price\r\n92233720368547758,07\r\n-92233720368547758,08\r\n0,07\r\n-5\r\n1234,56\r\n"
-         "12345678901234567,89\r\n\r\n"},
-        {"csv",
-         "price\r\n92233720368547758.07\r\n-92233720368547758.08\r\n0.07\r\n-5\r\n1234.56\r\n"
-         "12345678901234567.89\r\n\r\n"},
-    };
-    for (const auto& [format, bytes] : formats) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("LC_ALL", "de_DE.UTF-8");
-        process.setProcessEnvironment(environment);
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start(QStringLiteral(FORMQUILL_BINARY),
-                      {"export", "--connection", connection, "--source", PostgresMoney, "--format", format, "--output",
-                       "-"});
-        const Outcome run = finishRun(process);
-        EXPECT_EQ(run.exitCode, 0) << format << ": " << run.err.toStdString();
-        EXPECT_EQ(run.out.toStdString(), bytes.toStdString()) << format << " through " << connection.toStdString();
-    }
+    expectGermanExports(connection, PostgresMoney,
+                        {{"text",
+                          "price\r\n92233720368547758,07\r\n-92233720368547758,08\r\n0,07\r\n-5\r\n1234,56\r\n"
+                          "12345678901234567,89\r\n\r\n"},
+                         {"csv",
+                          "price\r\n92233720368547758.07\r\n-92233720368547758.08\r\n0.07\r\n-5\r\n1234.56\r\n"
+                          "12345678901234567.89\r\n\r\n"}});
 }
 
 } // namespace fqtest

@@ -55,17 +55,11 @@ inline void expectTheTableList(const QString& connection, const QStringList& tab
     EXPECT_EQ(named(names), named(QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts)));
 }
 
-// Numbers through the real binary under a German locale: doubles with the
-// fewest digits that read back, a single as its own, a decimal whole; the
-// text export gives each the regional separator, CSV a point. source gives
-// d (0.1 + 0.2 as a double), s (3.14159 as a single) and n (the decimal
-// -12345678901234567890.123456789).
-inline void expectNumbersReadBack(const QString& connection, const QString& source)
+// What the real binary exports of source under a German locale, in each
+// format, to standard output: the bytes given for it.
+inline void expectGermanExports(const QString& connection, const QString& source,
+                                const std::vector<std::pair<const char*, QByteArray>>& formats)
 {
-    const std::pair<const char*, QByteArray> formats[] = {
-        {"text", "d\ts\tn\r\n0,30000000000000004\t3,14159\t-12345678901234567890,123456789\r\n"},
-        {"csv", "d,s,n\r\n0.30000000000000004,3.14159,-12345678901234567890.123456789\r\n"},
-    };
     for (const auto& [format, bytes] : formats) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -76,8 +70,20 @@ inline void expectNumbersReadBack(const QString& connection, const QString& sour
                                                         "--format", format, "--output", "-"});
         const Outcome run = finishRun(process);
         EXPECT_EQ(run.exitCode, 0) << format << ": " << run.err.toStdString();
-        EXPECT_EQ(run.out.toStdString(), bytes.toStdString()) << format;
+        EXPECT_EQ(run.out.toStdString(), bytes.toStdString()) << format << " through " << connection.toStdString();
     }
+}
+
+// Numbers through the real binary under a German locale: doubles with the
+// fewest digits that read back, a single as its own, a decimal whole; the
+// text export gives each the regional separator, CSV a point. source gives
+// d (0.1 + 0.2 as a double), s (3.14159 as a single) and n (the decimal
+// -12345678901234567890.123456789).
+inline void expectNumbersReadBack(const QString& connection, const QString& source)
+{
+    expectGermanExports(connection, source,
+                        {{"text", "d\ts\tn\r\n0,30000000000000004\t3,14159\t-12345678901234567890,123456789\r\n"},
+                         {"csv", "d,s,n\r\n0.30000000000000004,3.14159,-12345678901234567890.123456789\r\n"}});
 }
 
 // A table's record source, and the rows it reads through a data control.
