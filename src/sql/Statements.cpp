@@ -183,6 +183,21 @@ int statementCount(const QString& text, const QString& dbmsName)
     return count;
 }
 
+QString soleStatement(const QString& text, const QString& dbmsName)
+{
+    const auto named = [&](const char* name) { return dbmsName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const SqlReading* reading = named("PostgreSQL")                  ? &Readings[0]
+                              : named("SQLite")                      ? &Readings[1]
+                              : named("MySQL") || named("MariaDB") ? &Readings[2]
+                                                                     : nullptr;
+    if (reading == nullptr)
+        return text;
+    const ScannedText scanned = scanSql(text, *reading);
+    if (scanned.statements.size() != 1 || scanned.unclosed)
+        return text;
+    return text.left(scanned.statements.front().end);
+}
+
 bool recordSourceMayChange(const QString& recordSource)
 {
     if (keywordNamesAChange(recordSource))

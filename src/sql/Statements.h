@@ -50,6 +50,13 @@ ScannedText scanSql(const QString& text, SqlReading reading = {});
 // statement from the count.
 int statementCount(const QString& text, const QString& dbmsName = {});
 
+// The one statement a text holds, as the database named dbmsName reads it
+// (see statementCount), without the ";", blanks and comments after it: for
+// a driver that refuses those (the SQLite ODBC driver), or a statement
+// that goes inside another. The text as it is when it holds none, or more
+// than one, or the database is none of those statementCount knows.
+QString soleStatement(const QString& text, const QString& dbmsName);
+
 // Whether a record source may change the database, as far as the scanner
 // can tell before it is sent: its first keyword names a change
 // (keywordNamesAChange), or a word anywhere outside strings, quoted names

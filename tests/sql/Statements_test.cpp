@@ -179,6 +179,31 @@ TEST(Statements, TheScannerCountsStatementsPastWhatHidesASemicolon)
         EXPECT_EQ(statementCount(QString::fromUtf8(c.text), c.dbms), c.count) << c.dbms << ": " << c.text;
 }
 
+TEST(Statements, TheSoleStatementLeavesWhatFollowsItsEnd)
+{
+    struct Case {
+        const char* text;
+        const char* dbms;
+        const char* sole;
+    };
+    const Case cases[] = {
+        {"select 1", "SQLite", "select 1"},
+        {"select 1;", "SQLite", "select 1"},
+        {"select 1 ; -- as typed\n", "SQLite", "select 1"},
+        {"/* note */ select 1; /* after */", "SQLite", "/* note */ select 1"},
+        {"select ';' from t;;", "SQLite", "select ';' from t"},
+        {"select 1 # mysql's comment", "MySQL", "select 1"},
+        {"select $$;$$;", "PostgreSQL", "select $$;$$"},
+        // Left as it is: two statements, none, a comment left open, or a database no reading is known for.
+        {"select 1; select 2", "SQLite", "select 1; select 2"},
+        {" ; ", "SQLite", " ; "},
+        {"select 1; /* open", "SQLite", "select 1; /* open"},
+        {"select 1;", "Oracle", "select 1;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fq::soleStatement(c.text, c.dbms).toStdString(), c.sole) << c.text << " on " << c.dbms;
+}
+
 TEST(Statements, ARecordSourceMayChangeWhereverItsWordsSaySo)
 {
     struct Case {

@@ -35,8 +35,12 @@ SQLRETURN execDirect(const OdbcHandles& handles, SQLHSTMT stmt, const QString& s
 // so a second one the scanner missed fails instead of running. typed gets
 // the SQLite ODBC driver's types for columns it types from the first row.
 SQLRETURN prepare(const std::shared_ptr<OdbcHandles>& handles, std::unique_ptr<OdbcStatement>& prepared,
-                  const QString& statement, std::vector<OdbcColumnType>& typed)
+                  const QString& source, std::vector<OdbcColumnType>& typed)
 {
+    // The SQLite driver refuses a ";" with a comment after it ("only one SQL
+    // statement allowed"), and the copies below put the source inside
+    // another statement, where no ";" may stand.
+    const QString statement = handles->sqliteDriver ? soleStatement(source, "SQLite") : source;
     SQLRETURN rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
     if (!SQL_SUCCEEDED(rc))
         return rc;

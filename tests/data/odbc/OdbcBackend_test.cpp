@@ -589,19 +589,19 @@ TEST(OdbcSqliteCells, EachCellExportsAsNativelyWhateverItsColumnsType)
         // Numbers alone come a block at a time, each value still as stored.
         "create table numbers (i integer, r double);"
         "insert into numbers values (1, 0.5), ('zz', 'text'), (2.5, 7), (null, x'00'), (1e300, 9007199254740993);");
-    const auto exported = [&](const QString& connectionString, const char* table) {
+    const auto exported = [&](const QString& connectionString, const QString& source) {
         const QString target = folder.filePath("export.txt");
         auto connection = fq::Connection::open(connectionString, fq::Access::ReadOnly);
-        fq::Recordset rs = connection->openRecordset(connection->recordSourceForTable(table));
+        fq::Recordset rs = connection->openRecordset(source);
         fq::RsToText(rs, target);
         QFile file(target);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
     };
     // The values too, which the grid shows: a double exactly as stored.
-    const auto values = [&](const QString& connectionString, const char* table) {
+    const auto values = [&](const QString& connectionString, const QString& source) {
         auto connection = fq::Connection::open(connectionString, fq::Access::ReadOnly);
-        fq::Recordset rs = connection->openRecordset(connection->recordSourceForTable(table));
+        fq::Recordset rs = connection->openRecordset(source);
         QVariantList all;
         for (; !rs.eof(); rs.moveNext()) {
             for (int c = 0; c < rs.fieldCount(); ++c)
@@ -609,12 +609,14 @@ TEST(OdbcSqliteCells, EachCellExportsAsNativelyWhateverItsColumnsType)
         }
         return all;
     };
-    for (const char* table : {"mixed", "numbers"}) {
-        const QByteArray native = exported(fqtest::sqliteConnection(path), table);
-        const QVariantList nativeValues = values(fqtest::sqliteConnection(path), table);
+    // As typed too: its ";" and a comment after it.
+    for (const char* table : {"mixed", "numbers", "select * from mixed; -- as typed", "select * from numbers ;"}) {
+        const QString source = QString(table).contains(' ') ? QString(table) : "select * from " + QString(table);
+        const QByteArray native = exported(fqtest::sqliteConnection(path), source);
+        const QVariantList nativeValues = values(fqtest::sqliteConnection(path), source);
         for (const QString& odbc : {odbcConnection(path), odbcConnection(path) + ";StepAPI=0"}) {
-            EXPECT_EQ(native.toStdString(), exported(odbc, table).toStdString()) << table << " " << odbc.toStdString();
-            const QVariantList odbcValues = values(odbc, table);
+            EXPECT_EQ(native.toStdString(), exported(odbc, source).toStdString()) << table << " " << odbc.toStdString();
+            const QVariantList odbcValues = values(odbc, source);
             ASSERT_EQ(nativeValues.size(), odbcValues.size()) << table;
             for (qsizetype v = 0; v < nativeValues.size(); ++v)
                 EXPECT_EQ(nativeValues[v], odbcValues[v])
