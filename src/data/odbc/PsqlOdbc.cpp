@@ -50,6 +50,11 @@ bool readsThroughOwnCursor(const OdbcHandles& handles, const QString& recordSour
             || autocommit != SQL_AUTOCOMMIT_ON)
             return false;
     }
+    // Sent whole inside a DECLARE through the simple protocol, a second
+    // statement would run, where prepared (the driver's way) the server
+    // refuses it.
+    if (statementCount(recordSource, "PostgreSQL") != 1)
+        return false;
     const QString keyword = leadingKeyword(recordSource);
     if (keyword.compare("select", Qt::CaseInsensitive) == 0 || keyword.compare("values", Qt::CaseInsensitive) == 0
         || keyword.compare("table", Qt::CaseInsensitive) == 0)

@@ -293,6 +293,25 @@ TEST_F(Postgres, PsqlOdbcFetchesThroughACursorUnlessTheStringSaysOtherwise)
     }
 }
 
+// A record source of a read-write connection runs as the user typed it, but
+// a second statement behind a query never runs inside the program's cursor:
+// the server refuses it as it refuses the driver's prepared statement.
+TEST_F(Postgres, ASecondStatementBehindAReadWriteQueryNeverRuns)
+{
+    auto setup = fq::Connection::open(pgConnection());
+    setup->execute("delete from victim; insert into victim values (1), (2)");
+    auto connection = fq::Connection::open(pgConnection(), fq::Access::ReadWrite);
+    for (const char* source : {"select * from victim; delete from victim", "select 1 as a;delete from victim;"}) {
+        try {
+            fq::Recordset rs = connection->openRecordset(source);
+            rs.waitForFetch();
+        } catch (const fq::Error&) {
+            // Refused by the server, as before: the point is what it left.
+        }
+        EXPECT_EQ(2, setup->openRecordset("select * from victim").recordCount()) << source;
+    }
+}
+
 // On a read-write connection the program's cursor runs in autocommit's
 // stead: what a select did is kept once its rows are read, undone where a
 // fetch failed, and in a transaction of the user's left to the user.
