@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -112,6 +113,16 @@ private:
             body();
             return true;
         } catch (const std::exception& e) {
+            if (notStarted_) {
+                // The stop came between the last look at it and the line's
+                // start, which it then kept from running: the line is none
+                // of those run, nor a failure.
+                notStarted_ = false;
+                --counter_;
+                stopped_ = true;
+                host_.setBusy(false);
+                return false;
+            }
             const QString description = describe(e);
             append("Failed " + description + "- " + line_ + "\r\n");
             host_.lineFailed(description, line_);
@@ -184,7 +195,13 @@ private:
         if (runsOnOwnConnection(line_)) {
             if (!connection_)
                 throw Error(ConnectionClosed);
-            const CancelOnStop cancel(host_.stopToken(), connection_);
+            std::optional<CancelOnStop> cancel;
+            try {
+                cancel.emplace(host_.stopToken(), connection_);
+            } catch (const Stopped&) {
+                notStarted_ = true;
+                throw;
+            }
             connection_->execute(line_);
             noteTransaction();
         } else {
@@ -236,6 +253,7 @@ private:
     bool transactionOpen_ = false;
     bool asked_ = false;
     bool stopped_ = false;
+    bool notStarted_ = false;  // the line in hand was stopped before it started
 };
 
 } // namespace

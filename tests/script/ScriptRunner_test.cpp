@@ -104,6 +104,28 @@ TEST_F(ScriptRunnerTest, EmptyOrBlankFileGivesTheSummaryAlone)
     }
 }
 
+// Cancel may come after the run last looked for it but before the next line
+// starts, which the stop then keeps from running: that line is neither run,
+// counted nor failed, and the summary says the run was stopped.
+TEST_F(ScriptRunnerTest, ALineAStopKeptFromStartingIsNoneOfThoseRun)
+{
+    class StopComingHost : public RecordingHost {
+    public:
+        using RecordingHost::RecordingHost;
+        // The first look sees no stop; it is there by the time the line starts.
+        bool stopRequested() const override { return ++looks_ > 1; }
+        std::stop_token stopToken() const override { return stop_.get_token(); }
+
+        mutable int looks_ = 0;
+        std::stop_source stop_;
+    };
+    StopComingHost host(fqtest::sqliteConnection(db));
+    host.stop_.request_stop();
+    const QString result = runAndShow(script("insert into t values (3, 'three')\r\n"), fqtest::sqliteConnection(db), host);
+    EXPECT_EQ(result.toStdString(), ("'" + Summary0 + ScriptStoppedNote).toStdString());
+    EXPECT_EQ(rowCount(), 2);
+}
+
 TEST_F(ScriptRunnerTest, OneSelectBecomesTheGridsRecordSource)
 {
     RecordingHost host(fqtest::sqliteConnection(db));
