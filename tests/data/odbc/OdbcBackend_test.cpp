@@ -577,7 +577,7 @@ TEST(OdbcSqliteCells, EachCellExportsAsNativelyWhateverItsColumnsType)
     fqtest::makeSqliteFile(path,
         "create table mixed (id integer, untyped, i int, b bigint, t text, r real, bl blob, v varchar(4));"
         "insert into mixed values"
-        " (1, 42, 'text in int', 1e300, 'a' || char(0) || 'b', 2.5, x'00ff', 'X''41''')," 
+        " (1, 42, 'text in int', 1e300, 'a' || char(0) || 'b', 2.5, x'00ff', 'X''41'''),"
         " (2, 'zz', 7, 9007199254740993, cast(x'c328ff41' as text), 'r text', 'blob text', 'longer than four'),"
         " (3, null, 2.5, -3, 'X''41''', 0.1, 5, x'41'),"
         " (4, 2.5, null, 12, null, 1e-300, null, null),"
