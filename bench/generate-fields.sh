@@ -18,21 +18,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 connection=$FORMQUILL_MARIADB_CONNECTION
-setting() { printf '%s' "$connection" | tr ';' '\n' | sed -nE "s/^$1=//Ip" | head -n 1; }
-client=(mariadb --no-defaults -h "$(setting Server)" -P "$(setting Port)" -u "$(setting Uid)" "$(setting Database)")
-if [ -n "${FORMQUILL_MARIADB_SOCKET:-}" ]; then
-    client=(mariadb --no-defaults --socket="$FORMQUILL_MARIADB_SOCKET" -u "$(setting Uid)" "$(setting Database)")
-fi
-
-"${client[@]}" >/dev/null <<SQL
-DROP TABLE IF EXISTS big_fields;
-CREATE TABLE big_fields (id integer PRIMARY KEY, name varchar(40), amount decimal(10,2),
-                         ratio double, created datetime, note text);
-INSERT INTO big_fields SELECT seq, concat('customer ', seq), (seq % 10000) / 100.0, seq / 7.0,
-  timestamp '2023-11-14 22:13:20' + interval seq second,
-  CASE WHEN seq % 3 = 0 THEN NULL ELSE concat('note ', seq % 97) END
-  FROM seq_1_to_$rows;
-SQL
+# shellcheck source=bench/mariadb-table.sh
+source "$here/mariadb-table.sh"
+make_big_table big_fields "$rows"
 
 # shellcheck source=bench/measure.sh
 source "$here/measure.sh"

@@ -136,4 +136,20 @@ inline void expectMoneyExact(const QString& connection)
                           "12345678901234567.89\r\n\r\n"}});
 }
 
+// A second server, stopped and restarted a dozen times, each time further
+// into the rows of an export's read-only connection and of a script's
+// read-write one: each run ends with the server's words, never a crash.
+inline void expectAPostgresServerLostMidFetchEndsEveryTime(const QString& connection,
+                                                          const std::function<void()>& stopServer,
+                                                          const std::function<void()>& restartServer)
+{
+    auto open = fq::Connection::open(connection);
+    open->execute("create table big as select n, md5(n::text) as t, n * 1.5 as r from generate_series(1, 1000000) n");
+    open->close();
+    expectAServerLostMidFetchEndsTheExport(connection, "server closed the connection unexpectedly", stopServer,
+                                           restartServer, 12);
+    expectAServerLostMidFetchEndsTheScript(connection, "server closed the connection unexpectedly", stopServer,
+                                           restartServer, 12);
+}
+
 } // namespace fqtest

@@ -507,13 +507,8 @@ TEST_P(PostgresServerLoss, AServerLostMidFetchEndsTheExportEveryTime)
 {
     if (!GetParam())
         GTEST_SKIP() << "whole results are read before the first line is written";
-    auto open = fq::Connection::open(connection_);
-    open->execute("create table big as select n, md5(n::text) as t, n * 1.5 as r from generate_series(1, 1000000) n");
-    open->close();
-    fqtest::expectAServerLostMidFetchEndsTheExport(connection_, "server closed the connection unexpectedly",
-                                                   [this] { server_.stop(); }, [this] { server_.restart(); }, 12);
-    fqtest::expectAServerLostMidFetchEndsTheScript(connection_, "server closed the connection unexpectedly",
-                                                   [this] { server_.stop(); }, [this] { server_.restart(); }, 12);
+    fqtest::expectAPostgresServerLostMidFetchEndsEveryTime(connection_, [this] { server_.stop(); },
+                                                          [this] { server_.restart(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(FetchModes, PostgresServerLoss, ::testing::Bool(),

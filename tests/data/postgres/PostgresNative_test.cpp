@@ -548,13 +548,8 @@ TEST_F(PostgresNativeServerLoss, AnOpenConnectionReportsTheLossClearly)
 
 TEST_F(PostgresNativeServerLoss, AServerLostMidFetchEndsTheExportEveryTime)
 {
-    auto open = fq::Connection::open(connection_);
-    open->execute("create table big as select n, md5(n::text) as t, n * 1.5 as r from generate_series(1, 1000000) n");
-    open->close();
-    fqtest::expectAServerLostMidFetchEndsTheExport(connection_, "server closed the connection unexpectedly",
-                                                   [this] { server_.stop(); }, [this] { server_.restart(); }, 12);
-    fqtest::expectAServerLostMidFetchEndsTheScript(connection_, "server closed the connection unexpectedly",
-                                                   [this] { server_.stop(); }, [this] { server_.restart(); }, 12);
+    fqtest::expectAPostgresServerLostMidFetchEndsEveryTime(connection_, [this] { server_.stop(); },
+                                                          [this] { server_.restart(); });
 }
 
 TEST_F(PostgresNativeServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
