@@ -158,13 +158,16 @@ struct RecordSourceOptions {
     std::string connection;
     std::string table;
     std::string source;
+    CLI::Option* tableOption = nullptr;
 
     // A required source is one of a group, which a command may give a
     // further choice of its own.
     CLI::Option_group* add(CLI::App* command, bool sourceRequired)
     {
         command->add_option("--connection", connection, "Connection string")->required();
-        auto* tableOption = command->add_option("--table", table, "Table whose rows to read");
+        tableOption = command->add_option("--table", table,
+                                          "Table whose rows to read, as `tables` lists it (\\n, \\t and \\\\ for a "
+                                          "line break, a tab and a backslash)");
         auto* sourceOption = command->add_option("--source", source, "Record source (SQL) to read");
         tableOption->excludes(sourceOption);
         if (!sourceRequired)
@@ -178,8 +181,10 @@ struct RecordSourceOptions {
 
     QString recordSource(const QString& connectionString) const
     {
-        return table.empty() ? QString::fromStdString(source)
-                             : recordSourceForTable(connectionString, QString::fromStdString(table));
+        // --table "" names the table whose name is empty, as --all-tables reads it.
+        if (tableOption == nullptr || tableOption->count() == 0)
+            return QString::fromStdString(source);
+        return recordSourceForTable(connectionString, tableNameFromLine(pathArgument(table)));
     }
 
     // Opens the record source the way the table picker or the grid would.
@@ -200,7 +205,7 @@ int tables(const std::string& connection)
 {
     try {
         for (const QString& name : listTables(pathArgument(connection)))
-            printLine(stdout, name);
+            printLine(stdout, tableNameAsLine(name));
         return 0;
     } catch (const Error& e) {
         return fail(e.description());
@@ -269,7 +274,7 @@ int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options,
             return stopped();
         }
         if (progress) {
-            print(stderr, "\r\x1b[K" + QString("[%1/%2] ").arg(i + 1).arg(tables.size()) + tables[i]);
+            print(stderr, "\r\x1b[K" + QString("[%1/%2] ").arg(i + 1).arg(tables.size()) + tableNameAsLine(tables[i]));
             progressShown = true;
         }
         const QString folder = root.filePath(folders[i]);
@@ -281,7 +286,7 @@ int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options,
                 madeFolder = !makeFolders(folder).isEmpty();
                 runGenerator(kind, connectionString, clone, target, context);
                 endProgress();
-                printLine(stdout, tables[i] + ": " + (kind.folderTarget ? "Completed in " + folder : "Exported as " + target));
+                printLine(stdout, tableNameAsLine(tables[i]) + ": " + (kind.folderTarget ? "Completed in " + folder : "Exported as " + target));
             } else {
                 endProgress();
                 changed = reportPlanned(kind, connectionString, clone, target, context, mode) || changed;
@@ -296,8 +301,8 @@ int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options,
                 return stopped();
             const QString description = describe(e);
             LogError("FrmGrid", kind.routineName, tables[i] + ": " + description);
-            printLine(stderr, "Failed " + tables[i] + ": " + description);
-            failed << tables[i];
+            printLine(stderr, "Failed " + tableNameAsLine(tables[i]) + ": " + description);
+            failed << tableNameAsLine(tables[i]);
         }
     }
     endProgress();

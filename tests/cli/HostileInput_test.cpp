@@ -107,6 +107,11 @@ TEST_F(HostileInput, AScriptLineOfBrokenUtf8IsAStatementNotABlankLine)
     EXPECT_TRUE(run.out.endsWith(summary(3))) << run.out.toStdString();
 }
 
+CommandRun formquillInBash(const QString& folder, const QString& command)
+{
+    return fqtest::runProgram("bash", {"-c", "cd \"$1\" && exec \"$0\" " + command, FORMQUILL_BINARY, folder});
+}
+
 TEST_F(HostileInput, InvalidUtf8InNamesAndValues)
 {
     const QString db = database("bytes.db",
@@ -115,19 +120,16 @@ TEST_F(HostileInput, InvalidUtf8InNamesAndValues)
         "insert into good values ('\xc3(', 'fine');");
     const QString connection = fqtest::sqliteConnection(db);
 
-    // Names are read as UTF-8: a byte that is not becomes U+FFFD.
+    // A table name keeps its bytes: listed as they are, and opened by them.
     const CommandRun tables = formquill({"tables", "--connection", connection});
     ASSERT_TRUE(tables.finished);
     EXPECT_EQ(0, tables.exitCode) << tables.err.toStdString();
-    EXPECT_EQ(QByteArray("good\nt\xef\xbf\xbd\n"), tables.out);
-
-    // A name changed that way no longer names the table: a clear error.
-    const CommandRun missing = formquill({"export", "--connection", connection, "--table",
-                                          QString::fromUtf8("t\xef\xbf\xbd"), "--output", file("t.txt")});
-    ASSERT_TRUE(missing.finished);
-    EXPECT_EQ(1, missing.exitCode);
-    EXPECT_TRUE(missing.err.contains("no such table")) << missing.err.toStdString();
-    EXPECT_FALSE(missing.out.contains("Exported as"));
+    EXPECT_EQ(QByteArray("good\nt\xff\n"), tables.out);
+    const CommandRun opened = formquillInBash(folder.path(), "export --connection 'Provider=SQLite;Data Source=bytes.db' "
+                                                             "--table $'t\\xff' --output t.txt");
+    ASSERT_TRUE(opened.finished);
+    EXPECT_EQ(0, opened.exitCode) << opened.err.toStdString();
+    EXPECT_TRUE(fqtest::sameBytes("x\r\n", fqtest::readBytes(file("t.txt"))));
 
     // The export is text in the locale's encoding (UTF-8 here): a value's
     // bytes go out as the database holds them, the broken byte included;
@@ -338,10 +340,6 @@ namespace {
 
 // Runs the binary in folder through bash, so an argument can hold bytes that
 // are no UTF-8: command is bash's, with $'...' for such bytes.
-CommandRun formquillInBash(const QString& folder, const QString& command)
-{
-    return fqtest::runProgram("bash", {"-c", "cd \"$1\" && exec \"$0\" " + command, FORMQUILL_BINARY, folder});
-}
 
 bool existsAsBytes(const QByteArray& path)
 {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 using fqtest::Outcome;
@@ -27,6 +30,45 @@ TEST(TablesCommand, ListsThroughOdbcToo)
     const Outcome run = runFormquill({"tables", "--connection", "Provider=MSDASQL;" + fqtest::odbcConnection(path)});
     EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
     EXPECT_EQ(QByteArray("order lines\n"), run.out);
+}
+
+// Every name listed, one a line, opens its own table, whatever it holds.
+TEST(TablesCommand, EveryListedNameOpensItsOwnTable)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/names.db";
+    // Each table's one row holds its own number.
+    fqtest::makeSqliteFile(path, "create table \"line\nbreak\" (n); insert into \"line\nbreak\" values (1);"
+                                 "create table \"tab\there\" (n); insert into \"tab\there\" values (2);"
+                                 "create table \"back\\slash\" (n); insert into \"back\\slash\" values (3);"
+                                 "create table \"\" (n); insert into \"\" values (4);"
+                                 "create table \"quote\"\"d\" (n); insert into \"quote\"\"d\" values (5);"
+                                 "create table \"br]acket\" (n); insert into \"br]acket\" values (6);"
+                                 "create table \"select\" (n); insert into \"select\" values (7);"
+                                 "create table \"back\\nslash\" (n); insert into \"back\\nslash\" values (8);");
+    const QByteArray listed = "\nback\\\\nslash\nback\\\\slash\nbr]acket\nline\\nbreak\nquote\"d\nselect\ntab\\there\n";
+    const std::map<QByteArray, QByteArray> rows = {
+        {"", "4"}, {"back\\\\nslash", "8"}, {"back\\\\slash", "3"}, {"br]acket", "6"},
+        {"line\\nbreak", "1"}, {"quote\"d", "5"}, {"select", "7"}, {"tab\\there", "2"},
+    };
+    for (const QString& connection : {fqtest::sqliteConnection(path), fqtest::odbcConnection(path)}) {
+        const Outcome run = runFormquill({"tables", "--connection", connection});
+        ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+        // In the database's own order: the driver lists them as created.
+        QList<QByteArray> lines = run.out.split('\n');
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(listed, lines.join('\n').mid(1) + "\n") << connection.toStdString();
+        for (const auto& [line, n] : rows) {
+            const Outcome exported = runFormquill({"export", "--connection", connection, "--table",
+                                                   QString::fromUtf8(line), "--output", "-"});
+            EXPECT_EQ(0, exported.exitCode) << line.toStdString() << ": " << exported.err.toStdString();
+            EXPECT_EQ("n\r\n" + n + "\r\n", exported.out) << line.toStdString() << " on " << connection.toStdString();
+        }
+    }
+    // A backslash before any other letter is itself, so a name typed as it is opens too.
+    const Outcome typed = runFormquill({"export", "--connection", fqtest::sqliteConnection(path), "--table",
+                                        "back\\slash", "--output", "-"});
+    EXPECT_EQ("n\r\n3\r\n", typed.out) << typed.err.toStdString();
 }
 
 TEST(TablesCommand, AFailurePrintsTheMessageOnStandardErrorAndExits1)

@@ -135,7 +135,11 @@ void FrmTable::Form_Load()
             return;
         }
         connection_ = result->first;
-        ListTable->addItems(result->second);
+        // Each name on one line; the item keeps the name itself to open.
+        for (const QString& name : result->second) {
+            auto* item = new QListWidgetItem(tableNameAsLine(name), ListTable);
+            item->setData(Qt::UserRole, name);
+        }
         if (ListTable->count() > 0)
             ListTable->setCurrentRow(0);
         lblNoTables->setVisible(ListTable->count() == 0);
@@ -164,7 +168,7 @@ void FrmTable::cmdOpen_Click()
     if (busy())
         return;
     const QListWidgetItem* selected = ListTable->currentItem();
-    const QString table = selected && selected->isSelected() ? selected->text() : QString();
+    const QString table = selected && selected->isSelected() ? selected->data(Qt::UserRole).toString() : QString();
     if (!FormGrid)
         FormGrid = new FrmGrid(services_, mainWindow_);
     opening_ = FormGrid;

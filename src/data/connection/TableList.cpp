@@ -28,4 +28,36 @@ QStringList listTables(Connection& connection, const std::function<void(const QS
     return names;
 }
 
+QString tableNameAsLine(const QString& name)
+{
+    QString line;
+    line.reserve(name.size());
+    for (const QChar c : name) {
+        switch (c.unicode()) {
+        case '\\': line += "\\\\"; break;
+        case '\n': line += "\\n"; break;
+        case '\r': line += "\\r"; break;
+        case '\t': line += "\\t"; break;
+        default: line += c;
+        }
+    }
+    return line;
+}
+
+QString tableNameFromLine(const QString& line)
+{
+    QString name;
+    name.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar next = i + 1 < line.size() ? line[i + 1] : QChar();
+        if (line[i] != '\\' || (next != '\\' && next != 'n' && next != 'r' && next != 't')) {
+            name += line[i];
+            continue;
+        }
+        name += next == 'n' ? QChar('\n') : next == 'r' ? QChar('\r') : next == 't' ? QChar('\t') : QChar('\\');
+        ++i;
+    }
+    return name;
+}
+
 } // namespace fq

@@ -19,4 +19,12 @@ QStringList listTables(const QString& connectionString,
 // The same on a connection already open, which stays open.
 QStringList listTables(Connection& connection, const std::function<void(const QString&)>& onName = {});
 
+// A table name as one line, as `tables` prints it and the table picker
+// shows it: a line break, a tab and a backslash written \n (\r), \t and
+// \\, so each name is one line, and reads back.
+QString tableNameAsLine(const QString& name);
+// The name such a line stands for. A backslash before anything else is
+// itself, so a name typed with one as it is still opens.
+QString tableNameFromLine(const QString& line);
+
 } // namespace fq

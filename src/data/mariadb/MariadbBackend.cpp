@@ -10,15 +10,11 @@
 #include <mysql.h>
 
 #include <mutex>
+#include <optional>
 
 namespace fq {
 
 namespace {
-
-// The tables of the connection's database as the ODBC connector lists them.
-const char* const TablesStatement =
-    "select table_name, case table_type when 'BASE TABLE' then 'TABLE' else table_type end"
-    " from information_schema.tables where table_schema = database() order by table_name";
 
 class MariadbConnection : public Connection {
 public:
@@ -66,20 +62,9 @@ public:
 
     std::vector<TableInfo> tables() override
     {
-        auto session = live();
-        auto lock = session->acquire();
-        if (mysql_query(session->connection, TablesStatement) != 0)
-            throw Error(session->message());
-        MYSQL_RES* rows = mysql_store_result(session->connection);
-        if (rows == nullptr)
-            throw Error(session->message());
         std::vector<TableInfo> tables;
-        while (MYSQL_ROW row = mysql_fetch_row(rows)) {
-            const unsigned long* lengths = mysql_fetch_lengths(rows);
-            tables.push_back({QString::fromUtf8(row[0], static_cast<qsizetype>(lengths[0])),
-                              QString::fromUtf8(row[1], static_cast<qsizetype>(lengths[1]))});
-        }
-        mysql_free_result(rows);
+        for (const CatalogTable& table : catalog())
+            tables.push_back({listedName(table), table.type});
         return tables;
     }
 
@@ -116,7 +101,11 @@ public:
         return Recordset(makeMariadbCursor(session, result), recordSource, std::move(listener));
     }
 
-    QString recordSourceForTable(const QString& table) override { return mariadbRecordSource(table); }
+    QString recordSourceForTable(const QString& table) override
+    {
+        const std::vector<CatalogTable> tables = catalog();
+        return "select * from " + identifierForListed(table, tables, identifierRules());
+    }
 
     void close() override
     {
@@ -173,6 +162,58 @@ private:
             throw holdsMoreThanOneStatement(recordSource);
     }
 
+    // The rows of a catalog query, each value as text; nothing when failOk
+    // and the server refuses it.
+    std::optional<std::vector<QStringList>> rowsOf(const char* statement, bool failOk = false)
+    {
+        auto session = live();
+        auto lock = session->acquire();
+        if (mysql_query(session->connection, statement) != 0) {
+            if (failOk)
+                return std::nullopt;
+            throw Error(session->message());
+        }
+        MYSQL_RES* result = mysql_store_result(session->connection);
+        if (result == nullptr) {
+            if (failOk)
+                return std::nullopt;
+            throw Error(session->message());
+        }
+        std::vector<QStringList> rows;
+        const unsigned int columns = mysql_num_fields(result);
+        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+            const unsigned long* lengths = mysql_fetch_lengths(result);
+            QStringList values;
+            for (unsigned int c = 0; c < columns; ++c)
+                values << QString::fromUtf8(row[c], static_cast<qsizetype>(lengths[c]));
+            rows.push_back(values);
+        }
+        mysql_free_result(result);
+        return rows;
+    }
+
+    std::vector<CatalogTable> catalog()
+    {
+        std::vector<CatalogTable> tables;
+        const auto rows = rowsOf(MariadbCatalogStatement);
+        for (const QStringList& row : *rows)
+            tables.push_back({row[0], row[1], row[2], row[3] == "1"});
+        return tables;
+    }
+
+    // Asked once: the words do not change while the server runs.
+    const IdentifierRules& identifierRules()
+    {
+        if (!rules_) {
+            const auto rows = rowsOf(MariadbKeywordsStatement, true);
+            QStringList words;
+            for (const QStringList& row : rows.value_or(std::vector<QStringList>{}))
+                words << row[0];
+            rules_ = mariadbIdentifierRules(words, rows.has_value());
+        }
+        return *rules_;
+    }
+
     std::shared_ptr<MariadbSession> live() const
     {
         if (!session_)
@@ -182,6 +223,7 @@ private:
 
     QString connectionString_;
     std::shared_ptr<MariadbSession> session_;
+    std::optional<IdentifierRules> rules_;
     std::mutex cancelMutex_;
 };
 

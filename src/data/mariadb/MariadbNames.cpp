@@ -1,7 +1,6 @@
 #include "data/mariadb/MariadbNames.h"
 
 #include "common/Error.h"
-#include "data/odbc/OdbcNames.h"
 
 #include <QStringList>
 
@@ -112,6 +111,27 @@ QString mariadbReadBack(const ConnectionString& given, const MariadbParameters& 
     return text;
 }
 
-QString mariadbRecordSource(const QString& table) { return odbcRecordSource(table, "MySQL", "`"); }
+// Names compared as bytes: on Linux "Wiki" and "wiki" are two databases.
+const char* const MariadbCatalogStatement =
+    "select table_schema, table_name, case table_type when 'BASE TABLE' then 'TABLE' else table_type end,"
+    " case when cast(table_schema as binary) = cast(database() as binary) then 1 else 0 end"
+    " from information_schema.tables"
+    " where case when database() is null"
+    " then table_schema not in ('mysql', 'information_schema', 'performance_schema', 'sys')"
+    " else cast(table_schema as binary) = cast(database() as binary) end"
+    " order by 4 desc, table_schema, table_name";
+
+const char* const MariadbKeywordsStatement = "select word from information_schema.keywords";
+
+IdentifierRules mariadbIdentifierRules(const QStringList& keywords, bool keywordsRead)
+{
+    IdentifierRules rules;
+    rules.quote = "`";
+    rules.unquoted = UnquotedNames::KeptAsWritten;
+    rules.quoteEvery = !keywordsRead;
+    for (const QString& word : keywords)
+        rules.reserved.insert(word.toUpper());
+    return rules;
+}
 
 } // namespace fq

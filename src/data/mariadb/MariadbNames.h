@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection/ConnectionString.h"
+#include "data/connection/TableNames.h"
 
 #include <QString>
 
@@ -29,8 +30,19 @@ MariadbParameters mariadbParameters(const ConnectionString& connectionString);
 // value left out).
 QString mariadbReadBack(const ConnectionString& given, const MariadbParameters& reached);
 
-// The record source for a table: a plain name bare, any other in backticks
-// ("``" inside), as MariaDB's ODBC connector has it named.
-QString mariadbRecordSource(const QString& table);
+// The tables and views of the connected database, or without one those of
+// every database but the server's own, as four columns: database, name,
+// type ("TABLE", "VIEW", ...), and 1 for the connected database, 0 for
+// another. Both paths run it, so they list the same names.
+extern const char* const MariadbCatalogStatement;
+
+// The server's keywords, one a row. The server does not say which are
+// reserved, so every one is quoted.
+extern const char* const MariadbKeywordsStatement;
+
+// How MariaDB reads identifiers: a bare name as written, `` quotes, and the
+// keywords given; without them (a server too old to list them) every name
+// is quoted.
+IdentifierRules mariadbIdentifierRules(const QStringList& keywords, bool keywordsRead);
 
 } // namespace fq

@@ -11,6 +11,8 @@
 #include "data/odbc/OdbcNames.h"
 #include "data/odbc/PsqlOdbc.h"
 #include "data/odbc/SqliteOdbc.h"
+#include "data/mariadb/MariadbNames.h"
+#include "data/postgres/PostgresNames.h"
 #include "data/postgres/PostgresTypes.h"
 #include "sql/Statements.h"
 
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 namespace fq {
 
@@ -84,6 +87,20 @@ SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::un
     return SQLExecute(prepared->stmt);
 }
 
+// A database whose tables live in schemas (or databases) of which the
+// driver's own listing gives names that do not open: its catalog is read
+// as the native backend reads it, so both list the same names.
+enum class CatalogDialect { None, Postgres, Mariadb };
+
+CatalogDialect catalogDialect(const QString& dbms)
+{
+    if (dbms.compare("PostgreSQL", Qt::CaseInsensitive) == 0)
+        return CatalogDialect::Postgres;
+    if (dbms.compare("MySQL", Qt::CaseInsensitive) == 0 || dbms.compare("MariaDB", Qt::CaseInsensitive) == 0)
+        return CatalogDialect::Mariadb;
+    return CatalogDialect::None;
+}
+
 std::atomic<bool> noTransactionLogged{false};
 std::atomic<bool> refuseAutocommitOffForTesting{false};
 
@@ -127,6 +144,12 @@ public:
     {
         auto handles = live();
         std::lock_guard lock(handles->busy);
+        if (catalogDialect(infoText(handles->dbc, SQL_DBMS_NAME)) != CatalogDialect::None) {
+            std::vector<TableInfo> tables;
+            for (const CatalogTable& table : catalog(handles))
+                tables.push_back({listedName(table), table.type});
+            return tables;
+        }
         // The SQLite ODBC driver calls its own sqlite_% tables "TABLE"; they are
         // system tables, as the SQLite backend reports them.
         const bool sqlite = handles->sqliteDriver;
@@ -235,6 +258,12 @@ public:
     QString recordSourceForTable(const QString& table) override
     {
         auto handles = live();
+        std::lock_guard lock(handles->busy);
+        const QString dbms = namesAs_.isEmpty() ? infoText(handles->dbc, SQL_DBMS_NAME) : namesAs_;
+        if (catalogDialect(dbms) != CatalogDialect::None) {
+            const std::vector<CatalogTable> tables = catalog(handles);
+            return "select * from " + identifierForListed(table, tables, identifierRules(handles));
+        }
         SQLUSMALLINT identifierCase = SQL_IC_SENSITIVE;
         if (!SQL_SUCCEEDED(SQLGetInfoW(handles->dbc, SQL_IDENTIFIER_CASE, &identifierCase, sizeof identifierCase,
                                        nullptr)))
@@ -242,7 +271,6 @@ public:
         const UnquotedNames unquoted = identifierCase == SQL_IC_LOWER ? UnquotedNames::Lowered
                                      : identifierCase == SQL_IC_UPPER ? UnquotedNames::Uppered
                                                                       : UnquotedNames::KeptAsWritten;
-        const QString dbms = namesAs_.isEmpty() ? infoText(handles->dbc, SQL_DBMS_NAME) : namesAs_;
         // Asked only where brackets do not serve: MDBTools leaves its quote
         // character unterminated, and the driver manager reads on past it.
         const QString quote = dbmsTakesBrackets(dbms) ? QString() : infoText(handles->dbc, SQL_IDENTIFIER_QUOTE_CHAR);
@@ -274,6 +302,63 @@ private:
             throw wouldChangeTheDatabase(recordSource);
     }
 
+    // The rows of a catalog query, each value as text; nothing when failOk
+    // and the server refuses it. Nothing of it is kept on a read-only
+    // connection, whose transaction it ends.
+    static std::optional<std::vector<QStringList>> rowsOf(const std::shared_ptr<OdbcHandles>& handles,
+                                                          const QString& text, bool failOk = false)
+    {
+        std::vector<QStringList> rows;
+        try {
+            OdbcStatement statement(handles);
+            statement.checked(execDirect(*handles, statement.stmt, text), "Reading the catalog");
+            SQLSMALLINT columns = 0;
+            SQLNumResultCols(statement.stmt, &columns);
+            for (;;) {
+                const SQLRETURN rc = SQLFetch(statement.stmt);
+                if (rc == SQL_NO_DATA)
+                    break;
+                statement.checked(rc, "Reading the catalog");
+                QStringList row;
+                for (SQLSMALLINT c = 1; c <= columns; ++c)
+                    row << column(statement, static_cast<SQLUSMALLINT>(c));
+                rows.push_back(row);
+            }
+        } catch (const Error&) {
+            handles->rollback();
+            if (failOk)
+                return std::nullopt;
+            throw;
+        }
+        handles->rollback();
+        return rows;
+    }
+
+    static std::vector<CatalogTable> catalog(const std::shared_ptr<OdbcHandles>& handles)
+    {
+        const bool postgres = catalogDialect(infoText(handles->dbc, SQL_DBMS_NAME)) == CatalogDialect::Postgres;
+        std::vector<CatalogTable> tables;
+        const auto rows = rowsOf(handles, postgres ? PostgresCatalogStatement : MariadbCatalogStatement);
+        for (const QStringList& row : *rows)
+            tables.push_back({row[0], row[1], row[2], row[3] == "1"});
+        return tables;
+    }
+
+    // Asked once: the words do not change while the server runs.
+    const IdentifierRules& identifierRules(const std::shared_ptr<OdbcHandles>& handles)
+    {
+        if (!rules_) {
+            const bool postgres = catalogDialect(infoText(handles->dbc, SQL_DBMS_NAME)) == CatalogDialect::Postgres;
+            const auto rows =
+                rowsOf(handles, postgres ? PostgresReservedWordsStatement : MariadbKeywordsStatement, !postgres);
+            QStringList words;
+            for (const QStringList& row : rows.value_or(std::vector<QStringList>{}))
+                words << row[0];
+            rules_ = postgres ? postgresIdentifierRules(words) : mariadbIdentifierRules(words, rows.has_value());
+        }
+        return *rules_;
+    }
+
     static QString column(OdbcStatement& statement, SQLUSMALLINT n)
     {
         SQLWCHAR buffer[1024] = {};
@@ -289,6 +374,7 @@ private:
     mutable std::mutex handlesMutex_;
     std::shared_ptr<OdbcHandles> handles_;
     QString namesAs_;
+    std::optional<IdentifierRules> rules_;
 };
 
 // Where the server can refuse changes itself, it is asked to, so a change

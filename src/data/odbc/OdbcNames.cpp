@@ -2,8 +2,6 @@
 
 #include "data/connection/Connection.h"
 
-#include <QRegularExpression>
-
 namespace fq {
 
 bool dbmsTakesBrackets(const QString& dbmsName)
@@ -19,16 +17,10 @@ QString odbcRecordSource(const QString& table, const QString& dbmsName, const QS
 {
     if (dbmsTakesBrackets(dbmsName))
         return "select * from " + bracketedName(table, dbmsName);
-    static const QRegularExpression plain("^[A-Za-z_][A-Za-z0-9_]*$");
-    const bool keptBare = unquoted == UnquotedNames::KeptAsWritten
-                       || (unquoted == UnquotedNames::Lowered && table == table.toLower())
-                       || (unquoted == UnquotedNames::Uppered && table == table.toUpper());
-    if (keptBare && plain.match(table).hasMatch())
-        return "select * from " + table;
-    const QString q = quote.trimmed().isEmpty() ? QString("\"") : quote.trimmed();
-    QString escaped = table;
-    escaped.replace(q, q + q);
-    return "select * from " + q + escaped + q;
+    IdentifierRules rules;
+    rules.quote = quote;
+    rules.unquoted = unquoted;
+    return "select * from " + quotedIdentifier(table, rules);
 }
 
 } // namespace fq

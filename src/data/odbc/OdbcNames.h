@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/connection/TableNames.h"
+
 #include <QString>
 
 // How a table is named in a record source on an ODBC database.
@@ -7,10 +9,6 @@ namespace fq {
 
 // Whether the database accepts [name] for identifiers, by its SQL_DBMS_NAME.
 bool dbmsTakesBrackets(const QString& dbmsName);
-
-// What the database makes of a name written without quotes
-// (SQL_IDENTIFIER_CASE): PostgreSQL lowers it, some others raise it.
-enum class UnquotedNames { KeptAsWritten, Lowered, Uppered };
 
 // The record source for a table: "select * from [table]" where the database
 // accepts brackets (see bracketedName for a "]" in the name); otherwise a

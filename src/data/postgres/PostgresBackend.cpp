@@ -13,20 +13,11 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace fq {
 
 namespace {
-
-// The tables as PostgreSQL's ODBC driver lists them: every schema's but the
-// system's, by schema and name.
-const char* const TablesStatement =
-    "select c.relname, case c.relkind when 'v' then 'VIEW' when 'm' then 'MATVIEW'"
-    " when 'f' then 'FOREIGN TABLE' else 'TABLE' end"
-    " from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace"
-    " where c.relkind in ('r', 'p', 'v', 'm', 'f')"
-    " and n.nspname not in ('pg_catalog', 'information_schema') and n.nspname !~ '^pg_(toast|temp_)'"
-    " order by n.nspname, c.relname";
 
 // The digits money has after its decimal point under the session's
 // lc_monetary, which also decides how many of the stored digits are cents.
@@ -98,20 +89,9 @@ public:
 
     std::vector<TableInfo> tables() override
     {
-        auto session = live();
-        auto lock = session->acquire();
-        PGresult* result = PQexec(session->connection, TablesStatement);
-        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-            const QString failure = session->message(result);
-            PQclear(result);
-            throw Error(failure);
-        }
         std::vector<TableInfo> tables;
-        for (int r = 0; r < PQntuples(result); ++r)
-            tables.push_back({QString::fromUtf8(PQgetvalue(result, r, 0)), QString::fromUtf8(PQgetvalue(result, r, 1))});
-        PQclear(result);
-        if (session->readOnly && PQtransactionStatus(session->connection) != PQTRANS_IDLE)
-            session->run("rollback");
+        for (const CatalogTable& table : catalog())
+            tables.push_back({listedName(table), table.type});
         return tables;
     }
 
@@ -186,7 +166,11 @@ public:
         return fields;
     }
 
-    QString recordSourceForTable(const QString& table) override { return postgresRecordSource(table); }
+    QString recordSourceForTable(const QString& table) override
+    {
+        const std::vector<CatalogTable> tables = catalog();
+        return "select * from " + identifierForListed(table, tables, identifierRules());
+    }
 
     void close() override
     {
@@ -211,6 +195,50 @@ public:
     std::shared_ptr<PostgresSession> session() const { return session_; }
 
 private:
+    // The rows of a catalog query, each value as text.
+    std::vector<QStringList> rowsOf(const char* statement)
+    {
+        auto session = live();
+        auto lock = session->acquire();
+        PGresult* result = PQexec(session->connection, statement);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            const QString failure = session->message(result);
+            PQclear(result);
+            throw Error(failure);
+        }
+        std::vector<QStringList> rows;
+        for (int r = 0; r < PQntuples(result); ++r) {
+            QStringList row;
+            for (int c = 0; c < PQnfields(result); ++c)
+                row << QString::fromUtf8(PQgetvalue(result, r, c));
+            rows.push_back(row);
+        }
+        PQclear(result);
+        if (session->readOnly && PQtransactionStatus(session->connection) != PQTRANS_IDLE)
+            session->run("rollback");
+        return rows;
+    }
+
+    std::vector<CatalogTable> catalog()
+    {
+        std::vector<CatalogTable> tables;
+        for (const QStringList& row : rowsOf(PostgresCatalogStatement))
+            tables.push_back({row[0], row[1], row[2], row[3] == "1"});
+        return tables;
+    }
+
+    // Asked once: the words do not change while the server runs.
+    const IdentifierRules& identifierRules()
+    {
+        if (!rules_) {
+            QStringList words;
+            for (const QStringList& row : rowsOf(PostgresReservedWordsStatement))
+                words << row[0];
+            rules_ = postgresIdentifierRules(words);
+        }
+        return *rules_;
+    }
+
     std::shared_ptr<PostgresSession> live() const
     {
         if (!session_)
@@ -220,6 +248,7 @@ private:
 
     QString connectionString_;
     std::shared_ptr<PostgresSession> session_;
+    std::optional<IdentifierRules> rules_;
     std::mutex cancelMutex_;
 };
 

@@ -1,7 +1,6 @@
 #include "data/postgres/PostgresNames.h"
 
 #include "common/Error.h"
-#include "data/odbc/OdbcNames.h"
 
 #include <QStringList>
 
@@ -107,9 +106,29 @@ QString postgresReadBack(const ConnectionString& given, const PostgresReached& r
     return text;
 }
 
-QString postgresRecordSource(const QString& table)
+const char* const PostgresCatalogStatement =
+    "select n.nspname, c.relname, case c.relkind when 'v' then 'VIEW' when 'm' then 'MATVIEW'"
+    " when 'f' then 'FOREIGN TABLE' else 'TABLE' end,"
+    " case when n.nspname = current_schema() then 1 else 0 end"
+    " from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace"
+    " where c.relkind in ('r', 'p', 'v', 'm', 'f')"
+    " and n.nspname not in ('pg_catalog', 'information_schema') and n.nspname !~ '^pg_(toast|temp_)'"
+    " and pg_catalog.has_schema_privilege(n.oid, 'USAGE') and pg_catalog.has_table_privilege(c.oid, 'SELECT')"
+    " order by 4 desc, n.nspname, c.relname";
+
+// "R" reserved, "T" reserved but a function or type name: neither names a
+// table bare. The others ("U", "C") do.
+const char* const PostgresReservedWordsStatement =
+    "select word from pg_catalog.pg_get_keywords() where catcode in ('R', 'T')";
+
+IdentifierRules postgresIdentifierRules(const QStringList& reservedWords)
 {
-    return odbcRecordSource(table, "PostgreSQL", "\"", UnquotedNames::Lowered);
+    IdentifierRules rules;
+    rules.quote = "\"";
+    rules.unquoted = UnquotedNames::Lowered;
+    for (const QString& word : reservedWords)
+        rules.reserved.insert(word.toUpper());
+    return rules;
 }
 
 } // namespace fq

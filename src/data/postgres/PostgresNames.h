@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection/ConnectionString.h"
+#include "data/connection/TableNames.h"
 
 #include <QString>
 
@@ -35,8 +36,19 @@ struct PostgresReached {
 // name under any of its keys, as libpq settled it.
 QString postgresReadBack(const ConnectionString& given, const PostgresReached& reached);
 
-// The record source for a table: a plain lower-case name bare, any other in
-// double quotes, as PostgreSQL's ODBC driver has it named.
-QString postgresRecordSource(const QString& table);
+// The tables and views the user may read, of every schema but the system
+// ones, as four columns: schema, name, type ("TABLE", "VIEW", ...), and 1
+// for the first schema on the search path (the one a bare name finds
+// first), 0 for another. That schema's come first. Both paths run it, so
+// they list the same names.
+extern const char* const PostgresCatalogStatement;
+
+// The server's reserved words, one a row: a table of that name must be
+// quoted ("select * from select" does not read).
+extern const char* const PostgresReservedWordsStatement;
+
+// How PostgreSQL reads identifiers: a bare name lowered, "" quotes, and the
+// reserved words given.
+IdentifierRules postgresIdentifierRules(const QStringList& reservedWords);
 
 } // namespace fq

@@ -57,6 +57,10 @@ private:
     std::optional<std::stop_token> watched_;
 };
 
+// SQL as SQLite is given it: UTF-8, with the bytes of a name that is not
+// (read as fromPathBytes keeps them) as they were.
+QByteArray sqlText(const QString& text) { return holdsPathBytes(text) ? toPathBytes(text) : text.toUtf8(); }
+
 QString message(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 std::atomic<int> busyTimeoutOverride{0};
@@ -249,7 +253,7 @@ public:
     {
         sqlite3* db = handle();
         std::lock_guard lock(database_->busy);
-        const QByteArray sql = statement.toUtf8();
+        const QByteArray sql = sqlText(statement);
         const char* tail = sql.constData();
         const char* end = tail + sql.size();
         qint64 affected = -1;
@@ -275,11 +279,13 @@ public:
     {
         std::vector<TableInfo> result;
         Recordset rs = openRecordset(
-            "select name, case when name like 'sqlite\\_%' escape '\\' then 'SYSTEM TABLE' "
+            "select cast(name as blob), case when name like 'sqlite\\_%' escape '\\' then 'SYSTEM TABLE' "
             "else upper(type) end from sqlite_master where type in ('table', 'view') order by name",
             {});
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            result.push_back({rs.value(0).toString(), rs.value(1).toString()});
+            // A name need not be UTF-8: its bytes are kept, and go back
+            // as they are in its record source.
+            result.push_back({fromPathBytes(rs.value(0).toByteArray()), rs.value(1).toString()});
         return result;
     }
 
@@ -332,7 +338,7 @@ public:
         if (statementCount(recordSource, "SQLite") > 1)
             throw holdsMoreThanOneStatement(recordSource);
         lock.lock();
-        const QByteArray sql = recordSource.toUtf8();
+        const QByteArray sql = sqlText(recordSource);
         const char* end = sql.constData() + sql.size();
         const char* tail = nullptr;
         sqlite3_stmt* stmt = nullptr;

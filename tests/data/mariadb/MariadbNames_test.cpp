@@ -62,24 +62,6 @@ TEST(MariadbNames, TheStringReadBackHoldsNoPasswordAndWhatWasSettled)
         EXPECT_EQ(c.expected, fq::mariadbReadBack(fq::ConnectionString(c.given), reached)) << c.given;
 }
 
-TEST(MariadbNames, PlainNamesAreBareAndOthersInBackticks)
-{
-    struct Case {
-        const char* table;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"orders", "select * from orders"},
-        {"Customers", "select * from Customers"},
-        {"order items", "select * from `order items`"},
-        {"say `hi`", "select * from `say ``hi```"},
-        {"Ørsted", "select * from `Ørsted`"},
-        {"1st", "select * from `1st`"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(QString::fromUtf8(c.expected), fq::mariadbRecordSource(QString::fromUtf8(c.table))) << c.table;
-}
-
 TEST(MariadbNames, BothProvidersChooseTheBackend)
 {
     for (const char* text : {"Provider=MariaDB", "provider = mysql ", "Provider=MYSQL;Server=h"}) {

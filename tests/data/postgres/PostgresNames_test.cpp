@@ -62,13 +62,6 @@ TEST(PostgresNames, TheStringReadBackHasNoPasswordAndNamesTheServerReached)
         EXPECT_EQ(c.readBack, fq::postgresReadBack(fq::ConnectionString(c.given), reached)) << c.given;
 }
 
-TEST(PostgresNames, RecordSourcesQuoteWhatPostgresqlWouldFold)
-{
-    EXPECT_EQ("select * from orders", fq::postgresRecordSource("orders"));
-    EXPECT_EQ("select * from \"Customers\"", fq::postgresRecordSource("Customers"));
-    EXPECT_EQ("select * from \"say \"\"hi\"\"\"", fq::postgresRecordSource("say \"hi\""));
-}
-
 TEST(PostgresNames, TheProviderChoosesTheNativeBackend)
 {
     EXPECT_EQ(fq::ConnectionString::Backend::Postgres,
