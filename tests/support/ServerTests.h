@@ -55,6 +55,30 @@ inline void expectTheTableList(const QString& connection, const QStringList& tab
     EXPECT_EQ(named(names), named(QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts)));
 }
 
+// `formquill tables` on connection lists exactly the names of expected, in
+// that order (of those starting with prefix, where one is given: other
+// tests' tables come and go beside them), and each name, given back to
+// --table, exports its own table: one column n holding the number given.
+inline void expectEachListedNameExportsItsOwnTable(const QString& connection,
+                                                   const std::vector<std::pair<QString, int>>& expected,
+                                                   const QString& prefix = {})
+{
+    const Outcome run = runFormquill({"tables", "--connection", connection});
+    ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+    QStringList names;
+    for (const auto& [name, n] : expected)
+        names << name;
+    QStringList listed = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
+    listed.removeIf([&](const QString& name) { return !name.startsWith(prefix); });
+    EXPECT_EQ(names, listed) << connection.toStdString();
+    for (const auto& [name, n] : expected) {
+        const Outcome exported = runFormquill({"export", "--connection", connection, "--table", name, "--output", "-"});
+        EXPECT_EQ(0, exported.exitCode) << name.toStdString() << ": " << exported.err.toStdString();
+        EXPECT_EQ("n\r\n" + QByteArray::number(n) + "\r\n", exported.out) << name.toStdString() << " on "
+                                                                          << connection.toStdString();
+    }
+}
+
 // What the real binary exports of source under a German locale, in each
 // format, to standard output: the bytes given for it.
 inline void expectGermanExports(const QString& connection, const QString& source,

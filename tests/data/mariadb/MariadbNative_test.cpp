@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -99,6 +100,51 @@ TEST_F(MariadbNative, TheTableListLeavesViewsOut)
                                {"native_kinds", "native_exact", QString::fromUtf8("Ørsted"), "native `hi`",
                                 "native items"},
                                {"native_view"});
+}
+
+// The connected database's tables bare, names that are keywords or cannot
+// be read bare quoted, and without a database every database's but the
+// server's own, as database.table: on both paths each listed name opens
+// its own table.
+TEST_F(MariadbNative, EveryListedTableOfEveryDatabaseOpens)
+{
+    auto server = fq::Connection::open(nativeConnection());
+    for (const char* statement : {
+             "drop database if exists fq_names", "drop database if exists fq_names_other",
+             "create database fq_names", "create database fq_names_other",
+             "create table fq_names.`select` (n int)", "insert into fq_names.`select` values (1)",
+             "create table fq_names.`with space` (n int)", "insert into fq_names.`with space` values (2)",
+             "create table fq_names.CamelCase (n int)", "insert into fq_names.CamelCase values (3)",
+             "create table fq_names.status (n int)", "insert into fq_names.status values (4)",
+             "create table fq_names.`a.b` (n int)", "insert into fq_names.`a.b` values (5)",
+             "create view fq_names.v as select 1 as n",
+             "create table fq_names_other.`select` (n int)", "insert into fq_names_other.`select` values (6)",
+             "create table fq_names_other.t (n int)", "insert into fq_names_other.t values (7)",
+         })
+        server->execute(statement);
+    const std::vector<std::pair<QString, int>> connected = {
+        {"a.b", 5}, {"CamelCase", 3}, {"select", 1}, {"status", 4}, {"with space", 2},
+    };
+    const std::vector<std::pair<QString, int>> everyDatabase = {
+        {"fq_names.a.b", 5},         {"fq_names.CamelCase", 3}, {"fq_names.select", 1}, {"fq_names.status", 4},
+        {"fq_names.with space", 2}, {"fq_names_other.select", 6}, {"fq_names_other.t", 7},
+    };
+    for (const QString& connection : {nativeConnection(), odbcConnection()}) {
+        fqtest::expectEachListedNameExportsItsOwnTable(QString(connection).replace("Database=fqtest;", "Database=fq_names;"),
+                                                       connected);
+        const QString noDatabase = QString(connection).replace("Database=fqtest;", "");
+        ASSERT_NE(noDatabase, connection);
+        fqtest::expectEachListedNameExportsItsOwnTable(noDatabase, everyDatabase, "fq_names");
+        // The server's own databases are left out.
+        const QStringList names = fq::listTables(noDatabase);
+        EXPECT_FALSE(names.contains("mysql.user"));
+        EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const QString& name) {
+            return name.startsWith("information_schema.") || name.startsWith("performance_schema.")
+                || name.startsWith("sys.") || name.startsWith("mysql.");
+        })) << names.join(", ").toStdString();
+    }
+    server->execute("drop database fq_names");
+    server->execute("drop database fq_names_other");
 }
 
 TEST_F(MariadbNative, RecordSourcesForTablesAreTheOdbcOnes)

@@ -147,6 +147,50 @@ TEST_F(PostgresNative, RecordSourcesForTablesAreTheOdbcOnes)
         EXPECT_EQ(fq::recordSourceForTable(odbcConnection(), table), fq::recordSourceForTable(nativeConnection(), table));
 }
 
+// pgbench's tables beside the same name in another schema, names the server
+// folds, reserves or cannot read bare, and a schema the user may not use:
+// on both paths every name listed opens its own table.
+TEST_F(PostgresNative, EveryListedTableOfEverySchemaOpens)
+{
+    auto server = fq::Connection::open(nativeConnection());
+    server->execute("drop database if exists fq_schemas with (force)");
+    server->execute("drop role if exists fq_schemas_reader");
+    server->execute("create database fq_schemas");
+    const QString database = QString(nativeConnection()).replace("Database=fqtest;", "Database=fq_schemas;");
+    ASSERT_NE(database, nativeConnection());
+    fq::Connection::open(database)->execute(
+        "create table pgbench_branches (n int); insert into pgbench_branches values (1);"
+        "create table pgbench_accounts (n int); insert into pgbench_accounts values (2);"
+        "create schema other; create table other.pgbench_branches (n int); insert into other.pgbench_branches values (3);"
+        "create schema \"Other Schema\"; create table \"Other Schema\".\"CamelCase\" (n int);"
+        "insert into \"Other Schema\".\"CamelCase\" values (4);"
+        "create table \"CamelCase\" (n int); insert into \"CamelCase\" values (5);"
+        "create table \"select\" (n int); insert into \"select\" values (6);"
+        "create table \"with space\" (n int); insert into \"with space\" values (7);"
+        "create table \"a.b\" (n int); insert into \"a.b\" values (8);"
+        "create table \"left\" (n int); insert into \"left\" values (9);"
+        "create view v as select 1 as n;"
+        "create schema locked; create table locked.t (n int); insert into locked.t values (10);"
+        "create role fq_schemas_reader login; grant select on all tables in schema public to fq_schemas_reader;"
+        "grant usage on schema other to fq_schemas_reader; grant select on other.pgbench_branches to fq_schemas_reader;");
+    const std::vector<std::pair<QString, int>> everyTable = {
+        {"CamelCase", 5}, {"a.b", 8}, {"left", 9}, {"pgbench_accounts", 2}, {"pgbench_branches", 1},
+        {"select", 6}, {"with space", 7}, {"Other Schema.CamelCase", 4}, {"locked.t", 10}, {"other.pgbench_branches", 3},
+    };
+    const QString odbc = QString(odbcConnection()).replace("Database=fqtest;", "Database=fq_schemas;");
+    for (const QString& connection : {database, odbc})
+        fqtest::expectEachListedNameExportsItsOwnTable(connection, everyTable);
+    // The reader sees only what it may read, and not locked.t at all.
+    for (QString connection : {database, odbc}) {
+        connection.replace("Uid=postgres;", "Uid=fq_schemas_reader;").replace("User ID=postgres;", "User ID=fq_schemas_reader;");
+        fqtest::expectEachListedNameExportsItsOwnTable(
+            connection, {{"CamelCase", 5}, {"a.b", 8}, {"left", 9}, {"pgbench_accounts", 2}, {"pgbench_branches", 1},
+                         {"select", 6}, {"with space", 7}, {"other.pgbench_branches", 3}});
+    }
+    server->execute("drop database fq_schemas with (force)");
+    server->execute("drop role fq_schemas_reader");
+}
+
 // One table opened both ways: the same fields, types, defined sizes and
 // values, cell by cell.
 TEST_F(PostgresNative, ATableReadsAsThroughOdbc)
