@@ -6,6 +6,7 @@
 #include "app/forms/FrmTable.h"
 #include "app/forms/MDIForm1.h"
 #include "data/connection/Connection.h"
+#include "support/SqliteFixture.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -184,6 +185,32 @@ private slots:
         QVERIFY(settled(picker));
         QTRY_COMPARE(grid->Adodc1->Caption(), QString("6 records"));
         QCOMPARE(connectionsOpenedForTesting() - before, 1);
+    }
+
+    // One line a name, in the form `tables` prints; Open reads the table itself.
+    void aNameWithALineBreakShowsOnOneLineAndOpens()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("names.db");
+        fqtest::makeSqliteFile(path, "create table \"line\nbreak\" (n); insert into \"line\nbreak\" values (1);"
+                                     "create table \"line\" (n);");
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        auto* grid = new FrmGrid(s.services, &main);
+        FrmTable picker(s.services, &main, &main);
+        picker.ConnectionString = sqlite(path);
+        picker.FormGrid = grid;
+        picker.Form_Load();
+        QVERIFY(settled(picker));
+        QCOMPARE(listed(picker), QStringList({"line", "line\\nbreak"}));
+        picker.ListTable->setCurrentRow(1);
+        picker.cmdOpen_Click();
+        QVERIFY(settled(picker));
+        QCOMPARE(grid->Adodc1->RecordSource(), QString("select * from [line\nbreak]"));
+        QTRY_COMPARE(grid->Adodc1->Caption(), QString("1 records"));
+        QVERIFY(s.prompter.asked().empty());
     }
 
     void openLoadsTheTableIntoTheGridWindow()
