@@ -285,7 +285,7 @@ TEST_F(HostileInput, NamesWithBracketsQuotesAndControlCharacters)
     EXPECT_TRUE(injected.err.contains("no such table")) << injected.err.toStdString();
     EXPECT_FALSE(fqtest::readBytes(file("y.txt")).contains("secret"));
 
-    // The other names go into the generated text as they are.
+    // The other names go into the generated text, their quotes doubled inside its strings.
     const CommandRun exported = formquill({"export", "--connection", connection, "--table", "say \"hi\"", "--output",
                                            file("hi.txt")});
     ASSERT_TRUE(exported.finished);
@@ -298,7 +298,8 @@ TEST_F(HostileInput, NamesWithBracketsQuotesAndControlCharacters)
     ASSERT_TRUE(form.finished);
     EXPECT_EQ(0, form.exitCode) << form.err.toStdString();
     const QByteArray text = fqtest::readBytes(file("hi.frm"));
-    EXPECT_TRUE(text.contains("select * from [say \"hi\"]")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"(SQL = "select * from [say ""hi""]")")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"(Text            =   "q""uote:")")) << text.toStdString();
     EXPECT_TRUE(text.contains("bell\x07")) << text.toStdString();
 }
 

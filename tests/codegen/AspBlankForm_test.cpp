@@ -66,8 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AspBlankFormGolden, ::testing::Values(
     GoldenCase{"three-fields", {"ID", "Name", "Price"}, "Provider=SQLite;Data Source=/srv/shop.db",
                "select * from [Products]"},
     GoldenCase{"twelve-fields", twelveNames(), "DSN=shop", "select * from [Wide]"},
-    // Names, connection string and source go in verbatim: nothing escaped or doubled.
-    GoldenCase{"names-verbatim", {"Order ID", "R&D", "a<b", "Größe"},
+    // Names go into the HTML text as they are and into save.asp's strings unchanged, holding no
+    // quote; the quotes of the connection string and the source are doubled in theirs.
+    GoldenCase{"names-as-text-quotes-doubled", {"Order ID", "R&D", "a<b", "Größe"},
                "Provider=SQLite;Data Source=\"/srv/my shop.db\"",
                "select \"x\" from [T]"}),
     fqtest::goldenCaseName);
