@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AspBlankFormGolden, ::testing::Values(
     // quote; the quotes of the connection string and the source are doubled in theirs.
     GoldenCase{"names-as-text-quotes-doubled", {"Order ID", "R&D", "a<b", "Größe"},
                "Provider=SQLite;Data Source=\"/srv/my shop.db\"",
-               "select \"x\" from [T]"}),
+               "select \"x\" from [T]"},
+    // A quote in a name: the label shows it as it is; save.asp's string doubles it.
+    GoldenCase{"quote-in-field-name", {"Say \"Hi\""}, "DSN=shop", "select * from [Orders]"}),
     fqtest::goldenCaseName);
 
 TEST_F(AspBlankFormTest, SavePageIsAlwaysSaveAspBesideThePage)

@@ -63,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebReportGolden, ::testing::Values(
     // string and the source are doubled in the script's strings.
     GoldenCase{"names-as-text-quotes-doubled", {"Order ID", "R&D", "a<b", "Größe"},
                "Provider=SQLite;Data Source=\"/srv/my shop.db\"",
-               "select \"x\", y from [T] where y < 3 & 1"}),
+               "select \"x\", y from [T] where y < 3 & 1"},
+    // Line breaks leave the script's strings and join them again (CR LF as vbCrLf, a lone
+    // LF as vbLf); the HTML text keeps them as they are.
+    GoldenCase{"line-breaks-in-source-and-connection", {"ID"}, "DSN=shop;\nUID=me",
+               "select *\r\nfrom [Orders]\r\nwhere City = \"Bern\""}),
     fqtest::goldenCaseName);
 
 TEST_F(WebReportTest, MissingFolderFailsWithTheFileNamed)
