@@ -113,11 +113,12 @@ void requireValuesHaveForms(const GeneratorKind& kind, GeneratedCode code, const
     }
     if (code != GeneratedCode::AspPages)
         return;
-    // The connection string is not shown: it may hold a password.
-    requireNoScriptMark(kind, "the connection string", connectionString);
-    requireNoScriptMark(kind, "the record source " + shown(recordset.source()), recordset.source());
+    // A name is told first: a source naming it holds its mark too.
     for (const Field& field : recordset.fields())
         requireNoScriptMark(kind, "the field name " + shown(field.name), field.name);
+    requireNoScriptMark(kind, "the record source " + shown(recordset.source()), recordset.source());
+    // The connection string is not shown: it may hold a password.
+    requireNoScriptMark(kind, "the connection string", connectionString);
 }
 
 } // namespace fq
