@@ -333,6 +333,40 @@ TEST_F(HostileInput, AFieldNameWindows1252CannotHoldStopsEveryGeneratorBeforeItW
     EXPECT_TRUE(QDir(file("site")).isEmpty());
 }
 
+// A name that no line of the generated code could hold: the command fails
+// naming it, and writes nothing, the user's file at the target included.
+TEST_F(HostileInput, ANameWithNoFormInTheCodeStopsTheGeneratorBeforeItWrites)
+{
+    const QString db = database("marks.db",
+                                "create table marks (id integer, \"a%>b\" text);"
+                                "create table breaks (id integer, \"two\nlines\" text);");
+    const QString connection = fqtest::sqliteConnection(db);
+    QDir(folder.path()).mkdir("marks");
+    const struct {
+        const char* kind;
+        const char* table;
+        const char* target;
+        const char* said;
+    } cases[] = {
+        {"asp-spreadsheet-site", "marks", "marks", R"(asp-spreadsheet-site cannot write the field name "a%>b")"},
+        {"vb-lookup-form", "breaks", "l.frm", R"(vb-lookup-form cannot write the field name "two\nlines")"},
+    };
+    for (const auto& c : cases) {
+        const QString target = file(c.target);
+        if (!QFileInfo(target).isDir())
+            fqtest::writeBytes(target, "mine");
+        const CommandRun run =
+            formquill({"generate", c.kind, "--connection", connection, "--table", c.table, "--output", target});
+        ASSERT_TRUE(run.finished) << c.kind;
+        EXPECT_EQ(1, run.exitCode) << c.kind;
+        EXPECT_TRUE(run.err.contains(c.said)) << c.kind << ": " << run.err.toStdString();
+        if (!QFileInfo(target).isDir()) {
+            EXPECT_EQ(QByteArray("mine"), fqtest::readBytes(target)) << c.kind;
+        }
+    }
+    EXPECT_TRUE(QDir(file("marks")).isEmpty());
+}
+
 } // namespace
 
 namespace {
