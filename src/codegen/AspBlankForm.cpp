@@ -1,6 +1,7 @@
 #include "codegen/AspBlankForm.h"
 
 #include "codegen/Templates.h"
+#include "codegen/ValueForms.h"
 
 namespace fq {
 
@@ -8,6 +9,7 @@ std::vector<GeneratedFile> BuildASPBlankForm(const GeneratorKind& kind, const QS
                                              const Recordset& clone, const GenerationContext& context)
 {
     requireWindows1252Inputs(connectionString, clone);
+    requireValuesHaveForms(kind, GeneratedCode::AspPages, connectionString, clone);
     TemplateValues values = recordSourceValues(connectionString, clone);
     values.set("stamp", templateText(htmlStampLine(context)));
     // Both pages show the same values; save.asp, known as WriteSavePage, comes second.

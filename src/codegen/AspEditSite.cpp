@@ -1,6 +1,7 @@
 #include "codegen/AspEditSite.h"
 
 #include "codegen/Templates.h"
+#include "codegen/ValueForms.h"
 
 namespace fq {
 
@@ -27,6 +28,7 @@ std::vector<GeneratedFile> BuildASPEditForm(const GeneratorKind& kind, const QSt
                                             const Recordset& clone, const GenerationContext& context)
 {
     requireWindows1252Inputs(connectionString, clone);
+    requireValuesHaveForms(kind, GeneratedCode::AspPages, connectionString, clone);
     const TemplateValues values = recordSourceValues(connectionString, clone);
     std::vector<GeneratedFile> files;
     for (const SitePage& page : aspEditSitePages())

@@ -1,6 +1,7 @@
 #include "codegen/AspSpreadsheetSite.h"
 
 #include "codegen/Templates.h"
+#include "codegen/ValueForms.h"
 #include "common/Error.h"
 #include "common/ProgramFolder.h"
 
@@ -94,6 +95,7 @@ std::vector<GeneratedFile> BuildASPSpreadsheet(const GeneratorKind& kind, const 
                                                const Recordset& clone, const GenerationContext& context)
 {
     requireWindows1252Inputs(connectionString, clone);
+    requireValuesHaveForms(kind, GeneratedCode::AspPages, connectionString, clone);
     std::vector<GeneratedFile> files;
     for (const SitePage& page : aspSpreadsheetSitePages()) {
         const TemplateValues values = page.fileName == EditPage

@@ -1,5 +1,6 @@
 #include "codegen/Templates.h"
 
+#include "codegen/ValueForms.h"
 #include "codegen/WriteFiles.h"
 #include "common/Encoding.h"
 #include "common/Error.h"
@@ -384,12 +385,19 @@ TemplateValues templateText(const QString& text)
     return TemplateValues(QString(text).replace(QChar('\n'), ValueLineFeed).toStdString());
 }
 
+void setValueAndForms(TemplateValues& values, const std::string& key, const QString& value)
+{
+    values.set(key, templateText(value));
+    for (const ValueForm& form : valueForms())
+        values.set(key + form.suffix, templateText(form.write(value)));
+}
+
 TemplateValues fieldValues(const Recordset& recordset, int index)
 {
     const Field& field = recordset.field(index);
     TemplateValues values;
     values.set("index", templateNumber(index));
-    values.set("name", templateText(field.name));
+    setValueAndForms(values, "name", field.name);
     values.set("typeCode", templateNumber(field.type));
     values.set("definedSize", templateNumber(field.definedSize));
     return values;
@@ -398,8 +406,8 @@ TemplateValues fieldValues(const Recordset& recordset, int index)
 TemplateValues recordSourceValues(const QString& connectionString, const Recordset& recordset)
 {
     TemplateValues values;
-    values.set("connectionString", templateText(connectionString));
-    values.set("recordSource", templateText(recordset.source()));
+    setValueAndForms(values, "connectionString", connectionString);
+    setValueAndForms(values, "recordSource", recordset.source());
     TemplateList fields;
     for (int i = 0; i < recordset.fieldCount(); ++i)
         fields.push_back(fieldValues(recordset, i));

@@ -67,12 +67,18 @@ GeneratedFile renderFile(const QString& path, const QString& relativePath, const
 // paths kept are returned.
 QStringList exportBuiltInTemplates(const QString& folder);
 
-// One field as every template sees it: "index" (from 0), "name", "typeCode"
-// (the field's type number) and "definedSize". Generators add their own.
+// A value from the data source under key, as it is, and under key + each
+// suffix of valueForms() in that form: "name", "nameInVb",
+// "nameInUrlInAttribute", ...
+void setValueAndForms(TemplateValues& values, const std::string& key, const QString& value);
+
+// One field as every template sees it: "index" (from 0), "name" with its
+// forms (setValueAndForms), "typeCode" (the field's type number) and
+// "definedSize". Generators add their own.
 TemplateValues fieldValues(const Recordset& recordset, int index);
 
-// What most templates show: "connectionString", "recordSource", and
-// "fields", each field's fieldValues.
+// What most templates show: "connectionString" and "recordSource", each
+// with its forms, and "fields", each field's fieldValues.
 TemplateValues recordSourceValues(const QString& connectionString, const Recordset& recordset);
 
 // A number as a template value.

@@ -1,6 +1,7 @@
 #include "codegen/VbEditForm.h"
 
 #include "codegen/Templates.h"
+#include "codegen/ValueForms.h"
 #include "common/Error.h"
 
 namespace fq {
@@ -44,6 +45,7 @@ std::vector<GeneratedFile> ExportVisualBasicEditForm(const GeneratorKind& kind, 
                                                      const Recordset& clone, const GenerationContext& context)
 {
     requireWindows1252Inputs(connectionString, clone);
+    requireValuesHaveForms(kind, GeneratedCode::VisualBasicForm, connectionString, clone);
     requireFieldRowsFit(clone.fieldCount());
     TemplateValues values = recordSourceValues(connectionString, clone);
     values.set("fields", fieldRows(clone));

@@ -1,6 +1,7 @@
 #include "codegen/VbLookupForm.h"
 
 #include "codegen/Templates.h"
+#include "codegen/ValueForms.h"
 
 namespace fq {
 
@@ -34,6 +35,7 @@ std::vector<GeneratedFile> ExportVisualBasicLookupForm(const GeneratorKind& kind
                                                        const Recordset& clone, const GenerationContext& context)
 {
     requireWindows1252Inputs(connectionString, clone);
+    requireValuesHaveForms(kind, GeneratedCode::VisualBasicForm, connectionString, clone);
     TemplateValues values = recordSourceValues(connectionString, clone);
     values.set("fieldCount", templateNumber(clone.fieldCount()));
     values.set("fields", columnHeaders(clone));

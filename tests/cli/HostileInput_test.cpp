@@ -287,7 +287,7 @@ TEST_F(HostileInput, NamesWithBracketsQuotesAndControlCharacters)
     EXPECT_TRUE(injected.err.contains("no such table")) << injected.err.toStdString();
     EXPECT_FALSE(fqtest::readBytes(file("y.txt")).contains("secret"));
 
-    // The other names go into the generated text as they are.
+    // The other names go into the generated text, their quotes doubled inside its strings.
     const CommandRun exported = formquill({"export", "--connection", connection, "--table", "say \"hi\"", "--output",
                                            file("hi.txt")});
     ASSERT_TRUE(exported.finished);
@@ -300,7 +300,8 @@ TEST_F(HostileInput, NamesWithBracketsQuotesAndControlCharacters)
     ASSERT_TRUE(form.finished);
     EXPECT_EQ(0, form.exitCode) << form.err.toStdString();
     const QByteArray text = fqtest::readBytes(file("hi.frm"));
-    EXPECT_TRUE(text.contains("select * from [say \"hi\"]")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"(SQL = "select * from [say ""hi""]")")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"(Text            =   "q""uote:")")) << text.toStdString();
     EXPECT_TRUE(text.contains("bell\x07")) << text.toStdString();
 }
 
@@ -332,6 +333,40 @@ TEST_F(HostileInput, AFieldNameWindows1252CannotHoldStopsEveryGeneratorBeforeItW
         }
     }
     EXPECT_TRUE(QDir(file("site")).isEmpty());
+}
+
+// A name that no line of the generated code could hold: the command fails
+// naming it, and writes nothing, the user's file at the target included.
+TEST_F(HostileInput, ANameWithNoFormInTheCodeStopsTheGeneratorBeforeItWrites)
+{
+    const QString db = database("marks.db",
+                                "create table marks (id integer, \"a%>b\" text);"
+                                "create table breaks (id integer, \"two\nlines\" text);");
+    const QString connection = fqtest::sqliteConnection(db);
+    QDir(folder.path()).mkdir("marks");
+    const struct {
+        const char* kind;
+        const char* table;
+        const char* target;
+        const char* said;
+    } cases[] = {
+        {"asp-spreadsheet-site", "marks", "marks", R"(asp-spreadsheet-site cannot write the field name "a%>b")"},
+        {"vb-lookup-form", "breaks", "l.frm", R"(vb-lookup-form cannot write the field name "two\nlines")"},
+    };
+    for (const auto& c : cases) {
+        const QString target = file(c.target);
+        if (!QFileInfo(target).isDir())
+            fqtest::writeBytes(target, "mine");
+        const CommandRun run =
+            formquill({"generate", c.kind, "--connection", connection, "--table", c.table, "--output", target});
+        ASSERT_TRUE(run.finished) << c.kind;
+        EXPECT_EQ(1, run.exitCode) << c.kind;
+        EXPECT_TRUE(run.err.contains(c.said)) << c.kind << ": " << run.err.toStdString();
+        if (!QFileInfo(target).isDir()) {
+            EXPECT_EQ(QByteArray("mine"), fqtest::readBytes(target)) << c.kind;
+        }
+    }
+    EXPECT_TRUE(QDir(file("marks")).isEmpty());
 }
 
 } // namespace

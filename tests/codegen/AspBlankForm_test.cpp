@@ -66,10 +66,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, AspBlankFormGolden, ::testing::Values(
     GoldenCase{"three-fields", {"ID", "Name", "Price"}, "Provider=SQLite;Data Source=/srv/shop.db",
                "select * from [Products]"},
     GoldenCase{"twelve-fields", twelveNames(), "DSN=shop", "select * from [Wide]"},
-    // Names, connection string and source go in verbatim: nothing escaped or doubled.
-    GoldenCase{"names-verbatim", {"Order ID", "R&D", "a<b", "Größe"},
+    // Names go into the HTML text as they are and into save.asp's strings unchanged, holding no
+    // quote; the quotes of the connection string and the source are doubled in theirs.
+    GoldenCase{"names-as-text-quotes-doubled", {"Order ID", "R&D", "a<b", "Größe"},
                "Provider=SQLite;Data Source=\"/srv/my shop.db\"",
-               "select \"x\" from [T]"}),
+               "select \"x\" from [T]"},
+    // A quote in a name: the label shows it as it is; save.asp's string doubles it.
+    GoldenCase{"quote-in-field-name", {"Say \"Hi\""}, "DSN=shop", "select * from [Orders]"}),
     fqtest::goldenCaseName);
 
 TEST_F(AspBlankFormTest, SavePageIsAlwaysSaveAspBesideThePage)

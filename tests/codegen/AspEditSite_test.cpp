@@ -83,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AspEditSiteGolden, ::testing::Values(
     GoldenCase{"one-field", {"ID"}, Connection, Source},
     GoldenCase{"three-fields", {"ID", "Name", "Price"}, Connection, Source},
     GoldenCase{"twelve-fields", twelveNames(), Connection, Source},
-    // Names go into the labels verbatim.
-    GoldenCase{"names-verbatim", {"Order ID", "R&D", "a<b", "Größe"}, Connection, Source},
-    // Default.asp holds the connection string and the source verbatim, quotes and all.
+    // Names go into the labels, HTML text, as they are.
+    GoldenCase{"names-as-label-text", {"Order ID", "R&D", "a<b", "Größe"}, Connection, Source},
+    // Default.asp holds the connection string and the source with their quotes doubled.
     GoldenCase{"quotes-in-connection", {"a"}, "Provider=SQLite;Data Source=\"/srv/my shop.db\"",
                "select \"a\" from [T] where b < 3 & c > 1"}),
     fqtest::goldenCaseName);

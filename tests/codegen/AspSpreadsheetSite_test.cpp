@@ -89,6 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"First Name", fq::adVarWChar, 255}},
                    "DSN=shop",
                    "select * from [Customers]",
+                   ","},
+        // The sort link carries the name in its URL's query, %22 and %26; the option, the
+        // heading and the comments show it as it is; database.asp doubles the source's quotes.
+        GoldenCase{"quote-and-ampersand-in-name",
+                   {{"Say \"R&D\"", fq::adVarWChar, 255}},
+                   "DSN=shop",
+                   "select * from \"CamelCase\"",
                    ","}),
     goldenCaseName);
 

@@ -141,14 +141,14 @@ TEST_F(TemplatesTest, TextWindows1252CannotHoldIsRefusedBeforeWriting)
     EXPECT_FALSE(QFileInfo::exists(target + ".partial"));
 }
 
-// A line break inside a field name is the name's own: it is written as it
-// is, as the line writers before the templates wrote it, not as a line end.
+// A line break inside a value is the value's own: where the value stands as
+// it is (HTML text), it is written as it is, not as a line end.
 TEST_F(TemplatesTest, ALineBreakInAValueIsWrittenAsItIs)
 {
-    const fq::Recordset recordset = fqtest::fieldsRecordset({{"two\nlines", fq::adInteger, 4}}, "t");
+    const fq::Recordset recordset = fqtest::fieldsRecordset({{"id", fq::adInteger, 4}}, "select *\nfrom t");
     fq::runGenerator(fqtest::generatorKind("web-report"), "DSN=x", recordset, dir.filePath("Report.asp"),
                      fqtest::fixedContext());
-    EXPECT_TRUE(readBytes(dir.filePath("Report.asp")).contains("\r\n    <td bgcolor=\"#999999\">two\nlines&nbsp</td>\r\n"));
+    EXPECT_TRUE(readBytes(dir.filePath("Report.asp")).contains("\r\n<title>select *\nfrom t</title>\r\n"));
     userTemplate("t/value.mustache", "[{{title}}]\n");
     fq::TemplateValues values;
     values.set("title", fq::templateText("a\nb"));

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Source},
         // The widest form there is: the last row at Top 32400.
         GoldenCase{"sixty-eight-fields", numberedFields(68), Connection, Source},
-        // Quotes in the connection string, the source and a field name are written as they are.
+        // Quotes in the connection string, the source and a field name are doubled in their strings.
         GoldenCase{"quotes-in-values",
                    {{R"(say "hi")", fq::adWChar, 4}},
                    R"(Provider=SQLite;Data Source="/data/my shop.db")",
@@ -96,16 +96,16 @@ TEST_F(VbEditFormTest, SixtyNinthFieldFailsBeforeTheFileIsOpened)
     EXPECT_FALSE(QFileInfo::exists(path + ".partial"));
 }
 
-TEST_F(VbEditFormTest, QuotesInValuesAreWrittenVerbatim)
+TEST_F(VbEditFormTest, QuotesInValuesAreDoubledInTheirStrings)
 {
     const QString connection = R"(Provider=SQLite;Data Source="/data/my shop.db")";
     const QString source = R"(select * from "Order Lines")";
     generate({{R"(say "hi")", fq::adWChar, 4}}, connection, source);
 
     const QByteArray actual = readBytes(path);
-    EXPECT_TRUE(actual.contains("\r\n\tconnstr =\"Provider=SQLite;Data Source=\"/data/my shop.db\"\"\r\n"));
-    EXPECT_TRUE(actual.contains("\r\n\tSQL = \"select * from \"Order Lines\"\"\r\n"));
-    EXPECT_TRUE(actual.contains("\r\n         Text            =   \"say \"hi\":\"\r\n"));
+    EXPECT_TRUE(actual.contains("\r\n\tconnstr =\"Provider=SQLite;Data Source=\"\"/data/my shop.db\"\"\"\r\n"));
+    EXPECT_TRUE(actual.contains("\r\n\tSQL = \"select * from \"\"Order Lines\"\"\"\r\n"));
+    EXPECT_TRUE(actual.contains("\r\n         Text            =   \"say \"\"hi\"\":\"\r\n"));
 }
 
 TEST_F(VbEditFormTest, FieldNameOutsideWindows1252FailsBeforeWriting)

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Source},
         // No limit on the field count, unlike the edit form.
         GoldenCase{"two-hundred-fields", numberedFields(200), Connection, Source},
-        // Quotes in the connection string, the source and a field name are written as they are.
+        // Quotes in the connection string, the source and a field name are doubled in their strings.
         GoldenCase{"quotes-in-values",
                    {{R"(say "hi")", fq::adWChar, 4}},
                    R"(Provider=SQLite;Data Source="/data/my shop.db")",
@@ -85,16 +85,16 @@ TEST_F(VbLookupFormTest, ThreeFieldsGiveSubItemsForFieldsOneAndTwo)
     EXPECT_FALSE(actual.contains("SubItems(0)"));
 }
 
-TEST_F(VbLookupFormTest, QuotesInValuesAreWrittenVerbatim)
+TEST_F(VbLookupFormTest, QuotesInValuesAreDoubledInTheirStrings)
 {
     const QString connection = R"(Provider=SQLite;Data Source="/data/my shop.db")";
     const QString source = R"(select * from "Order Lines")";
     generate({{R"(say "hi")", fq::adWChar, 4}}, connection, source);
 
     const QByteArray actual = readBytes(path);
-    EXPECT_TRUE(actual.contains("\r\n        connstr = \"Provider=SQLite;Data Source=\"/data/my shop.db\"\"\r\n"));
-    EXPECT_TRUE(actual.contains("\r\n        SQL = \"select * from \"Order Lines\"\"\r\n"));
-    EXPECT_TRUE(actual.contains("\r\n         Text            =   \"say \"hi\"\"\r\n"));
+    EXPECT_TRUE(actual.contains("\r\n        connstr = \"Provider=SQLite;Data Source=\"\"/data/my shop.db\"\"\"\r\n"));
+    EXPECT_TRUE(actual.contains("\r\n        SQL = \"select * from \"\"Order Lines\"\"\"\r\n"));
+    EXPECT_TRUE(actual.contains("\r\n         Text            =   \"say \"\"hi\"\"\"\r\n"));
 }
 
 TEST_F(VbLookupFormTest, FieldNameOutsideWindows1252FailsBeforeWriting)

@@ -59,10 +59,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebReportGolden, ::testing::Values(
     GoldenCase{"three-fields", {"ID", "Name", "Price"}, "Provider=SQLite;Data Source=/srv/shop.db",
                "select * from [Products]"},
     GoldenCase{"twelve-fields", twelveNames(), "DSN=shop", "select * from [Wide]"},
-    // Names, connection string and source go in verbatim: nothing escaped or doubled.
-    GoldenCase{"names-verbatim", {"Order ID", "R&D", "a<b", "Größe"},
+    // Names and the source go into the HTML text as they are; the quotes of the connection
+    // string and the source are doubled in the script's strings.
+    GoldenCase{"names-as-text-quotes-doubled", {"Order ID", "R&D", "a<b", "Größe"},
                "Provider=SQLite;Data Source=\"/srv/my shop.db\"",
-               "select \"x\", y from [T] where y < 3 & 1"}),
+               "select \"x\", y from [T] where y < 3 & 1"},
+    // Line breaks leave the script's strings and join them again (CR LF as vbCrLf, a lone
+    // LF as vbLf); the HTML text keeps them as they are.
+    GoldenCase{"line-breaks-in-source-and-connection", {"ID"}, "DSN=shop;\nUID=me",
+               "select *\r\nfrom [Orders]\r\nwhere City = \"Bern\""}),
     fqtest::goldenCaseName);
 
 TEST_F(WebReportTest, MissingFolderFailsWithTheFileNamed)

@@ -112,7 +112,7 @@ Width = 6375
          Locked          =   -1  'True
          TabIndex        =   5
          TabStop         =   0   'False
-         Text            =   "say "hi":"
+         Text            =   "say ""hi"":"
          Top             =   240
          Width           =   1935
       End
@@ -188,10 +188,10 @@ Private Sub Form_Load()
 	Dim SQL as String
 
 
-	connstr ="Provider=SQLite;Data Source="/data/my shop.db""
+	connstr ="Provider=SQLite;Data Source=""/data/my shop.db"""
 	Cn.open connstr
 
-	SQL = "select * from "Order Lines""
+	SQL = "select * from ""Order Lines"""
 	Rs.open SQL,cn,1,3
 
 	With txtfield(0)

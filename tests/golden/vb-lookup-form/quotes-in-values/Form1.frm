@@ -40,7 +40,7 @@ Begin VB.Form Form1
       Appearance      =   1
       NumItems        =   1
       BeginProperty ColumnHeader(1) {BDD1F052-858B-11D1-B16A-00C0F0283628} 
-         Text            =   "say "hi""
+         Text            =   "say ""hi"""
          Object.Width           =   2540
       EndProperty
    End
@@ -76,10 +76,10 @@ Private Sub Form_Load()
 
         Dim SQL As String
 
-        connstr = "Provider=SQLite;Data Source="/data/my shop.db""
+        connstr = "Provider=SQLite;Data Source=""/data/my shop.db"""
         Cn.Open connstr
 
-        SQL = "select * from "Order Lines""
+        SQL = "select * from ""Order Lines"""
         Rs.Open SQL, Cn, 1, 3
         
         Call CreateListView(Rs)

@@ -2,12 +2,12 @@
 Dim Cn
 Dim Rs
 Dim Connstr
-Connstr = "Provider=SQLite;Data Source="/srv/my shop.db""
+Connstr = "Provider=SQLite;Data Source=""/srv/my shop.db"""
 Set Cn = server.CreateObject("adodb.connection")
 Cn.Open Connstr
 
 Set Rs = server.CreateObject("adodb.recordset")
-Rs.Open "select "x", y from [T] where y < 3 & 1", Cn, 1, 1
+Rs.Open "select ""x"", y from [T] where y < 3 & 1", Cn, 1, 1
 %>
 <html>
 <head>

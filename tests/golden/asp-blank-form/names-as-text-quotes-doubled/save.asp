@@ -3,12 +3,12 @@
 Dim Cn
 Dim Rs
 Dim Connstr
-Connstr = "Provider=SQLite;Data Source="/srv/my shop.db""
+Connstr = "Provider=SQLite;Data Source=""/srv/my shop.db"""
 Set Cn = server.CreateObject("adodb.connection")
 Cn.Open Connstr
 
 Set Rs = server.CreateObject("adodb.recordset")
-Rs.Open "select "x" from [T]", Cn, 1, 3
+Rs.Open "select ""x"" from [T]", Cn, 1, 3
 Rs.AddNew
 Rs("Order ID") = Request("txtfield0")
 Rs("R&D") = Request("txtfield1")
