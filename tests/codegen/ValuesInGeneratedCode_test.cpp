@@ -4,6 +4,7 @@
 #include "data/connection/Connection.h"
 #include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
+#include "support/GeneratedCode.h"
 #include "support/VbCode.h"
 
 #include <QDir>
@@ -78,49 +79,7 @@ TEST_F(ValuesInGeneratedCode, EveryGeneratorWritesCodeThatReadsItsValuesBack)
     sources << "select \"Say \"\"Hi\"\"\", \"R&D\", 'it''s' as \"%#+\"\r\nfrom \"quote\"\"d\"\r\nwhere \"R&D\" > 0"
             << "select *\nfrom \"a]b[c\"\rwhere \"[y\" <> '\"'";
 
-    fq::GenerationContext context = fqtest::fixedContext();
-    for (const fq::GeneratorKind& kind : fq::generatorKinds()) {
-        for (const QString& source : sources) {
-            const std::string run = kind.name.toStdString() + " on " + source.toStdString();
-            const fq::Recordset recordset = fieldsOf(source);
-            const QString folder = freshFolder();
-            fq::runGenerator(kind, connection, recordset, targetIn(kind, folder), context);
-
-            QStringList strings;
-            QStringList sortLinks;
-            for (const QString& name : entries(folder)) {
-                const QString text = fq::fromWindows1252(fqtest::readBytes(folder + "/" + name));
-                for (const QString& line : fqtest::vbCodeLines(name, text)) {
-                    if (const auto problem = fqtest::vbLineProblem(line))
-                        ADD_FAILURE() << run << ", " << name.toStdString() << ": " << problem->toStdString();
-                    strings << fqtest::vbStringValues(line);
-                }
-                static const QRegularExpression sortLink(R"re(<a href= "sort\.asp\?sort=([^"]*)")re");
-                for (auto it = sortLink.globalMatch(text); it.hasNext();) {
-                    const QString query = it.next().captured(1).replace("&quot;", "\"");
-                    sortLinks << fq::fromWindows1252(QByteArray::fromPercentEncoding(*fq::toWindows1252(query)));
-                }
-            }
-            EXPECT_TRUE(strings.contains(connection)) << run;
-            EXPECT_TRUE(strings.contains(source)) << run;
-            ASSERT_GT(recordset.fieldCount(), 0) << run;
-            QStringList names;
-            for (const fq::Field& field : recordset.fields())
-                names << field.name;
-            for (const QString& name : names) {
-                // The forms and the blank form's save page name each field in a string.
-                if (kind.name == "vb-edit-form") {
-                    EXPECT_TRUE(strings.contains(name + ":")) << run << ", " << name.toStdString();
-                }
-                if (kind.name == "vb-lookup-form" || kind.name == "asp-blank-form") {
-                    EXPECT_TRUE(strings.contains(name)) << run << ", " << name.toStdString();
-                }
-            }
-            if (kind.name == "asp-spreadsheet-site") {
-                EXPECT_EQ(sortLinks, names) << run;
-            }
-        }
-    }
+    fqtest::expectGeneratedCodeReadsItsValuesBack(connection, sources, dir.path());
 }
 
 struct RefusalCase {

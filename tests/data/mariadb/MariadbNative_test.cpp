@@ -11,6 +11,7 @@
 #include "data/connection/TableList.h"
 #include "data/mariadb/MariadbBackend.h"
 #include "support/RunFormquill.h"
+#include "support/GeneratedCode.h"
 #include "support/ServerTests.h"
 #include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
@@ -145,6 +146,32 @@ TEST_F(MariadbNative, EveryListedTableOfEveryDatabaseOpens)
     }
     server->execute("drop database fq_names");
     server->execute("drop database fq_names_other");
+}
+
+// Names MariaDB quotes, in the connected database and another, and a typed
+// source: the code every generator writes reads them back, on both paths.
+TEST_F(MariadbNative, GeneratedCodeReadsQuotedNamesBack)
+{
+    auto server = fq::Connection::open(nativeConnection());
+    for (const char* statement : {
+             "drop table if exists GenCamel", "drop database if exists fq_gen_other", "create database fq_gen_other",
+             "create table GenCamel (`Say \"Hi\"` text, `R&D` int, `100%` double, `#1` int, `a+b` text,"
+             " `O'Brien` text)",
+             "create table fq_gen_other.`select` (`Größe` text, `from` int)",
+         })
+        server->execute(QString::fromUtf8(statement));
+    QTemporaryDir work;
+    for (const QString& connection : {nativeConnection(), odbcConnection()}) {
+        const QStringList sources = {
+            fq::recordSourceForTable(connection, "GenCamel"),
+            fq::recordSourceForTable(connection, "fq_gen_other.select"),
+            "select `R&D`, 'it''s \"x\"' as `%#+`\r\nfrom GenCamel\r\nwhere `R&D` > 0",
+        };
+        EXPECT_EQ("select * from GenCamel", sources[0]);
+        EXPECT_EQ("select * from fq_gen_other.`select`", sources[1]);
+        fqtest::expectGeneratedCodeReadsItsValuesBack(connection, sources, work.path());
+    }
+    server->execute("drop database fq_gen_other");
 }
 
 TEST_F(MariadbNative, RecordSourcesForTablesAreTheOdbcOnes)

@@ -11,6 +11,7 @@
 #include "data/postgres/PostgresBackend.h"
 #include "support/PostgresTests.h"
 #include "support/RunFormquill.h"
+#include "support/GeneratedCode.h"
 #include "support/ServerTests.h"
 #include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
@@ -189,6 +190,29 @@ TEST_F(PostgresNative, EveryListedTableOfEverySchemaOpens)
     }
     server->execute("drop database fq_schemas with (force)");
     server->execute("drop role fq_schemas_reader");
+}
+
+// Names PostgreSQL quotes, in a table of the own schema and one of another,
+// and a typed source: the code every generator writes reads them back, on
+// both paths.
+TEST_F(PostgresNative, GeneratedCodeReadsQuotedNamesBack)
+{
+    fq::Connection::open(nativeConnection())
+        ->execute("drop table if exists \"GenCamel\"; drop schema if exists \"gen schema\" cascade;"
+                  "create table \"GenCamel\" (\"Say \"\"Hi\"\"\" text, \"R&D\" int, \"100%\" float, \"#1\" int,"
+                  " \"a+b\" text, \"O'Brien\" text);"
+                  "create schema \"gen schema\"; create table \"gen schema\".\"select\" (\"Größe\" text, \"from\" int);");
+    QTemporaryDir work;
+    for (const QString& connection : {nativeConnection(), odbcConnection()}) {
+        const QStringList sources = {
+            fq::recordSourceForTable(connection, "GenCamel"),
+            fq::recordSourceForTable(connection, "gen schema.select"),
+            "select \"R&D\", 'it''s \"x\"' as \"%#+\"\r\nfrom \"GenCamel\"\r\nwhere \"R&D\" > 0",
+        };
+        EXPECT_EQ("select * from \"GenCamel\"", sources[0]);
+        EXPECT_EQ("select * from \"gen schema\".\"select\"", sources[1]);
+        fqtest::expectGeneratedCodeReadsItsValuesBack(connection, sources, work.path());
+    }
 }
 
 // One table opened both ways: the same fields, types, defined sizes and
