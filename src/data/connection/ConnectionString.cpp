@@ -276,8 +276,11 @@ QString ConnectionString::masked(const QString& text)
                     at = next;
                 }
             }
-            if (secret)
+            // An empty value hides nothing, and shows where to type one.
+            if (secret && !text.mid(equals + 1, end - equals - 1).trimmed().isEmpty())
                 shown += text.mid(i, equals + 1 - i) + mask();
+            else if (secret)
+                shown += text.mid(i, end - i);
             else if (close >= 0)
                 shown += text.mid(i, v + 1 - i) + masked(text.mid(v + 1, close - v - 1)) + text.mid(close, end - close);
             else

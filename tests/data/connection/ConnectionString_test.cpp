@@ -152,7 +152,7 @@ TEST(ConnectionString, MaskedShowsNoSecretWhetherOrNotTheStringParses)
         {"Pwd={Top;Secret}}3};Server=x", "Pwd=****;Server=x"},
         {"Pwd=\"Top;\"\"Secret\";Server=x", "Pwd=****;Server=x"},
         {"Pwd='Top;Secret' junk;Server=x", "Pwd=****;Server=x"},
-        {"Pwd=;Server=x", "Pwd=****;Server=x"},
+        {"Pwd=;Server=x;Password= ", "Pwd=;Server=x;Password= "},
         {"DSN=shop;PwdHint=x;OldPassword=y", "DSN=shop;PwdHint=x;OldPassword=y"},
         // Malformed: an unclosed brace before the password does not hide it.
         {"Driver={PostgreSQL Unicode;Server=127.0.0.1;Pwd=TopSecret3",
