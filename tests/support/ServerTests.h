@@ -260,6 +260,8 @@ public:
     LostServer& operator=(const LostServer&) = delete;
 
     bool available() const { return hook_.available(); }
+    // The name the hook knows it by, once started.
+    const QString& name() const { return name_; }
 
     // Starts it; the connection string the hook gives, or the failure.
     Outcome start(const QString& prefix)

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "data/connection/ConnectionString.h"
+#include "data/connection/LeftOutPassword.h"
 #include "data/mariadb/MariadbCursor.h"
 #include "data/mariadb/MariadbNames.h"
 #include "data/mariadb/MariadbSession.h"
@@ -231,10 +232,14 @@ MariadbConnection* asMariadb(Connection& connection) { return dynamic_cast<Maria
 
 } // namespace
 
-std::shared_ptr<Connection> openMariadb(const QString& connectionString, Access access)
+namespace {
+
+std::shared_ptr<Connection> openMariadbWith(const ConnectionString& given, Access access,
+                                            const std::optional<QString>& password)
 {
-    const ConnectionString given(connectionString);
-    const MariadbParameters parameters = mariadbParameters(given);
+    MariadbParameters parameters = mariadbParameters(given);
+    if (password)
+        parameters.password = *password;
     auto session = std::make_shared<MariadbSession>(parameters, access == Access::ReadOnly);
     // Every transaction of a read-only connection cannot write, a user's
     // "start transaction" in a record source included.
@@ -254,6 +259,18 @@ std::shared_ptr<Connection> openMariadb(const QString& connectionString, Access 
     if (mariadb_get_infov(session->connection, MARIADB_CONNECTION_USER, &user) == 0 && user != nullptr)
         reached.user = QString::fromUtf8(user);
     return std::make_shared<MariadbConnection>(mariadbReadBack(given, reached), std::move(session));
+}
+
+} // namespace
+
+std::shared_ptr<Connection> openMariadb(const QString& connectionString, Access access)
+{
+    const ConnectionString given(connectionString);
+    if (!given.leavesPasswordOut())
+        return openMariadbWith(given, access, std::nullopt);
+    return openLeavingPasswordOut(connectionString, [&](const std::optional<QString>& password) {
+        return openMariadbWith(given, access, password);
+    });
 }
 
 bool cancelMariadbStatement(Connection& connection)

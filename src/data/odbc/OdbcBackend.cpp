@@ -4,6 +4,7 @@
 #include "common/Error.h"
 #include "common/ErrorLog.h"
 #include "data/connection/ConnectionString.h"
+#include "data/connection/LeftOutPassword.h"
 #include "data/odbc/OdbcChecks.h"
 #include "data/odbc/OdbcCursor.h"
 #include "data/odbc/OdbcHandles.h"
@@ -448,7 +449,31 @@ void setOdbcRefusesTransactionsForTesting(bool refuse)
     noTransactionLogged = false;
 }
 
-std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access, const QString& namesAs)
+namespace {
+
+// Whether a failed login asks for a password: the standard's "invalid
+// authorization" state, or a driver that words it (psqlODBC's
+// "fe_sendauth: no password supplied" comes as 08001).
+bool loginWantsPassword(SQLHDBC dbc)
+{
+    for (SQLSMALLINT record = 1; record <= 20; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLWCHAR text[1024] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_DBC, dbc, record, state, &native, text,
+                                          static_cast<SQLSMALLINT>(std::size(text)), &length)))
+            break;
+        if (fromWide(state, 5) == "28000"
+            || fromWide(text, std::min<qsizetype>(length, std::size(text) - 1))
+                   .contains("password", Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Access access, const QString& namesAs,
+                                         bool passwordLeftOut)
 {
     checkBeforeOdbcConnect(userConnectionString);
     // psqlODBC and MariaDB's connector would otherwise read every row of a
@@ -484,6 +509,8 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
         if (completeLength > 0)
             completeString = fromWideTerminated(complete, std::size(complete) - 1);
     }
+    if (passwordLeftOut && !SQL_SUCCEEDED(rc) && loginWantsPassword(handles->dbc))
+        throw PasswordNeeded(diagnostics(SQL_HANDLE_DBC, handles->dbc, "Connecting failed."));
     check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
     handles->connected = true;
     handles->cursorFetchAdded = withCursorFetch != userConnectionString;
@@ -536,6 +563,24 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
         }
     }
     return std::make_shared<OdbcConnection>(completeString, std::move(handles), namesAs);
+}
+
+} // namespace
+
+std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access, const QString& namesAs)
+{
+    const ConnectionString parsed(userConnectionString);
+    // A password its DSN sets is not left out; the SQLite and MDBTools
+    // drivers take none.
+    if (!parsed.leavesPasswordOut() || odbcKeySet(parsed, {"PWD", "Password"})
+        || odbcDriverNamed(parsed, {"sqlite", "mdb"}))
+        return openOdbcWith(userConnectionString, access, namesAs, false);
+    return openLeavingPasswordOut(userConnectionString, [&](const std::optional<QString>& password) {
+        if (!password)
+            return openOdbcWith(userConnectionString, access, namesAs, true);
+        return openOdbcWith(withOdbcKeys(userConnectionString, "PWD=" + connectionStringBraced(*password) + ";"),
+                            access, namesAs, false);
+    });
 }
 
 } // namespace fq

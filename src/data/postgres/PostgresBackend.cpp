@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "data/connection/ConnectionString.h"
+#include "data/connection/LeftOutPassword.h"
 #include "data/postgres/PostgresCursor.h"
 #include "data/postgres/PostgresNames.h"
 #include "data/postgres/PostgresSession.h"
@@ -254,10 +255,16 @@ private:
 
 } // namespace
 
-std::shared_ptr<Connection> openPostgres(const QString& connectionString, Access access)
+namespace {
+
+std::shared_ptr<Connection> openPostgresWith(const ConnectionString& given, Access access,
+                                             const std::optional<QString>& password)
 {
-    const ConnectionString given(connectionString);
-    const PostgresParameters parameters = postgresParameters(given);
+    PostgresParameters parameters = postgresParameters(given);
+    if (password) {
+        parameters.keywords.emplace_back("password");
+        parameters.values.push_back(password->toStdString());
+    }
     std::vector<const char*> keywords;
     std::vector<const char*> values;
     for (std::size_t i = 0; i < parameters.keywords.size(); ++i) {
@@ -279,7 +286,11 @@ std::shared_ptr<Connection> openPostgres(const QString& connectionString, Access
         throw Error("Connecting to PostgreSQL failed: out of memory.");
     if (PQstatus(connection) != CONNECTION_OK) {
         const QString failure = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        // True only when libpq had no password from anywhere (PGPASSWORD, ~/.pgpass).
+        const bool needed = !password && PQconnectionNeedsPassword(connection) == 1;
         PQfinish(connection);
+        if (needed)
+            throw PasswordNeeded(failure);
         throw Error(failure);
     }
     // The server's notices ("table exists, skipping") are not errors and
@@ -304,6 +315,20 @@ std::shared_ptr<Connection> openPostgres(const QString& connectionString, Access
     const PostgresReached reached{QString::fromUtf8(PQhost(connection)), QString::fromUtf8(PQport(connection)),
                                   QString::fromUtf8(PQdb(connection)), QString::fromUtf8(PQuser(connection))};
     return std::make_shared<PostgresConnection>(postgresReadBack(given, reached), std::move(session));
+}
+
+} // namespace
+
+std::shared_ptr<Connection> openPostgres(const QString& connectionString, Access access)
+{
+    const ConnectionString given(connectionString);
+    if (!given.leavesPasswordOut())
+        return openPostgresWith(given, access, std::nullopt);
+    // FORMQUILL_PASSWORD when set; else libpq's own sources, then the prompt
+    // only when the server asks for a password none of them had.
+    return openLeavingPasswordOut(connectionString, [&](const std::optional<QString>& password) {
+        return openPostgresWith(given, access, password);
+    });
 }
 
 bool cancelPostgresStatement(Connection& connection)

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -355,6 +356,68 @@ TEST_F(MariadbNative, TheStringReadBackNeverShowsThePassword)
     EXPECT_EQ("Provider=MySQL;Socket=" + socket + ";UID=root;Initial Catalog=fqtest;Server=localhost",
               local->connectionString());
     EXPECT_EQ("fqtest", local->openRecordset("select database()").value(0).toString());
+}
+
+// A password need not be written on the command line, where ps shows it:
+// a string that leaves it out takes FORMQUILL_PASSWORD, or on a terminal
+// asks for it without echoing it, natively and through ODBC alike.
+TEST_F(MariadbNative, APasswordLeftOutComesFromTheEnvironmentOrATerminal)
+{
+    const QString user = ownTable("fq_secret");
+    const QByteArray password = "TopSecret3";
+    auto root = fq::Connection::open(nativeConnection());
+    root->execute("create or replace user '" + user + "'@'%' identified by '" + password + "'");
+    root->execute("grant select on fqtest.native_exact to '" + user + "'@'%'");
+    const QString port = fq::ConnectionString(nativeConnection()).value("Port");
+    const QString connections[] = {
+        "Provider=MariaDB;Server=127.0.0.1;Port=" + port + ";Database=fqtest;User ID=" + user,
+        "Driver={MariaDB Unicode};Server=127.0.0.1;Port=" + port + ";Database=fqtest;Uid=" + user + ";",
+    };
+    for (const QString& connection : connections) {
+        SCOPED_TRACE(connection.toStdString());
+        // Given in the string, as before.
+        fqtest::Outcome run = fqtest::runFormquill({"tables", "--connection", connection + ";Pwd=" + password});
+        EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+        EXPECT_EQ("native_exact\n", run.out);
+
+        // Left out, without a terminal: the server's refusal, no question.
+        run = fqtest::runFormquill({"tables", "--connection", connection});
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_TRUE(run.err.contains("Access denied")) << run.err.toStdString();
+
+        // From the environment, never shown.
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("FORMQUILL_PASSWORD", password);
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(FORMQUILL_BINARY, {"tables", "--connection", connection});
+        run = fqtest::finishRun(process);
+        EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+        EXPECT_EQ("native_exact\n", run.out);
+
+        // Asked on a terminal, which does not echo it, and once only.
+        run = fqtest::runFormquillOnTerminal({"tables", "--connection", connection}, "Password: ", {password + "\n"});
+        EXPECT_EQ(0, run.exitCode) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("native_exact")) << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains(password)) << run.out.toStdString();
+        EXPECT_EQ(1, run.out.count("Password: ")) << run.out.toStdString();
+
+        // A wrong one is the server's refusal.
+        run = fqtest::runFormquillOnTerminal({"tables", "--connection", connection}, "Password: ", {"wrong\n"});
+        EXPECT_EQ(1, run.exitCode) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("Access denied")) << run.out.toStdString();
+
+        // Ctrl+C at the question stops the command, and gives the terminal its echo back.
+        run = fqtest::runFormquillOnTerminal({"tables", "--connection", connection}, "Password: ", {"\x03"}, {},
+                                             "stty -a");
+        EXPECT_EQ(130, run.exitCode) << run.out.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.out).contains(QRegularExpression("(^|\\s)echo(\\s|$)")))
+            << run.out.toStdString();
+        EXPECT_FALSE(QString::fromUtf8(run.out).contains(QRegularExpression("(^|\\s)-echo(\\s|$)")))
+            << run.out.toStdString();
+    }
+    root->execute("drop user '" + user + "'@'%'");
 }
 
 TEST_F(MariadbNative, AnUnknownKeyIsNamed)

@@ -17,6 +17,9 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -583,6 +586,80 @@ TEST_F(PostgresNative, AScriptsTransactionHoldsItsChanges)
 TEST_F(PostgresNative, AStoppedExportsStatementLeavesTheServer)
 {
     fqtest::expectAStoppedExportLeavesTheServer(nativeConnection(), nativeConnection());
+}
+
+// A server of its own that asks a password of every login but postgres's.
+class PostgresNativePassword : public PostgresNative {
+protected:
+    void SetUp() override
+    {
+        PostgresNative::SetUp();
+        if (IsSkipped())
+            return;
+        if (!server_.available())
+            GTEST_SKIP() << "FORMQUILL_PG_HOOK is not set; run under scripts/with-postgres";
+        const fqtest::Outcome started = server_.start("native_secret");
+        ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
+        const fq::ConnectionString odbc(QString::fromUtf8(started.out).trimmed());
+        port_ = odbc.value("Port");
+        auto owner = fq::Connection::open(fqtest::nativeConnectionFor(odbc.text(), "PostgreSQL", "Host"));
+        owner->execute("create role fq_secret login password 'TopSecret3'");
+        owner->execute("create table secret_rows (n integer)");
+        owner->execute("grant select on secret_rows to fq_secret");
+        QFile hba(qEnvironmentVariable("FORMQUILL_PG_ROOT") + "/" + server_.name() + "/data/pg_hba.conf");
+        ASSERT_TRUE(hba.open(QIODevice::WriteOnly | QIODevice::Truncate)) << hba.fileName().toStdString();
+        hba.write("local all all trust\nhost all postgres 127.0.0.1/32 trust\n"
+                  "host all all 127.0.0.1/32 scram-sha-256\n");
+        hba.close();
+        owner->openRecordset("select pg_reload_conf()").waitForFetch();
+    }
+
+    fqtest::LostServer server_{"FORMQUILL_PG_HOOK"};
+    QString port_;
+};
+
+// A password need not be written on the command line, where ps shows it:
+// left out, it comes from FORMQUILL_PASSWORD, from libpq's own PGPASSWORD
+// (then nothing is asked), or on a terminal from a question that does not
+// echo it; natively and through psqlODBC alike.
+TEST_F(PostgresNativePassword, APasswordLeftOutComesFromTheEnvironmentOrATerminal)
+{
+    const QString connections[] = {
+        "Provider=PostgreSQL;Host=127.0.0.1;Port=" + port_ + ";Database=fqtest;User ID=fq_secret",
+        "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + port_ + ";Database=fqtest;Uid=fq_secret;",
+    };
+    const auto withVariable = [](const QString& connection, const QString& name) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(name, "TopSecret3");
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(FORMQUILL_BINARY, {"tables", "--connection", connection});
+        return fqtest::finishRun(process);
+    };
+    for (const QString& connection : connections) {
+        SCOPED_TRACE(connection.toStdString());
+        fqtest::Outcome run = fqtest::runFormquill({"tables", "--connection", connection});
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_TRUE(run.err.contains("password")) << run.err.toStdString();
+
+        run = withVariable(connection, "FORMQUILL_PASSWORD");
+        EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+        EXPECT_EQ("secret_rows\n", run.out);
+
+        run = fqtest::runFormquillOnTerminal({"tables", "--connection", connection}, "Password: ", {"TopSecret3\n"});
+        EXPECT_EQ(0, run.exitCode) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("secret_rows")) << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains("TopSecret3")) << run.out.toStdString();
+    }
+    // libpq's own sources come before the question.
+    const fqtest::Outcome run = withVariable(connections[0], "PGPASSWORD");
+    EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_EQ("secret_rows\n", run.out);
+    const fqtest::Outcome asked = fqtest::runFormquillOnTerminal({"tables", "--connection", connections[0]},
+                                                                 "Password: ", {}, {"PGPASSWORD=TopSecret3"});
+    EXPECT_EQ(0, asked.exitCode) << asked.out.toStdString();
+    EXPECT_FALSE(asked.out.contains("Password: ")) << asked.out.toStdString();
 }
 
 // A second server of the same run, stopped under an open connection, so the
