@@ -100,6 +100,22 @@ INSTANTIATE_TEST_SUITE_P(
                       OntoInput{"GenerateOntoTheOdbcDriversShm", "web-report", "shop.db-shm", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// This program would check the first Database against the output and the
+// driver open the last: the export would write over the database it reads.
+TEST_F(WriteTargets, AKeyGivenTwiceIsRefusedBeforeAnythingIsRead)
+{
+    fqtest::makeSqliteFile(path("other.db"), "create table t (id integer);");
+    const QByteArray before = readBytes(path("shop.db"));
+    const QStringList namesBefore = names();
+    const QString source = "Driver=SQLite3;Database =" + path("other.db") + ";Database=" + path("shop.db");
+    const Outcome outcome = run({"export", "--connection", source, "--table", "t", "--output", path("shop.db")});
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("gives the key Database twice (as \"Database \" and \"Database\")"))
+        << outcome.err.toStdString();
+    EXPECT_EQ(readBytes(path("shop.db")), before);
+    EXPECT_EQ(names(), namesBefore);
+}
+
 TEST_F(WriteTargets, AnEmptyOutputNameIsRefusedAndNothingIsWritten)
 {
     const QStringList before = names();
