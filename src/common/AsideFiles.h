@@ -20,6 +20,8 @@ bool statOf(const QString& path, struct stat& st);
 bool lstatOf(const QString& path, struct stat& st);
 bool exists(const QString& path);
 QString randomSuffix();
+// The path with every link resolved (realpath(3)); empty when it is not there.
+QString realPath(const QString& path);
 
 // A new file in folder that no one else can have opened: without a name
 // where the file system allows it (so a killed run leaves nothing behind),

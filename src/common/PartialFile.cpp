@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +34,16 @@ bool exists(const QString& path)
 }
 
 QString randomSuffix() { return QString::number(QRandomGenerator::system()->generate64(), 36); }
+
+QString realPath(const QString& path)
+{
+    char* resolved = ::realpath(systemPath(path).constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString real = fromPathBytes(QByteArray(resolved));
+    std::free(resolved);
+    return real;
+}
 
 int createAside(const QString& folder, QString& name)
 {
@@ -121,10 +132,18 @@ void refuseWritingOverInput(const QString& target, const QStringList& readFiles)
     for (const QString& database : readFiles) {
         if (database.isEmpty() || database == ":memory:")
             continue;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            if (sameFile(target, database + suffix)) {
-                throw Error("Cannot write " + target + ": it is the database being read, or one of its files ("
-                            + database + "). Nothing was written.");
+        // The engine names its companions after the real file, whatever
+        // link the database was opened through.
+        QStringList names{database};
+        const QString real = realPath(database);
+        if (!real.isEmpty() && real != database)
+            names << real;
+        for (const QString& name : names) {
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+                if (sameFile(target, name + suffix)) {
+                    throw Error("Cannot write " + target + ": it is the database being read, or one of its files ("
+                                + database + "). Nothing was written.");
+                }
             }
         }
     }
@@ -157,6 +176,10 @@ PartialFile::PartialFile(const QString& target, const QStringList& readFiles) : 
             throw Error("Cannot write " + target + ": it has " + QString::number(st.st_nlink)
                         + " hard links, which a replacement would part from it. Nothing was written.");
         }
+        // As the shell's "> file" would: a file the user may not write is not
+        // replaced either, though its folder would let a rename through.
+        if (::faccessat(AT_FDCWD, systemPath(target).constData(), W_OK, AT_EACCESS) != 0)
+            throw Error("Cannot write " + target + ": " + systemMessage(errno) + ". Nothing was written.");
         replacing_ = true;
     }
     // Through a link, the file it points to is the one replaced, in its own folder.
