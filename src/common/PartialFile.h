@@ -16,7 +16,8 @@ namespace fq {
 //
 // Refused before anything is written, each with fq::Error naming the
 // target: an empty name, a folder, a link to nothing, a file with other hard
-// links (a replacement would part it from them), a file the user may not
+// links (a replacement would part it from them; a second name an interrupted
+// write of this user left is removed first), a file the user may not
 // write (as the shell's "> file" refuses it), and any of the databases being
 // read or their companion files (-wal, -shm, -journal, named after the real
 // file), by identity as well as by name. The replacement keeps the replaced file's mode, and its

@@ -129,6 +129,32 @@ TEST_F(WriteTargets, AKeyGivenTwiceIsRefusedBeforeAnythingIsRead)
     EXPECT_EQ(names(), namesBefore);
 }
 
+TEST_F(WriteTargets, AJournalPlantedInTheOutputFolderIsReportedAndNeverFollowed)
+{
+    QDir(dir.path()).mkdir("out");
+    writeBytes(path("important.conf"), "settings");
+    writeBytes(path("src"), "planted");
+    const QByteArray victim = QFile::encodeName(path("important.conf")).toPercentEncoding();
+    const QByteArray planted = QFile::encodeName(path("src")).toPercentEncoding();
+    const std::pair<const char*, QByteArray> journals[] = {
+        {".formquill-journal-remove", "x\n" + victim + "\t" + victim + "\tz\nend\n"},
+        {".formquill-journal-move", "formquill journal 2\n" + planted + "\t\t" + victim + "\nend\ncommit\n"},
+    };
+    for (const auto& [name, text] : journals)
+        writeBytes(path("out/") + name, text);
+    const Outcome outcome = run(
+        {"generate", "web-report", "--connection", connection(), "--table", "t", "--output", path("out/Report.asp")});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    for (const auto& [name, text] : journals) {
+        EXPECT_TRUE(outcome.err.contains("Left alone " + path("out/").toUtf8() + name + ": "))
+            << outcome.err.toStdString();
+        EXPECT_EQ(readBytes(path("out/") + name), text);
+    }
+    EXPECT_EQ(readBytes(path("important.conf")), "settings");
+    EXPECT_EQ(readBytes(path("src")), "planted");
+    EXPECT_TRUE(QFileInfo::exists(path("out/Report.asp")));
+}
+
 // "echo > rows.tsv" refuses a file its user may not write; so does every
 // write here, though the folder would let a rename replace it. Run as
 // nobody in a folder nobody owns when the tests run as root.

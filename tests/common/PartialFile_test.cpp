@@ -1,5 +1,6 @@
 #include "common/PartialFile.h"
 
+#include "common/CommitTogether.h"
 #include "common/Error.h"
 #include "support/TestSupport.h"
 
@@ -186,6 +187,56 @@ INSTANTIATE_TEST_SUITE_P(Targets, InputAsTarget,
                                            InputCase{"ItsShmNotYetThereWhenReadThroughALink", "shop.db-shm",
                                                      "alias.db"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A run killed between giving the old file its second name and the rename
+// once left that name behind, and the file then had two links: every later
+// write to it was refused.
+TEST_F(PartialFileTest, AWriteKilledBeforeItsRenameLeavesNothingThatBlocksTheNext)
+{
+    writeBytes(path("out.tsv"), "old\r\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        fq::setCommitFaultsForTesting({0, -1});
+        try {
+            writeWhole(path("out.tsv"), "killed\r\n");
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(readBytes(path("out.tsv")), "old\r\n");
+    // The new file's own name may stay (a kill leaves it, as any killed
+    // writer leaves its file); the old file has no second one.
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(QFile::encodeName(path("out.tsv")).constData(), &st));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_TRUE(fqtest::failureOf([&] { writeWhole(path("out.tsv"), "new\r\n"); }).isEmpty());
+    EXPECT_EQ(readBytes(path("out.tsv")), "new\r\n");
+}
+
+TEST_F(PartialFileTest, ASecondNameAnInterruptedWriteLeftIsRemovedByTheNextWrite)
+{
+    writeBytes(path("out.tsv"), "old\r\n");
+    const auto link = [&](const QString& name) {
+        return ::link(QFile::encodeName(path("out.tsv")).constData(), QFile::encodeName(path(name)).constData());
+    };
+    ASSERT_EQ(0, link(".formquill-3k5jtkxwbyb4w"));
+    ASSERT_EQ(0, link(".formquill-y3erw96teytu"));
+    // Not a name this writer gives: the user's own, left as it is.
+    writeBytes(path(".formquill-notes"), "mine");
+    writeWhole(path("out.tsv"), "new\r\n");
+    EXPECT_EQ(readBytes(path("out.tsv")), "new\r\n");
+    EXPECT_EQ(names(), (QStringList{".formquill-notes", "out.tsv"}));
+
+    // A link of the user's own keeps the file from being parted from it.
+    ASSERT_EQ(0, link(".formquill-2hcgxupl7cgmg"));
+    ASSERT_EQ(0, link("copy.tsv"));
+    EXPECT_TRUE(fqtest::failureOf([&] { writeWhole(path("out.tsv"), "newer\r\n"); }).contains("it has 2 hard links"));
+    EXPECT_EQ(readBytes(path("copy.tsv")), "new\r\n");
+}
 
 // As "echo > file" refuses: a file the user may not write, in a folder the
 // user may write. Root may write any file, and replaces it, as the shell does.
