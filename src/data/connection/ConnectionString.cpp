@@ -92,6 +92,15 @@ ConnectionString::ConnectionString(const QString& text) : text_(text)
             i = end < 0 ? n : end;
         }
         pair.raw = text.mid(start, i - start);
+        // Readers differ on which of two values they take (this one the
+        // first, a driver perhaps the last), so a string read two ways is
+        // read no way at all.
+        for (const Pair& earlier : pairs_) {
+            if (earlier.key.compare(pair.key, Qt::CaseInsensitive) == 0)
+                throw Error("The connection string gives the key " + pair.key + " twice (as \""
+                            + earlier.raw.trimmed().section('=', 0, 0) + "\" and \""
+                            + pair.raw.trimmed().section('=', 0, 0) + "\"): give it once.");
+        }
         pair.start = start;
         afterSecret = isSecretKey(pair.key);
         pairs_.push_back(pair);

@@ -8,9 +8,10 @@
 
 namespace fq {
 
-// A connection string: key=value pairs separated by ";". Keys ignore case;
-// a value in double quotes or braces may hold ";". Raises fq::Error on an
-// unbalanced quote or brace.
+// A connection string: key=value pairs separated by ";". Keys ignore case
+// and the blanks around them; a value in double quotes or braces may hold
+// ";". Raises fq::Error on an unbalanced quote or brace, and on a key given
+// twice (which two readers could read as two databases).
 class ConnectionString {
 public:
     enum class Backend { Sqlite, Odbc, Jet, Postgres, Mariadb };

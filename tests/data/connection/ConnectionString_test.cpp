@@ -65,6 +65,40 @@ TEST(ConnectionString, MalformedTextIsAClearError)
     }
 }
 
+// This parser takes a key's first value and a driver may take its last: an
+// export checked against one database while writing over the other.
+TEST(ConnectionString, AKeyGivenTwiceIsRefusedHoweverItIsSpelled)
+{
+    struct Case {
+        QString text;
+        QString key;
+    };
+    const Case cases[] = {
+        {"Driver=SQLite3;Database =/tmp/b.db;Database=/tmp/a.db", "Database"},
+        {"Provider=SQLite;Data Source=/tmp/a.db;data source=/tmp/b.db", "data source"},
+        {" DSN = shop ; dsn=other", "dsn"},
+        {"Provider=SQLite;Provider=MSDASQL;DSN=shop", "Provider"},
+        {"Driver={SQLite3};DBQ=/tmp/a.db;Database=/tmp/c.db;dbq=\"/tmp/b;c.db\"", "dbq"},
+        {"Provider=PostgreSQL;Host=db;Database=shop;HOST=other", "HOST"},
+        {"Pwd=a;PWD=b", "PWD"},
+    };
+    for (const Case& c : cases) {
+        const QString reported = [&] {
+            try {
+                ConnectionString parsed(c.text);
+            } catch (const fq::Error& e) {
+                return e.description();
+            }
+            return QString();
+        }();
+        EXPECT_TRUE(reported.contains("gives the key " + c.key + " twice"))
+            << c.text.toStdString() << ": " << reported.toStdString();
+        EXPECT_THROW(fq::Connection::open(c.text), fq::Error) << c.text.toStdString();
+    }
+    // Keys that differ, if only inside, are two keys.
+    EXPECT_EQ(ConnectionString("Data Source=a;DataSource=b;Data  Source=c").value("DataSource"), "b");
+}
+
 TEST(ConnectionString, TheProviderChoosesTheBackend)
 {
     const std::pair<QString, Backend> cases[] = {
