@@ -462,9 +462,13 @@ bool recordSourceOnlyReads(const QString& recordSource, const SqlReading& readin
     if (scanned.statements.size() != 1)
         return scanned.statements.empty() && !scanned.unclosed;
     const ScannedStatement& statement = scanned.statements.front();
-    for (const QString& word : statement.words) {
-        if (wordNamesAChange(word))
-            return false;
+    // PostgreSQL's read-only transaction refuses a change inside a query
+    // itself, with its own message; MariaDB's lets "into outfile" write.
+    if (reading.dialect == SqlDialect::MariaDB) {
+        for (const QString& word : statement.words) {
+            if (wordNamesAChange(word))
+                return false;
+        }
     }
     if (statement.keywordAt < 0)
         return false;

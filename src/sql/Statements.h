@@ -87,7 +87,9 @@ QString soleStatement(const QString& text, const QString& dbmsName);
 // read-only connection: it is one statement whose first keyword reads
 // (select, with, values, table, show; explain, describe or desc of one of
 // those or of a table, never of a change: "explain analyze" runs what it
-// explains), and no word of it names a change (recordSourceMayChange's).
+// explains), and on MariaDB no word of it names a change
+// (recordSourceMayChange's: "into outfile" writes a file in a read-only
+// transaction; PostgreSQL's refuses a WITH that deletes or a SELECT INTO).
 // Everything else (call, do, set, begin, ...) is refused: a procedure or a
 // session setting cannot be proven to leave the database as it was.
 bool recordSourceOnlyReads(const QString& recordSource, const SqlReading& reading);
