@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (scanned.unclosed
                 || (reading.dialect == fq::SqlDialect::MariaDB && (text.contains("/*!") || text.contains("/*M!"))))
                 continue;
-            const QString alone = text.mid(statement.begin, statement.end - statement.begin);
+            // With the ";" that ended it: on MariaDB "--" is a comment at
+            // the end of a text but not before a ";".
+            const QString alone = text.mid(statement.begin, statement.end - statement.begin) + ";";
             const fq::ScannedText again = fq::scanSql(alone, reading);
             if (again.statements.size() != 1 || again.statements.front().words != statement.words)
                 std::abort();
