@@ -12,11 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const int count = fq::statementCount(text);
-    // The readings of PostgreSQL, SQLite and MySQL, as the count takes them.
-    const fq::SqlReading readings[] = {
-        {false, true, true, true, false, false},
-        {false, false, false, false, false, false},
-        {true, false, false, false, true, true}};
+    // Each database's readings, as the count takes them.
+    const fq::SqlReading readings[] = {fq::postgresReading(true),
+                                       fq::postgresReading(false),
+                                       fq::sqliteReading(),
+                                       fq::mariadbReading(),
+                                       fq::mariadbReading("NO_BACKSLASH_ESCAPES"),
+                                       fq::mariadbReading("ANSI_QUOTES")};
     for (const fq::SqlReading& reading : readings) {
         const fq::ScannedText scanned = fq::scanSql(text, reading);
         if (static_cast<int>(scanned.statements.size()) > count)
@@ -30,9 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             after = statement.end;
             // Cut out of a "/*! */" comment, a statement loses the "/*!"
             // that gave its "*/" its meaning, so it reads differently alone.
-            if (scanned.unclosed || (reading.runComments && (text.contains("/*!") || text.contains("/*M!"))))
+            if (scanned.unclosed
+                || (reading.dialect == fq::SqlDialect::MariaDB && (text.contains("/*!") || text.contains("/*M!"))))
                 continue;
-            const QString alone = text.mid(statement.begin, statement.end - statement.begin);
+            // With the ";" that ended it: on MariaDB "--" is a comment at
+            // the end of a text but not before a ";".
+            const QString alone = text.mid(statement.begin, statement.end - statement.begin) + ";";
             const fq::ScannedText again = fq::scanSql(alone, reading);
             if (again.statements.size() != 1 || again.statements.front().words != statement.words)
                 std::abort();

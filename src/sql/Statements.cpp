@@ -9,38 +9,149 @@ namespace fq {
 
 namespace {
 
-bool isWordStart(QChar c) { return c.isLetter() || c == '_'; }
-bool isWordPart(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
+bool isAsciiLetter(QChar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiDigit(QChar c) { return c >= '0' && c <= '9'; }
+// Past ASCII: every server reads these bytes of UTF-8 as letters of a name.
+bool isHigh(QChar c) { return c.unicode() >= 0x80; }
 
-// The readings statementCount and recordSourceMayChange take together.
+bool isBlank(QChar c, SqlDialect dialect)
+{
+    const char16_t u = c.unicode();
+    if (u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f')
+        return true;
+    return u == '\v' && dialect != SqlDialect::PostgreSQL;
+}
+
+bool isWordStart(QChar c, SqlDialect dialect)
+{
+    return isAsciiLetter(c) || c == '_' || isHigh(c) || (dialect == SqlDialect::MariaDB && c == '$');
+}
+
+bool isWordPart(QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '_' || c == '$' || isHigh(c); }
+
+// The readings statementCount and recordSourceMayChange take together when
+// the database is not known.
 const SqlReading Readings[] = {
-    {false, true, true, true, false, false},  // PostgreSQL
-    {false, false, false, false, false, false},  // SQLite, SQL Server, Access
-    {true, false, false, false, true, true},  // MySQL, MariaDB
+    {SqlDialect::PostgreSQL, false, false}, {SqlDialect::PostgreSQL, true, false}, {SqlDialect::SQLite, false, false},
+    {SqlDialect::MariaDB, true, false},     {SqlDialect::MariaDB, false, false},   {SqlDialect::MariaDB, false, true},
 };
 
-// The tag of a dollar quote opening at i ("$$", "$tag$"), or -1.
+// The length of PostgreSQL's dollar quote tag opening at i ("$$",
+// "$tag$"), or -1.
 qsizetype dollarTagLength(const QString& text, qsizetype i)
 {
     const qsizetype n = text.size();
     qsizetype j = i + 1;
-    if (j < n && isWordStart(text[j])) {
-        while (j < n && (text[j].isLetterOrNumber() || text[j] == '_'))
+    if (j < n && (isAsciiLetter(text[j]) || text[j] == '_' || isHigh(text[j]))) {
+        while (j < n && (isAsciiLetter(text[j]) || isAsciiDigit(text[j]) || text[j] == '_' || isHigh(text[j])))
             ++j;
     }
     return j < n && text[j] == '$' ? j + 1 - i : -1;
 }
 
+// Past a PostgreSQL string's continuation at i: blanks and "--" comments
+// holding a line break, then the quote that goes on with the same string
+// ('a'<newline>'b' is one string, and an E'' one stays E''); -1 where none.
+qsizetype stringContinuation(const QString& text, qsizetype i)
+{
+    const qsizetype n = text.size();
+    auto comment = [&](qsizetype& j) {
+        if (j + 1 < n && text[j] == '-' && text[j + 1] == '-') {
+            while (j < n && text[j] != '\n' && text[j] != '\r')
+                ++j;
+            return true;
+        }
+        return false;
+    };
+    qsizetype j = i;
+    while (j < n && (text[j] == ' ' || text[j] == '\t' || text[j] == '\f' || comment(j)))
+        ++j;
+    if (j >= n || (text[j] != '\n' && text[j] != '\r'))
+        return -1;
+    ++j;
+    for (;;) {
+        if (j < n && isBlank(text[j], SqlDialect::PostgreSQL)) {
+            ++j;
+        } else if (j + 1 < n && text[j] == '-' && text[j + 1] == '-') {
+            comment(j);
+            if (j >= n)
+                return -1;
+            ++j;
+        } else {
+            break;
+        }
+    }
+    return j < n && text[j] == '\'' ? j : -1;
+}
+
+// sqlite3_complete's states, which keep a CREATE TRIGGER's body whole.
+enum class TriggerState { Start, Normal, Explain, Create, Trigger, Semi, End };
+
+TriggerState nextTriggerState(TriggerState state, const QString& word)
+{
+    const auto is = [&](const char* keyword) { return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0; };
+    switch (state) {
+    case TriggerState::Start:
+        return is("explain") ? TriggerState::Explain : is("create") ? TriggerState::Create : TriggerState::Normal;
+    case TriggerState::Explain:
+        return is("create") ? TriggerState::Create : TriggerState::Normal;
+    case TriggerState::Create:
+        return is("temp") || is("temporary") ? TriggerState::Create
+            : is("trigger")                  ? TriggerState::Trigger
+                                             : TriggerState::Normal;
+    case TriggerState::Semi:
+        return is("end") ? TriggerState::End : TriggerState::Trigger;
+    case TriggerState::Trigger:
+    case TriggerState::End:
+        return TriggerState::Trigger;
+    case TriggerState::Normal:
+        break;
+    }
+    return TriggerState::Normal;
+}
+
 } // namespace
+
+SqlReading postgresReading(bool standardConformingStrings)
+{
+    return {SqlDialect::PostgreSQL, !standardConformingStrings, false};
+}
+
+SqlReading mariadbReading(const QString& sqlMode)
+{
+    const QStringList modes = sqlMode.toUpper().split(',', Qt::SkipEmptyParts);
+    return {SqlDialect::MariaDB, !modes.contains("NO_BACKSLASH_ESCAPES"), modes.contains("ANSI_QUOTES")};
+}
+
+SqlReading sqliteReading() { return {SqlDialect::SQLite, false, false}; }
+
+std::optional<SqlReading> readingFor(const QString& dbmsName)
+{
+    const auto named = [&](const char* name) {
+        return dbmsName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (named("PostgreSQL"))
+        return postgresReading();
+    if (named("SQLite"))
+        return sqliteReading();
+    if (named("MySQL") || named("MariaDB"))
+        return mariadbReading();
+    return std::nullopt;
+}
 
 ScannedText scanSql(const QString& text, SqlReading reading)
 {
+    const SqlDialect dialect = reading.dialect;
+    const bool postgres = dialect == SqlDialect::PostgreSQL;
+    const bool mariadb = dialect == SqlDialect::MariaDB;
+    const bool sqlite = dialect == SqlDialect::SQLite;
     ScannedText result;
     const qsizetype n = text.size();
     ScannedStatement current;
     bool open = false;  // current holds a token
     bool onlyParentheses = true;
-    auto token = [&](qsizetype begin, qsizetype end) {
+    TriggerState trigger = TriggerState::Start;
+    auto token = [&](qsizetype begin, qsizetype end, ScannedToken::Kind kind) {
         if (!open) {
             current = {};
             current.begin = begin;
@@ -48,10 +159,21 @@ ScannedText scanSql(const QString& text, SqlReading reading)
             onlyParentheses = true;
         }
         current.end = end;
+        current.tokens.push_back({kind, begin, end});
+        if (kind == ScannedToken::Word) {
+            if (onlyParentheses)
+                current.keywordAt = begin;
+            current.words << text.mid(begin, end - begin).toLower();
+        }
+        if (kind != ScannedToken::Other || text[begin] != '(')
+            onlyParentheses = false;
+        if (sqlite)
+            trigger = nextTriggerState(trigger, kind == ScannedToken::Word ? text.mid(begin, end - begin) : QString());
     };
-    // Skips to past the closing character of a quote that opened at i; a
-    // doubled closing character stays inside. False when it never closes.
-    auto skipQuoted = [&](qsizetype& i, QChar close, bool backslash) {
+    // Past the closing quote of a string or name opening at i; a doubled
+    // quote stays inside where doubled says so, a backslash takes the next
+    // character where backslash does. False when it never closes.
+    auto skipQuoted = [&](qsizetype& i, QChar close, bool backslash, bool doubled) {
         for (qsizetype j = i + 1; j < n; ++j) {
             if (backslash && text[j] == '\\') {
                 ++j;
@@ -59,7 +181,7 @@ ScannedText scanSql(const QString& text, SqlReading reading)
             }
             if (text[j] != close)
                 continue;
-            if (j + 1 < n && text[j + 1] == close && close != ']') {
+            if (doubled && j + 1 < n && text[j + 1] == close) {
                 ++j;
                 continue;
             }
@@ -69,37 +191,58 @@ ScannedText scanSql(const QString& text, SqlReading reading)
         i = n;
         return false;
     };
+    // A PostgreSQL string from its quote at i (after any prefix), begun at
+    // begin: with its continuations, in the one kind.
+    auto postgresString = [&](qsizetype begin, qsizetype& i, bool backslash, bool doubled) {
+        for (;;) {
+            if (!skipQuoted(i, '\'', backslash, doubled)) {
+                result.unclosed = true;
+                break;
+            }
+            const qsizetype next = stringContinuation(text, i);
+            if (next < 0)
+                break;
+            i = next;
+        }
+        token(begin, i, ScannedToken::Quoted);
+    };
     // Inside a "/*! */" comment, whose "*/" ends nothing but it.
     bool inRunComment = false;
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text[i];
-        if (c.isSpace()) {
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        if (isBlank(c, dialect)) {
             ++i;
-        } else if (inRunComment && c == '*' && i + 1 < n && text[i + 1] == '/') {
+        } else if (inRunComment && c == '*' && next == '/') {
             inRunComment = false;
             i += 2;
-        } else if (reading.runComments && c == '/' && i + 2 < n && text[i + 1] == '*'
+        } else if (mariadb && c == '/' && next == '*' && i + 2 < n
                    && (text[i + 2] == '!' || (text[i + 2] == 'M' && i + 3 < n && text[i + 3] == '!'))) {
             // The server runs the text; a version number after the "!" only
             // says from which version on, so it is read as run everywhere.
             // They do not nest: one inside another opens nothing more, and
             // the first "*/" ends both.
             i += text[i + 2] == '!' ? 3 : 4;
-            while (i < n && text[i].isDigit())
+            while (i < n && isAsciiDigit(text[i]))
                 ++i;
             inRunComment = true;
-        } else if ((c == '-' && i + 1 < n && text[i + 1] == '-') || (c == '#' && reading.hashComments)) {
-            const qsizetype end = text.indexOf('\n', i);
-            i = end < 0 ? n : end + 1;
-        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+        } else if ((c == '-' && next == '-'
+                    && (!mariadb || i + 2 >= n || text[i + 2].unicode() <= ' ' || text[i + 2].unicode() == 0x7f))
+                   || (c == '#' && mariadb)) {
+            // MariaDB's "--" is a comment only with a blank or a control
+            // character after it (1--1 is 2); PostgreSQL ends one at either
+            // line break.
+            while (i < n && text[i] != '\n' && !(postgres && text[i] == '\r'))
+                ++i;
+        } else if (c == '/' && next == '*') {
             int depth = 1;
             qsizetype j = i + 2;
             while (j < n && depth > 0) {
                 if (text[j] == '*' && j + 1 < n && text[j + 1] == '/') {
                     --depth;
                     j += 2;
-                } else if (reading.nestedComments && text[j] == '/' && j + 1 < n && text[j + 1] == '*') {
+                } else if (postgres && text[j] == '/' && j + 1 < n && text[j + 1] == '*') {
                     ++depth;
                     j += 2;
                 } else {
@@ -110,22 +253,33 @@ ScannedText scanSql(const QString& text, SqlReading reading)
                 result.unclosed = true;
             i = j;
         } else if (c == ';') {
-            if (open)
-                result.statements.push_back(current);
-            open = false;
+            if (sqlite && (trigger == TriggerState::Trigger || trigger == TriggerState::Semi)) {
+                // Inside a trigger's body: part of the statement.
+                token(i, i + 1, ScannedToken::Other);
+                trigger = TriggerState::Semi;
+            } else {
+                if (open)
+                    result.statements.push_back(current);
+                open = false;
+                trigger = TriggerState::Start;
+            }
             ++i;
-        } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
-            // E'...' takes backslash escapes: the E is the word just before.
-            const bool escaped = c == '\''
-                && (reading.backslashEscapes
-                    || (reading.escapeStrings && i > 0 && (text[i - 1] == 'E' || text[i - 1] == 'e')
-                        && (i < 2 || !isWordPart(text[i - 2]))));
+        } else if (c == '\'') {
             const qsizetype begin = i;
-            if (!skipQuoted(i, c == '[' ? QChar(']') : c, escaped))
+            if (postgres) {
+                postgresString(begin, i, reading.backslashEscapes, true);
+            } else {
+                if (!skipQuoted(i, '\'', mariadb && reading.backslashEscapes, true))
+                    result.unclosed = true;
+                token(begin, i, ScannedToken::Quoted);
+            }
+        } else if (c == '"' || (c == '`' && !postgres) || (c == '[' && sqlite)) {
+            const qsizetype begin = i;
+            const bool string = mariadb && c == '"' && !reading.ansiQuotes;
+            if (!skipQuoted(i, c == '[' ? QChar(']') : c, string && reading.backslashEscapes, c != '['))
                 result.unclosed = true;
-            token(begin, i);
-            onlyParentheses = false;
-        } else if (c == '$' && reading.dollarQuotes && dollarTagLength(text, i) > 0) {
+            token(begin, i, ScannedToken::Quoted);
+        } else if (postgres && c == '$' && dollarTagLength(text, i) > 0) {
             const qsizetype tag = dollarTagLength(text, i);
             const qsizetype close = text.indexOf(QStringView(text).mid(i, tag), i + tag);
             const qsizetype begin = i;
@@ -135,30 +289,71 @@ ScannedText scanSql(const QString& text, SqlReading reading)
             } else {
                 i = close + tag;
             }
-            token(begin, i);
-            onlyParentheses = false;
-        } else if (isWordStart(c)) {
+            token(begin, i, ScannedToken::Quoted);
+        } else if (sqlite && (c == '$' || c == '@' || c == ':' || c == '#')) {
+            // A parameter, read as tokenize.c reads it: a "(" after its
+            // name takes everything up to a blank or ")".
+            const qsizetype begin = i;
+            qsizetype name = 0;
+            for (++i; i < n; ++i) {
+                if (isWordPart(text[i])) {
+                    ++name;
+                } else if (text[i] == '(' && name > 0) {
+                    do {
+                        ++i;
+                    } while (i < n && !isBlank(text[i], dialect) && text[i] != ')');
+                    if (i < n && text[i] == ')')
+                        ++i;
+                    break;
+                } else if (text[i] == ':' && i + 1 < n && text[i + 1] == ':') {
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            token(begin, i, ScannedToken::Other);
+        } else if (postgres && (c == 'e' || c == 'E') && next == '\'') {
+            ++i;
+            postgresString(i - 1, i, true, true);
+        } else if (postgres && (c == 'b' || c == 'B' || c == 'x' || c == 'X') && next == '\'') {
+            // Bit strings end at their first quote; one right after opens
+            // another, plain string.
+            ++i;
+            postgresString(i - 1, i, false, false);
+        } else if (postgres && (c == 'u' || c == 'U') && next == '&' && i + 2 < n
+                   && (text[i + 2] == '\'' || text[i + 2] == '"')) {
+            const qsizetype begin = i;
+            i += 2;
+            if (text[i] == '\'') {
+                postgresString(begin, i, false, true);
+            } else {
+                if (!skipQuoted(i, '"', false, true))
+                    result.unclosed = true;
+                token(begin, i, ScannedToken::Quoted);
+            }
+        } else if ((mariadb || sqlite) && (c == 'x' || c == 'X' || (mariadb && (c == 'b' || c == 'B')))
+                   && next == '\'') {
+            // Hex and bit literals: digits up to the first quote.
+            const qsizetype begin = i;
+            ++i;
+            if (!skipQuoted(i, '\'', false, false))
+                result.unclosed = true;
+            token(begin, i, ScannedToken::Quoted);
+        } else if (isWordStart(c, dialect)) {
             const qsizetype begin = i;
             while (i < n && isWordPart(text[i]))
                 ++i;
-            token(begin, i);
-            if (onlyParentheses)
-                current.keywordAt = begin;
-            onlyParentheses = false;
-            current.words << text.mid(begin, i - begin).toLower();
-        } else {
-            // Numbers, operators, punctuation; a digit run takes its word
-            // characters along, so "1e5" or "x1" raise no word.
+            token(begin, i, ScannedToken::Word);
+        } else if (isAsciiDigit(c)) {
+            // PostgreSQL ends a number at its digits ("1$a$" opens a dollar
+            // quote); MariaDB and SQLite read on through a name's characters.
             const qsizetype begin = i;
-            if (c.isLetterOrNumber()) {
-                while (i < n && isWordPart(text[i]))
-                    ++i;
-            } else {
+            while (i < n && (postgres ? isAsciiDigit(text[i]) : isWordPart(text[i])))
                 ++i;
-            }
-            token(begin, i);
-            if (c != '(')
-                onlyParentheses = false;
+            token(begin, i, ScannedToken::Other);
+        } else {
+            token(i, i + 1, ScannedToken::Other);
+            ++i;
         }
     }
     if (open)
@@ -168,29 +363,25 @@ ScannedText scanSql(const QString& text, SqlReading reading)
     return result;
 }
 
+int statementCount(const QString& text, const SqlReading& reading)
+{
+    return static_cast<int>(scanSql(text, reading).statements.size());
+}
+
 int statementCount(const QString& text, const QString& dbmsName)
 {
-    const auto named = [&](const char* name) { return dbmsName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    if (named("PostgreSQL"))
-        return static_cast<int>(scanSql(text, Readings[0]).statements.size());
-    if (named("SQLite"))
-        return static_cast<int>(scanSql(text, Readings[1]).statements.size());
-    if (named("MySQL") || named("MariaDB"))
-        return static_cast<int>(scanSql(text, Readings[2]).statements.size());
+    if (const std::optional<SqlReading> reading = readingFor(dbmsName))
+        return statementCount(text, *reading);
     int count = 0;
     for (const SqlReading& reading : Readings)
-        count = std::max(count, static_cast<int>(scanSql(text, reading).statements.size()));
+        count = std::max(count, statementCount(text, reading));
     return count;
 }
 
 QString soleStatement(const QString& text, const QString& dbmsName)
 {
-    const auto named = [&](const char* name) { return dbmsName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    const SqlReading* reading = named("PostgreSQL")                  ? &Readings[0]
-                              : named("SQLite")                      ? &Readings[1]
-                              : named("MySQL") || named("MariaDB") ? &Readings[2]
-                                                                     : nullptr;
-    if (reading == nullptr)
+    const std::optional<SqlReading> reading = readingFor(dbmsName);
+    if (!reading)
         return text;
     const ScannedText scanned = scanSql(text, *reading);
     if (scanned.statements.size() != 1 || scanned.unclosed)
@@ -198,17 +389,66 @@ QString soleStatement(const QString& text, const QString& dbmsName)
     return text.left(scanned.statements.front().end);
 }
 
+namespace {
+
+// Words no statement that only reads holds, wherever they stand.
+bool wordNamesAChange(const QString& word)
+{
+    static const QStringList changing = {"insert", "update",    "delete", "merge",
+                                         "upsert", "returning", "into",   "load_extension"};
+    return changing.contains(word);
+}
+
+// Whether the statement whose first keyword is the token at first goes on
+// to say what it explains (after explain's own words) and that reads: a
+// query, or on MariaDB a table (explain t, describe t).
+bool explainsARead(const ScannedStatement& statement, std::size_t first, const QString& text, SqlDialect dialect)
+{
+    static const QStringList options = {"analyze", "analyse", "verbose",     "extended", "partitions",
+                                        "format",  "json",    "traditional", "tree"};
+    static const QStringList queries = {"select", "with", "values", "table"};
+    static const QStringList changes = {"insert", "update",  "delete",  "replace", "merge",  "call",  "do",  "set",
+                                        "load",   "handler", "execute", "declare", "create", "alter", "drop"};
+    const std::vector<ScannedToken>& tokens = statement.tokens;
+    std::size_t i = first + 1;
+    int depth = 0;
+    for (; i < tokens.size(); ++i) {
+        const ScannedToken& token = tokens[i];
+        const QString word = text.mid(token.begin, token.end - token.begin).toLower();
+        if (token.kind == ScannedToken::Other && word == "(") {
+            ++depth;
+        } else if (token.kind == ScannedToken::Other && word == ")" && depth > 0) {
+            --depth;
+        } else if (depth > 0 || (token.kind == ScannedToken::Word && options.contains(word))
+                   || (token.kind == ScannedToken::Other && word == "=")) {
+            // PostgreSQL's (analyze, format json) and MariaDB's format=json.
+        } else {
+            break;
+        }
+    }
+    if (i >= tokens.size())
+        return false;
+    const ScannedToken& what = tokens[i];
+    const QString word = text.mid(what.begin, what.end - what.begin).toLower();
+    if (what.kind == ScannedToken::Word && queries.contains(word))
+        return true;
+    // MariaDB explains or describes a table named after the keyword.
+    return dialect == SqlDialect::MariaDB
+        && (what.kind == ScannedToken::Quoted || (what.kind == ScannedToken::Word && !changes.contains(word)));
+}
+
+} // namespace
+
 bool recordSourceMayChange(const QString& recordSource)
 {
     if (keywordNamesAChange(recordSource))
         return true;
-    // Words no statement that only reads holds, wherever they stand.
-    static const QStringList changing = {"insert", "update", "delete", "merge", "upsert", "returning", "into",
-                                         "load_extension"};
     for (const SqlReading& reading : Readings) {
+        if (keywordNamesAChange(recordSource, reading))
+            return true;
         for (const ScannedStatement& statement : scanSql(recordSource, reading).statements) {
             for (const QString& word : statement.words) {
-                if (changing.contains(word))
+                if (wordNamesAChange(word))
                     return true;
             }
         }
@@ -216,6 +456,34 @@ bool recordSourceMayChange(const QString& recordSource)
     return false;
 }
 
+bool recordSourceOnlyReads(const QString& recordSource, const SqlReading& reading)
+{
+    const ScannedText scanned = scanSql(recordSource, reading);
+    if (scanned.statements.size() != 1)
+        return scanned.statements.empty() && !scanned.unclosed;
+    const ScannedStatement& statement = scanned.statements.front();
+    // PostgreSQL's read-only transaction refuses a change inside a query
+    // itself, with its own message; MariaDB's lets "into outfile" write.
+    if (reading.dialect == SqlDialect::MariaDB) {
+        for (const QString& word : statement.words) {
+            if (wordNamesAChange(word))
+                return false;
+        }
+    }
+    if (statement.keywordAt < 0)
+        return false;
+    std::size_t first = 0;
+    while (statement.tokens[first].begin != statement.keywordAt)
+        ++first;
+    const ScannedToken& keyword = statement.tokens[first];
+    const QString word = recordSource.mid(keyword.begin, keyword.end - keyword.begin).toLower();
+    static const QStringList reads = {"select", "with", "values", "table", "show"};
+    if (reads.contains(word))
+        return true;
+    if (word == "explain" || (reading.dialect == SqlDialect::MariaDB && (word == "describe" || word == "desc")))
+        return explainsARead(statement, first, recordSource, reading.dialect);
+    return false;
+}
 
 QString firstWord(const QString& statement)
 {
@@ -246,9 +514,9 @@ bool isTransactionStatement(const QString& statement)
     return word == "start" && bareWord(stripBlanks(statement.mid(firstWord(statement).size()))) == "transaction";
 }
 
-QString leadingKeyword(const QString& statement)
+QString leadingKeyword(const QString& statement, const SqlReading& reading)
 {
-    const ScannedText scanned = scanSql(statement);
+    const ScannedText scanned = scanSql(statement, reading);
     if (scanned.statements.empty() || scanned.statements.front().keywordAt < 0)
         return {};
     const qsizetype begin = scanned.statements.front().keywordAt;
@@ -258,15 +526,20 @@ QString leadingKeyword(const QString& statement)
     return statement.mid(begin, end - begin);
 }
 
-bool keywordNamesAChange(const QString& statement)
+QString leadingKeyword(const QString& statement) { return leadingKeyword(statement, SqlReading{}); }
+
+bool keywordNamesAChange(const QString& statement, const SqlReading& reading)
 {
-    static const QStringList changing = {
-        "insert", "update", "delete", "merge", "upsert", "replace", "drop", "create", "alter",
-        "truncate", "rename", "grant", "revoke", "comment", "copy", "vacuum", "reindex", "cluster",
-        "refresh", "lock", "begin", "commit", "rollback", "end", "savepoint", "release", "start",
-        "set", "reset", "discard", "do", "load", "import", "attach", "detach", "pragma"};
-    return changing.contains(leadingKeyword(statement).toLower());
+    static const QStringList changing = {"insert", "update",   "delete",   "merge",     "upsert",  "replace", "drop",
+                                         "create", "alter",    "truncate", "rename",    "grant",   "revoke",  "comment",
+                                         "copy",   "vacuum",   "reindex",  "cluster",   "refresh", "lock",    "begin",
+                                         "commit", "rollback", "end",      "savepoint", "release", "start",   "set",
+                                         "reset",  "discard",  "do",       "load",      "import",  "attach",  "detach",
+                                         "pragma", "call"};
+    return changing.contains(leadingKeyword(statement, reading).toLower());
 }
+
+bool keywordNamesAChange(const QString& statement) { return keywordNamesAChange(statement, SqlReading{}); }
 
 bool runsOnOwnConnection(const QString& statement)
 {

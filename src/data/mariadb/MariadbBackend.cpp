@@ -17,6 +17,21 @@ namespace fq {
 
 namespace {
 
+// The session's reading: its sql_mode decides whether a backslash escapes
+// and what "" holds. Asked each time, the lock held: a statement may change it.
+SqlReading sessionReading(MariadbSession& session)
+{
+    QString mode;
+    if (mysql_query(session.connection, "select @@session.sql_mode") != 0)
+        throw Error(session.message());
+    if (MYSQL_RES* result = mysql_store_result(session.connection)) {
+        if (MYSQL_ROW row = mysql_fetch_row(result); row != nullptr && row[0] != nullptr)
+            mode = QString::fromUtf8(row[0]);
+        mysql_free_result(result);
+    }
+    return mariadbReading(mode);
+}
+
 class MariadbConnection : public Connection {
 public:
     MariadbConnection(QString readBack, std::shared_ptr<MariadbSession> session)
@@ -30,7 +45,7 @@ public:
     {
         auto session = live();
         auto lock = session->acquire();
-        if (session->readOnly && keywordNamesAChange(statement))
+        if (session->readOnly && keywordNamesAChange(statement, sessionReading(*session)))
             throw wouldChangeTheDatabase(statement);
         if (session->readOnly)
             session->run("start transaction read only");
@@ -71,11 +86,9 @@ public:
 
     Recordset openRecordset(const QString& recordSource, Recordset::FetchListener listener) override
     {
-        refuseIfNotOneQuery(recordSource);
         auto session = live();
         auto lock = session->acquire();
-        if (session->readOnly && keywordNamesAChange(recordSource))
-            throw wouldChangeTheDatabase(recordSource);
+        refuseBeforeSending(*session, recordSource);
         // Rows that only show are read in a transaction that cannot write
         // and is rolled back when they end.
         if (session->readOnly)
@@ -131,11 +144,9 @@ public:
     // From the prepared statement's metadata: the statement never runs.
     std::vector<Field> fieldsOf(const QString& recordSource) override
     {
-        refuseIfNotOneQuery(recordSource);
         auto session = live();
         auto lock = session->acquire();
-        if (session->readOnly && keywordNamesAChange(recordSource))
-            throw wouldChangeTheDatabase(recordSource);
+        refuseBeforeSending(*session, recordSource);
         MYSQL_STMT* statement = mysql_stmt_init(session->connection);
         if (statement == nullptr)
             throw Error(session->message());
@@ -157,10 +168,13 @@ public:
 private:
     // Refused before anything is sent, as on every other path; the server,
     // asked for no batches, refuses a second statement besides.
-    static void refuseIfNotOneQuery(const QString& recordSource)
+    static void refuseBeforeSending(MariadbSession& session, const QString& recordSource)
     {
-        if (statementCount(recordSource, "MySQL") > 1)
+        const SqlReading reading = sessionReading(session);
+        if (statementCount(recordSource, reading) > 1)
             throw holdsMoreThanOneStatement(recordSource);
+        if (session.readOnly && !recordSourceOnlyReads(recordSource, reading))
+            throw wouldChangeTheDatabase(recordSource);
     }
 
     // The rows of a catalog query, each value as text; nothing when failOk

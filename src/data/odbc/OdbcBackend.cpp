@@ -15,6 +15,7 @@
 #include "data/mariadb/MariadbNames.h"
 #include "data/postgres/PostgresNames.h"
 #include "data/postgres/PostgresTypes.h"
+#include "data/sqlite/SqliteReadOnly.h"
 #include "sql/Statements.h"
 
 #include <sqlext.h>
@@ -182,7 +183,7 @@ public:
     {
         auto handles = live();
         std::lock_guard lock(handles->busy);
-        refuseBeforeSending(*handles, recordSource);
+        refuseBeforeSending(handles, recordSource);
         auto statement = std::make_unique<OdbcStatement>(handles);
         std::vector<OdbcColumnType> typed;
         OdbcRefetch refetch;
@@ -231,7 +232,7 @@ public:
     {
         auto handles = live();
         std::lock_guard lock(handles->busy);
-        refuseBeforeSending(*handles, recordSource);
+        refuseBeforeSending(handles, recordSource);
         auto statement = std::make_unique<OdbcStatement>(handles);
         std::vector<Field> fields;
         try {
@@ -294,13 +295,63 @@ private:
     }
 
     // Proven before anything is sent: what the server ran could not be
-    // taken back where the source commits for itself.
-    static void refuseBeforeSending(const OdbcHandles& handles, const QString& recordSource)
+    // taken back where the source commits for itself. Each database by its
+    // own reading of the session; on a read-only connection a server runs
+    // only what reads, and through the SQLite driver SQLite's own parser
+    // decides, as on the embedded backend.
+    static void refuseBeforeSending(const std::shared_ptr<OdbcHandles>& handles, const QString& recordSource)
     {
-        if (statementCount(recordSource, infoText(handles.dbc, SQL_DBMS_NAME)) > 1)
+        const std::optional<SqlReading> reading = sessionReading(handles);
+        if (!reading) {
+            if (statementCount(recordSource) > 1)
+                throw holdsMoreThanOneStatement(recordSource);
+            if (handles->readOnly && recordSourceMayChange(recordSource))
+                throw wouldChangeTheDatabase(recordSource);
+            return;
+        }
+        if (statementCount(recordSource, *reading) > 1)
             throw holdsMoreThanOneStatement(recordSource);
-        if (handles.readOnly && recordSourceMayChange(recordSource))
+        if (!handles->readOnly)
+            return;
+        if (reading->dialect == SqlDialect::SQLite) {
+            if (handles->sqliteFile)
+                proveSqliteRecordSourceReads(*handles->sqliteFile, soleStatement(recordSource, "SQLite"));
+            else if (recordSourceMayChange(recordSource))
+                throw wouldChangeTheDatabase(recordSource);
+        } else if (!recordSourceOnlyReads(recordSource, *reading)) {
             throw wouldChangeTheDatabase(recordSource);
+        }
+    }
+
+    // How the session reads a text now: PostgreSQL's standard_conforming_strings
+    // and MariaDB's sql_mode are asked each time, as a statement may change
+    // them; nothing for a database of no known reading. Where the session
+    // does not answer, the reading that lets a backslash escape, which a
+    // server in doubt is read as.
+    static std::optional<SqlReading> sessionReading(const std::shared_ptr<OdbcHandles>& handles)
+    {
+        std::optional<SqlReading> reading = readingFor(infoText(handles->dbc, SQL_DBMS_NAME));
+        if (!reading || reading->dialect == SqlDialect::SQLite)
+            return reading;
+        const bool postgres = reading->dialect == SqlDialect::PostgreSQL;
+        const std::optional<QString> setting =
+            firstValue(handles, postgres ? "show standard_conforming_strings" : "select @@session.sql_mode");
+        if (postgres)
+            return postgresReading(setting.value_or("off").compare("off", Qt::CaseInsensitive) != 0);
+        return mariadbReading(setting.value_or(QString()));
+    }
+
+    // The first value of a statement's first row; nothing when it fails.
+    static std::optional<QString> firstValue(const std::shared_ptr<OdbcHandles>& handles, const QString& text)
+    {
+        OdbcStatement statement(handles);
+        if (!SQL_SUCCEEDED(execDirect(*handles, statement.stmt, text)) || !SQL_SUCCEEDED(SQLFetch(statement.stmt)))
+            return std::nullopt;
+        try {
+            return column(statement, 1);
+        } catch (const Error&) {
+            return std::nullopt;
+        }
     }
 
     // The rows of a catalog query, each value as text; nothing when failOk
@@ -441,6 +492,26 @@ void fixPostgresSettings(const std::shared_ptr<OdbcHandles>& handles)
         handles->postgresMoneyDigits = digits;
 }
 
+// The file of the SQLite driver's main database, as its engine names it,
+// by its bytes, which need not be UTF-8.
+std::optional<QString> sqliteMainFile(const std::shared_ptr<OdbcHandles>& handles)
+{
+    OdbcStatement statement(handles);
+    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.stmt,
+                                      wide("select cast(file as blob) from pragma_database_list where name = 'main'"),
+                                      SQL_NTS))
+        || !SQL_SUCCEEDED(SQLFetch(statement.stmt)))
+        return std::nullopt;
+    char buffer[4096] = {};
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(statement.stmt, 1, SQL_C_BINARY, buffer, sizeof buffer, &indicator))
+        || indicator > static_cast<SQLLEN>(sizeof buffer))
+        return std::nullopt;
+    if (indicator == SQL_NULL_DATA || indicator <= 0)
+        return QString();
+    return fromPathBytes(QByteArray(buffer, static_cast<qsizetype>(indicator)));
+}
+
 } // namespace
 
 void setOdbcRefusesTransactionsForTesting(bool refuse)
@@ -518,6 +589,8 @@ std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Ac
         handles->cursorFetchRows = postgresFetchRows(completeString);
     const bool sqlite = infoText(handles->dbc, SQL_DBMS_NAME).compare("SQLite", Qt::CaseInsensitive) == 0;
     handles->sqliteDriver = sqlite;
+    if (sqlite && access == Access::ReadOnly)
+        handles->sqliteFile = sqliteMainFile(handles);
     if (sqlite)
         handles->cancelByInterrupter();
     if (!SQL_SUCCEEDED(SQLGetInfoW(handles->dbc, SQL_GETDATA_EXTENSIONS, &handles->getDataExtensions,

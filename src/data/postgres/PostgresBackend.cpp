@@ -42,6 +42,14 @@ bool refusesSecondStatement(const PGresult* result)
         && PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION) == nullptr;
 }
 
+// The session's own reading: the server reports standard_conforming_strings
+// whenever it changes, so this is never stale.
+SqlReading sessionReading(const PostgresSession& session)
+{
+    const char* conforming = PQparameterStatus(session.connection, "standard_conforming_strings");
+    return postgresReading(conforming == nullptr || qstrcmp(conforming, "off") != 0);
+}
+
 class PostgresConnection : public Connection {
 public:
     PostgresConnection(QString readBack, std::shared_ptr<PostgresSession> session)
@@ -55,7 +63,7 @@ public:
     {
         auto session = live();
         auto lock = session->acquire();
-        if (session->readOnly && keywordNamesAChange(statement))
+        if (session->readOnly && keywordNamesAChange(statement, sessionReading(*session)))
             throw wouldChangeTheDatabase(statement);
         if (session->readOnly)
             session->run("begin read only");
@@ -100,12 +108,9 @@ public:
     {
         // Refused before anything is sent, as on every other path; the
         // extended protocol below refuses a second statement besides.
-        if (statementCount(recordSource, "PostgreSQL") > 1)
-            throw holdsMoreThanOneStatement(recordSource);
         auto session = live();
         auto lock = session->acquire();
-        if (session->readOnly && keywordNamesAChange(recordSource))
-            throw wouldChangeTheDatabase(recordSource);
+        refuseBeforeSending(*session, recordSource);
         // Rows that only show are read in a transaction that cannot write
         // and is rolled back when they end.
         if (session->readOnly)
@@ -142,12 +147,9 @@ public:
     // runs none of it.
     std::vector<Field> fieldsOf(const QString& recordSource) override
     {
-        if (statementCount(recordSource, "PostgreSQL") > 1)
-            throw holdsMoreThanOneStatement(recordSource);
         auto session = live();
         auto lock = session->acquire();
-        if (session->readOnly && keywordNamesAChange(recordSource))
-            throw wouldChangeTheDatabase(recordSource);
+        refuseBeforeSending(*session, recordSource);
         const QByteArray text = recordSource.toUtf8();
         const std::unique_ptr<PGresult, decltype(&PQclear)> prepared(PQprepare(session->connection, "",
                                                                                text.constData(), 0, nullptr),
@@ -196,6 +198,15 @@ public:
     std::shared_ptr<PostgresSession> session() const { return session_; }
 
 private:
+    static void refuseBeforeSending(const PostgresSession& session, const QString& recordSource)
+    {
+        const SqlReading reading = sessionReading(session);
+        if (statementCount(recordSource, reading) > 1)
+            throw holdsMoreThanOneStatement(recordSource);
+        if (session.readOnly && !recordSourceOnlyReads(recordSource, reading))
+            throw wouldChangeTheDatabase(recordSource);
+    }
+
     // The rows of a catalog query, each value as text.
     std::vector<QStringList> rowsOf(const char* statement)
     {

@@ -9,6 +9,7 @@
 #include "data/connection/ConnectionString.h"
 #include "data/connection/TableList.h"
 #include "data/postgres/PostgresBackend.h"
+#include "sql/Statements.h"
 #include "support/PostgresTests.h"
 #include "support/RunFormquill.h"
 #include "support/GeneratedCode.h"
@@ -23,6 +24,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <libpq-fe.h>
+
+#include <memory>
 
 #include <future>
 #include <thread>
@@ -559,6 +564,91 @@ TEST_F(PostgresNative, ASecondStatementIsRefusedBeforeTheServerSeesIt)
 }
 
 // Rows stream one at a time: every row before the server's error stays.
+TEST_F(PostgresNative, ASecondStatementIsFoundAsTheSessionReadsStrings)
+{
+    const QString connection = fqtest::postgresBackslashDatabase(nativeConnection(), "fqtest_backslash_native");
+    auto setup = fq::Connection::open(connection);
+    ASSERT_EQ("off", setup->openRecordset("show standard_conforming_strings").value(0).toString());
+    fqtest::expectASecondStatementRefused(connection, {fqtest::PostgresBackslashSecondStatement},
+                                          [&] { return setup->openRecordset("select * from victim").recordCount(); });
+}
+
+// The scanner counts statements as PostgreSQL's own lexer does: PQprepare
+// takes one, and refuses more (42601 without a position) before it plans
+// any. Each tricky text is valid SQL, so the server always says which.
+TEST_F(PostgresNative, TheScannerReadsATextAsTheServerDoes)
+{
+    struct Case {
+        const char* text;
+        int count;
+        bool backslashes; // read where standard_conforming_strings is off
+    };
+    const Case cases[] = {
+        {"select 1", 1, false},
+        {"select 1; select 2", 2, false},
+        {"select $€$'$€$ as x; select $€$'$€$ as x", 2, false},
+        {"select $€$;$€$", 1, false},
+        {"select $a1$;$a1$, $$;$$", 1, false},
+        {"select 1, $x$;$x$", 1, false},
+        {"select $1::int; select 2", 2, false},
+        {"select 1 as a$b$; select 2", 2, false},
+        {"select 1 /* /* */ ; */", 1, false},
+        {"select 1 -- x\r; select 2", 2, false},
+        {"select E'\\';'", 1, false},
+        {"select U&'a'';'", 1, false},
+        {"select U&\"a;\" from (select 1 as \"a;\") s", 1, false},
+        {"select B'01', 'x;'", 1, false},
+        {"select 'a'\n';'", 1, false},
+        {"select E'a'\n'\\';'", 1, false},
+        {"select 1 # 2; select 3", 2, false},
+        {"select '\\''; select 2", 2, true},
+        {"select '\\';'", 1, true},
+    };
+    const fq::ConnectionString native(nativeConnection());
+    const auto connect = [&](const QString& database) {
+        const QByteArray info = ("host=" + native.value("Host") + " port=" + native.value("Port")
+                                 + " dbname=" + database + " user=" + native.value("User ID"))
+                                    .toUtf8();
+        return std::unique_ptr<PGconn, decltype(&PQfinish)>(PQconnectdb(info.constData()), &PQfinish);
+    };
+    fqtest::postgresBackslashDatabase(nativeConnection(), "fqtest_backslash_native");
+    const auto plain = connect(native.value("Database"));
+    const auto backslashes = connect("fqtest_backslash_native");
+    ASSERT_EQ(CONNECTION_OK, PQstatus(plain.get())) << PQerrorMessage(plain.get());
+    ASSERT_EQ(CONNECTION_OK, PQstatus(backslashes.get())) << PQerrorMessage(backslashes.get());
+    // 1 or 2 (more than one), as the server prepares it; 0 where it cannot say.
+    const auto serverCount = [](PGconn* connection, const QString& text) {
+        const std::unique_ptr<PGresult, decltype(&PQclear)> prepared(PQprepare(connection, "",
+                                                                               text.toUtf8().constData(), 0, nullptr),
+                                                                     &PQclear);
+        if (PQresultStatus(prepared.get()) == PGRES_COMMAND_OK)
+            return 1;
+        const char* state = PQresultErrorField(prepared.get(), PG_DIAG_SQLSTATE);
+        return state != nullptr && qstrcmp(state, "42601") == 0
+                && PQresultErrorField(prepared.get(), PG_DIAG_STATEMENT_POSITION) == nullptr
+            ? 2
+            : 0;
+    };
+    const auto reading = [](PGconn* connection) {
+        return fq::postgresReading(qstrcmp(PQparameterStatus(connection, "standard_conforming_strings"), "off") != 0);
+    };
+    for (const Case& c : cases) {
+        PGconn* connection = c.backslashes ? backslashes.get() : plain.get();
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(std::min(c.count, 2), serverCount(connection, text)) << c.text;
+        EXPECT_EQ(c.count, fq::statementCount(text, reading(connection))) << c.text;
+    }
+    for (const QString& text : fqtest::scannerSeeds()) {
+        for (PGconn* connection : {plain.get(), backslashes.get()}) {
+            const int server = serverCount(connection, text);
+            const int scanned = fq::statementCount(text, reading(connection));
+            if (server != 0) {
+                EXPECT_EQ(server, std::min(scanned, 2)) << text.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(PostgresNative, AnErrorPartWayKeepsTheRowsBeforeIt)
 {
     for (fq::Access access : {fq::Access::ReadWrite, fq::Access::ReadOnly}) {
