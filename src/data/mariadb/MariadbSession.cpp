@@ -1,8 +1,11 @@
 #include "data/mariadb/MariadbSession.h"
 
 #include "common/Error.h"
+#include "data/connection/Connection.h"
 
 #include <mysql.h>
+
+#include <chrono>
 
 namespace fq {
 
@@ -29,8 +32,10 @@ MYSQL* connectMariadb(const MariadbParameters& parameters)
     MYSQL* connection = mysql_init(nullptr);
     if (connection == nullptr)
         throw Error("Connecting to MariaDB failed: out of memory.");
-    // As long as an ODBC login may take.
-    const unsigned int timeout = 15;
+    // The client library applies it to the handshake's reads too, then
+    // leaves reads without a limit (MYSQL_OPT_READ_TIMEOUT, unset), so a
+    // long query runs until it ends or Stop kills it.
+    const unsigned int timeout = ConnectTimeoutSeconds;
     mysql_optionsv(connection, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_optionsv(connection, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     // A record source must not make the client send one of its own files.
@@ -41,6 +46,7 @@ MYSQL* connectMariadb(const MariadbParameters& parameters)
     const QByteArray user = parameters.user.toUtf8();
     const QByteArray password = parameters.password.toUtf8();
     const QByteArray database = parameters.database.toUtf8();
+    const auto connectStarted = std::chrono::steady_clock::now();
     if (mysql_real_connect(connection, server.isEmpty() ? nullptr : server.constData(),
                            user.isEmpty() ? nullptr : user.constData(), password.constData(),
                            database.isEmpty() ? nullptr : database.constData(), parameters.port,
@@ -48,7 +54,7 @@ MYSQL* connectMariadb(const MariadbParameters& parameters)
         == nullptr) {
         const QString failure = messageOf(connection);
         mysql_close(connection);
-        throw Error(failure);
+        throw Error(connectFailure(failure, connectStarted));
     }
     return connection;
 }
