@@ -127,7 +127,7 @@ void watchStopSignals()
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::thread([stopSignals] {
+    const auto watch = [stopSignals] {
         int received = 0;
         if (sigwait(&stopSignals, &received) != 0)
             return;
@@ -137,7 +137,14 @@ void watchStopSignals()
         std::signal(received, SIG_DFL);
         pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
         std::raise(received);
-    }).detach();
+    };
+    try {
+        std::thread(watch).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare (a limit on threads): the signals end the
+        // command as they would any program, and the command still runs.
+        pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
+    }
 }
 
 // While it lives, the command's stop also ends a recordset's fetch, and
