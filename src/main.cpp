@@ -7,9 +7,43 @@
 #include <QFileInfo>
 #include <QString>
 
-#include <sys/stat.h>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <system_error>
 
-int main(int argc, char** argv)
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void say(const char* text) { (void)!::write(STDERR_FILENO, text, std::strlen(text)); }
+
+// What no command caught, on any thread (the memory or the threads ran
+// out where nothing expected it): said in words and exit 1, never abort's
+// core dump. Allocates nothing, for the memory may be what ran out.
+[[noreturn]] void endOnUncaught()
+{
+    try {
+        if (const std::exception_ptr current = std::current_exception())
+            std::rethrow_exception(current);
+        say("formquill: ended on an internal failure\n");
+    } catch (const std::bad_alloc&) {
+        say("Out of memory.\n");
+    } catch (const std::system_error& e) {
+        say("Cannot start a thread or take a lock: ");
+        say(e.what());
+        say("\n");
+    } catch (const std::exception& e) {
+        say(e.what());
+        say("\n");
+    } catch (...) {
+        say("formquill: ended on an unknown failure\n");
+    }
+    ::_exit(1);
+}
+
+int run(int argc, char** argv)
 {
     // A TMPDIR that cannot be used is said at the start, not when rows first spill.
     fq::temporaryFolder();
@@ -25,4 +59,24 @@ int main(int argc, char** argv)
     if (argc == 2 && !first.startsWith('-') && !fq::cli::isSubcommand(first) && ::stat(argv[1], &st) == 0)
         return fq::runDesktop(1, argv, QFileInfo(first).absoluteFilePath());
     return fq::cli::run(argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::set_terminate(endOnUncaught);
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        say("Out of memory.\n");
+    } catch (const std::system_error& e) {
+        say("Cannot start a thread or take a lock: ");
+        say(e.what());
+        say("\n");
+    } catch (const std::exception& e) {
+        say(e.what());
+        say("\n");
+    }
+    return 1;
 }

@@ -27,10 +27,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <iterator>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -42,12 +45,30 @@ namespace fq::cli {
 
 namespace {
 
+QString systemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Standard output could not take what a command printed (a full disk, a
+// reader gone): the command fails, for its output is lost.
+class OutputFailed : public Error {
+public:
+    explicit OutputFailed(int error) : Error("Cannot write standard output: " + systemMessage(error)) {}
+};
+
+// Raises OutputFailed when standard output refuses the text; standard
+// error has nowhere to report its own failure.
 void print(std::FILE* stream, const QString& text)
 {
     // A path that is no UTF-8 is shown by its own bytes.
     const QByteArray bytes = holdsPathBytes(text) ? toPathBytes(text) : toLocal(text);
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
+    errno = 0;
+    const auto size = static_cast<std::size_t>(bytes.size());
+    const bool written = std::fwrite(bytes.constData(), 1, size, stream) == size && std::fflush(stream) == 0;
+    if (!written && stream == stdout) {
+        const int error = errno != 0 ? errno : EIO;
+        // The rest of the run writes nothing more there.
+        std::clearerr(stdout);
+        throw OutputFailed(error);
+    }
 }
 
 void printLine(std::FILE* stream, const QString& text) { print(stream, text + "\n"); }
@@ -108,7 +129,7 @@ void watchStopSignals()
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::thread([stopSignals] {
+    const auto watch = [stopSignals] {
         int received = 0;
         if (sigwait(&stopSignals, &received) != 0)
             return;
@@ -118,7 +139,14 @@ void watchStopSignals()
         std::signal(received, SIG_DFL);
         pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
         std::raise(received);
-    }).detach();
+    };
+    try {
+        std::thread(watch).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare (a limit on threads): the signals end the
+        // command as they would any program, and the command still runs.
+        pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
+    }
 }
 
 // While it lives, the command's stop also ends a recordset's fetch, and
@@ -295,6 +323,9 @@ int generateAllTables(const GeneratorKind& kind, const GenerateOptions& options,
                 endProgress();
                 changed = reportPlanned(kind, connectionString, clone, target, context, mode) || changed;
             }
+        } catch (const OutputFailed&) {
+            // No table failed: what the run says can no longer be read.
+            throw;
         } catch (const std::exception& e) {
             // A folder made for a table that failed holds nothing of it.
             if (madeFolder)
@@ -393,10 +424,6 @@ int exportText(const RecordSourceOptions& options, const QString& path, ExportFo
     exportOptions.readFiles = filesReadBy(pathArgument(options.connection));
     // The rows go to standard output, and every message to standard error.
     const bool toStandardOutput = path == StandardOutputPath;
-    // A reader that goes away (| head) is then a failed write, reported and
-    // exit 1, not a silent death by the signal.
-    if (toStandardOutput)
-        std::signal(SIGPIPE, SIG_IGN);
     DataControl control;
     try {
         // Refused before the rows are read, as before a byte is written.
@@ -430,10 +457,15 @@ int exportText(const RecordSourceOptions& options, const QString& path, ExportFo
     }
     if (onTerminal(2))
         print(stderr, "\n");
-    if (toStandardOutput)
+    if (toStandardOutput) {
         printLine(stderr, "Exported to standard output");
-    else
+        return 0;
+    }
+    try {
         printLine(stdout, "Exported as " + path);
+    } catch (const OutputFailed& e) {
+        return fail(e.description());
+    }
     return 0;
 }
 
@@ -475,7 +507,14 @@ public:
 
     void resultAppended(const QString& piece) override
     {
-        print(stdout, piece);
+        if (!outputFailure.isEmpty())
+            return;
+        try {
+            print(stdout, piece);
+        } catch (const OutputFailed& e) {
+            outputFailure = e.description();
+            return;
+        }
         if (piece.startsWith("Success - ") || piece.startsWith("Failed ")) {
             ++lines_;
             if (showProgress_ && lines_ % 500 == 0) {
@@ -494,10 +533,15 @@ public:
 
     std::stop_token stopToken() const override { return commandStop().get_token(); }
 
+    // A run whose transcript is lost ends after the line it is on.
+    bool stopRequested() const override { return !outputFailure.isEmpty(); }
+
     // Ends the progress line.
     void finish() { endProgressLine(); }
 
     bool failed = false;
+    // Why the transcript could not be written; empty while it could.
+    QString outputFailure;
 
 private:
     void endProgressLine()
@@ -527,6 +571,8 @@ int runScriptCommand(const std::string& connection, const std::string& source, c
     }
     runScript(pathArgument(file), pathArgument(connection), host);
     host.finish();
+    if (!host.outputFailure.isEmpty())
+        return fail(host.outputFailure);
     return host.failed ? 1 : 0;
 }
 
@@ -541,7 +587,11 @@ int compact(const QString& path)
     } catch (const std::exception& e) {
         return fail(describe(e));
     }
-    printLine(stdout, path + " compacted");
+    try {
+        printLine(stdout, path + " compacted");
+    } catch (const OutputFailed& e) {
+        return fail(e.description());
+    }
     return 0;
 }
 
@@ -558,6 +608,9 @@ bool isSubcommand(const QString& word)
 int run(int argc, char** argv)
 {
     watchStopSignals();
+    // A reader that goes away (| head) is then a failed write, reported and
+    // exit 1, not a silent death by the signal.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     useCNumericLocale();
     CLI::App cli("Formquill: lists tables, runs SQL, exports rows and generates code from a record source.\n"
@@ -635,7 +688,14 @@ int run(int argc, char** argv)
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e) == 0 ? 0 : 2;
+        // --help and --version print through std::cout, which writes to stdout.
+        errno = 0;
+        const int code = cli.exit(e) == 0 ? 0 : 2;
+        std::cout.flush();
+        const int error = errno;
+        if (code == 0 && (!std::cout || std::ferror(stdout)))
+            return fail("Cannot write standard output: " + systemMessage(error != 0 ? error : EIO));
+        return code;
     }
     // A budget that cannot be meant is a usage error, never silently replaced.
     if (const QString problem = memoryBudgetProblem(); !problem.isEmpty()) {

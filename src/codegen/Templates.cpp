@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 namespace fq {
@@ -120,19 +121,6 @@ int lineAt(const std::vector<std::size_t>& lineStarts, std::size_t offset)
     return std::max(1, static_cast<int>(after - lineStarts.begin()));
 }
 
-void removeLineEndMarks(std::string& text)
-{
-    std::size_t to = 0;
-    for (std::size_t from = 0; from < text.size();) {
-        if (text.compare(from, LineEndMark.size(), LineEndMark) == 0) {
-            from += LineEndMark.size();
-            continue;
-        }
-        text[to++] = text[from++];
-    }
-    text.resize(to);
-}
-
 // The first line holding a tag that names name, or 0.
 int lineOfTag(const QString& text, const QString& name)
 {
@@ -191,52 +179,87 @@ public:
     templateError(tmpl, lineAt(lineStarts, match.captured(2).toULongLong()), problem);
 }
 
-// Sections nest no deeper than this: the renderer's memory grows with the
-// square of the depth, and no generator's template needs more than a few.
+// Sections nest no deeper than this: the parser keeps each section's text,
+// so its memory grows with the depth times the template's length, and no
+// generator's template needs more than a few.
 constexpr int MaxSectionDepth = 200;
 
-// The line of the first section that opens deeper than MaxSectionDepth, or 0.
-// Follows delimiter changes ({{=<% %>=}}) wherever they stand.
-int lineOfTooDeepSection(const std::string& text)
+// The most text one rendering may give. The renderer's output is counted as
+// it comes, so a template that would render gigabytes (sections nested over
+// the fields) stops here, not when the memory runs out.
+constexpr std::size_t MaxRenderedBytes = 256 * 1024 * 1024;
+
+// Follows every tag of the renderer's text as the renderer reads it: blanks
+// trimmed inside the delimiters ({{ #fields}} opens a section), "{{{" with
+// its "}}}", and each delimiter change ({{=<% %>=}}) from where it stands.
+// tag(start, end, sigil) is called with the tag's first and past-last
+// offsets and '#', '^' or '/' for sections, 0 for any other tag. Stops at a
+// tag the renderer refuses (unclosed, a malformed delimiter change), which
+// its parser reports.
+template <typename Visit>
+void forEachTag(const std::string& text, const Visit& tag)
 {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     std::string open = "{{", close = "}}";
-    int depth = 0;
-    int line = 1;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t at = text.find(open, pos);
         if (at == std::string::npos)
-            break;
-        line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(pos),
-                                            text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-        const std::size_t inner = at + open.size();
-        const std::size_t end = text.find(close, inner);
-        if (end == std::string::npos || inner >= text.size())
-            break;
-        const char sigil = text[inner];
-        if (sigil == '#' || sigil == '^') {
-            if (++depth > MaxSectionDepth)
-                return line;
-        } else if (sigil == '/') {
-            depth = std::max(0, depth - 1);
-        } else if (sigil == '=' && end > inner + 1 && text[end - 1] == '=') {
-            const QStringList parts = QString::fromStdString(text.substr(inner + 1, end - 1 - (inner + 1)))
-                                          .split(QRegularExpression("[ \t]+"), Qt::SkipEmptyParts);
-            if (parts.size() == 2) {
-                line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(at),
-                                                    text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-                pos = end + close.size();
-                open = parts[0].toStdString();
-                close = parts[1].toStdString();
-                continue;
-            }
+            return;
+        std::size_t inner = at + open.size();
+        const bool braces = open == "{{" && close == "}}";
+        const bool triple = braces && inner < text.size() && text[inner] == '{';
+        const std::string ending = triple ? std::string("}}}") : close;
+        if (triple)
+            ++inner;
+        const std::size_t closing = text.find(ending, inner);
+        if (closing == std::string::npos)
+            return;
+        std::size_t first = inner, last = closing;
+        while (first < last && blank(text[first]))
+            ++first;
+        while (last > first && blank(text[last - 1]))
+            --last;
+        const std::size_t end = closing + ending.size();
+        char sigil = 0;
+        if (first < last && text[first] == '=') {
+            // "=<% %>=": two delimiters parted by spaces, neither holding a
+            // blank or "=".
+            if (last - first < 5 || text[last - 1] != '=')
+                return;
+            std::size_t from = first + 1, to = last - 1;
+            while (from < to && blank(text[from]))
+                ++from;
+            while (to > from && blank(text[to - 1]))
+                --to;
+            const std::string inside = text.substr(from, to - from);
+            const std::size_t space = inside.find(' ');
+            if (space == std::string::npos)
+                return;
+            const std::string newOpen = inside.substr(0, space);
+            const std::string newClose = inside.substr(inside.find_first_not_of(' ', space));
+            const auto valid = [&](const std::string& d) {
+                return std::none_of(d.begin(), d.end(), [&](char c) { return c == '=' || blank(c); });
+            };
+            if (!valid(newOpen) || !valid(newClose))
+                return;
+            open = newOpen;
+            close = newClose;
+        } else if (!triple && first < last && (text[first] == '#' || text[first] == '^' || text[first] == '/')) {
+            sigil = text[first];
         }
-        line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(at),
-                                            text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-        pos = end + close.size();
+        tag(at, end, sigil);
+        pos = end;
     }
-    return 0;
 }
+
+// Ends every tag in the renderer's text: the renderer hands out its text a
+// line at a time, and a line of nested sections could otherwise grow in its
+// memory without end before the first piece could be counted. A private-use
+// character and a CR, which ends the renderer's line; both are taken out of
+// what it renders.
+const std::string TagEndMark = "\xEE\x80\x82";
+const std::string TagEndLine = TagEndMark + "\r";
 
 QString overridePath(const QString& folder, const QString& relativePath)
 {
@@ -321,30 +344,122 @@ QStringList TemplateSet::builtInPaths()
 
 namespace {
 
-// The rendered text with each LF of a value still as ValueLineFeed.
-QString renderMarked(const QString& relativePath, const TemplateValues& values, const GenerationContext& context)
+// The renderer's text with TagEndLine after every tag, and lineStarts moved
+// with it. Raises when sections nest past MaxSectionDepth.
+std::string withTagEnds(const TemplateSet::Template& tmpl, const std::string& source,
+                        std::vector<std::size_t>& lineStarts)
+{
+    std::string out;
+    out.reserve(source.size() + source.size() / 8);
+    std::vector<std::size_t> tagEnds;
+    std::size_t copied = 0;
+    int depth = 0;
+    forEachTag(source, [&](std::size_t at, std::size_t end, char sigil) {
+        if (sigil == '#' || sigil == '^') {
+            if (++depth > MaxSectionDepth)
+                templateError(tmpl, lineAt(lineStarts, at),
+                              "sections nest more than " + QString::number(MaxSectionDepth) + " deep");
+        } else if (sigil == '/') {
+            depth = std::max(0, depth - 1);
+        }
+        out.append(source, copied, end - copied);
+        out += TagEndLine;
+        copied = end;
+        tagEnds.push_back(end);
+    });
+    out.append(source, copied, std::string::npos);
+    // A line starting where a tag ends starts past its mark.
+    std::size_t marks = 0;
+    for (std::size_t& start : lineStarts) {
+        while (marks < tagEnds.size() && tagEnds[marks] <= start)
+            ++marks;
+        start += marks * TagEndLine.size();
+    }
+    return out;
+}
+
+// Takes the renderer's pieces with their marks out, and stops the rendering
+// once they pass MaxRenderedBytes.
+class RenderedText {
+public:
+    explicit RenderedText(const TemplateSet::Template& tmpl) : tmpl_(tmpl) {}
+
+    // The renderer's stream: it writes each piece with <<.
+    RenderedText& operator<<(const std::string& piece)
+    {
+        add(piece);
+        return *this;
+    }
+
+    std::string take() { return std::move(text_); }
+
+private:
+    void add(const std::string& piece)
+    {
+        std::size_t from = 0;
+        // The CR of a tag's mark comes as a piece of its own, as the renderer
+        // ends its line there (or with an LF of the template after it).
+        if (afterTagEnd_ && !piece.empty() && piece[0] == '\r')
+            from = 1;
+        afterTagEnd_ = piece.size() >= TagEndMark.size()
+            && piece.compare(piece.size() - TagEndMark.size(), TagEndMark.size(), TagEndMark) == 0;
+        while (from < piece.size()) {
+            const std::size_t mark = piece.find('\xEE', from);
+            const std::size_t to = mark == std::string::npos ? piece.size() : mark;
+            append(piece, from, to - from);
+            if (mark == std::string::npos)
+                break;
+            if (piece.compare(mark, LineEndMark.size(), LineEndMark) == 0
+                || piece.compare(mark, TagEndMark.size(), TagEndMark) == 0) {
+                from = mark + LineEndMark.size();
+            } else {
+                append(piece, mark, 1);
+                from = mark + 1;
+            }
+        }
+    }
+
+    void append(const std::string& piece, std::size_t from, std::size_t count)
+    {
+        if (text_.size() + count > MaxRenderedBytes) {
+            templateError(tmpl_, 0,
+                          "the text it renders passes " + QString::number(MaxRenderedBytes / (1024 * 1024))
+                              + " MiB, the most one template may give");
+        }
+        // Grown by doubling, but never past the limit: the text takes no
+        // more memory than it may hold.
+        if (text_.size() + count > text_.capacity())
+            text_.reserve(std::min(MaxRenderedBytes, std::max(2 * text_.capacity(), text_.size() + count)));
+        text_.append(piece, from, count);
+    }
+
+    const TemplateSet::Template& tmpl_;
+    bool afterTagEnd_ = false;
+    std::string text_;
+};
+
+// The rendered text, UTF-8, with each LF of a value still as ValueLineFeed.
+std::string renderMarked(const QString& relativePath, const TemplateValues& values, const GenerationContext& context)
 {
     const TemplateSet::Template tmpl = TemplateSet(context.templateFolder).load(relativePath);
-    const std::string text = tmpl.text.toStdString();
-    if (const int line = lineOfTooDeepSection(text))
-        templateError(tmpl, line, "sections nest more than " + QString::number(MaxSectionDepth) + " deep");
     std::vector<std::size_t> lineStarts;
-    const std::string source = withStandaloneLinesResolved(text, lineStarts);
+    const std::string source =
+        withTagEnds(tmpl, withStandaloneLinesResolved(tmpl.text.toStdString(), lineStarts), lineStarts);
     kainjow::mustache::mustache parsed(source);
     if (!parsed.is_valid())
         syntaxError(tmpl, lineStarts, parsed.error_message());
     // The output is program text, not HTML: values go in as they are.
     parsed.set_custom_escape([](const std::string& text) { return text; });
     StrictContext scope(&values);
-    std::string rendered = parsed.render(scope);
-    removeLineEndMarks(rendered);
+    RenderedText rendered(tmpl);
+    parsed.render(scope, rendered);
     if (!scope.unknown.empty()) {
         const QString name = QString::fromStdString(scope.unknown);
         templateError(tmpl, lineOfTag(tmpl.text, name), "unknown name \"" + name + "\"");
     }
     if (!parsed.is_valid())
         templateError(tmpl, 0, QString::fromStdString(parsed.error_message()));
-    return QString::fromStdString(rendered);
+    return rendered.take();
 }
 
 } // namespace
@@ -352,30 +467,33 @@ QString renderMarked(const QString& relativePath, const TemplateValues& values, 
 QString renderTemplate(const QString& relativePath, const TemplateValues& values,
                        const GenerationContext& context)
 {
-    return renderMarked(relativePath, values, context).replace(ValueLineFeed, QChar('\n'));
+    return QString::fromStdString(renderMarked(relativePath, values, context)).replace(ValueLineFeed, QChar('\n'));
 }
 
 GeneratedFile renderFile(const QString& path, const QString& relativePath, const TemplateValues& values,
                          const GenerationContext& context)
 {
-    const QString text = renderMarked(relativePath, values, context);
+    const std::string text = renderMarked(relativePath, values, context);
     // Every LF ends a line with CR LF; text after the last LF, if any, is
-    // written without one, as the template has it.
+    // written without one, as the template has it. A line at a time, so the
+    // text is held once more at most, as its bytes.
     QByteArray bytes;
-    const QStringList lines = text.split('\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const bool last = i + 1 == lines.size();
-        if (last && lines[i].isEmpty())
-            break;
-        const QString line = QString(lines[i]).replace(ValueLineFeed, QChar('\n'));
+    bytes.reserve(static_cast<qsizetype>(text.size() + text.size() / 32));
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t newline = text.find('\n', start);
+        const std::size_t end = newline == std::string::npos ? text.size() : newline;
+        const QString line = QString::fromUtf8(text.data() + start, static_cast<qsizetype>(end - start))
+                                 .replace(ValueLineFeed, QChar('\n'));
         const std::optional<QByteArray> encoded = toWindows1252(line);
         if (!encoded) {
             requireWindows1252(line, "The line \"" + line + "\" from the template " + relativePath
                                          + " (nothing was written)");
         }
         bytes += *encoded;
-        if (!last)
-            bytes += "\r\n";
+        if (newline == std::string::npos)
+            break;
+        bytes += "\r\n";
+        start = newline + 1;
     }
     return {path, bytes};
 }

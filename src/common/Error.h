@@ -3,6 +3,8 @@
 #include "common/Encoding.h"
 
 #include <QString>
+
+#include <new>
 #include <stdexcept>
 
 namespace fq {
@@ -31,6 +33,12 @@ public:
 // What any exception says to the user. The one decoding of what(): the
 // core's texts, and what the system and the drivers said, keep the bytes of
 // a path that is no UTF-8, as Error put them there.
-inline QString describe(const std::exception& e) { return fromPathBytes(QByteArray(e.what())); }
+// Memory that ran out is said in words, not as "std::bad_alloc".
+inline QString describe(const std::exception& e)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr)
+        return QStringLiteral("Out of memory.");
+    return fromPathBytes(QByteArray(e.what()));
+}
 
 } // namespace fq

@@ -1,6 +1,7 @@
 #include "common/Job.h"
 
 #include "common/Error.h"
+#include "common/Threads.h"
 #include "common/Mailbox.h"
 
 #include <chrono>
@@ -64,7 +65,7 @@ void Job::start()
         std::lock_guard lock(runningMutex);
         ++runningWork;
     }
-    std::thread([state = state_, work = std::move(work_)]() mutable {
+    auto run = [state = state_, work = std::move(work_)]() mutable {
         Control control(state);
         Outcome outcome = Outcome::Done;
         QString error;
@@ -94,7 +95,21 @@ void Job::start()
             --runningWork;
         }
         runningChanged.notify_all();
-    }).detach();
+    };
+    try {
+        startThread(std::move(run)).detach();
+    } catch (const Error& e) {
+        // Said as any failure of the work is, once the caller has connected.
+        {
+            std::lock_guard lock(runningMutex);
+            --runningWork;
+        }
+        runningChanged.notify_all();
+        state_->mailbox.post([error = e.description()](Job* job) {
+            job->running_ = false;
+            emit job->finished(Outcome::Failed, error);
+        });
+    }
 }
 
 void Job::stop() { state_->stop.request_stop(); }

@@ -14,7 +14,9 @@
 
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using fqtest::Outcome;
 using fqtest::runFormquill;
@@ -203,6 +205,60 @@ TEST_F(CommandLine, AMemoryBudgetThatCannotBeMeantIsAUsageErrorNamingTheVariable
     const Outcome run = runWithInput(tables, {}, QString("64"));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "items\n");
+}
+
+// Runs the binary with its standard output on /dev/full, or on a pipe whose
+// reader has gone.
+Outcome runWithLostOutput(const QStringList& arguments, bool toFullDevice)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    int pipeEnds[2] = {-1, -1};
+    if (toFullDevice) {
+        process.setStandardOutputFile("/dev/full");
+    } else {
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return {};
+        ::close(pipeEnds[0]);
+        const int writeEnd = pipeEnds[1];
+        process.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+    }
+    process.start(QStringLiteral(FORMQUILL_BINARY), arguments);
+    Outcome run = fqtest::finishRun(process);
+    if (pipeEnds[1] >= 0)
+        ::close(pipeEnds[1]);
+    return run;
+}
+
+TEST_F(CommandLine, EveryCommandThatPrintsFailsWhenStandardOutputCannotTakeIt)
+{
+    const QString connection = fqtest::sqliteConnection(db);
+    const QString sites = dir.filePath("sites");
+    ASSERT_TRUE(QDir().mkpath(sites));
+    const QStringList commands[] = {
+        {"tables", "--connection", connection},
+        {"run-script", "--connection", connection,
+         script("select * from items\ninsert into items values (3, 'ink')\n")},
+        {"templates", "list"},
+        {"generate", "web-report", "--connection", connection, "--table", "items", "--output", dir.filePath("r.asp")},
+        {"generate", "web-report", "--connection", connection, "--table", "items", "--output", dir.filePath("r.asp"),
+         "--dry-run"},
+        {"generate", "asp-edit-site", "--connection", connection, "--all-tables", "--output", sites},
+        {"export", "--connection", connection, "--table", "items", "--output", dir.filePath("items.txt")},
+        {"export", "--connection", connection, "--table", "items", "--output", "-"},
+        {"compact", db},
+        {"--version"},
+        {"tables", "--help"},
+    };
+    for (const bool toFullDevice : {true, false}) {
+        for (const QStringList& arguments : commands) {
+            const std::string shown = arguments.join(' ').toStdString() + (toFullDevice ? " > /dev/full" : " | (gone)");
+            const Outcome run = runWithLostOutput(arguments, toFullDevice);
+            ASSERT_TRUE(run.finished) << shown;
+            EXPECT_EQ(1, run.exitCode) << shown << ": " << run.err.toStdString();
+            EXPECT_TRUE(run.err.startsWith("Cannot write standard output: ")) << shown << ": " << run.err.toStdString();
+        }
+    }
 }
 
 TEST_F(CommandLine, CompactReportsTheFileOrTheFailure)

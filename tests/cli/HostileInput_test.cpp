@@ -22,6 +22,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -441,6 +442,92 @@ TEST_F(HostileInput, PathsThatAreNoUtf8KeepTheirBytes)
     // QTemporaryDir removes by names it can spell.
     for (const char* name : {"/bad\xff\xfe.db", "/out\xff.tsv", "/s\xff.sql"})
         ::unlink((dir + name).constData());
+}
+
+// A database of more rows than the first chunk, so that reading it takes
+// the fetch thread; readable by anyone, for a run as nobody.
+QString sharedBigDatabase(const QTemporaryDir& folder)
+{
+    const QString path = folder.path() + "/big.db";
+    fqtest::makeSqliteFile(path,
+                           "create table t (id integer, s text);"
+                           "with recursive c(x) as (select 1 union all select x + 1 from c where x < 200000)"
+                           " insert into t select x, printf('%0200d', x) from c;");
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    return path;
+}
+
+// Runs the binary under prlimit's limits; with asNobody, and when root, as
+// nobody, whom a limit on processes holds (root it never does).
+CommandRun formquillLimited(const QStringList& limits, const QStringList& arguments, bool asNobody = false)
+{
+    QStringList command;
+    if (asNobody && ::geteuid() == 0)
+        command << "setpriv"
+                << "--reuid=nobody"
+                << "--regid=nogroup"
+                << "--clear-groups";
+    command << "prlimit" << limits << "--" << QStringLiteral(FORMQUILL_BINARY) << arguments;
+    const QString program = command.takeFirst();
+    return fqtest::runProgram(program, command, 120000);
+}
+
+// Once every command aborted on an uncaught std::system_error.
+TEST_F(HostileInput, NoThreadToSpareIsAClearFailureAndWhatNeedsNoneStillRuns)
+{
+    const QString connection = fqtest::sqliteConnection(sharedBigDatabase(folder));
+    const CommandRun tables = formquillLimited({"--nproc=1"}, {"tables", "--connection", connection}, true);
+    ASSERT_TRUE(tables.finished) << tables.err.toStdString();
+    EXPECT_EQ(0, tables.exitCode) << tables.err.toStdString();
+    EXPECT_EQ("t\n", tables.out);
+
+    const QStringList reads[] = {
+        {"export", "--connection", connection, "--table", "t", "--output", "-"},
+        {"run-script", "--connection", connection, "--source", "select * from t", "/dev/null"},
+    };
+    for (const QStringList& arguments : reads) {
+        const CommandRun run = formquillLimited({"--nproc=1"}, arguments, true);
+        ASSERT_TRUE(run.finished) << arguments[0].toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(1, run.exitCode) << arguments[0].toStdString();
+        EXPECT_TRUE(run.err.contains("Cannot start a thread: "))
+            << arguments[0].toStdString() << ": " << run.err.toStdString();
+    }
+}
+
+// Under every address-space limit from one the program cannot even load in
+// to one it works in, each command ends by itself: done, or exit 1 saying
+// the memory or a thread ran out. Never an abort.
+TEST_F(HostileInput, AnAddressSpaceTooSmallIsAClearFailureNeverAnAbort)
+{
+    const QString connection = fqtest::sqliteConnection(sharedBigDatabase(folder));
+    const QStringList commands[] = {
+        {"tables", "--connection", connection},
+        {"export", "--connection", connection, "--table", "t", "--output", file("t.txt")},
+    };
+    const int loaderFailed = 127;
+    bool ranOut = false;
+    bool worked = false;
+    for (qint64 mebibytes = 64; mebibytes <= 320; mebibytes += 8) {
+        for (const QStringList& arguments : commands) {
+            const CommandRun run = formquillLimited({"--as=" + QString::number(mebibytes * 1024 * 1024)}, arguments);
+            const std::string shown = std::to_string(mebibytes) + " MiB, " + arguments[0].toStdString();
+            ASSERT_TRUE(run.finished) << shown << ": " << run.err.toStdString();
+            if (run.exitCode == loaderFailed)
+                continue;
+            if (run.exitCode == 0) {
+                worked = true;
+                continue;
+            }
+            EXPECT_EQ(1, run.exitCode) << shown;
+            EXPECT_TRUE(run.err.contains("Out of memory") || run.err.contains("Cannot start a thread: "))
+                << shown << ": " << run.err.toStdString();
+            ranOut = true;
+        }
+    }
+    // The limits passed through the failures to where the work fits.
+    EXPECT_TRUE(ranOut);
+    EXPECT_TRUE(worked);
 }
 
 } // namespace

@@ -2,12 +2,20 @@
 #include "support/RunFormquill.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +106,63 @@ TEST(TablesCommand, AFailurePrintsTheMessageOnStandardErrorAndExits1)
         EXPECT_EQ(1, run.exitCode) << c.connection.toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_EQ(QByteArray(), run.out);
+    }
+}
+
+// A port that takes connections and never says a word: the kernel accepts
+// them into the listen queue, and nothing reads or answers.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && ::listen(fd_, 16) == 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int port = 0;
+
+private:
+    int fd_ = -1;
+};
+
+// Every backend gives up on a server that accepts and never answers, with
+// a message that says so, instead of hanging the command.
+TEST(TablesCommand, AServerThatNeverAnswersFailsTheOpenInsteadOfHanging)
+{
+    const SilentServer server;
+    ASSERT_NE(0, server.port);
+    const QString port = QString::number(server.port);
+    const QString connections[] = {
+        "Provider=MariaDB;Server=127.0.0.1;Port=" + port + ";User ID=u;Password=p",
+        "Driver={MariaDB Unicode};Server=127.0.0.1;Port=" + port + ";Uid=u;Pwd=p",
+        "Provider=PostgreSQL;host=127.0.0.1;port=" + port + ";user=u",
+        "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + port + ";Uid=u;Pwd=p",
+    };
+    // All at once: each waits out its timeout.
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const QString& connection : connections) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->setStandardInputFile(QProcess::nullDevice());
+        runs.back()->start(QStringLiteral(FORMQUILL_BINARY), {"tables", "--connection", connection});
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        // Far past any timeout: a run still going by then hangs.
+        const Outcome run = fqtest::finishRun(*runs[i], 120000);
+        const std::string shown = connections[i].toStdString();
+        ASSERT_TRUE(run.finished) << shown;
+        EXPECT_EQ(1, run.exitCode) << shown;
+        EXPECT_TRUE(run.err.startsWith("The database server did not answer for "))
+            << shown << ": " << run.err.toStdString();
     }
 }
 

@@ -378,6 +378,29 @@ TEST_F(WriteTargets, SectionsNestedPastTheLimitAreReportedWithFileAndLine)
     EXPECT_FALSE(QFileInfo::exists(path("Report.asp")));
 }
 
+// Nine sections nested over ten fields would render gigabytes (and once ran
+// the memory out): the run stops at 256 MiB of text, within a gigabyte of
+// address space, and writes nothing.
+TEST_F(WriteTargets, ATemplateThatWouldRenderGigabytesStopsAtTheLimit)
+{
+    fqtest::makeSqliteFile(path("ten.db"), "create table ten (c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);");
+    QDir(dir.path()).mkpath("templates/web-report");
+    writeBytes(path("templates/web-report/Report.asp.mustache"),
+               QByteArray("{{#fields}}{{name}}").repeated(9) + QByteArray("{{/fields}}").repeated(9) + "\n");
+    const Outcome outcome =
+        fqtest::runProgram("prlimit",
+                           {"--as=" + QString::number(1024 * 1024 * 1024), "--", QStringLiteral(FORMQUILL_BINARY),
+                            "generate", "web-report", "--connection", fqtest::sqliteConnection(path("ten.db")),
+                            "--table", "ten", "--templates", path("templates"), "--output", path("Report.asp")},
+                           120000);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.err.toStdString(),
+              "The template " + path("templates/web-report/Report.asp.mustache").toStdString()
+                  + ": the text it renders passes 256 MiB, the most one template may give. Nothing was written.\n");
+    EXPECT_FALSE(QFileInfo::exists(path("Report.asp")));
+}
+
 struct NotAFile {
     const char* name;
     std::function<void(const QString& at)> make;

@@ -132,6 +132,84 @@ TEST_F(TemplatesTest, ABrokenTemplateNamesFileAndLineAndTouchesNothing)
     }
 }
 
+// The depth limit reads each tag as the renderer does: blanks inside the
+// delimiters, and other delimiters, open a section all the same. (A section
+// over a text renders once, so the template is quick to render past the
+// limit too.)
+TEST_F(TemplatesTest, SectionsPastTheDepthLimitAreRefusedHoweverTheTagIsSpelt)
+{
+    struct Case {
+        const char* before; // the lines before the sections
+        const char* open;
+        const char* close;
+        int lineOfTooDeep;
+    };
+    const Case cases[] = {
+        {"", "{{#title}}", "{{/title}}", 201},
+        {"", "{{ #title}}", "{{/title}}", 201},
+        {"", "{{#  title }}", "{{ / title}}", 201},
+        {"", "{{\t^none}}", "{{/none}}", 201},
+        {"a\n{{=<% %>=}}\n", "<% #title %>", "<%/title%>", 203},
+        {"{{ = <% %> = }}\n", "<%#title%>", "<% /title %>", 202},
+    };
+    for (const Case& c : cases) {
+        QByteArray text = c.before;
+        for (int i = 0; i < 201; ++i)
+            text += QByteArray(c.open) + "\n";
+        text += "x\n";
+        for (int i = 0; i < 201; ++i)
+            text += QByteArray(c.close) + "\n";
+        const QString path = userTemplate("t/deep.mustache", text);
+        try {
+            fq::renderTemplate("t/deep.mustache", twoFields(false), context());
+            ADD_FAILURE() << "no error for " << c.open;
+        } catch (const fq::Error& e) {
+            EXPECT_EQ(e.description().toStdString(),
+                      "The template " + path.toStdString() + ", line " + std::to_string(c.lineOfTooDeep)
+                          + ": sections nest more than 200 deep. Nothing was written.")
+                << c.open;
+        }
+    }
+    // At the limit it renders.
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)
+        text += "{{ #title}}";
+    text += "x";
+    for (int i = 0; i < 200; ++i)
+        text += "{{/title}}";
+    userTemplate("t/deep.mustache", text + "\n");
+    EXPECT_EQ(fq::renderTemplate("t/deep.mustache", twoFields(false), context()), "x\n");
+}
+
+// Two sections nested over a thousand fields would give 300 MB: the
+// rendering stops with an error once its text passes 256 MiB, and the
+// target is left as it was.
+TEST_F(TemplatesTest, ATemplateThatRendersPastTheLimitStopsWithAnError)
+{
+    fq::TemplateValues values;
+    fq::TemplateList fields;
+    for (int i = 0; i < 1000; ++i) {
+        fq::TemplateValues field;
+        field.set("name", "f" + std::to_string(i));
+        fields.push_back(field);
+    }
+    values.set("fields", fields);
+    const QString path =
+        userTemplate("t/big.mustache", "{{#fields}}{{#fields}}" + QByteArray(299, 'x') + "\n{{/fields}}{{/fields}}");
+    const QString target = dir.filePath("out.txt");
+    writeBytes(target, "before\r\n");
+    try {
+        fq::writeFiles({fq::renderFile(target, "t/big.mustache", values, context())});
+        ADD_FAILURE() << "no error";
+    } catch (const fq::Error& e) {
+        EXPECT_EQ(e.description().toStdString(),
+                  "The template " + path.toStdString()
+                      + ": the text it renders passes 256 MiB, the most one template may give. Nothing was written.");
+    }
+    EXPECT_EQ(readBytes(target), "before\r\n");
+    EXPECT_FALSE(QFileInfo::exists(target + ".partial"));
+}
+
 TEST_F(TemplatesTest, TextWindows1252CannotHoldIsRefusedBeforeWriting)
 {
     userTemplate("t/wide.mustache", "ok\n\xe5\x90\x8d\n");

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,24 @@ struct TableInfo {
 // the database cannot tell beforehand (ODBC), runs each statement in a
 // transaction that is rolled back, so nothing it does is ever committed.
 enum class Access { ReadWrite, ReadOnly };
+
+// How long every backend waits for a server to take a new connection: to
+// connect, and to answer the handshake and the login. A server that accepts
+// and never answers fails the open then, instead of hanging it. Statements
+// have no such limit: a long query is ended by Stop, not by a clock.
+inline constexpr int ConnectTimeoutSeconds = 15;
+
+// The failure of an open begun at started. One that waited the whole of a
+// connect timeout is said to be the server's silence: the driver's words
+// ("Lost connection ... system error: 110") seldom say so.
+inline QString connectFailure(const QString& failure, std::chrono::steady_clock::time_point started)
+{
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+    if (waited < ConnectTimeoutSeconds)
+        return failure;
+    return "The database server did not answer for " + QString::number(waited) + " seconds: " + failure;
+}
 
 // An open connection to a database, opened from a connection string (see
 // ConnectionString.h for the backends). Every failure raises fq::Error with

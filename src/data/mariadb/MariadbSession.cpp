@@ -1,10 +1,13 @@
 #include "data/mariadb/MariadbSession.h"
 
 #include "common/Error.h"
+#include "data/connection/Connection.h"
 #include "data/connection/LeftOutPassword.h"
 
 #include <mysql.h>
 #include <mysqld_error.h>
+
+#include <chrono>
 
 namespace fq {
 
@@ -31,8 +34,10 @@ MYSQL* connectMariadb(const MariadbParameters& parameters)
     MYSQL* connection = mysql_init(nullptr);
     if (connection == nullptr)
         throw Error("Connecting to MariaDB failed: out of memory.");
-    // As long as an ODBC login may take.
-    const unsigned int timeout = 15;
+    // The client library applies it to the handshake's reads too, then
+    // leaves reads without a limit (MYSQL_OPT_READ_TIMEOUT, unset), so a
+    // long query runs until it ends or Stop kills it.
+    const unsigned int timeout = ConnectTimeoutSeconds;
     mysql_optionsv(connection, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_optionsv(connection, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     // A record source must not make the client send one of its own files.
@@ -43,6 +48,7 @@ MYSQL* connectMariadb(const MariadbParameters& parameters)
     const QByteArray user = parameters.user.toUtf8();
     const QByteArray password = parameters.password.toUtf8();
     const QByteArray database = parameters.database.toUtf8();
+    const auto connectStarted = std::chrono::steady_clock::now();
     if (mysql_real_connect(connection, server.isEmpty() ? nullptr : server.constData(),
                            user.isEmpty() ? nullptr : user.constData(), password.constData(),
                            database.isEmpty() ? nullptr : database.constData(), parameters.port,
@@ -54,7 +60,7 @@ MYSQL* connectMariadb(const MariadbParameters& parameters)
         mysql_close(connection);
         if (needed)
             throw PasswordNeeded(failure);
-        throw Error(failure);
+        throw Error(connectFailure(failure, connectStarted));
     }
     return connection;
 }

@@ -1,5 +1,6 @@
 #include "data/odbc/MariadbOdbc.h"
 
+#include "data/connection/Connection.h"
 #include "data/connection/ConnectionString.h"
 #include "data/odbc/OdbcChecks.h"
 
@@ -21,6 +22,14 @@ QString withMariadbCharset(const QString& odbcConnectionString)
     if (!odbcDriverNamed(parsed, {"maodbc", "mariadb"}) || odbcKeySet(parsed, {"CHARSET"}))
         return odbcConnectionString;
     return withOdbcKeys(odbcConnectionString, "CHARSET=utf8mb4;");
+}
+
+QString withMariadbConnectTimeout(const QString& odbcConnectionString)
+{
+    const ConnectionString parsed(odbcConnectionString);
+    if (!odbcDriverNamed(parsed, {"maodbc", "mariadb"}) || odbcKeySet(parsed, {"CONN_TIMEOUT"}))
+        return odbcConnectionString;
+    return withOdbcKeys(odbcConnectionString, "CONN_TIMEOUT=" + QString::number(ConnectTimeoutSeconds) + ";");
 }
 
 } // namespace fq

@@ -17,4 +17,11 @@ QString withMariadbStreaming(const QString& odbcConnectionString);
 // character, unless the string or its DSN chooses one.
 QString withMariadbCharset(const QString& odbcConnectionString);
 
+// The connector leaves SQL_ATTR_LOGIN_TIMEOUT unused, so a server that
+// accepts and never answers would hold the open for ever: it is given
+// CONN_TIMEOUT, which its client library also applies to the handshake,
+// unless the string or its DSN chooses one. No READ_TIMEOUT: that one would
+// end any statement that takes longer, which Stop is for.
+QString withMariadbConnectTimeout(const QString& odbcConnectionString);
+
 } // namespace fq

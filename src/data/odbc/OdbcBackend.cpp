@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 namespace fq {
@@ -550,15 +551,19 @@ std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Ac
     // psqlODBC and MariaDB's connector would otherwise read every row of a
     // result into memory at once.
     const QString withCursorFetch = withPostgresCursorFetch(userConnectionString);
-    const QString odbcConnectionString =
-        withSqliteStepping(withSqliteBusyTimeout(withMariadbCharset(withMariadbStreaming(withCursorFetch))));
+    const QString odbcConnectionString = withSqliteStepping(
+        withSqliteBusyTimeout(withMariadbConnectTimeout(withMariadbCharset(withMariadbStreaming(withCursorFetch)))));
     auto handles = std::make_shared<OdbcHandles>();
-    SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    // Drivers that take it (psqlODBC) wait no longer for a server; MariaDB's
+    // is given its own key above.
+    SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(ConnectTimeoutSeconds)), 0);
     // A hint the driver may ignore; the rolled-back transaction below is what holds.
     if (access == Access::ReadOnly)
         SQLSetConnectAttr(handles->dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
     QString completeString = odbcConnectionString;
     SQLRETURN rc = SQL_ERROR;
+    const auto connectStarted = std::chrono::steady_clock::now();
     if (holdsPathBytes(odbcConnectionString)) {
         // A path that is no UTF-8 keeps its bytes only through the narrow
         // call: the driver manager would spell UTF-16 for an ANSI driver
@@ -582,7 +587,8 @@ std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Ac
     }
     if (passwordLeftOut && !SQL_SUCCEEDED(rc) && loginWantsPassword(handles->dbc))
         throw PasswordNeeded(diagnostics(SQL_HANDLE_DBC, handles->dbc, "Connecting failed."));
-    check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
+    if (!SQL_SUCCEEDED(rc))
+        throw Error(connectFailure(diagnostics(SQL_HANDLE_DBC, handles->dbc, "Connecting failed."), connectStarted));
     handles->connected = true;
     handles->cursorFetchAdded = withCursorFetch != userConnectionString;
     if (handles->cursorFetchAdded)

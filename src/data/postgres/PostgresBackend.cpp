@@ -11,6 +11,7 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -285,13 +286,15 @@ std::shared_ptr<Connection> openPostgresWith(const ConnectionString& given, Acce
     bool timeoutGiven = false;
     for (const std::string& keyword : parameters.keywords)
         timeoutGiven = timeoutGiven || keyword == "connect_timeout";
-    // As long as an ODBC login may take, unless the string says otherwise.
+    // Unless the string says otherwise.
+    const std::string timeout = std::to_string(ConnectTimeoutSeconds);
     if (!timeoutGiven) {
         keywords.push_back("connect_timeout");
-        values.push_back("15");
+        values.push_back(timeout.c_str());
     }
     keywords.push_back(nullptr);
     values.push_back(nullptr);
+    const auto connectStarted = std::chrono::steady_clock::now();
     PGconn* connection = PQconnectdbParams(keywords.data(), values.data(), 0);
     if (connection == nullptr)
         throw Error("Connecting to PostgreSQL failed: out of memory.");
@@ -302,7 +305,7 @@ std::shared_ptr<Connection> openPostgresWith(const ConnectionString& given, Acce
         PQfinish(connection);
         if (needed)
             throw PasswordNeeded(failure);
-        throw Error(failure);
+        throw Error(connectFailure(failure, connectStarted));
     }
     // The server's notices ("table exists, skipping") are not errors and
     // would otherwise go to standard error.

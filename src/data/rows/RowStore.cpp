@@ -1,6 +1,7 @@
 #include "data/rows/RowStore.h"
 
 #include "common/Error.h"
+#include "common/Threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,15 +68,22 @@ void RowStore::startFetch(std::unique_ptr<Cursor> cursor, Recordset::FetchListen
         std::lock_guard lock(cursorMutex_);
         fetchingCursor_ = cursor.get();
     }
-    fetcher_ = std::thread([this, c = std::move(cursor), l = std::move(listener)]() mutable {
-        fetchChunks(*c, l, -1);
-        {
-            std::lock_guard lock(cursorMutex_);
-            fetchingCursor_ = nullptr;
-        }
-        c.reset();
-        notifyFinished(l);
-    });
+    try {
+        fetcher_ = startThread([this, c = std::move(cursor), l = std::move(listener)]() mutable {
+            fetchChunks(*c, l, -1);
+            {
+                std::lock_guard lock(cursorMutex_);
+                fetchingCursor_ = nullptr;
+            }
+            c.reset();
+            notifyFinished(l);
+        });
+    } catch (const Error&) {
+        // The cursor went with the thread that never started.
+        std::lock_guard lock(cursorMutex_);
+        fetchingCursor_ = nullptr;
+        throw;
+    }
 }
 
 void RowStore::addRows(const std::vector<std::vector<Value>>& rows)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -48,9 +49,17 @@ void onThreads(qint64 threads, const Work& work)
         }
     };
     std::vector<std::thread> helpers;
-    for (qint64 t = 1; t < threads; ++t)
-        helpers.emplace_back(run, t);
+    qint64 started = 1;
+    // The shares whose threads the system refuses (a limit on threads) run
+    // on this one: the sort takes longer, and still ends.
+    try {
+        for (; started < threads; ++started)
+            helpers.emplace_back(run, started);
+    } catch (const std::system_error&) {
+    }
     run(0);
+    for (qint64 t = started; t < threads; ++t)
+        run(t);
     for (std::thread& helper : helpers)
         helper.join();
     for (const std::exception_ptr& failure : failures) {

@@ -46,4 +46,22 @@ TEST(MariadbOdbc, TheConnectorIsAskedForUtf8mb4UnlessTheStringChooses)
         EXPECT_EQ(c.expected, fq::withMariadbCharset(c.given)) << c.given;
 }
 
+// The connector ignores SQL_ATTR_LOGIN_TIMEOUT; its own key is what bounds
+// the wait for a server that never answers.
+TEST(MariadbOdbc, TheConnectorIsGivenAConnectTimeoutUnlessTheStringChooses)
+{
+    struct Case {
+        const char* given;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Driver={MariaDB Unicode};Server=h;", "Driver={MariaDB Unicode};Server=h;CONN_TIMEOUT=15;"},
+        {"Driver={MariaDB Unicode};Server=h;conn_timeout=60", "Driver={MariaDB Unicode};Server=h;conn_timeout=60"},
+        {"Driver={PostgreSQL Unicode};Server=h;", "Driver={PostgreSQL Unicode};Server=h;"},
+        {"DSN=no_such_source_here", "DSN=no_such_source_here"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, fq::withMariadbConnectTimeout(c.given)) << c.given;
+}
+
 } // namespace
