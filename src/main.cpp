@@ -22,7 +22,8 @@ void say(const char* text) { (void)!::write(STDERR_FILENO, text, std::strlen(tex
 // What no command caught, on any thread (the memory or the threads ran
 // out where nothing expected it): said in words and exit 1, never abort's
 // core dump. Allocates nothing, for the memory may be what ran out.
-[[noreturn]] void endOnUncaught()
+// Says what the exception being handled was, without allocating.
+void sayCurrentException()
 {
     try {
         if (const std::exception_ptr current = std::current_exception())
@@ -40,6 +41,11 @@ void say(const char* text) { (void)!::write(STDERR_FILENO, text, std::strlen(tex
     } catch (...) {
         say("formquill: ended on an unknown failure\n");
     }
+}
+
+[[noreturn]] void endOnUncaught()
+{
+    sayCurrentException();
     ::_exit(1);
 }
 
@@ -68,15 +74,8 @@ int main(int argc, char** argv)
     std::set_terminate(endOnUncaught);
     try {
         return run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        say("Out of memory.\n");
-    } catch (const std::system_error& e) {
-        say("Cannot start a thread or take a lock: ");
-        say(e.what());
-        say("\n");
-    } catch (const std::exception& e) {
-        say(e.what());
-        say("\n");
+    } catch (...) {
+        sayCurrentException();
     }
     return 1;
 }
