@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -40,11 +41,24 @@ QString cell(FrmGrid* grid, int row, int col)
     return grid->DataGrid1->model()->index(row, col).data().toString();
 }
 
+// A caption as drawn: an access key's "&" shows only as the underline.
+QString shown(const QString& caption)
+{
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
+// The captions as drawn, each with its shortcut and its submenu's captions.
 QStringList captions(const QMenu* menu)
 {
     QStringList texts;
     for (const QAction* action : menu->actions()) {
-        QString text = action->isSeparator() ? QString("-") : action->text();
+        QString text = action->isSeparator() ? QString("-") : shown(action->text());
         if (!action->shortcut().isEmpty())
             text += "\t" + action->shortcut().toString();
         if (action->menu())
@@ -68,22 +82,21 @@ private slots:
         FrmGrid grid(s.services, &main);
         QStringList bar;
         for (const QMenu* menu : grid.menus())
-            bar << menu->title();
+            bar << shown(menu->title());
         QCOMPARE(bar, QStringList({"File", "Edit", "Format", "Windows", "Help"}));
         QCOMPARE(captions(grid.MnuFile),
                  QStringList({"Open ODBC", "Enter Connection String", "Export > Text File",
                               "Code Gen > ASP > Blank Form, Edit Form, Spread Sheet, Web Report, "
-                              "Visual Basic 6 Form > Edit Form, Lookup Form, -, &Built-in Templates, "
-                              "&Template Folder...",
-                              "&Recent Connections > ", "&Compact Database", "-", "Exit"}));
+                              "Visual Basic 6 Form > Edit Form, Lookup Form, -, Built-in Templates, "
+                              "Template Folder...",
+                              "Recent Connections > ", "Compact Database", "-", "Exit"}));
         // The main window's own command, out of reach in its hidden Tools menu.
         QVERIFY(grid.MnuFile->actions().contains(main.MnuCompactDatabase));
         QVERIFY(grid.MnuFile->actions().contains(main.MnuRecentConnections->menuAction()));
         QCOMPARE(captions(grid.MnuEdit),
-                 QStringList({"&Find\tCtrl+F", "Find &Next\tCtrl+N",
-                              "SQL > &Single Statement\tCtrl+S, Stored &Procedures\tCtrl+P",
-                              "&Table\tCtrl+T"}));
-        QCOMPARE(captions(grid.MnuFormat), QStringList({"&Fonts", "&Apperance"}));
+                 QStringList({"Find\tCtrl+F", "Find Next\tCtrl+N",
+                              "SQL > Single Statement\tCtrl+S, Stored Procedures\tCtrl+P", "Table\tCtrl+T"}));
+        QCOMPARE(captions(grid.MnuFormat), QStringList({"Fonts", "Apperance"}));
         QCOMPARE(captions(grid.MnuWindows), QStringList({"Tile Horizontally", "Tile Vertically", "Cascade"}));
         QCOMPARE(captions(grid.MnuHelp), QStringList({"Technical Support", "About"}));
         for (QAction* command : {grid.MnuExportTextFile, grid.MnuASPBlankForm, grid.MnuASPEditForm,
@@ -93,6 +106,43 @@ private slots:
             QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
         QCOMPARE(grid.MnuSinglStatement->objectName(), QString("MnuSinglStatement"));
         QCOMPARE(grid.MnuTechinicalSupport->objectName(), QString("MnuTechinicalSupport"));
+    }
+
+    // Every menu and item of the bar has an access key, none shared with
+    // another in the same menu, so the keyboard reaches each in one letter.
+    void everyMenuAndItemHasItsOwnAccessKey()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        FrmGrid grid(s.services, &main);
+        QStringList wrong;
+        const auto check = [&wrong](const QString& where, const QList<QAction*>& actions) {
+            QMap<QString, QString> taken;
+            for (const QAction* action : actions) {
+                if (action->isSeparator())
+                    continue;
+                const QString key = QKeySequence::mnemonic(action->text()).toString();
+                if (key.isEmpty())
+                    wrong << where + ": " + action->text() + " has none";
+                else if (taken.contains(key))
+                    wrong << where + ": " + action->text() + " shares " + key + " with " + taken[key];
+                taken[key] = action->text();
+            }
+        };
+        QList<QAction*> bar;
+        for (QMenu* menu : grid.menus())
+            bar << menu->menuAction();
+        check("the bar", bar);
+        QList<QMenu*> menus = grid.menus();
+        while (!menus.isEmpty()) {
+            QMenu* menu = menus.takeFirst();
+            check(shown(menu->title()), menu->actions());
+            for (QAction* action : menu->actions()) {
+                if (action->menu())
+                    menus << action->menu();
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
     void resizeFollowsTheOuterSize()
