@@ -584,6 +584,27 @@ private slots:
         QVERIFY(f.s.prompter.messages().isEmpty());
     }
 
+    // Far down a large table the grid shows the found row in a window of
+    // its rows moved there; the current column goes with it.
+    void findKeepsTheColumnSearchedFarDownATable()
+    {
+        PeopleGrid f(BigPeopleSql);
+        f.main.show();
+        f.grid->DataGrid1->recordsetModel()->setWindowRows(1000);
+        f.selectCell(0, 1);
+        f.s.prompter.answerInput("row 150000");
+        f.grid->MnuFind_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(f.position(), 150000, 30000);
+        QTRY_COMPARE(f.grid->DataGrid1->currentRow(), qint64(149999));
+        QCOMPARE(f.grid->DataGrid1->Col(), 1);
+        QCOMPARE(f.grid->DataGrid1->currentIndex().column(), 1);
+        QCOMPARE(f.grid->DataGrid1->currentIndex().data().toString(), QString("row 150000"));
+        f.s.prompter.answerInput({});
+        f.grid->MnuFind_Click();
+        QCOMPARE(f.s.prompter.asked().back().text, QString("Find in label"));
+        QVERIFY(f.s.prompter.messages().isEmpty());
+    }
+
     void aFailedSearchLeavesTheGridOnItsRecord()
     {
         PeopleGrid f;

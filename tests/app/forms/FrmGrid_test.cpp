@@ -295,6 +295,61 @@ private slots:
         QVERIFY(!odd->DataGrid1->horizontalHeader()->isSortIndicatorShown());
     }
 
+    // The rows at the top of the new order show, the current record kept
+    // wherever the order put it; also past the model's window.
+    void aSortShowsTheFirstRowsOfTheNewOrder_data()
+    {
+        QTest::addColumn<int>("windowRows");
+        QTest::newRow("every row in the model") << 0;
+        QTest::newRow("a window of 100 rows") << 100;
+    }
+
+    void aSortShowsTheFirstRowsOfTheNewOrder()
+    {
+        QFETCH(int, windowRows);
+        fqtest::PeopleGrid f("create table people (id integer, name text);"
+                             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000)"
+                             " insert into people select i, 'row ' || i from n;");
+        f.main.resize(1000, 800);
+        f.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+        DataGrid* grid = f.grid->DataGrid1;
+        if (windowRows > 0)
+            grid->recordsetModel()->setWindowRows(windowRows);
+        f.selectCell(0, 1);
+        f.grid->DataGrid1_HeadClick(0);
+        QTRY_VERIFY(!f.grid->Adodc1->sorting());
+        f.grid->DataGrid1_HeadClick(0);
+        QTRY_VERIFY(!f.grid->Adodc1->sorting());
+        QCOMPARE(f.grid->Adodc1->Recordset().sortCriterion(), QString("id DESC"));
+        // The record the user was on is still current, now last.
+        QCOMPARE(f.position(), qint64(2000));
+        QCOMPARE(f.grid->Adodc1->Recordset().value(0).toInt(), 1);
+        QCOMPARE(grid->topRow(), qint64(0));
+        QCOMPARE(grid->rowScrollBar()->value(), 0);
+        QCOMPARE(grid->model()->index(grid->rowAt(0), 0).data().toInt(), 2000);
+    }
+
+    // A fetch that fails part way keeps the rows before the failure, and
+    // the count says they are not all.
+    void aFetchThatFailsSaysItsCountIsPartial()
+    {
+        fqtest::PeopleGrid f;
+        f.main.show();
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        // abs() of the smallest integer is an overflow error, here on row 50000.
+        f.grid->Adodc1->setRecordSource(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000)"
+            " select i, abs(-9223372036854775807 + 49999 - i) from n");
+        f.grid->Adodc1->Refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(f.grid->Adodc1->fetchEnded() && f.grid->Adodc1->Recordset().fieldCount() == 2, 30000);
+        QTRY_COMPARE(f.s.prompter.messages().size(), 1);
+        QVERIFY2(f.s.prompter.messages()[0].contains("integer overflow"), qPrintable(f.s.prompter.messages()[0]));
+        QCOMPARE(f.grid->Adodc1->rowsKnown(), qint64(49999));
+        QCOMPARE(f.grid->Adodc1->Caption(), QString("49999 records (partial)"));
+        QTRY_VERIFY(!f.main.stopButton()->isVisible());
+    }
+
     void aNewFontRefitsTheColumns()
     {
         ScriptedServices s;
