@@ -168,7 +168,9 @@ void MDIForm1::track(Job* job, const QString& what, const QString& unit)
             updateJobPanel();
         });
     }
-    // After the job's own handlers, which may start the next piece of work.
+    // Before the job's own handlers, whose questions would show beside the
+    // work as if it still ran; and after them, as they may start the next piece.
+    connect(job, &Job::ended, this, &MDIForm1::updateJobPanel);
     connect(job, &Job::finished, this, [this] { QTimer::singleShot(0, this, &MDIForm1::updateJobPanel); });
     connect(job, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &MDIForm1::updateJobPanel); });
     updateJobPanel();

@@ -605,6 +605,41 @@ private slots:
         QVERIFY(f.s.prompter.messages().isEmpty());
     }
 
+    // The box that tells how a search ended shows after the status bar has
+    // let go of it: no "Searching for ..." and Stop beside the answer.
+    void aSearchsResultShowsOnceTheStatusBarHasLetGoOfIt()
+    {
+        struct Watching : ScriptedPrompter {
+            QLabel* label = nullptr;
+            QPushButton* stop = nullptr;
+            QStringList seen;
+            MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons, const QString& title,
+                                  const QString& detail) override
+            {
+                seen << text + (label->isVisible() ? " beside " + label->text() : QString())
+                        + (stop->isVisible() ? " with Stop" : QString());
+                return ScriptedPrompter::message(text, icon, buttons, title, detail);
+            }
+        } prompter;
+        RecordingStarter starter;
+        const Services services{prompter, starter};
+        QTemporaryDir dir;
+        const QString path = dir.filePath("people.db");
+        QVERIFY(fqtest::makeDatabase(path, fqtest::PeopleSql));
+        MDIForm1 main(services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        FrmGrid* grid = fqtest::openGrid(main, services, "Provider=SQLite;Data Source=" + path, "people");
+        QTRY_VERIFY(grid->Adodc1->fetchEnded());
+        prompter.label = main.jobLabel();
+        prompter.stop = main.stopButton();
+        grid->DataGrid1->setCurrentIndex(grid->DataGrid1->model()->index(0, 1));
+        prompter.answerInput("Nobody");
+        prompter.answerMessage(MessageAnswer::Ok);
+        grid->MnuFind_Click();
+        QTRY_COMPARE(prompter.seen, QStringList{"Record not found"});
+    }
+
     void aFailedSearchLeavesTheGridOnItsRecord()
     {
         PeopleGrid f;
