@@ -2,7 +2,8 @@
 # Walks the windows as a user would, on a virtual X server under a window
 # manager, with keys and clicks: opens a copy of the demo database, sorts by
 # name, finds the current record's value and another record, exports the rows
-# through the keyboard's way into the menus (F10), opens a SQL window and
+# through the keyboard's ways into the menus (F10, then Alt+F and the access
+# keys, the second time with an opener that fails), opens a SQL window and
 # clicks the grid (the SQL window must stay above), starts a long script and
 # stops it, starts it again and exits while it runs; the process must then
 # have ended.
@@ -117,7 +118,8 @@ count_rows() {
 # and an opener that records what it is asked to open.
 cp "$build/demo.db" "$work/demo.db"
 mkdir "$work/bin"
-printf '#!/bin/sh\necho "$@" >> "%s/opened"\n' "$work" > "$work/bin/xdg-open"
+printf '#!/bin/sh\necho "$@" >> "%s/opened"\nexit "$(cat "%s/opener-status" 2>/dev/null || echo 0)"\n' \
+    "$work" "$work" > "$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 {
     echo "create table if not exists t (x integer)"
@@ -191,6 +193,24 @@ names=$(tail -n +2 "$work/out.txt" | cut -f 2 | tr -d '\r' | paste -sd ',')
     || fail "the export is not in the sorted order: $names"
 # The exported file is opened once the box has been answered.
 wait_until "the exported file being opened" grep -qs "out.txt" "$work/opened"
+
+# Again through the menus' access keys (Alt+F, Ex_port, _Text File), now with
+# an opener that fails as xdg-open does when no program takes the file: a
+# box says so after "Exported as".
+echo 4 > "$work/opener-status"
+focus "$main"
+xdotool key alt+f
+sleep 0.5
+xdotool key p t
+save_as "Save As" "$work/out2.txt"
+box=$(message_box "Exported as")
+xdotool key Return
+wait_until "the box \"Exported as\" closing" box_closed "$box"
+wait_until "the second exported file being opened" grep -qs "out2.txt" "$work/opened"
+box=$(message_box "No program could be started to open")
+xdotool key Return
+wait_until "the box about the opener closing" box_closed "$box"
+rm -f "$work/opener-status"
 
 # A SQL window stays above the main window when the grid is clicked, and
 # Esc closes it.

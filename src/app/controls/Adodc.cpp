@@ -190,8 +190,9 @@ void Adodc::showCount()
     const fq::Recordset& rs = control_.recordset();
     if (!fetchEnded_)
         setCaption(QString("Fetching... %1 rows").arg(rowsKnown_));
-    else if (rs.fetchStopped())
-        setCaption(QString::number(rs.recordCount()) + " records (partial)");
+    // A fetch stopped, or cut short by a failure (a lost server), keeps the rows before.
+    else if (rs.fetchStopped() || !rs.fetchError().isEmpty())
+        setCaption(QString::number(rs.rowsFetched()) + " records (partial)");
     else
         setCaption(QString::number(rs.recordCount()) + " records");
 }
@@ -219,7 +220,7 @@ void Adodc::onFetchProgress(quint64 generation, qint64 rows, bool finished)
         outcome = Outcome::Stopped;
         error = FetchStopped;
     }
-    if (captionPending_ && outcome != Outcome::Failed)
+    if (captionPending_)
         showCount();
     captionPending_ = false;
     emit fetchFinished(outcome, error);

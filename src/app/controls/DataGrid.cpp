@@ -5,7 +5,11 @@
 #include "data/TypeCodes.h"
 #include "export/TextExport.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QToolTip>
 
 #include <algorithm>
 #include <climits>
@@ -49,6 +53,34 @@ std::vector<qint64> sampleRows(qint64 rows)
     std::sort(sample.begin(), sample.end());
     sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
     return sample;
+}
+
+// Qt draws a tooltip's line whole, however wide: a value without blanks
+// would make it wider than the screen. Each line longer than width goes on
+// in lines of its own, broken after the last blank that fits, or where it
+// must.
+QString linesOfWidth(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    for (QString rest : text.split('\n')) {
+        while (rest.size() > 1 && metrics.horizontalAdvance(rest) > width) {
+            qsizetype fits = 1; // the longest head that fits, found by halving
+            qsizetype tooLong = rest.size();
+            while (tooLong - fits > 1) {
+                const qsizetype middle = (fits + tooLong) / 2;
+                (metrics.horizontalAdvance(rest.left(middle)) <= width ? fits : tooLong) = middle;
+            }
+            qsizetype cut = rest.left(fits).lastIndexOf(' ') + 1;
+            if (cut < fits / 2)
+                cut = fits;
+            if (cut < rest.size() && rest[cut].isLowSurrogate() && cut > 1)
+                --cut;
+            lines << rest.left(cut);
+            rest.remove(0, cut);
+        }
+        lines << rest;
+    }
+    return lines.join('\n');
 }
 
 } // namespace
@@ -179,7 +211,7 @@ QString RecordsetModel::displayText(const QVariant& value, int adoType, const Re
     }
 }
 
-QString RecordsetModel::toolTipText(const QString& text)
+QString RecordsetModel::toolTipText(const QString& text, const QFontMetrics* metrics, int width)
 {
     // A memo of thousands of characters would make a tooltip as tall as the screen.
     constexpr int MaxLines = 20;
@@ -201,6 +233,8 @@ QString RecordsetModel::toolTipText(const QString& text)
     }
     if (cut)
         shown += QChar(0x2026);
+    if (metrics && width > 0)
+        shown = linesOfWidth(shown, *metrics, width);
     // A tooltip takes anything that looks like HTML as HTML; the value is text.
     return "<p style='white-space:pre-wrap'>" + shown.toHtmlEscaped() + "</p>";
 }
@@ -216,7 +250,7 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
 {
     if (!sourceOpen() || row < 0 || row >= total_ || column < 0 || column >= columns_)
         return {};
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole)
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole && role != TextRole)
         return {};
     try {
         if (preview_ && row >= static_cast<qint64>(preview_->size()))
@@ -237,6 +271,8 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
         // Line breaks would make a memo cell as tall as its text.
         if (role == Qt::DisplayRole)
             return QString(text).replace('\n', ' ').remove('\r');
+        if (role == TextRole)
+            return text;
         const QString tip = toolTipText(text);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     } catch (const std::exception&) {
@@ -332,6 +368,15 @@ void DataGrid::setDataSource(Adodc* source)
             selectionModel()->clear();
             shifting_ = false;
             rowBar_->setValue(0);
+        });
+        // A new order shows from its first row; the current record stays
+        // current wherever the order put it.
+        connect(source_, &Adodc::sortEnded, this, [this](Outcome outcome) {
+            if (outcome != Outcome::Done)
+                return;
+            if (model_->firstRow() > 0)
+                centreWindowOn(0);
+            verticalScrollBar()->setValue(0);
         });
     }
 }
@@ -432,10 +477,12 @@ void DataGrid::followCurrent(qint64 row)
 {
     if (row < 0 || row >= model_->totalRows())
         return;
+    // Taken before the window moves, which may leave no cell current.
+    const int col = Col();
     if (row < model_->firstRow() || row >= model_->firstRow() + model_->rowCount())
         centreWindowOn(row);
     following_ = true;
-    const QModelIndex index = model_->index(static_cast<int>(row - model_->firstRow()), Col());
+    const QModelIndex index = model_->index(static_cast<int>(row - model_->firstRow()), col);
     setCurrentIndex(index);
     scrollTo(index);
     following_ = false;
@@ -452,13 +499,15 @@ void DataGrid::centreWindowOn(qint64 row)
     // to a new current index before the selection model tells the grid.
     if (currentIndex().isValid())
         currentRow_ = model_->firstRow() + currentIndex().row();
+    // A current cell the window leaves behind keeps its column for the next one.
+    column_ = Col();
     shifting_ = true;
     model_->setFirstRow(row - model_->windowRows() / 2);
     const qint64 first = model_->firstRow();
     verticalScrollBar()->setValue(static_cast<int>(std::clamp<qint64>(row - first, 0, INT_MAX)));
     // The current record keeps its place in the recordset, not in the model.
     if (currentRow_ >= first && currentRow_ < first + model_->rowCount())
-        selectionModel()->setCurrentIndex(model_->index(static_cast<int>(currentRow_ - first), Col()),
+        selectionModel()->setCurrentIndex(model_->index(static_cast<int>(currentRow_ - first), column_),
                                           QItemSelectionModel::ClearAndSelect);
     else
         selectionModel()->clear();
@@ -531,6 +580,28 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
             centreWindowOn(currentRow_);
     }
     return QTableView::moveCursor(action, modifiers);
+}
+
+bool DataGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QVariant value = index.isValid() ? model_->data(index, RecordsetModel::TextRole) : QVariant();
+    // No wider than the screen, frame included, nor than a line of text is easily read.
+    const QScreen* screen = QGuiApplication::screenAt(help->globalPos());
+    const int available = (screen ? screen : this->screen())->availableGeometry().width();
+    const QFontMetrics metrics(QToolTip::font());
+    const int width = std::min(available - 32, metrics.averageCharWidth() * 80);
+    const QString tip = value.isNull() ? QString() : RecordsetModel::toolTipText(value.toString(), &metrics, width);
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+    return true;
 }
 
 int DataGrid::Col() const

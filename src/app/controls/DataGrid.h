@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
@@ -60,8 +61,12 @@ public:
     static QString displayText(const QVariant& value, int adoType, const RegionalSettings& regional,
                                bool numberText = false);
     // A cell's tooltip: its text as plain text, cut to a size a tooltip can
-    // show; empty text for none.
-    static QString toolTipText(const QString& text);
+    // show; empty text for none. With metrics, each line is broken (at a
+    // blank where one is near, else anywhere) into lines of at most width
+    // pixels in that font.
+    static QString toolTipText(const QString& text, const QFontMetrics* metrics = nullptr, int width = 0);
+    // The role of a cell's whole text, line breaks and all, as it goes into its tooltip.
+    static constexpr int TextRole = Qt::UserRole;
 
     // What a NULL shows in the grid, and in which colour; the export, Find
     // and the generators know nothing of it.
@@ -130,6 +135,8 @@ signals:
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // Shows a cell's tooltip in lines that fit the screen.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void followCurrent(qint64 row);

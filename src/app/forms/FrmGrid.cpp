@@ -110,20 +110,22 @@ void FrmGrid::showNewRows(Outcome outcome)
 
 void FrmGrid::buildMenus()
 {
-    MnuFile = new QMenu("File", this);
-    MnuOpen = MnuFile->addAction("Open ODBC");
-    MnuConnectionString = MnuFile->addAction("Enter Connection String");
-    MnuExport = MnuFile->addMenu("Export");
-    MnuExportTextFile = MnuExport->addAction("Text File");
-    MnuCodeGen = MnuFile->addMenu("Code Gen");
-    MnuASP = MnuCodeGen->addMenu("ASP");
-    MnuASPBlankForm = MnuASP->addAction("Blank Form");
-    MnuASPEditForm = MnuASP->addAction("Edit Form");
-    MnuASPSpreadSheet = MnuASP->addAction("Spread Sheet");
-    MnuWebReport = MnuASP->addAction("Web Report");
-    MnuExportVisualBasic6Form = MnuCodeGen->addMenu("Visual Basic 6 Form");
-    MnuVBEditForm = MnuExportVisualBasic6Form->addAction("Edit Form");
-    MnuVBLookupForm = MnuExportVisualBasic6Form->addAction("Lookup Form");
+    // Each caption's "&" marks its access key, drawn only as the underline:
+    // the captions read as they always have.
+    MnuFile = new QMenu("&File", this);
+    MnuOpen = MnuFile->addAction("&Open ODBC");
+    MnuConnectionString = MnuFile->addAction("&Enter Connection String");
+    MnuExport = MnuFile->addMenu("Ex&port");
+    MnuExportTextFile = MnuExport->addAction("&Text File");
+    MnuCodeGen = MnuFile->addMenu("Code &Gen");
+    MnuASP = MnuCodeGen->addMenu("&ASP");
+    MnuASPBlankForm = MnuASP->addAction("&Blank Form");
+    MnuASPEditForm = MnuASP->addAction("&Edit Form");
+    MnuASPSpreadSheet = MnuASP->addAction("&Spread Sheet");
+    MnuWebReport = MnuASP->addAction("&Web Report");
+    MnuExportVisualBasic6Form = MnuCodeGen->addMenu("&Visual Basic 6 Form");
+    MnuVBEditForm = MnuExportVisualBasic6Form->addAction("&Edit Form");
+    MnuVBLookupForm = MnuExportVisualBasic6Form->addAction("&Lookup Form");
     // The main window's Tools menu is out of reach while a grid window is
     // active; its template choice is offered where the generators are.
     if (mainWindow_) {
@@ -137,14 +139,14 @@ void FrmGrid::buildMenus()
         MnuFile->addAction(mainWindow_->MnuCompactDatabase);
     }
     MnuSeperator1 = MnuFile->addSeparator();
-    MnuExit = MnuFile->addAction("Exit");
+    MnuExit = MnuFile->addAction("E&xit");
 
-    MnuEdit = new QMenu("Edit", this);
+    MnuEdit = new QMenu("&Edit", this);
     MnuFind = MnuEdit->addAction("&Find");
     MnuFind->setShortcut(QKeySequence("Ctrl+F"));
     MnuFindNext = MnuEdit->addAction("Find &Next");
     MnuFindNext->setShortcut(QKeySequence("Ctrl+N"));
-    MnuSQL = MnuEdit->addMenu("SQL");
+    MnuSQL = MnuEdit->addMenu("&SQL");
     MnuSinglStatement = MnuSQL->addAction("&Single Statement");
     MnuSinglStatement->setShortcut(QKeySequence("Ctrl+S"));
     MnuMultipleStatement = MnuSQL->addAction("Stored &Procedures");
@@ -152,18 +154,18 @@ void FrmGrid::buildMenus()
     MnuTable = MnuEdit->addAction("&Table");
     MnuTable->setShortcut(QKeySequence("Ctrl+T"));
 
-    MnuFormat = new QMenu("Format", this);
+    MnuFormat = new QMenu("F&ormat", this);
     MnuFonts = MnuFormat->addAction("&Fonts");
     MnuApperance = MnuFormat->addAction("&Apperance");
 
-    MnuWindows = new QMenu("Windows", this);
-    MnuTileHorizontally = MnuWindows->addAction("Tile Horizontally");
-    MnuTileVertically = MnuWindows->addAction("Tile Vertically");
-    MnuCascade = MnuWindows->addAction("Cascade");
+    MnuWindows = new QMenu("&Windows", this);
+    MnuTileHorizontally = MnuWindows->addAction("Tile &Horizontally");
+    MnuTileVertically = MnuWindows->addAction("Tile &Vertically");
+    MnuCascade = MnuWindows->addAction("&Cascade");
 
-    MnuHelp = new QMenu("Help", this);
-    MnuTechinicalSupport = MnuHelp->addAction("Technical Support");
-    MnuAbout = MnuHelp->addAction("About");
+    MnuHelp = new QMenu("&Help", this);
+    MnuTechinicalSupport = MnuHelp->addAction("&Technical Support");
+    MnuAbout = MnuHelp->addAction("&About");
 
     menus_ = {MnuFile, MnuEdit, MnuFormat, MnuWindows, MnuHelp};
     const QList<QPair<QObject*, const char*>> names = {

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace fq {
 
@@ -135,17 +136,53 @@ FrmSQL::~FrmSQL()
 
 void FrmSQL::Form_Load()
 {
-    try {
-        if (!FormGrid)
-            throw Error("The window has no grid window.");
-        connection_ = Connection::open(FormGrid->Adodc1->ConnectionString());
-    } catch (const std::exception& e) {
-        // Queries still reach the grid; only action and transaction statements need this connection.
-        connectionError_ = describe(e);
-        services_.prompter.message("The window's own connection could not be opened, so insert, "
-                                   "delete, update and transaction statements will fail:\r\n" + connectionError_,
-                                   MessageIcon::Exclamation);
+    if (!FormGrid) {
+        connectionError_ = "The window has no grid window.";
+        reportConnectionFailure();
+        return;
     }
+    openConnection();
+}
+
+void FrmSQL::openConnection()
+{
+    // Opening waits for a database that another program holds locked, up to
+    // the busy timeout: off this thread, with the busy pointer and Stop.
+    auto opened = std::make_shared<std::shared_ptr<Connection>>();
+    auto* job = new Job([connectionString = FormGrid->Adodc1->ConnectionString(),
+                         opened](Job::Control&) { *opened = Connection::open(connectionString); },
+                        this);
+    opening_ = job;
+    setCursor(Qt::BusyCursor);
+    connect(job, &Job::finished, this, [this, job, opened](Outcome outcome, const QString& error) {
+        job->deleteLater();
+        opening_ = nullptr;
+        unsetCursor();
+        const std::function<void()> waiting = std::exchange(afterOpening_, {});
+        if (outcome == Outcome::Done) {
+            connection_ = *opened;
+            connectionError_.clear();
+        } else {
+            connectionError_ = outcome == Outcome::Failed ? error : QString("the opening was stopped");
+            // A statement that waited for the connection says it for itself.
+            if (outcome == Outcome::Failed && !waiting)
+                reportConnectionFailure();
+        }
+        if (waiting)
+            waiting();
+    });
+    job->start();
+    if (FormGrid->mainWindow())
+        FormGrid->mainWindow()->track(job, "Opening the connection");
+}
+
+void FrmSQL::reportConnectionFailure()
+{
+    // Queries still reach the grid; only action and transaction statements need this connection.
+    services_.prompter.message("The window's own connection could not be opened, so insert, "
+                               "delete, update and transaction statements will fail:\r\n"
+                                   + connectionError_,
+                               MessageIcon::Exclamation);
 }
 
 void FrmSQL::showModeless()
@@ -168,38 +205,67 @@ void FrmSQL::setClientHeight(int outerTwips)
 void FrmSQL::RunStatement(const QString& statement, const std::function<void(const QString&)>& report)
 {
     if (runsOnOwnConnection(statement)) {
-        if (!connection_) {
-            report("The statement cannot run: the window's own connection is not open (" + connectionError_ + ")");
+        const auto cannotRun = [](const QString& why) {
+            return "The statement cannot run: the window's own connection could not be opened (" + why + ")";
+        };
+        // One statement at a time on the window's connection.
+        if (running_ || (opening_ && afterOpening_)) {
+            report("The statement before this one is still running.");
             return;
         }
-        // One statement at a time on the window's connection.
-        if (running_) {
-            report("The statement before this one is still running.");
+        if (opening_) {
+            afterOpening_ = [this, statement, report, cannotRun] {
+                if (connection_)
+                    RunStatement(statement, report);
+                else
+                    report(cannotRun(connectionError_));
+            };
+            return;
+        }
+        if (!connection_ && !FormGrid) {
+            report(cannotRun(connectionError_));
             return;
         }
         running_ = true;
         setCursor(Qt::BusyCursor);
+        // A connection that failed to open (the database was locked then)
+        // is opened again here, off this thread like the statement.
+        auto connection = std::make_shared<std::shared_ptr<Connection>>(connection_);
+        const QString connectionString = connection_ ? QString() : FormGrid->Adodc1->ConnectionString();
         // Set once the statement has run, which a stop too late does not undo.
         auto affected = std::make_shared<std::optional<qint64>>();
-        auto* job = new Job([connection = connection_, statement, affected](Job::Control& control) {
-            // Stop, and the window's closing, cancel the statement in the engine.
-            const CancelOnStop cancel(control.stopToken(), connection);
-            *affected = connection->execute(statement);
-        }, this);
+        auto* job = new Job(
+            [connection, connectionString, statement, affected](Job::Control& control) {
+                if (!*connection)
+                    *connection = Connection::open(connectionString);
+                // Stop, and the window's closing, cancel the statement in the engine.
+                const CancelOnStop cancel(control.stopToken(), *connection);
+                *affected = (*connection)->execute(statement);
+            },
+            this);
         const bool changesRows = isActionStatement(statement);
         connect(job, &Job::finished, this,
-                [this, job, report, affected, changesRows](Outcome outcome, const QString& error) {
-            job->deleteLater();
-            running_ = false;
-            unsetCursor();
-            if (outcome == Outcome::Failed)
-                report(error);
-            // The engine's word for the cancel says less than this.
-            else if (!affected->has_value())
-                report(StatementStopped);
-            else if (changesRows && **affected >= 0)
-                showRowsAffected(**affected);
-        });
+                [this, job, report, affected, changesRows, connection, cannotRun](Outcome outcome,
+                                                                                  const QString& error) {
+                    job->deleteLater();
+                    running_ = false;
+                    unsetCursor();
+                    if (*connection) {
+                        connection_ = *connection;
+                        connectionError_.clear();
+                    } else if (outcome == Outcome::Failed) {
+                        connectionError_ = error;
+                        report(cannotRun(error));
+                        return;
+                    }
+                    if (outcome == Outcome::Failed)
+                        report(error);
+                    // The engine's word for the cancel says less than this.
+                    else if (!affected->has_value())
+                        report(StatementStopped);
+                    else if (changesRows && **affected >= 0)
+                        showRowsAffected(**affected);
+                });
         job->start();
         // Beside the grid's work, with the main window's Stop.
         if (FormGrid && FormGrid->mainWindow())
@@ -323,9 +389,10 @@ bool FrmSQL::eventFilter(QObject* watched, QEvent* event)
 void FrmSQL::keyPressEvent(QKeyEvent* event)
 {
     // Esc closes the window as Cancel would, but not while a statement runs
-    // on the window's connection: Esc neither stops it nor drops its report.
+    // on the window's connection, or waits for it to open: Esc neither stops
+    // it nor drops its report.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (!running_)
+        if (!running_ && !afterOpening_)
             close();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/controls/CommonDialog.h"
 #include "app/prompt/Services.h"
+#include "common/Job.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,7 +30,9 @@ class FrmGrid;
 class FrmSQL : public QWidget {
     Q_OBJECT
 public:
-    // Opens the window's own connection with the grid's connection string.
+    // Opens the window's own connection with the grid's connection string,
+    // in the background: a database another program holds locked keeps no
+    // window waiting.
     FrmSQL(const Services& services, FrmGrid* grid);
     ~FrmSQL() override;
 
@@ -39,9 +42,12 @@ public:
     // Runs a statement: insert, delete, update and transaction statements
     // on the window's own connection, every other one as the grid's record
     // source, in the background either way. A failure, and a statement that
-    // gives the grid no records, goes to report.
+    // gives the grid no records, goes to report. A statement for the
+    // window's connection while it opens runs once it is open; one after
+    // it failed to open opens it again first.
     void RunStatement(const QString& statement, const std::function<void(const QString&)>& report);
-    bool running() const { return running_; }
+    // A statement runs on the window's connection, or the connection opens.
+    bool running() const { return running_ || opening_; }
     void cmdExecute_Click();
     void CmdLog_Click();
     void MnuExecute_Click();
@@ -74,6 +80,8 @@ protected:
 
 private:
     void Form_Load();
+    void openConnection();
+    void reportConnectionFailure();
     void setClientHeight(int outerTwips);
     // In the main window's status bar: how many rows an insert, update or delete changed.
     void showRowsAffected(qint64 rows);
@@ -82,6 +90,9 @@ private:
     Services services_;
     std::shared_ptr<Connection> connection_;
     QString connectionError_;
+    QPointer<Job> opening_;
+    // The statement asked for while the connection opens.
+    std::function<void()> afterOpening_;
     bool logShown_ = false;
     bool running_ = false;
 };

@@ -5,6 +5,9 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QtTest>
@@ -71,6 +74,38 @@ private slots:
         QCOMPARE(toolTip.isValid(), !tip.isEmpty());
         if (!tip.isEmpty())
             QCOMPARE(shownTip(toolTip), tip);
+    }
+
+    // The 10,800-character memo, hovered: its tooltip, cut as above, is
+    // broken into lines that fit the screen, not one line three screens wide.
+    void aLongValuesTooltipFitsTheScreen()
+    {
+        fqtest::PeopleGrid w(ValuesSql);
+        w.main.resize(1000, 800);
+        w.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.main));
+        DataGrid* grid = w.grid->DataGrid1;
+        const QRect cell = grid->visualRect(grid->model()->index(4, 1));
+        const QPoint at(cell.left() + 4, cell.center().y());
+        QVERIFY(grid->viewport()->rect().contains(at));
+        QHelpEvent hover(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &hover);
+        QLabel* tip = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->inherits("QTipLabel") && widget->isVisible())
+                    tip = qobject_cast<QLabel*>(widget);
+            }
+            return tip != nullptr;
+        }());
+        const QRect available = tip->screen()->availableGeometry();
+        QVERIFY2(tip->width() <= available.width(),
+                 qPrintable(QString("%1 px wide on a screen of %2").arg(tip->width()).arg(available.width())));
+        QVERIFY2(available.contains(tip->geometry()), "the tooltip runs off the screen");
+        QString text = shownTip(tip->text());
+        QVERIFY(text.count('\n') > 0);
+        QCOMPARE(text.remove('\n'), QString(500, 'x') + QChar(0x2026));
+        tip->hide();
     }
 
     void numbersShowTheTextTheExportWrites()

@@ -3,6 +3,7 @@
 #include "app/forms/FrmSQL.h"
 #include "app/forms/FrmStoredProcedure.h"
 #include "app/controls/Twips.h"
+#include "data/sqlite/SqliteBackend.h"
 
 #include <QAction>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 
 using namespace fq;
@@ -196,8 +198,9 @@ private slots:
         typeStatement(window, "update people set name = 'Gone' where id = 1 and 0 < "
                               "(with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n)");
         window.cmdExecute->click();
-        QTRY_VERIFY(f.main.stopButton()->isVisible());
-        QCOMPARE(f.main.jobLabel()->text(), QString("Running the statement..."));
+        // After the window's connection has opened, in the background too.
+        QTRY_COMPARE(f.main.jobLabel()->text(), QString("Running the statement..."));
+        QVERIFY(f.main.stopButton()->isVisible());
         f.main.stopButton()->click();
         settle(window);
         QCOMPARE(f.s.prompter.messages(), QStringList{StatementStopped});
@@ -393,7 +396,7 @@ private slots:
         f.grid->Adodc1->setConnectionString("Provider=Nonesuch;Data Source=x");
         f.s.prompter.answerMessage(MessageAnswer::Ok);
         FrmSQL window(f.s.services, f.grid);
-        QCOMPARE(f.s.prompter.asked().size(), std::size_t(1));
+        QTRY_COMPARE(f.s.prompter.asked().size(), std::size_t(1));
         QVERIFY(!window.connectionError().isEmpty());
         typeStatement(window, "delete from people");
         f.s.prompter.answerMessage(MessageAnswer::Ok);
@@ -402,6 +405,68 @@ private slots:
         QCOMPARE(f.s.prompter.asked().size(), std::size_t(2));
         QVERIFY(f.s.prompter.asked()[1].text.contains("connection"));
         QCOMPARE(nameOf(f.databasePath(), 1), QString("Smith"));
+    }
+
+    // Another program holds the database (BEGIN EXCLUSIVE in the sqlite3
+    // shell): the window opens, and the windows go on, while its own
+    // connection waits on the lock; a statement run meanwhile runs once it
+    // is open.
+    void theWindowOpensWhileItsConnectionWaitsOnALock()
+    {
+        PeopleGrid f;
+        f.main.show();
+        sqlite3* holder = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(f.databasePath()).constData(), &holder), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        f.grid->MnuSinglStatement->trigger();
+        auto* window = f.main.findChild<FrmSQL*>();
+        QVERIFY(window && window->isVisible());
+        // Back at once, the connection still opening, shown with its Stop.
+        QVERIFY(f.s.prompter.asked().empty());
+        QVERIFY(window->running());
+        QCOMPARE(f.main.jobLabel()->text(), QString("Opening the connection..."));
+        QVERIFY(f.main.stopButton()->isVisible());
+        typeStatement(*window, "update people set name = 'Waited' where id = 1");
+        window->cmdExecute->click();
+        QVERIFY(f.s.prompter.asked().empty());
+        bool turned = false;
+        QTimer::singleShot(0, [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+        QCOMPARE(sqlite3_exec(holder, "rollback", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(holder);
+        settle(*window);
+        QVERIFY2(f.s.prompter.asked().empty(), qPrintable(f.s.prompter.messages().join("; ")));
+        QVERIFY(window->connectionError().isEmpty());
+        QCOMPARE(nameOf(f.databasePath(), 1), QString("Waited"));
+        QCOMPARE(f.main.statusBar()->currentMessage(), QString("1 row affected"));
+        window->close();
+    }
+
+    // Its connection failed to open (the database was locked then): the
+    // window opens it again for its next statement.
+    void aWindowWhoseConnectionFailedOpensItAgainAtItsNextStatement()
+    {
+        PeopleGrid f;
+        f.main.show();
+        setSqliteBusyTimeoutForTesting(50);
+        sqlite3* holder = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(f.databasePath()).constData(), &holder), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        FrmSQL window(f.s.services, f.grid);
+        QTRY_COMPARE(f.s.prompter.messages().size(), 1);
+        QVERIFY2(f.s.prompter.messages()[0].contains("database is locked"), qPrintable(f.s.prompter.messages()[0]));
+        QVERIFY(!window.connectionError().isEmpty());
+        settle(window);
+        QCOMPARE(sqlite3_exec(holder, "rollback", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(holder);
+        setSqliteBusyTimeoutForTesting(0);
+        typeStatement(window, "update people set name = 'Again' where id = 1");
+        window.cmdExecute->click();
+        settle(window);
+        QCOMPARE(f.s.prompter.messages().size(), 1);
+        QVERIFY(window.connectionError().isEmpty());
+        QCOMPARE(nameOf(f.databasePath(), 1), QString("Again"));
     }
 
     void theGridOpensTheSqlWindowsOnItself()
