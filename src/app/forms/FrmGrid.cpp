@@ -43,9 +43,10 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
     connect(DataGrid1, &DataGrid::HeadClick, this, &FrmGrid::DataGrid1_HeadClick);
     connect(DataGrid1, &DataGrid::copyRequested, this, &FrmGrid::copySelection);
     DataGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A scroll area gives the point in its viewport's coordinates.
     connect(DataGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (QMenu* popup = gridPopupAt(DataGrid1->viewport()->mapFrom(DataGrid1, at)))
-            popup->popup(DataGrid1->mapToGlobal(at));
+        if (QMenu* popup = gridPopupAt(at))
+            popup->popup(DataGrid1->viewport()->mapToGlobal(at));
     });
     connect(Adodc1, &Adodc::filterStarted, this, [this](Job* job) {
         setCursor(Qt::BusyCursor);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -285,6 +286,22 @@ private slots:
         QTRY_VERIFY(!w.grid->searching());
         QCOMPARE(w.s.prompter.asked().at(0).text, QString("Find in name"));
         QCOMPARE(w.position(), 2);
+    }
+
+    void aRightClickOpensThePopupOnTheCellUnderThePointer()
+    {
+        fqtest::PeopleGrid w(ValuesSql);
+        DataGrid* grid = w.grid->DataGrid1;
+        w.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.main));
+        const QPoint at = cellCentre(grid, 2, 2);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(grid->viewport(), &click);
+        QTRY_VERIFY(w.grid->gridPopup()->isVisible());
+        QCOMPARE(grid->currentIndex(), grid->model()->index(2, 2));
+        // The popup opens where the pointer is.
+        QCOMPARE(w.grid->gridPopup()->geometry().topLeft(), grid->viewport()->mapToGlobal(at));
+        w.grid->gridPopup()->close();
     }
 
     void columnsMovedForTheViewStayWhereTheyArePutAndCopyFollowsThem()
