@@ -3,7 +3,8 @@
 # manager, with keys and clicks: opens a copy of the demo database, sorts by
 # name, finds the current record's value and another record, exports the rows
 # through the keyboard's ways into the menus (F10, then Alt+F and the access
-# keys, the second time with an opener that fails), opens a SQL window and
+# keys, the second time with an opener that fails), copies cells, filters by a
+# value from the cell's popup menu and clears the filter, opens a SQL window and
 # clicks the grid (the SQL window must stay above), starts a long script and
 # stops it, starts it again and exits while it runs; the process must then
 # have ended.
@@ -23,7 +24,7 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xdotool xwininfo; do
+for tool in Xvfb xdotool xwininfo xclip; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
 done
 
@@ -211,6 +212,40 @@ box=$(message_box "No program could be started to open")
 xdotool key Return
 wait_until "the box about the opener closing" box_closed "$box"
 rm -f "$work/opener-status"
+
+# Ctrl+C copies the chosen cells, Ctrl+Shift+C with the field names first.
+clipboard() { xclip -selection clipboard -o 2>/dev/null || true; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+focus "$main"
+click_at 60 70
+xdotool keydown shift mousemove --window "$main" 160 88 click 1 keyup shift
+xdotool key ctrl+c
+wait_until "the copy of two cells of two rows" clipboard_is "$(printf '6\tFarah Haddad\n5\tÉmilie Durand')"
+xdotool key ctrl+shift+c
+wait_until "the copy with the names" clipboard_is "$(printf 'customer_id\tname\n6\tFarah Haddad\n5\tÉmilie Durand')"
+
+# The popup's Filter by this value on the first name keeps its one row;
+# Clear filter brings back all six.
+# The popup takes keys once it shows, which no window list tells; the
+# pointer is moved off it so that no item is chosen by where it lies.
+popup_item() {
+    xdotool mousemove --window "$main" 160 70 click 3
+    sleep 1.5
+    xdotool mousemove --window "$main" 900 600
+    sleep 0.3
+    xdotool key $(printf 'Down %.0s' $(seq 1 "$1")) Return
+}
+popup_item 3   # Copy, Copy with names, Filter by this value
+sleep 1
+click_at 160 70
+xdotool key ctrl+space ctrl+c
+wait_until "the filtered column copied" clipboard_is "Farah Haddad"
+popup_item 4   # ... Clear filter
+sleep 1
+click_at 160 70
+xdotool key ctrl+space ctrl+c
+wait_until "every row back after Clear filter" clipboard_is \
+    "$(printf 'Farah Haddad\nÉmilie Durand\nDmitri Sokolov\nChiara Benedetti\nBruno Okafor\nAda Lindqvist')"
 
 # A SQL window stays above the main window when the grid is clicked, and
 # Esc closes it.

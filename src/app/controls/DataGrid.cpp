@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QScreen>
 #include <QToolTip>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <climits>
@@ -198,17 +199,12 @@ QString RecordsetModel::displayText(const QVariant& value, int adoType, const Re
 {
     if (value.isNull())
         return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        return exportedCellText(value, adoType, regional);
-    case QMetaType::QString:
-        return numberText || isDecimalType(adoType) ? exportedCellText(value, adoType, regional, numberText)
-                                                    : value.toString();
-    case QMetaType::QByteArray:
+    // What the export writes (numbers with the regional separator, booleans
+    // as True or False), so that what is seen is what is exported or copied;
+    // a blob, which the export writes as hex, shows its size.
+    if (value.typeId() == QMetaType::QByteArray)
         return QString("<%1 bytes>").arg(value.toByteArray().size());
-    default:
-        return value.toString();
-    }
+    return exportedCellText(value, adoType, regional, numberText);
 }
 
 QString RecordsetModel::toolTipText(const QString& text, const QFontMetrics* metrics, int width)
@@ -317,8 +313,16 @@ DataGrid::DataGrid(QWidget* parent)
         keepWidths();
     });
     setSortingEnabled(false);
+    // Cells, ranges, rows (their headings) and columns (Ctrl+Space) are
+    // chosen as in a spreadsheet; a heading click sorts, as it always has.
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    horizontalHeader()->setSectionsMovable(true);
+    // A heading's press would choose its column and move the current cell
+    // there: the click sorts, and the current column stays (Ctrl+Space
+    // chooses columns).
+    disconnect(horizontalHeader(), SIGNAL(sectionPressed(int)), this, nullptr);
+    disconnect(horizontalHeader(), SIGNAL(sectionEntered(int)), this, nullptr);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     horizontalHeader()->setSectionsClickable(true);
@@ -339,6 +343,10 @@ DataGrid::DataGrid(QWidget* parent)
                 if (!following_ && source_)
                     source_->moveToRow(currentRow_);
             });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!choosingEveryRow_)
+            everyRow_ = false;
+    });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) {
         if (!fitting_)
             userSized_.insert(col);
@@ -448,10 +456,11 @@ void DataGrid::keepWidths()
     const int columns = model_->columnCount();
     if (!source_ || !source_->Recordset().isOpen() || columns == 0 || !sized_)
         return;
-    kept_ = {source_->Recordset().source(), {}, {}};
+    kept_ = {source_->Recordset().source(), {}, {}, {}};
     for (int col = 0; col < columns; ++col) {
         kept_.names << model_->headerData(col, Qt::Horizontal).toString();
         kept_.widths << columnWidth(col);
+        kept_.visualOrder << horizontalHeader()->logicalIndex(col);
     }
 }
 
@@ -468,6 +477,9 @@ bool DataGrid::restoreWidths()
     fitting_ = true;
     for (int col = 0; col < kept_.widths.size(); ++col)
         setColumnWidth(col, kept_.widths[col]);
+    // The columns the user moved stay where they were put.
+    for (int visual = 0; visual < kept_.visualOrder.size(); ++visual)
+        horizontalHeader()->moveSection(horizontalHeader()->visualIndex(kept_.visualOrder[visual]), visual);
     fitting_ = false;
     widthsKept_ = true;
     return true;
@@ -477,13 +489,19 @@ void DataGrid::followCurrent(qint64 row)
 {
     if (row < 0 || row >= model_->totalRows())
         return;
+    // The grid's own move (a click, a key) is there already, its choice of
+    // cells with it.
+    if (currentIndex().isValid() && model_->firstRow() + currentIndex().row() == row)
+        return;
     // Taken before the window moves, which may leave no cell current.
     const int col = Col();
     if (row < model_->firstRow() || row >= model_->firstRow() + model_->rowCount())
         centreWindowOn(row);
     following_ = true;
     const QModelIndex index = model_->index(static_cast<int>(row - model_->firstRow()), col);
-    setCurrentIndex(index);
+    // A move of the data control's (a button, Find) chooses the one cell,
+    // whatever keys are held.
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
     following_ = false;
 }
@@ -602,6 +620,96 @@ bool DataGrid::viewportEvent(QEvent* event)
     }
     QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
     return true;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    // Before the view's own copy, which takes the current cell alone.
+    if (event->matches(QKeySequence::Copy)) {
+        emit copyRequested(false);
+        return;
+    }
+    if (event->key() == Qt::Key_C && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        emit copyRequested(true);
+        return;
+    }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier) {
+        selectCurrentColumns();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ShiftModifier) {
+        selectCurrentRows();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::selectAll()
+{
+    choosingEveryRow_ = true;
+    QTableView::selectAll();
+    everyRow_ = model_->rowCount() > 0;
+    choosingEveryRow_ = false;
+}
+
+void DataGrid::selectCurrentColumns()
+{
+    if (model_->rowCount() == 0 || model_->columnCount() == 0)
+        return;
+    // The columns of the chosen cells, or the current one's.
+    QItemSelection columns;
+    QSet<int> chosen;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        chosen.insert(index.column());
+    if (chosen.isEmpty())
+        chosen.insert(Col());
+    for (const int col : chosen)
+        columns.select(model_->index(0, col), model_->index(model_->rowCount() - 1, col));
+    choosingEveryRow_ = true;
+    selectionModel()->select(columns, QItemSelectionModel::ClearAndSelect);
+    everyRow_ = true;
+    choosingEveryRow_ = false;
+}
+
+void DataGrid::selectCurrentRows()
+{
+    if (model_->rowCount() == 0 || model_->columnCount() == 0)
+        return;
+    QItemSelection rows;
+    QSet<int> chosen;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        chosen.insert(index.row());
+    if (chosen.isEmpty() && currentIndex().isValid())
+        chosen.insert(currentIndex().row());
+    for (const int row : chosen)
+        rows.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+CellSelection DataGrid::selectedCells() const
+{
+    CellSelection cells;
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            cells.columns.push_back(logical);
+    }
+    const qint64 first = model_->firstRow();
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        CellRange cell{first + range.top(), first + range.bottom(), range.left(), range.right()};
+        // A choice of whole columns spans the rows outside the window too.
+        if (everyRow_) {
+            cell.top = 0;
+            cell.bottom = model_->totalRows() - 1;
+        }
+        cells.ranges.push_back(cell);
+    }
+    // Nothing chosen: the current cell.
+    if (cells.ranges.empty() && currentIndex().isValid())
+        cells.ranges.push_back({first + currentIndex().row(), first + currentIndex().row(), currentIndex().column(),
+                                currentIndex().column()});
+    return cells;
 }
 
 int DataGrid::Col() const

@@ -131,6 +131,16 @@ private slots:
         QCOMPARE(RecordsetModel::displayText(QString("1234.50"), adVarWChar, german), QString("1234.50"));
     }
 
+    void booleansShowAsTheExportWritesThem()
+    {
+        fqtest::PeopleGrid w("create table people (id integer, active boolean);"
+                             "insert into people values (1, 1), (2, 0), (3, null);");
+        QAbstractItemModel* model = w.grid->DataGrid1->model();
+        QCOMPARE(model->index(0, 1).data().toString(), QString("True"));
+        QCOMPARE(model->index(1, 1).data().toString(), QString("False"));
+        QCOMPARE(model->index(2, 1).data().toString(), QString("NULL"));
+    }
+
     void columnsFitAWideValueFarDownAndTheHeadingWithItsArrow()
     {
         // Small ids but one, far past the first rows; a heading wider than its values.
