@@ -476,6 +476,9 @@ CommandRun formquillLimited(const QStringList& limits, const QStringList& argume
 // Once every command aborted on an uncaught std::system_error.
 TEST_F(HostileInput, NoThreadToSpareIsAClearFailureAndWhatNeedsNoneStillRuns)
 {
+#ifdef FORMQUILL_SANITIZED
+    GTEST_SKIP() << "under the sanitizers their own threads and reserved address space meet the limits first";
+#endif
     const QString connection = fqtest::sqliteConnection(sharedBigDatabase(folder));
     const CommandRun tables = formquillLimited({"--nproc=1"}, {"tables", "--connection", connection}, true);
     ASSERT_TRUE(tables.finished) << tables.err.toStdString();
@@ -500,6 +503,9 @@ TEST_F(HostileInput, NoThreadToSpareIsAClearFailureAndWhatNeedsNoneStillRuns)
 // the memory or a thread ran out. Never an abort.
 TEST_F(HostileInput, AnAddressSpaceTooSmallIsAClearFailureNeverAnAbort)
 {
+#ifdef FORMQUILL_SANITIZED
+    GTEST_SKIP() << "under the sanitizers their own threads and reserved address space meet the limits first";
+#endif
     const QString connection = fqtest::sqliteConnection(sharedBigDatabase(folder));
     const QStringList commands[] = {
         {"tables", "--connection", connection},

@@ -383,6 +383,9 @@ TEST_F(WriteTargets, SectionsNestedPastTheLimitAreReportedWithFileAndLine)
 // address space, and writes nothing.
 TEST_F(WriteTargets, ATemplateThatWouldRenderGigabytesStopsAtTheLimit)
 {
+#ifdef FORMQUILL_SANITIZED
+    GTEST_SKIP() << "under the sanitizers their own threads and reserved address space meet the limits first";
+#endif
     fqtest::makeSqliteFile(path("ten.db"), "create table ten (c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);");
     QDir(dir.path()).mkpath("templates/web-report");
     writeBytes(path("templates/web-report/Report.asp.mustache"),
