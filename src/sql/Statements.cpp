@@ -33,21 +33,12 @@ qsizetype dollarTagLength(const QString& text, qsizetype i)
 
 } // namespace
 
-ScannedText scanSql(const QString& text, SqlReading reading)
+std::vector<SqlToken> sqlTokens(const QString& text, SqlReading reading)
 {
-    ScannedText result;
+    std::vector<SqlToken> tokens;
     const qsizetype n = text.size();
-    ScannedStatement current;
-    bool open = false;  // current holds a token
-    bool onlyParentheses = true;
-    auto token = [&](qsizetype begin, qsizetype end) {
-        if (!open) {
-            current = {};
-            current.begin = begin;
-            open = true;
-            onlyParentheses = true;
-        }
-        current.end = end;
+    auto add = [&](SqlTokenKind kind, qsizetype begin, qsizetype end, bool unclosed = false) {
+        tokens.push_back({kind, begin, end, unclosed});
     };
     // Skips to past the closing character of a quote that opened at i; a
     // doubled closing character stays inside. False when it never closes.
@@ -74,11 +65,13 @@ ScannedText scanSql(const QString& text, SqlReading reading)
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text[i];
+        const qsizetype begin = i;
         if (c.isSpace()) {
             ++i;
         } else if (inRunComment && c == '*' && i + 1 < n && text[i + 1] == '/') {
             inRunComment = false;
             i += 2;
+            add(SqlTokenKind::Comment, begin, i);
         } else if (reading.runComments && c == '/' && i + 2 < n && text[i + 1] == '*'
                    && (text[i + 2] == '!' || (text[i + 2] == 'M' && i + 3 < n && text[i + 3] == '!'))) {
             // The server runs the text; a version number after the "!" only
@@ -89,9 +82,11 @@ ScannedText scanSql(const QString& text, SqlReading reading)
             while (i < n && text[i].isDigit())
                 ++i;
             inRunComment = true;
+            add(SqlTokenKind::Comment, begin, i);
         } else if ((c == '-' && i + 1 < n && text[i + 1] == '-') || (c == '#' && reading.hashComments)) {
-            const qsizetype end = text.indexOf('\n', i);
-            i = end < 0 ? n : end + 1;
+            const qsizetype lineEnd = text.indexOf('\n', i);
+            i = lineEnd < 0 ? n : lineEnd + 1;
+            add(SqlTokenKind::Comment, begin, lineEnd < 0 ? n : lineEnd);
         } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
             int depth = 1;
             qsizetype j = i + 2;
@@ -106,66 +101,101 @@ ScannedText scanSql(const QString& text, SqlReading reading)
                     ++j;
                 }
             }
-            if (depth > 0)
-                result.unclosed = true;
             i = j;
-        } else if (c == ';') {
-            if (open)
-                result.statements.push_back(current);
-            open = false;
-            ++i;
-        } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            add(SqlTokenKind::Comment, begin, i, depth > 0);
+        } else if (c == '\'' || c == '"' || (c == '`' && reading.backtickNames) || (c == '[' && reading.bracketNames)) {
             // E'...' takes backslash escapes: the E is the word just before.
             const bool escaped = c == '\''
                 && (reading.backslashEscapes
                     || (reading.escapeStrings && i > 0 && (text[i - 1] == 'E' || text[i - 1] == 'e')
                         && (i < 2 || !isWordPart(text[i - 2]))));
-            const qsizetype begin = i;
-            if (!skipQuoted(i, c == '[' ? QChar(']') : c, escaped))
-                result.unclosed = true;
-            token(begin, i);
-            onlyParentheses = false;
+            const bool closed = skipQuoted(i, c == '[' ? QChar(']') : c, escaped);
+            const bool isString = c == '\'' || (c == '"' && reading.doubleQuotedStrings);
+            add(isString ? SqlTokenKind::String : SqlTokenKind::QuotedName, begin, i, !closed);
         } else if (c == '$' && reading.dollarQuotes && dollarTagLength(text, i) > 0) {
             const qsizetype tag = dollarTagLength(text, i);
             const qsizetype close = text.indexOf(QStringView(text).mid(i, tag), i + tag);
-            const qsizetype begin = i;
-            if (close < 0) {
-                result.unclosed = true;
-                i = n;
-            } else {
-                i = close + tag;
-            }
-            token(begin, i);
-            onlyParentheses = false;
+            i = close < 0 ? n : close + tag;
+            add(SqlTokenKind::String, begin, i, close < 0);
         } else if (isWordStart(c)) {
-            const qsizetype begin = i;
             while (i < n && isWordPart(text[i]))
                 ++i;
-            token(begin, i);
-            if (onlyParentheses)
-                current.keywordAt = begin;
-            onlyParentheses = false;
-            current.words << text.mid(begin, i - begin).toLower();
-        } else {
-            // Numbers, operators, punctuation; a digit run takes its word
-            // characters along, so "1e5" or "x1" raise no word.
-            const qsizetype begin = i;
-            if (c.isLetterOrNumber()) {
-                while (i < n && isWordPart(text[i]))
-                    ++i;
-            } else {
+            add(SqlTokenKind::Word, begin, i);
+        } else if (c.isLetterOrNumber()) {
+            // A digit run takes its word characters along, so "1e5" or "x1"
+            // raise no word; "1.5" is one number.
+            while (i < n && (isWordPart(text[i]) || (text[i] == '.' && i + 1 < n && text[i + 1].isDigit())))
                 ++i;
-            }
-            token(begin, i);
-            if (c != '(')
-                onlyParentheses = false;
+            add(SqlTokenKind::Number, begin, i);
+        } else {
+            // Operators and punctuation, ";" and "(" among them.
+            ++i;
+            add(SqlTokenKind::Other, begin, i);
         }
+    }
+    if (inRunComment && !tokens.empty())
+        tokens.back().unclosed = true;
+    return tokens;
+}
+
+ScannedText scanSql(const QString& text, SqlReading reading)
+{
+    ScannedText result;
+    ScannedStatement current;
+    bool open = false; // current holds a token
+    bool onlyParentheses = true;
+    for (const SqlToken& token : sqlTokens(text, reading)) {
+        if (token.unclosed)
+            result.unclosed = true;
+        // A run comment's text is tokens of its own; its marks, like every comment, are none.
+        if (token.kind == SqlTokenKind::Comment)
+            continue;
+        if (token.kind == SqlTokenKind::Other && text[token.begin] == ';') {
+            if (open)
+                result.statements.push_back(current);
+            open = false;
+            continue;
+        }
+        if (!open) {
+            current = {};
+            current.begin = token.begin;
+            open = true;
+            onlyParentheses = true;
+        }
+        current.end = token.end;
+        if (token.kind == SqlTokenKind::Word) {
+            if (onlyParentheses)
+                current.keywordAt = token.begin;
+            current.words << text.mid(token.begin, token.end - token.begin).toLower();
+        }
+        if (!(token.kind == SqlTokenKind::Other && text[token.begin] == '('))
+            onlyParentheses = false;
     }
     if (open)
         result.statements.push_back(current);
-    if (inRunComment)
-        result.unclosed = true;
     return result;
+}
+
+SqlReading sqlReadingFor(const QString& dbmsName)
+{
+    const auto named = [&](const char* name) {
+        return dbmsName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (named("PostgreSQL")) {
+        SqlReading reading = Readings[0];
+        reading.bracketNames = false; // a[1] is an array's element
+        reading.backtickNames = false;
+        return reading;
+    }
+    if (named("MySQL") || named("MariaDB")) {
+        SqlReading reading = Readings[2];
+        reading.bracketNames = false;
+        reading.doubleQuotedStrings = true;
+        return reading;
+    }
+    if (named("SQLite") || named("Microsoft SQL Server") || named("ACCESS"))
+        return Readings[1];
+    return {};
 }
 
 int statementCount(const QString& text, const QString& dbmsName)

@@ -40,8 +40,33 @@ struct SqlReading {
     bool escapeStrings = true;  // E'...' takes backslash escapes
     bool hashComments = false;  // "#" comments to the end of the line
     bool runComments = false;   // "/*! ... */" is read as statement text
+    // Where a name may be quoted: [name] and `name`. Both by default, so that
+    // no database's quoting hides a ";" or a word from the split.
+    bool bracketNames = true;
+    bool backtickNames = true;
+    // "..." is a string (MySQL without ANSI_QUOTES), not a quoted name. It
+    // changes only how the token is called, never where it ends.
+    bool doubleQuotedStrings = false;
 };
 ScannedText scanSql(const QString& text, SqlReading reading = {});
+
+// The scanner's tokens, for what shows a statement's parts (the highlighter).
+// Blanks are none; every other character belongs to exactly one token. A
+// "/*!" that opens a comment the server runs, and the "*/" that closes it,
+// are comment tokens; the text between them is tokens of its own.
+enum class SqlTokenKind { Word, Number, String, QuotedName, Comment, Other };
+struct SqlToken {
+    SqlTokenKind kind;
+    qsizetype begin;
+    qsizetype end;         // past its last character
+    bool unclosed = false; // a string, quoted name or comment the text ends inside
+};
+std::vector<SqlToken> sqlTokens(const QString& text, SqlReading reading = {});
+
+// How the database named dbmsName (SQL_DBMS_NAME: "PostgreSQL", "SQLite",
+// "MySQL", "MariaDB", "Microsoft SQL Server", "ACCESS") reads a statement,
+// names quoted as it quotes them; the default reading for any other.
+SqlReading sqlReadingFor(const QString& dbmsName);
 
 // How many statements a text holds as the database named dbmsName reads it
 // (SQL_DBMS_NAME: "PostgreSQL", "SQLite", "MySQL", ...). For any other

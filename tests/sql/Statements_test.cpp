@@ -232,3 +232,45 @@ TEST(Statements, ARecordSourceMayChangeWhereverItsWordsSaySo)
     for (const Case& c : cases)
         EXPECT_EQ(recordSourceMayChange(QString::fromUtf8(c.text)), c.mayChange) << c.text;
 }
+
+// The tokens a highlighter colours, each database's quoting its own: a
+// statement's kinds in order, as "kind:text".
+TEST(Statements, TheTokensFollowEachDatabasesQuoting)
+{
+    auto kinds = [](const QString& text, const SqlReading& reading) {
+        static const char* const names[] = {"word", "number", "string", "name", "comment", "other"};
+        QStringList shown;
+        for (const SqlToken& token : sqlTokens(text, reading))
+            shown << QString(names[int(token.kind)]) + ":" + text.mid(token.begin, token.end - token.begin)
+                    + (token.unclosed ? "..." : "");
+        return shown.join(' ');
+    };
+    struct Case {
+        const char* dbms;
+        const char* text;
+        const char* tokens;
+    };
+    const Case cases[] = {
+        {"SQLite", "select [a b], `c`, \"d\" from t -- x",
+         "word:select name:[a b] other:, name:`c` other:, "
+         "name:\"d\" word:from word:t comment:-- x"},
+        {"SQLite", "select 'it''s', 1.5, x1 /* c */",
+         "word:select string:'it''s' other:, number:1.5 other:, "
+         "word:x1 comment:/* c */"},
+        {"ACCESS", "select [Order Details].x", "word:select name:[Order Details] other:. word:x"},
+        {"MariaDB", "select `a`, \"s\", 'b\\'c' # note",
+         "word:select name:`a` other:, string:\"s\" other:, "
+         "string:'b\\'c' comment:# note"},
+        {"MySQL", "select a[1]", "word:select word:a other:[ number:1 other:]"},
+        {"MariaDB", "/*!40101 set x */", "comment:/*!40101 word:set word:x comment:*/"},
+        {"PostgreSQL", "do $$ begin; end $$; select a[1] # 2",
+         "word:do string:$$ begin; end $$ other:; word:select word:a other:[ number:1 other:] other:# number:2"},
+        {"PostgreSQL", "select E'a\\'b', /* /* */ */ 'open",
+         "word:select word:E string:'a\\'b' other:, "
+         "comment:/* /* */ */ string:'open..."},
+        {"SQLite", "select /* /* */ x", "word:select comment:/* /* */ word:x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kinds(QString::fromUtf8(c.text), sqlReadingFor(c.dbms)), QString::fromUtf8(c.tokens))
+            << c.dbms << ": " << c.text;
+}
