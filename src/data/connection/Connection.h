@@ -40,6 +40,10 @@ public:
     // The complete connection string of the open connection.
     virtual QString connectionString() const = 0;
 
+    // Which database this is, as ODBC's SQL_DBMS_NAME names it ("SQLite",
+    // "PostgreSQL", "MariaDB", "ACCESS", ...): how it reads a statement.
+    virtual QString dbmsName() const = 0;
+
     // Runs a statement; returns the records it affected (-1 when unknown).
     virtual qint64 execute(const QString& statement) = 0;
 

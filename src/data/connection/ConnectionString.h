@@ -44,9 +44,10 @@ public:
 
     const QString& text() const { return text_; }
 
-private:
+    // Whether a key names a password (Pwd, Password, in any case).
     static bool isPasswordKey(const QString& key);
 
+private:
     struct Pair {
         QString key;
         QString value;

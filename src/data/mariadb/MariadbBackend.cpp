@@ -24,6 +24,7 @@ public:
     }
 
     QString connectionString() const override { return connectionString_; }
+    QString dbmsName() const override { return "MariaDB"; }
 
     qint64 execute(const QString& statement) override
     {

@@ -49,6 +49,7 @@ public:
     }
 
     QString connectionString() const override { return connectionString_; }
+    QString dbmsName() const override { return "PostgreSQL"; }
 
     qint64 execute(const QString& statement) override
     {

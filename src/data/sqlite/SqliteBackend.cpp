@@ -225,6 +225,7 @@ public:
     }
 
     QString connectionString() const override { return connectionString_; }
+    QString dbmsName() const override { return "SQLite"; }
 
     void cancel() override
     {
