@@ -199,6 +199,11 @@ void FrmSQL::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layOutControls();
+    // The size a maximised window goes back to comes after its new state.
+    if (restoredFromHeight_ >= 0 && height() != restoredFromHeight_) {
+        restoredFromHeight_ = -1;
+        fitHeightToLog();
+    }
 }
 
 void FrmSQL::changeEvent(QEvent* event)
@@ -207,6 +212,10 @@ void FrmSQL::changeEvent(QEvent* event)
     // A desktop switched between light and dark recolours the statement.
     if (event->type() == QEvent::PaletteChange && highlighter_)
         highlighter_->setPalette(txtSQL->palette());
+    // Back from maximised, to the size it had then: the log may have been
+    // shown or hidden since, so that size is fitted once it is back.
+    if (event->type() == QEvent::WindowStateChange && !isMaximized() && !isFullScreen() && heightHoldsLog_ != logShown_)
+        restoredFromHeight_ = height();
 }
 
 void FrmSQL::RunStatement(const QString& statement, const std::function<void(const QString&)>& report)
@@ -359,13 +368,10 @@ void FrmSQL::CmdLog_Click()
 {
     // The log's height comes and goes; a maximised window keeps its size
     // and shares it out instead.
-    const int logHeight = twipsToPixels(LogShownHeight - LogHiddenHeight, this);
-    const bool keepsSize = isMaximized() || isFullScreen();
     logShown_ = !logShown_;
     if (logShown_) {
         CmdLog->setText("<< Log");
-        if (!keepsSize)
-            resize(width(), height() + logHeight);
+        fitHeightToLog();
         // Grown downwards, the window stays on its screen: it moves up if need be.
         if (const QScreen* screen = this->screen()) {
             const QRect available = screen->availableGeometry();
@@ -375,10 +381,20 @@ void FrmSQL::CmdLog_Click()
         }
     } else {
         CmdLog->setText("Log >>");
-        if (!keepsSize)
-            resize(width(), std::max(minimumHeight(), height() - logHeight));
+        fitHeightToLog();
     }
     layOutControls();
+}
+
+void FrmSQL::fitHeightToLog()
+{
+    // Maximised, the window keeps its size; the size it goes back to is
+    // fitted when it does.
+    if (isMaximized() || isFullScreen() || heightHoldsLog_ == logShown_)
+        return;
+    const int logHeight = twipsToPixels(LogShownHeight - LogHiddenHeight, this);
+    resize(width(), logShown_ ? height() + logHeight : std::max(minimumHeight(), height() - logHeight));
+    heightHoldsLog_ = logShown_;
 }
 
 void FrmSQL::TxtLog_MouseUp(Qt::MouseButton button, const QPoint& globalPosition)

@@ -89,6 +89,9 @@ private:
     // the design's size, the boxes taking what the window has beyond it.
     void layOutControls();
     void showStatement(const QString& text);
+    // Grows the window by the log's height when it is shown, and shrinks it
+    // when hidden, unless maximised.
+    void fitHeightToLog();
     void keepInHistory(const QString& statement);
     // In the main window's status bar: how many rows an insert, update or delete changed.
     void showRowsAffected(qint64 rows);
@@ -98,6 +101,10 @@ private:
     std::shared_ptr<Connection> connection_;
     QString connectionError_;
     bool logShown_ = false;
+    // Whether the window's own (not maximised) height has room for the log.
+    bool heightHoldsLog_ = false;
+    // Back from maximised: the height it left with, until its own size is back; else -1.
+    int restoredFromHeight_ = -1;
     bool running_ = false;
     SqlHighlighter* highlighter_ = nullptr;
     // The history as Ctrl+Up found it, where it stands in it (its size:

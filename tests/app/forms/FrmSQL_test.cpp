@@ -448,6 +448,15 @@ private slots:
         window.showMaximized();
         QTRY_VERIFY(window.txtSQL->height() > px(1575) + 150);
         QCOMPARE(window.txtSQL->width(), window.width());
+        // The log shown while maximised is there when the window is back to its size.
+        window.CmdLog->click();
+        QVERIFY(window.TxtLog->height() > px(3255));
+        window.showNormal();
+        // The size from before, as a window manager restores it (offscreen has none to).
+        window.resize(design + QSize(200, 150));
+        QTRY_COMPARE(window.size(), design + QSize(200, 150 + px(6240) - px(2895)));
+        QCOMPARE(window.TxtLog->geometry().bottom(), window.height() - 1);
+        QVERIFY(window.TxtLog->height() >= px(3255));
     }
 
     // Enter runs and leaves its line break; Shift+Enter only breaks the line;
