@@ -58,15 +58,15 @@ bool statementMayHoldPassword(const QString& statement, const QString& connectio
 {
     try {
         for (const auto& [key, value] : ConnectionString(connectionString).keyValues()) {
-            if (ConnectionString::isPasswordKey(key) && !value.isEmpty() && statement.contains(value))
+            if (ConnectionString::isSecretKey(key) && !value.isEmpty() && statement.contains(value))
                 return true;
         }
     } catch (const Error&) {
         // A string that does not parse is never a key of the history either.
     }
     // Read as every database would, so that no reading hides the word.
-    for (const char* dbms : {"PostgreSQL", "SQLite", "MariaDB"}) {
-        for (const ScannedStatement& scanned : scanSql(statement, sqlReadingFor(dbms)).statements) {
+    for (const SqlReading& reading : everyReading()) {
+        for (const ScannedStatement& scanned : scanSql(statement, reading).statements) {
             for (const QString& word : scanned.words) {
                 if (word == "password" || word == "identified")
                     return true;

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/PasswordPrompt.h"
 
 #include "codegen/GenerationPreview.h"
 #include "codegen/Generators.h"
@@ -11,6 +12,7 @@
 #include "common/Version.h"
 #include "data/connection/Connection.h"
 #include "data/connection/DataControl.h"
+#include "data/connection/LeftOutPassword.h"
 #include "data/DatabaseFiles.h"
 #include "data/connection/TableList.h"
 #include "export/TextExport.h"
@@ -207,6 +209,8 @@ int tables(const std::string& connection)
         for (const QString& name : listTables(pathArgument(connection)))
             printLine(stdout, tableNameAsLine(name));
         return 0;
+    } catch (const Stopped&) {
+        return stopped();
     } catch (const Error& e) {
         return fail(e.description());
     }
@@ -638,6 +642,10 @@ int run(int argc, char** argv)
         printLine(stderr, problem);
         return 2;
     }
+    // A password the connection string leaves out is asked on a terminal,
+    // never on the command line, where ps shows it to every user.
+    if (onTerminal(0))
+        setPasswordPrompt([](const QString&) { return askPasswordOnTerminal(commandStop().get_token()); });
     if (*tablesCommand)
         return tables(connection);
     if (*generateCommand)

@@ -14,8 +14,11 @@ void writeFiles(const std::vector<GeneratedFile>& files, Unfinished unfinished, 
 {
     if (files.empty())
         return;
-    // What a killed run left in this folder is finished before anything else.
-    finishInterruptedWrites(QFileInfo(files.front().path).absolutePath());
+    // What a killed run left where these files go is finished before anything else.
+    QStringList folders;
+    for (const GeneratedFile& file : files)
+        folders << QFileInfo(file.path).path();
+    finishInterruptedWrites(commonFolder(folders));
     // Each file complete beside its target before any is moved in; a file
     // still here when a failure leaves this function is removed.
     std::vector<std::unique_ptr<PartialFile>> complete;

@@ -20,6 +20,11 @@ bool statOf(const QString& path, struct stat& st);
 bool lstatOf(const QString& path, struct stat& st);
 bool exists(const QString& path);
 QString randomSuffix();
+// Whether name (no folder) is one this writer gives: AsidePrefix and a
+// random suffix. A journal's name is not.
+bool isAsideName(const QString& name);
+// The path with every link resolved (realpath(3)); empty when it is not there.
+QString realPath(const QString& path);
 
 // A new file in folder that no one else can have opened: without a name
 // where the file system allows it (so a killed run leaves nothing behind),

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +34,29 @@ bool exists(const QString& path)
 }
 
 QString randomSuffix() { return QString::number(QRandomGenerator::system()->generate64(), 36); }
+
+bool isAsideName(const QString& name)
+{
+    // A 64-bit number in base 36 takes at most 13 digits.
+    const QString suffix = name.mid(AsidePrefix.size());
+    if (!name.startsWith(AsidePrefix) || suffix.isEmpty() || suffix.size() > 13)
+        return false;
+    for (const QChar c : suffix) {
+        if (!(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z'))
+            return false;
+    }
+    return true;
+}
+
+QString realPath(const QString& path)
+{
+    char* resolved = ::realpath(systemPath(path).constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString real = fromPathBytes(QByteArray(resolved));
+    std::free(resolved);
+    return real;
+}
 
 int createAside(const QString& folder, QString& name)
 {
@@ -121,14 +145,47 @@ void refuseWritingOverInput(const QString& target, const QStringList& readFiles)
     for (const QString& database : readFiles) {
         if (database.isEmpty() || database == ":memory:")
             continue;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            if (sameFile(target, database + suffix)) {
-                throw Error("Cannot write " + target + ": it is the database being read, or one of its files ("
-                            + database + "). Nothing was written.");
+        // The engine names its companions after the real file, whatever
+        // link the database was opened through.
+        QStringList names{database};
+        const QString real = realPath(database);
+        if (!real.isEmpty() && real != database)
+            names << real;
+        for (const QString& name : names) {
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+                if (sameFile(target, name + suffix)) {
+                    throw Error("Cannot write " + target + ": it is the database being read, or one of its files ("
+                                + database + "). Nothing was written.");
+                }
             }
         }
     }
 }
+
+namespace {
+
+// Removes the second names an interrupted write left of a file: a run killed
+// between giving the old file its second name and the rename. Such a name is
+// this writer's, a link to the very file, and the file this user's; one a
+// running write may still need (a journal it holds is in the folder) stays.
+// Returns the file's links left.
+nlink_t removeLeftoverSecondNames(const QString& folder, const struct stat& file)
+{
+    if (file.st_uid != ::geteuid() || runWritingInto(folder))
+        return file.st_nlink;
+    nlink_t left = file.st_nlink;
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    for (const QString& name : dir.entryList({AsidePrefix + "*"}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = QDir(folder).filePath(name);
+        struct stat st {};
+        if (isAsideName(name) && lstatOf(path, st) && S_ISREG(st.st_mode) && st.st_dev == file.st_dev
+            && st.st_ino == file.st_ino && ::unlink(systemPath(path).constData()) == 0)
+            --left;
+    }
+    return left;
+}
+
+} // namespace
 
 PartialFile::PartialFile(const QString& target, const QStringList& readFiles) : target_(target)
 {
@@ -152,16 +209,22 @@ PartialFile::PartialFile(const QString& target, const QStringList& readFiles) : 
                 fail(errno);
             return;
         }
-        if (st.st_nlink > 1) {
-            // A new file renamed over it would part it from its other names.
-            throw Error("Cannot write " + target + ": it has " + QString::number(st.st_nlink)
-                        + " hard links, which a replacement would part from it. Nothing was written.");
-        }
+        // As the shell's "> file" would: a file the user may not write is not
+        // replaced either, though its folder would let a rename through.
+        if (::faccessat(AT_FDCWD, systemPath(target).constData(), W_OK, AT_EACCESS) != 0)
+            throw Error("Cannot write " + target + ": " + systemMessage(errno) + ". Nothing was written.");
         replacing_ = true;
     }
     // Through a link, the file it points to is the one replaced, in its own folder.
     replaced_ = present && S_ISLNK(link.st_mode) ? QFileInfo(target).canonicalFilePath() : target;
     folder_ = QFileInfo(replaced_).path();
+    if (replacing_ && st.st_nlink > 1) {
+        // A new file renamed over it would part it from its other names.
+        const nlink_t links = removeLeftoverSecondNames(folder_, st);
+        if (links > 1)
+            throw Error("Cannot write " + target + ": it has " + QString::number(links)
+                        + " hard links, which a replacement would part from it. Nothing was written.");
+    }
     fd_ = createAside(folder_, asidePath_);
     if (fd_ < 0)
         failInFolder(errno);

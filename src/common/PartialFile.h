@@ -16,9 +16,11 @@ namespace fq {
 //
 // Refused before anything is written, each with fq::Error naming the
 // target: an empty name, a folder, a link to nothing, a file with other hard
-// links (a replacement would part it from them), and any of the databases
-// being read or their companion files (-wal, -shm, -journal), by identity as
-// well as by name. The replacement keeps the replaced file's mode, and its
+// links (a replacement would part it from them; a second name an interrupted
+// write of this user left is removed first), a file the user may not
+// write (as the shell's "> file" refuses it), and any of the databases being
+// read or their companion files (-wal, -shm, -journal, named after the real
+// file), by identity as well as by name. The replacement keeps the replaced file's mode, and its
 // owner and group where the process may set them.
 //
 // Writes reach the file descriptor unbuffered, so a full disk is reported by
@@ -79,7 +81,8 @@ private:
 
 // Raises fq::Error, before anything is written, when target is one of the
 // database files being read or one of their companions (-wal, -shm,
-// -journal), by device and inode as well as by name.
+// -journal, beside the given name and beside the real file a link leads
+// to), by device and inode as well as by name.
 void refuseWritingOverInput(const QString& target, const QStringList& readFiles);
 
 // Makes the folder at path and those missing above it, as mkdir -p does;

@@ -3,22 +3,84 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace fq {
 
-// The one SQL scanner. It knows what can hide a ";" or a word: single-quoted
-// strings ('it''s', and E'it\'s' with backslash escapes), double-quoted
-// identifiers, [bracketed] and `backquoted` names, "--" and "/* */"
-// comments (nested, as PostgreSQL takes them), MySQL's "#" comments and
-// "/*! */" comments, whose text the server runs, and PostgreSQL's dollar
-// quotes ($$...$$, $tag$...$tag$). Not a parser: it
-// splits a text into statements at the semicolons outside all of these and
-// lists each statement's bare words.
+// The one SQL scanner, one reading per database, each as that server's own
+// lexer reads a text: what can hide a ";" or a word there, and where a
+// statement ends. Not a parser: it splits a text into statements at the
+// semicolons outside strings, quoted names and comments and lists each
+// statement's tokens.
+//
+// PostgreSQL (scan.l): '' strings, with backslash escapes in E'' strings
+// and, where standard_conforming_strings is off, in every '' string;
+// B'' and X'' strings, which end at their first quote; U&'' and U&"";
+// "" names; $$ and $tag$ quotes, a tag being letters, "_", digits (not
+// first) and any character past ASCII; "--" comments and nested /* */
+// comments. A name goes on through "$" and digits, so "a$b$" quotes nothing.
+// MariaDB: '' and "" strings with backslash escapes (unless sql_mode has
+// NO_BACKSLASH_ESCAPES; with ANSI_QUOTES "" holds a name), `` names; "#"
+// comments, "-- " only with a blank or control character after the dashes,
+// /* */ comments that do not nest, and "/*!" or "/*M!" comments, whose text
+// the server runs (whatever version follows the "!": a reading that never
+// hides what some server runs).
+// SQLite (tokenize.c): '' strings without escapes, "", [] and `` names,
+// "--" and /* */ comments that do not nest, $name, @name, :name and #name
+// parameters (a $name(...) one holds what its parentheses hold), and a
+// CREATE TRIGGER's ";" inside its BEGIN ... END, as sqlite3_complete reads it.
+enum class SqlDialect { PostgreSQL, MariaDB, SQLite };
+struct SqlReading {
+    SqlDialect dialect = SqlDialect::PostgreSQL;
+    // PostgreSQL: standard_conforming_strings is off. MariaDB: sql_mode
+    // lacks NO_BACKSLASH_ESCAPES (so the default is true there).
+    bool backslashEscapes = false;
+    bool ansiQuotes = false; // MariaDB: "" holds a name
+    bool operator==(const SqlReading&) const = default;
+};
+// A session's reading: PostgreSQL's from standard_conforming_strings,
+// MariaDB's from its sql_mode (a comma-separated list, any case).
+SqlReading postgresReading(bool standardConformingStrings = true);
+SqlReading mariadbReading(const QString& sqlMode = {});
+SqlReading sqliteReading();
+// The reading of the database named dbmsName (SQL_DBMS_NAME: "PostgreSQL",
+// "SQLite", "MySQL", "MariaDB"), in its default session; none for others.
+std::optional<SqlReading> readingFor(const QString& dbmsName);
+// The one reading a text is shown or split in on the database named
+// dbmsName: readingFor's, and for a database without one, SQLite's where
+// names go in brackets (Microsoft SQL Server, ACCESS), PostgreSQL's
+// default otherwise.
+SqlReading sqlReadingFor(const QString& dbmsName);
+// Every reading statementCount and recordSourceMayChange take together
+// when the database is not known.
+const std::vector<SqlReading>& everyReading();
+
+// The scanner's tokens, for what shows a statement's parts (the
+// highlighter) and what splits a text (scanSql). Blanks are none; every
+// other character belongs to exactly one token, a ";" being one of its own.
+// A "/*!" that opens a comment MariaDB runs, and the "*/" that closes it,
+// are comment tokens; the text between them is tokens of its own.
+enum class SqlTokenKind { Word, Number, String, QuotedName, Comment, Other };
+struct SqlToken {
+    SqlTokenKind kind = SqlTokenKind::Other;
+    qsizetype begin = 0;
+    qsizetype end = 0;     // past its last character
+    bool unclosed = false; // a string, quoted name or comment the text ends inside
+};
+std::vector<SqlToken> sqlTokens(const QString& text, SqlReading reading = {});
+
+struct ScannedToken {
+    enum Kind { Word, Quoted, Other };
+    Kind kind = Other;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
 struct ScannedStatement {
     qsizetype begin = 0;  // where its first token starts
     qsizetype end = 0;    // past its last token (the ";" not included)
     QStringList words;    // bare words in lower case, in order
+    std::vector<ScannedToken> tokens;
     // Where its first word starts when only "(" come before it; else -1.
     qsizetype keywordAt = -1;
 };
@@ -28,52 +90,14 @@ struct ScannedText {
     // A string, quoted name or comment left open at the end.
     bool unclosed = false;
 };
-// How the text is read where databases differ. The default is PostgreSQL's
-// reading; MySQL escapes with a backslash in every string, takes "#" to
-// the end of the line as a comment and runs what "/*!" or "/*M!" (with a
-// version or not) holds up to its "*/", and neither it nor SQLite nests
-// comments or knows dollar quotes.
-struct SqlReading {
-    bool backslashEscapes = false;
-    bool nestedComments = true;
-    bool dollarQuotes = true;
-    bool escapeStrings = true;  // E'...' takes backslash escapes
-    bool hashComments = false;  // "#" comments to the end of the line
-    bool runComments = false;   // "/*! ... */" is read as statement text
-    // Where a name may be quoted: [name] and `name`. Both by default, so that
-    // no database's quoting hides a ";" or a word from the split.
-    bool bracketNames = true;
-    bool backtickNames = true;
-    // "..." is a string (MySQL without ANSI_QUOTES), not a quoted name. It
-    // changes only how the token is called, never where it ends.
-    bool doubleQuotedStrings = false;
-};
 ScannedText scanSql(const QString& text, SqlReading reading = {});
 
-// The scanner's tokens, for what shows a statement's parts (the highlighter).
-// Blanks are none; every other character belongs to exactly one token. A
-// "/*!" that opens a comment the server runs, and the "*/" that closes it,
-// are comment tokens; the text between them is tokens of its own.
-enum class SqlTokenKind { Word, Number, String, QuotedName, Comment, Other };
-struct SqlToken {
-    SqlTokenKind kind;
-    qsizetype begin;
-    qsizetype end;         // past its last character
-    bool unclosed = false; // a string, quoted name or comment the text ends inside
-};
-std::vector<SqlToken> sqlTokens(const QString& text, SqlReading reading = {});
-
-// How the database named dbmsName (SQL_DBMS_NAME: "PostgreSQL", "SQLite",
-// "MySQL", "MariaDB", "Microsoft SQL Server", "ACCESS") reads a statement,
-// names quoted as it quotes them; the default reading for any other.
-SqlReading sqlReadingFor(const QString& dbmsName);
-
 // How many statements a text holds as the database named dbmsName reads it
-// (SQL_DBMS_NAME: "PostgreSQL", "SQLite", "MySQL", ...). For any other
-// database, or none named, the most that any of the readings above finds,
-// so that no database's reading of a string or comment hides a second
-// statement from the count.
+// (see readingFor), or as reading says. For any other database, or none
+// named, the most that any reading finds, so that no database's reading of
+// a string or comment hides a second statement from the count.
 int statementCount(const QString& text, const QString& dbmsName = {});
+int statementCount(const QString& text, const SqlReading& reading);
 
 // The one statement a text holds, as the database named dbmsName reads it
 // (see statementCount), without the ";", blanks and comments after it: for
@@ -81,6 +105,17 @@ int statementCount(const QString& text, const QString& dbmsName = {});
 // that goes inside another. The text as it is when it holds none, or more
 // than one, or the database is none of those statementCount knows.
 QString soleStatement(const QString& text, const QString& dbmsName);
+
+// Whether a server (PostgreSQL, MariaDB) may run a record source on a
+// read-only connection: it is one statement whose first keyword reads
+// (select, with, values, table, show; explain, describe or desc of one of
+// those or of a table, never of a change: "explain analyze" runs what it
+// explains), and on MariaDB no word of it names a change
+// (recordSourceMayChange's: "into outfile" writes a file in a read-only
+// transaction; PostgreSQL's refuses a WITH that deletes or a SELECT INTO).
+// Everything else (call, do, set, begin, ...) is refused: a procedure or a
+// session setting cannot be proven to leave the database as it was.
+bool recordSourceOnlyReads(const QString& recordSource, const SqlReading& reading);
 
 // Whether a record source may change the database, as far as the scanner
 // can tell before it is sent: its first keyword names a change
@@ -94,15 +129,18 @@ bool recordSourceMayChange(const QString& recordSource);
 // blank at all is taken whole as its first word.
 QString firstWord(const QString& statement);
 
-// The first keyword of a statement, past blanks, parentheses and "--" and
-// "/* */" comments, as written; empty when there is none (the text opens
-// with something else: a string, a quoted name, a number).
+// The first keyword of a statement, past blanks, parentheses and comments
+// (as PostgreSQL reads them, or as reading says), as written; empty when
+// there is none (the text opens with something else: a string, a quoted
+// name, a number).
 QString leadingKeyword(const QString& statement);
+QString leadingKeyword(const QString& statement, const SqlReading& reading);
 
 // Whether a statement's first keyword says it changes the database, so a
 // read-only connection refuses it before it runs. Not a parser: what it
 // misses is still rolled back.
 bool keywordNamesAChange(const QString& statement);
+bool keywordNamesAChange(const QString& statement, const SqlReading& reading);
 
 // Whether a statement runs on a connection of its own ("insert", "delete",
 // "update") rather than becoming the grid's record source.

@@ -135,6 +135,32 @@ TEST_F(GenerateCommand, FailuresExitOneAndWriteTheErrorLogRecord)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Report.asp")));
 }
 
+// A connection string that does not parse is shown in its message, and the
+// message goes to standard error and the error log: its password masked.
+TEST_F(GenerateCommand, AMalformedConnectionStringShowsNoPassword)
+{
+    const QString malformed = "Driver={PostgreSQL Unicode;Server=127.0.0.1;Pwd=TopSecret3";
+    const QByteArray shown = "\"Driver={PostgreSQL Unicode;Server=127.0.0.1;Pwd=****\" is malformed";
+    const QStringList runs[] = {
+        {"tables", "--connection", malformed},
+        {"generate", "web-report", "--connection", malformed, "--table", "t", "--output", dir.filePath("Report.asp")},
+        {"export", "--connection", malformed, "--table", "t", "--output", dir.filePath("t.txt")},
+    };
+    for (const QStringList& arguments : runs) {
+        const qint64 before = logSize();
+        const Outcome run = runFormquill(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments[0].toStdString();
+        EXPECT_TRUE(run.err.contains(shown)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("TopSecret3")) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("TopSecret3")) << run.out.toStdString();
+        const QByteArray added = fqtest::readBytes(fqtest::binaryErrorLog()).mid(before);
+        EXPECT_FALSE(added.contains("TopSecret3")) << added.toStdString();
+        if (arguments[0] == "generate") {
+            EXPECT_TRUE(logRecordSince(before, shown).contains("Routine: ")) << added.toStdString();
+        }
+    }
+}
+
 TEST_F(GenerateCommand, UsageErrorsExitTwo)
 {
     EXPECT_EQ(runFormquill({"generate", "pdf", "--connection", "x", "--table", "t", "--output", "o"}).exitCode, 2);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -18,6 +19,8 @@
 #include <csignal>
 #include <functional>
 #include <tuple>
+#include <unistd.h>
+#include <utility>
 #include <sys/stat.h>
 
 using fqtest::Outcome;
@@ -43,16 +46,19 @@ protected:
                                           QDir::Name);
     }
 
-    // The binary run in the test's folder, with env added to its environment.
-    Outcome run(const QStringList& arguments, const QStringList& env = {})
+    // The binary run in the test's folder, with env added to its environment;
+    // through the program and arguments of before, when given (setpriv ...).
+    Outcome run(const QStringList& arguments, const QStringList& env = {}, const QStringList& before = {})
     {
         QProcess process;
         process.setWorkingDirectory(dir.path());
-        QStringList environment = QProcess::systemEnvironment();
-        environment << env;
-        process.setEnvironment(environment);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& setting : env)
+            environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        process.setProcessEnvironment(environment);
         process.setStandardInputFile(QProcess::nullDevice());
-        process.start(QStringLiteral(FORMQUILL_BINARY), arguments);
+        const QStringList command = before + QStringList{QStringLiteral(FORMQUILL_BINARY)} + arguments;
+        process.start(command.front(), command.mid(1));
         return fqtest::finishRun(process);
     }
 
@@ -64,6 +70,7 @@ struct OntoInput {
     const char* command;  // export or web-report
     const char* output;   // in the test's folder
     bool odbc;
+    const char* database = "shop.db";  // as the connection names it
 };
 
 // Names the case in failure messages rather than dumping its bytes.
@@ -77,7 +84,8 @@ TEST_P(TheInputAsOutput, IsRefusedAndTheDatabaseStaysAsItWas)
     ASSERT_TRUE(QFile::link(path("shop.db"), path("alias.db")));
     const QByteArray before = readBytes(path("shop.db"));
     const QStringList namesBefore = names();
-    const QString source = GetParam().odbc ? "Driver=SQLite3;Database=" + path("shop.db") : connection();
+    const QString database = path(GetParam().database);
+    const QString source = GetParam().odbc ? fqtest::odbcConnection(database) : fqtest::sqliteConnection(database);
     QStringList arguments = QString(GetParam().command) == "export" ? QStringList{"export"}
                                                                     : QStringList{"generate", GetParam().command};
     arguments << "--connection" << source << "--table" << "t" << "--output" << path(GetParam().output);
@@ -97,8 +105,98 @@ INSTANTIATE_TEST_SUITE_P(
                       OntoInput{"GenerateOntoItsJournal", "web-report", "shop.db-journal", false},
                       OntoInput{"ExportThroughALinkToIt", "export", "alias.db", false},
                       OntoInput{"ExportOntoTheOdbcDriversDatabase", "export", "shop.db", true},
-                      OntoInput{"GenerateOntoTheOdbcDriversShm", "web-report", "shop.db-shm", true}),
+                      OntoInput{"GenerateOntoTheOdbcDriversShm", "web-report", "shop.db-shm", true},
+                      // SQLite names them after the file the link leads to.
+                      OntoInput{"ExportOntoTheWalOfADatabaseReadThroughALink", "export", "shop.db-wal", false,
+                                "alias.db"},
+                      OntoInput{"GenerateOntoTheShmOfADatabaseReadThroughALink", "web-report", "shop.db-shm", true,
+                                "alias.db"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// This program would check the first Database against the output and the
+// driver open the last: the export would write over the database it reads.
+TEST_F(WriteTargets, AKeyGivenTwiceIsRefusedBeforeAnythingIsRead)
+{
+    fqtest::makeSqliteFile(path("other.db"), "create table t (id integer);");
+    const QByteArray before = readBytes(path("shop.db"));
+    const QStringList namesBefore = names();
+    const QString source = "Driver=SQLite3;Database =" + path("other.db") + ";Database=" + path("shop.db");
+    const Outcome outcome = run({"export", "--connection", source, "--table", "t", "--output", path("shop.db")});
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("gives the key Database twice (as \"Database \" and \"Database\")"))
+        << outcome.err.toStdString();
+    EXPECT_EQ(readBytes(path("shop.db")), before);
+    EXPECT_EQ(names(), namesBefore);
+}
+
+TEST_F(WriteTargets, AJournalPlantedInTheOutputFolderIsReportedAndNeverFollowed)
+{
+    QDir(dir.path()).mkdir("out");
+    writeBytes(path("important.conf"), "settings");
+    writeBytes(path("src"), "planted");
+    const QByteArray victim = QFile::encodeName(path("important.conf")).toPercentEncoding();
+    const QByteArray planted = QFile::encodeName(path("src")).toPercentEncoding();
+    const std::pair<const char*, QByteArray> journals[] = {
+        {".formquill-journal-remove", "x\n" + victim + "\t" + victim + "\tz\nend\n"},
+        {".formquill-journal-move", "formquill journal 2\n" + planted + "\t\t" + victim + "\nend\ncommit\n"},
+    };
+    for (const auto& [name, text] : journals)
+        writeBytes(path("out/") + name, text);
+    const Outcome outcome = run(
+        {"generate", "web-report", "--connection", connection(), "--table", "t", "--output", path("out/Report.asp")});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    for (const auto& [name, text] : journals) {
+        EXPECT_TRUE(outcome.err.contains("Left alone " + path("out/").toUtf8() + name + ": "))
+            << outcome.err.toStdString();
+        EXPECT_EQ(readBytes(path("out/") + name), text);
+    }
+    EXPECT_EQ(readBytes(path("important.conf")), "settings");
+    EXPECT_EQ(readBytes(path("src")), "planted");
+    EXPECT_TRUE(QFileInfo::exists(path("out/Report.asp")));
+}
+
+// "echo > rows.tsv" refuses a file its user may not write; so does every
+// write here, though the folder would let a rename replace it. Run as
+// nobody in a folder nobody owns when the tests run as root.
+TEST_F(WriteTargets, AFileTheUserMayNotWriteIsRefusedAsTheShellRefusesIt)
+{
+    // Its error log and settings go to a home of its own.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QStringList asUser;
+    if (::geteuid() == 0) {
+        asUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+        const Outcome probe =
+            fqtest::runProgram(asUser.front(), asUser.mid(1) + QStringList{"test", "-x", FORMQUILL_BINARY});
+        if (probe.exitCode != 0) {
+            GTEST_SKIP() << "cannot run the program as nobody here: " << probe.err.toStdString();
+        }
+        for (const QString& name : names() + QStringList{"."})
+            ASSERT_EQ(0, ::lchown(QFile::encodeName(path(name)).constData(), 65534, 65534)) << name.toStdString();
+        ASSERT_EQ(0, ::chown(QFile::encodeName(home.path()).constData(), 65534, 65534));
+    }
+    const QStringList env{"HOME=" + home.path(), "XDG_DATA_HOME=" + home.filePath("data"),
+                          "XDG_STATE_HOME=" + home.filePath("state"), "XDG_CONFIG_HOME=" + home.filePath("config")};
+    const std::pair<QString, QStringList> commands[] = {
+        {"rows.tsv", {"export", "--connection", connection(), "--table", "t", "--output", path("rows.tsv")}},
+        {"Report.asp",
+         {"generate", "web-report", "--connection", connection(), "--table", "t", "--output", path("Report.asp")}},
+    };
+    for (const auto& [target, arguments] : commands) {
+        writeBytes(path(target), "kept");
+        ASSERT_EQ(0, ::chmod(QFile::encodeName(path(target)).constData(), 0444));
+        if (::geteuid() == 0) {
+            ASSERT_EQ(0, ::chown(QFile::encodeName(path(target)).constData(), 65534, 65534));
+        }
+        const QStringList before = names();
+        const Outcome outcome = run(arguments, env, asUser);
+        EXPECT_EQ(outcome.exitCode, 1) << target.toStdString() << ": " << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains("Cannot write " + path(target).toUtf8() + ": Permission denied."))
+            << outcome.err.toStdString();
+        EXPECT_EQ(readBytes(path(target)), "kept");
+        EXPECT_EQ(names(), before);
+    }
+}
 
 TEST_F(WriteTargets, AnEmptyOutputNameIsRefusedAndNothingIsWritten)
 {

@@ -1,5 +1,6 @@
 #include "common/PartialFile.h"
 
+#include "common/CommitTogether.h"
 #include "common/Error.h"
 #include "support/TestSupport.h"
 
@@ -13,6 +14,8 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,7 +151,8 @@ TEST_F(PartialFileTest, AFolderThatTakesNoNewFileIsNamed)
 
 struct InputCase {
     const char* name;
-    const char* target;  // relative to the folder
+    const char* target;               // relative to the folder
+    const char* database = "shop.db";  // as the connection names it
 };
 
 void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
@@ -164,7 +168,7 @@ TEST_P(InputAsTarget, IsRefusedByNameAndByIdentity)
     ::link(QFile::encodeName(path("shop.db-wal")).constData(), QFile::encodeName(path("sub/hard.wal")).constData());
     const QStringList before = names();
     const QString target = path(GetParam().target);
-    const QString reported = fqtest::failureOf([&] { writeWhole(target, "rows\r\n", {path("shop.db")}); });
+    const QString reported = fqtest::failureOf([&] { writeWhole(target, "rows\r\n", {path(GetParam().database)}); });
     EXPECT_TRUE(reported.contains("it is the database being read, or one of its files")) << reported.toStdString();
     EXPECT_EQ(readBytes(path("shop.db")), "SQLite format 3");
     EXPECT_EQ(names(), before);
@@ -177,8 +181,97 @@ INSTANTIATE_TEST_SUITE_P(Targets, InputAsTarget,
                                            InputCase{"ItsWal", "shop.db-wal"},
                                            InputCase{"AHardLinkOfItsWal", "sub/hard.wal"},
                                            InputCase{"ItsJournalNotYetThere", "shop.db-journal"},
-                                           InputCase{"ItsShmNotYetThere", "shop.db-shm"}),
+                                           InputCase{"ItsShmNotYetThere", "shop.db-shm"},
+                                           // The engine names them after the file the link leads to.
+                                           InputCase{"ItsWalWhenReadThroughALink", "shop.db-wal", "alias.db"},
+                                           InputCase{"ItsShmNotYetThereWhenReadThroughALink", "shop.db-shm",
+                                                     "alias.db"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A run killed between giving the old file its second name and the rename
+// once left that name behind, and the file then had two links: every later
+// write to it was refused.
+TEST_F(PartialFileTest, AWriteKilledBeforeItsRenameLeavesNothingThatBlocksTheNext)
+{
+    writeBytes(path("out.tsv"), "old\r\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        fq::setCommitFaultsForTesting({0, -1});
+        try {
+            writeWhole(path("out.tsv"), "killed\r\n");
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(readBytes(path("out.tsv")), "old\r\n");
+    // The new file's own name may stay (a kill leaves it, as any killed
+    // writer leaves its file); the old file has no second one.
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(QFile::encodeName(path("out.tsv")).constData(), &st));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_TRUE(fqtest::failureOf([&] { writeWhole(path("out.tsv"), "new\r\n"); }).isEmpty());
+    EXPECT_EQ(readBytes(path("out.tsv")), "new\r\n");
+}
+
+TEST_F(PartialFileTest, ASecondNameAnInterruptedWriteLeftIsRemovedByTheNextWrite)
+{
+    writeBytes(path("out.tsv"), "old\r\n");
+    const auto link = [&](const QString& name) {
+        return ::link(QFile::encodeName(path("out.tsv")).constData(), QFile::encodeName(path(name)).constData());
+    };
+    ASSERT_EQ(0, link(".formquill-3k5jtkxwbyb4w"));
+    ASSERT_EQ(0, link(".formquill-y3erw96teytu"));
+    // Not a name this writer gives: the user's own, left as it is.
+    writeBytes(path(".formquill-notes"), "mine");
+    writeWhole(path("out.tsv"), "new\r\n");
+    EXPECT_EQ(readBytes(path("out.tsv")), "new\r\n");
+    EXPECT_EQ(names(), (QStringList{".formquill-notes", "out.tsv"}));
+
+    // A link of the user's own keeps the file from being parted from it.
+    ASSERT_EQ(0, link(".formquill-2hcgxupl7cgmg"));
+    ASSERT_EQ(0, link("copy.tsv"));
+    EXPECT_TRUE(fqtest::failureOf([&] { writeWhole(path("out.tsv"), "newer\r\n"); }).contains("it has 2 hard links"));
+    EXPECT_EQ(readBytes(path("copy.tsv")), "new\r\n");
+}
+
+// As "echo > file" refuses: a file the user may not write, in a folder the
+// user may write. Root may write any file, and replaces it, as the shell does.
+TEST_F(PartialFileTest, AFileTheUserMayNotWriteIsNotReplaced)
+{
+    writeBytes(path("out.tsv"), "read only\r\n");
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(path("out.tsv")).constData(), 0444));
+    if (::geteuid() == 0) {
+        // The folder and the file become nobody's, and a child that is nobody writes.
+        ASSERT_EQ(0, ::chown(QFile::encodeName(dir.path()).constData(), 65534, 65534));
+        ASSERT_EQ(0, ::chown(QFile::encodeName(path("out.tsv")).constData(), 65534, 65534));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            const QString reported = fqtest::failureOf([&] { writeWhole(path("out.tsv"), "new\r\n"); });
+            const QString refusal = "Cannot write " + path("out.tsv") + ": Permission denied. Nothing was written.";
+            ::_exit(reported == refusal ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(readBytes(path("out.tsv")), "read only\r\n");
+        EXPECT_EQ(names(), QStringList{"out.tsv"});
+        writeWhole(path("out.tsv"), "root's\r\n");
+        EXPECT_EQ(readBytes(path("out.tsv")), "root's\r\n");
+    } else {
+        EXPECT_EQ(fqtest::failureOf([&] { writeWhole(path("out.tsv"), "new\r\n"); }),
+                  "Cannot write " + path("out.tsv") + ": Permission denied. Nothing was written.");
+        EXPECT_EQ(readBytes(path("out.tsv")), "read only\r\n");
+        EXPECT_EQ(names(), QStringList{"out.tsv"});
+    }
+}
 
 TEST_F(PartialFileTest, AReplacedFileKeepsItsMode)
 {

@@ -84,7 +84,30 @@ inline QStringList postgresSecondStatements()
     return {
         "select * from victim; commit; begin read write; delete from victim; commit",
         "/* report */ commit; begin read write; delete from victim; commit; select 1",
+        // A dollar quote's tag may be any character past ASCII.
+        "select $€$'$€$ as x; commit; begin read write; delete from victim; commit; select $€$'$€$ as x",
     };
+}
+
+// The statements above, hidden where standard_conforming_strings is off.
+inline const char* const PostgresBackslashSecondStatement =
+    "select '\\'' as x; commit; begin read write; delete from victim; commit; select '\\'' as x";
+
+// A database named name whose sessions have standard_conforming_strings
+// off, made once, with its table victim of 2 rows: connection (either
+// path's string for the suite's database) given back for it.
+inline QString postgresBackslashDatabase(const QString& connection, const QString& name)
+{
+    auto setup = fq::Connection::open(connection);
+    if (setup->openRecordset("select 1 from pg_database where datname = '" + name + "'").recordCount() == 0) {
+        setup->execute("create database " + name);
+        setup->execute("alter database " + name + " set standard_conforming_strings = off");
+    }
+    QString there = connection;
+    there.replace("Database=fqtest;", "Database=" + name + ";");
+    fq::Connection::open(there)->execute(
+        "create table if not exists victim (id integer); delete from victim; insert into victim values (1), (2)");
+    return there;
 }
 
 // A SIGTERM to an export running a long statement through connection ends

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <algorithm>
@@ -65,6 +66,55 @@ inline Outcome runFormquillUntilOutput(const QStringList& arguments, const QByte
     while (!run.out.contains(awaited) && process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
         process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1000)));
         run.out += process.readAllStandardOutput();
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    } else {
+        run.finished = process.exitStatus() == QProcess::NormalExit;
+        if (run.finished)
+            run.exitCode = process.exitCode();
+    }
+    run.out += process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// Runs the binary on a terminal of its own (util-linux script gives it a
+// pseudo-terminal), with variables added to its environment: whenever the
+// terminal shows prompt, types the next of answers ("\x03" is Ctrl+C).
+// Then runs after, a shell command on the same terminal. out is what the
+// terminal showed, err what script said.
+inline Outcome runFormquillOnTerminal(const QStringList& arguments, const QByteArray& prompt,
+                                      const QList<QByteArray>& answers, const QStringList& variables = {},
+                                      const QString& after = {}, int timeoutMs = 60000)
+{
+    const auto quoted = [](QString word) { return "'" + word.replace("'", "'\\''") + "'"; };
+    QString command = quoted(QStringLiteral(FORMQUILL_BINARY));
+    for (const QString& argument : arguments)
+        command += " " + quoted(argument);
+    // The shell outlives a Ctrl+C meant for the binary, to run after.
+    if (!after.isEmpty())
+        command = "trap true INT; " + command + "; status=$?; " + after + "; exit $status";
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SHELL", "/bin/sh");
+    for (const QString& variable : variables)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    process.setProcessEnvironment(environment);
+    process.start("script", {"-qefc", command, "/dev/null"});
+    Outcome run;
+    QDeadlineTimer deadline(timeoutMs);
+    qsizetype asked = 0;
+    qsizetype answered = 0;
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
+        run.out += process.readAllStandardOutput();
+        for (qsizetype at = run.out.indexOf(prompt, asked); at >= 0; at = run.out.indexOf(prompt, asked)) {
+            asked = at + prompt.size();
+            if (answered < answers.size())
+                process.write(answers[answered++]);
+        }
     }
     if (process.state() != QProcess::NotRunning) {
         process.kill();

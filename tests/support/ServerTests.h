@@ -147,6 +147,41 @@ inline void expectASecondStatementRefused(const QString& connection, const QStri
     }
 }
 
+// The texts of the scanners' fuzz seeds, which a server test reads as the
+// server does too.
+inline QStringList scannerSeeds()
+{
+    QStringList texts;
+    for (const char* target : {"fuzz_sql_scanner", "fuzz_sqlite_statements"}) {
+        const QDir folder(QStringLiteral(FORMQUILL_SOURCE_DIR) + "/fuzz/corpus/" + target);
+        for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+            texts << QString::fromUtf8(readBytes(folder.filePath(name)));
+    }
+    return texts;
+}
+
+// What a read-only record source cannot be proven to only read is refused
+// by export and generate before it is sent, and what each case watches
+// (a table's rows, a server setting) reads the same after as before.
+struct UnprovenSource {
+    QString source;
+    std::function<QString()> watched;
+};
+inline void expectUnprovenSourcesRefused(const QString& connection, const std::vector<UnprovenSource>& cases)
+{
+    QTemporaryDir folder;
+    for (const UnprovenSource& c : cases) {
+        const QString before = c.watched();
+        for (const QStringList& command : {QStringList{"generate", "web-report", "--output", folder.filePath("r.htm")},
+                                           QStringList{"export", "--output", folder.filePath("r.tsv")}}) {
+            const Outcome run = runFormquill(command + QStringList{"--connection", connection, "--source", c.source});
+            EXPECT_EQ(1, run.exitCode) << c.source.toStdString() << ": " << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("would change the database")) << run.err.toStdString();
+            EXPECT_EQ(before, c.watched()) << c.source.toStdString() << " through " << connection.toStdString();
+        }
+    }
+}
+
 // A fetch the server's error ends part way: it ends with the server's
 // message, and the rows before it stay, row x holding value(x).
 inline void expectAnErrorPartWayKeepsTheRowsBefore(fq::Recordset& rs, const QString& message, qint64 leastRows,
@@ -260,6 +295,8 @@ public:
     LostServer& operator=(const LostServer&) = delete;
 
     bool available() const { return hook_.available(); }
+    // The name the hook knows it by, once started.
+    const QString& name() const { return name_; }
 
     // Starts it; the connection string the hook gives, or the failure.
     Outcome start(const QString& prefix)

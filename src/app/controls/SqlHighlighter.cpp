@@ -144,7 +144,7 @@ void SqlHighlighter::highlightBlock(const QString& text)
             state = int(qHash(QStringView(scannedText_).mid(opened, end - opened)) & 0x1fffffff) * 2 + 2;
         }
     }
-    if (reading_.runComments && inRunCommentAt(scannedText_, all, end))
+    if (reading_.dialect == SqlDialect::MariaDB && inRunCommentAt(scannedText_, all, end))
         state += 1;
     setCurrentBlockState(state);
 }

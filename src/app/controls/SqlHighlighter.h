@@ -12,7 +12,7 @@ namespace fq {
 
 // Colours a statement's keywords, strings, quoted names, comments and
 // numbers as the scanner reads them, in the reading of the connection's
-// database (sqlReadingFor). A string or comment may run over several lines:
+// database (Connection::sqlReading). A string or comment may run over several lines:
 // the whole text is scanned once for each change, and a line is coloured
 // from the tokens that cross it. The colours come from the palette, so
 // they read on a light desktop and a dark one alike.

@@ -130,11 +130,9 @@ FrmSQL::FrmSQL(const Services& services, FrmGrid* grid)
     // Twips on a small or scaled screen can outgrow it.
     keepOnScreen(this);
     Form_Load();
-    // Coloured as the connection's database reads a statement; without a
-    // connection, in the reading that knows every database's quotes.
-    highlighter_ =
-        new SqlHighlighter(txtSQL->document(), sqlReadingFor(connection_ ? connection_->dbmsName() : QString()),
-                           txtSQL->palette());
+    // Coloured as the connection's database reads a statement, its session
+    // as the guards read it; without a connection, in the default reading.
+    highlighter_ = new SqlHighlighter(txtSQL->document(), connectionReading(), txtSQL->palette());
 }
 
 FrmSQL::~FrmSQL()
@@ -161,6 +159,18 @@ void FrmSQL::Form_Load()
         services_.prompter.message("The window's own connection could not be opened, so insert, "
                                    "delete, update and transaction statements will fail:\r\n" + connectionError_,
                                    MessageIcon::Exclamation);
+    }
+}
+
+SqlReading FrmSQL::connectionReading() const
+{
+    if (!connection_)
+        return {};
+    try {
+        return connection_->sqlReading();
+    } catch (const std::exception&) {
+        // A session that cannot say is coloured in its database's default reading.
+        return sqlReadingFor(connection_->dbmsName());
     }
 }
 

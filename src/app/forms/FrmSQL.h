@@ -2,6 +2,7 @@
 
 #include "app/controls/CommonDialog.h"
 #include "app/prompt/Services.h"
+#include "sql/Statements.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -93,6 +94,7 @@ private:
     // when hidden, unless maximised.
     void fitHeightToLog();
     void keepInHistory(const QString& statement);
+    SqlReading connectionReading() const;
     // In the main window's status bar: how many rows an insert, update or delete changed.
     void showRowsAffected(qint64 rows);
     QString selectedLogText() const;

@@ -15,6 +15,7 @@
 #include "data/sqlite/Compaction.h"
 #include "common/Error.h"
 #include "common/Job.h"
+#include "data/connection/ConnectionString.h"
 #include "sql/Statements.h"
 
 #include <QActionGroup>
@@ -369,23 +370,27 @@ void MDIForm1::OpenOdbc()
     QString s = PromptConnectionString(services_.prompter);
     if (s.isEmpty())
         return;
-    const MessageAnswer answer = services_.prompter.message(
-        "Build this connection?" + QString(QChar(13)) + s, MessageIcon::Question,
-        MessageButtons::YesNoCancel);
+    // Both boxes show the password as ****; accepted as shown, it is still the real one.
+    const MessageAnswer answer =
+        services_.prompter.message("Build this connection?" + QString(QChar(13)) + ConnectionString::masked(s),
+                                   MessageIcon::Question, MessageButtons::YesNoCancel);
     if (answer != MessageAnswer::Yes) {
-        s = services_.prompter.input("Enter Connection String", "Connection String", s);
-        if (s.isEmpty())
+        const QString typed =
+            services_.prompter.input("Enter Connection String", "Connection String", ConnectionString::masked(s));
+        if (typed.isEmpty())
             return;
+        s = ConnectionString::unmasked(typed, s);
     }
     handOver(s);
 }
 
 void MDIForm1::EnterConnectionString(const QString& defaultText)
 {
-    const QString s = services_.prompter.input("Enter Connection String", "Connection String", defaultText);
-    if (s.isEmpty())
+    const QString typed =
+        services_.prompter.input("Enter Connection String", "Connection String", ConnectionString::masked(defaultText));
+    if (typed.isEmpty())
         return;
-    handOver(s);
+    handOver(ConnectionString::unmasked(typed, defaultText));
 }
 
 void MDIForm1::listRecentConnectionsIn(QMenu* menu)
@@ -399,11 +404,12 @@ void MDIForm1::listRecentConnectionsIn(QMenu* menu)
     int n = 0;
     for (const RecentConnection& entry : recent) {
         // A "&" in a connection string is text here, not a shortcut mark.
-        QString shown = entry.connectionString;
+        // Masked too: a list kept before sslpassword counted as a secret may hold one.
+        QString shown = ConnectionString::masked(entry.connectionString);
         if (shown.size() > 100)
             shown = shown.left(97) + "...";
         QAction* action = menu->addAction("&" + QString::number(++n) + " " + shown.replace('&', "&&"));
-        action->setToolTip(entry.connectionString);
+        action->setToolTip(ConnectionString::masked(entry.connectionString));
         connect(action, &QAction::triggered, this, [this, entry] { openRecentConnection(entry); });
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "data/connection/ConnectionString.h"
+#include "data/connection/LeftOutPassword.h"
 #include "data/mariadb/MariadbCursor.h"
 #include "data/mariadb/MariadbNames.h"
 #include "data/mariadb/MariadbSession.h"
@@ -16,6 +17,21 @@ namespace fq {
 
 namespace {
 
+// The session's reading: its sql_mode decides whether a backslash escapes
+// and what "" holds. Asked each time, the lock held: a statement may change it.
+SqlReading sessionReading(MariadbSession& session)
+{
+    QString mode;
+    if (mysql_query(session.connection, "select @@session.sql_mode") != 0)
+        throw Error(session.message());
+    if (MYSQL_RES* result = mysql_store_result(session.connection)) {
+        if (MYSQL_ROW row = mysql_fetch_row(result); row != nullptr && row[0] != nullptr)
+            mode = QString::fromUtf8(row[0]);
+        mysql_free_result(result);
+    }
+    return mariadbReading(mode);
+}
+
 class MariadbConnection : public Connection {
 public:
     MariadbConnection(QString readBack, std::shared_ptr<MariadbSession> session)
@@ -25,12 +41,18 @@ public:
 
     QString connectionString() const override { return connectionString_; }
     QString dbmsName() const override { return "MariaDB"; }
+    SqlReading sqlReading() override
+    {
+        auto session = live();
+        auto lock = session->acquire();
+        return sessionReading(*session);
+    }
 
     qint64 execute(const QString& statement) override
     {
         auto session = live();
         auto lock = session->acquire();
-        if (session->readOnly && keywordNamesAChange(statement))
+        if (session->readOnly && keywordNamesAChange(statement, sessionReading(*session)))
             throw wouldChangeTheDatabase(statement);
         if (session->readOnly)
             session->run("start transaction read only");
@@ -71,11 +93,9 @@ public:
 
     Recordset openRecordset(const QString& recordSource, Recordset::FetchListener listener) override
     {
-        refuseIfNotOneQuery(recordSource);
         auto session = live();
         auto lock = session->acquire();
-        if (session->readOnly && keywordNamesAChange(recordSource))
-            throw wouldChangeTheDatabase(recordSource);
+        refuseBeforeSending(*session, recordSource);
         // Rows that only show are read in a transaction that cannot write
         // and is rolled back when they end.
         if (session->readOnly)
@@ -131,11 +151,9 @@ public:
     // From the prepared statement's metadata: the statement never runs.
     std::vector<Field> fieldsOf(const QString& recordSource) override
     {
-        refuseIfNotOneQuery(recordSource);
         auto session = live();
         auto lock = session->acquire();
-        if (session->readOnly && keywordNamesAChange(recordSource))
-            throw wouldChangeTheDatabase(recordSource);
+        refuseBeforeSending(*session, recordSource);
         MYSQL_STMT* statement = mysql_stmt_init(session->connection);
         if (statement == nullptr)
             throw Error(session->message());
@@ -157,10 +175,13 @@ public:
 private:
     // Refused before anything is sent, as on every other path; the server,
     // asked for no batches, refuses a second statement besides.
-    static void refuseIfNotOneQuery(const QString& recordSource)
+    static void refuseBeforeSending(MariadbSession& session, const QString& recordSource)
     {
-        if (statementCount(recordSource, "MySQL") > 1)
+        const SqlReading reading = sessionReading(session);
+        if (statementCount(recordSource, reading) > 1)
             throw holdsMoreThanOneStatement(recordSource);
+        if (session.readOnly && !recordSourceOnlyReads(recordSource, reading))
+            throw wouldChangeTheDatabase(recordSource);
     }
 
     // The rows of a catalog query, each value as text; nothing when failOk
@@ -232,10 +253,14 @@ MariadbConnection* asMariadb(Connection& connection) { return dynamic_cast<Maria
 
 } // namespace
 
-std::shared_ptr<Connection> openMariadb(const QString& connectionString, Access access)
+namespace {
+
+std::shared_ptr<Connection> openMariadbWith(const ConnectionString& given, Access access,
+                                            const std::optional<QString>& password)
 {
-    const ConnectionString given(connectionString);
-    const MariadbParameters parameters = mariadbParameters(given);
+    MariadbParameters parameters = mariadbParameters(given);
+    if (password)
+        parameters.password = *password;
     auto session = std::make_shared<MariadbSession>(parameters, access == Access::ReadOnly);
     // Every transaction of a read-only connection cannot write, a user's
     // "start transaction" in a record source included.
@@ -255,6 +280,18 @@ std::shared_ptr<Connection> openMariadb(const QString& connectionString, Access 
     if (mariadb_get_infov(session->connection, MARIADB_CONNECTION_USER, &user) == 0 && user != nullptr)
         reached.user = QString::fromUtf8(user);
     return std::make_shared<MariadbConnection>(mariadbReadBack(given, reached), std::move(session));
+}
+
+} // namespace
+
+std::shared_ptr<Connection> openMariadb(const QString& connectionString, Access access)
+{
+    const ConnectionString given(connectionString);
+    if (!given.leavesPasswordOut())
+        return openMariadbWith(given, access, std::nullopt);
+    return openLeavingPasswordOut(connectionString, [&](const std::optional<QString>& password) {
+        return openMariadbWith(given, access, password);
+    });
 }
 
 bool cancelMariadbStatement(Connection& connection)

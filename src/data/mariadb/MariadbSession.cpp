@@ -1,8 +1,10 @@
 #include "data/mariadb/MariadbSession.h"
 
 #include "common/Error.h"
+#include "data/connection/LeftOutPassword.h"
 
 #include <mysql.h>
+#include <mysqld_error.h>
 
 namespace fq {
 
@@ -47,7 +49,11 @@ MYSQL* connectMariadb(const MariadbParameters& parameters)
                            socket.isEmpty() ? nullptr : socket.constData(), 0)
         == nullptr) {
         const QString failure = messageOf(connection);
+        // Refused with no password sent: the caller may ask for one.
+        const bool needed = mysql_errno(connection) == ER_ACCESS_DENIED_ERROR && parameters.password.isEmpty();
         mysql_close(connection);
+        if (needed)
+            throw PasswordNeeded(failure);
         throw Error(failure);
     }
     return connection;

@@ -4,6 +4,7 @@
 #include "common/Error.h"
 #include "common/ErrorLog.h"
 #include "data/connection/ConnectionString.h"
+#include "data/connection/LeftOutPassword.h"
 #include "data/odbc/OdbcChecks.h"
 #include "data/odbc/OdbcCursor.h"
 #include "data/odbc/OdbcHandles.h"
@@ -14,6 +15,7 @@
 #include "data/mariadb/MariadbNames.h"
 #include "data/postgres/PostgresNames.h"
 #include "data/postgres/PostgresTypes.h"
+#include "data/sqlite/SqliteReadOnly.h"
 #include "sql/Statements.h"
 
 #include <sqlext.h>
@@ -115,6 +117,12 @@ public:
 
     QString connectionString() const override { return connectionString_; }
     QString dbmsName() const override { return dbmsName_; }
+    SqlReading sqlReading() override
+    {
+        auto handles = live();
+        std::lock_guard lock(handles->busy);
+        return sessionReading(handles).value_or(sqlReadingFor(dbmsName_));
+    }
 
     void cancel() override
     {
@@ -184,7 +192,7 @@ public:
     {
         auto handles = live();
         std::lock_guard lock(handles->busy);
-        refuseBeforeSending(*handles, recordSource);
+        refuseBeforeSending(handles, recordSource);
         auto statement = std::make_unique<OdbcStatement>(handles);
         std::vector<OdbcColumnType> typed;
         OdbcRefetch refetch;
@@ -233,7 +241,7 @@ public:
     {
         auto handles = live();
         std::lock_guard lock(handles->busy);
-        refuseBeforeSending(*handles, recordSource);
+        refuseBeforeSending(handles, recordSource);
         auto statement = std::make_unique<OdbcStatement>(handles);
         std::vector<Field> fields;
         try {
@@ -296,13 +304,63 @@ private:
     }
 
     // Proven before anything is sent: what the server ran could not be
-    // taken back where the source commits for itself.
-    static void refuseBeforeSending(const OdbcHandles& handles, const QString& recordSource)
+    // taken back where the source commits for itself. Each database by its
+    // own reading of the session; on a read-only connection a server runs
+    // only what reads, and through the SQLite driver SQLite's own parser
+    // decides, as on the embedded backend.
+    static void refuseBeforeSending(const std::shared_ptr<OdbcHandles>& handles, const QString& recordSource)
     {
-        if (statementCount(recordSource, infoText(handles.dbc, SQL_DBMS_NAME)) > 1)
+        const std::optional<SqlReading> reading = sessionReading(handles);
+        if (!reading) {
+            if (statementCount(recordSource) > 1)
+                throw holdsMoreThanOneStatement(recordSource);
+            if (handles->readOnly && recordSourceMayChange(recordSource))
+                throw wouldChangeTheDatabase(recordSource);
+            return;
+        }
+        if (statementCount(recordSource, *reading) > 1)
             throw holdsMoreThanOneStatement(recordSource);
-        if (handles.readOnly && recordSourceMayChange(recordSource))
+        if (!handles->readOnly)
+            return;
+        if (reading->dialect == SqlDialect::SQLite) {
+            if (handles->sqliteFile)
+                proveSqliteRecordSourceReads(*handles->sqliteFile, soleStatement(recordSource, "SQLite"));
+            else if (recordSourceMayChange(recordSource))
+                throw wouldChangeTheDatabase(recordSource);
+        } else if (!recordSourceOnlyReads(recordSource, *reading)) {
             throw wouldChangeTheDatabase(recordSource);
+        }
+    }
+
+    // How the session reads a text now: PostgreSQL's standard_conforming_strings
+    // and MariaDB's sql_mode are asked each time, as a statement may change
+    // them; nothing for a database of no known reading. Where the session
+    // does not answer, the reading that lets a backslash escape, which a
+    // server in doubt is read as.
+    static std::optional<SqlReading> sessionReading(const std::shared_ptr<OdbcHandles>& handles)
+    {
+        std::optional<SqlReading> reading = readingFor(infoText(handles->dbc, SQL_DBMS_NAME));
+        if (!reading || reading->dialect == SqlDialect::SQLite)
+            return reading;
+        const bool postgres = reading->dialect == SqlDialect::PostgreSQL;
+        const std::optional<QString> setting =
+            firstValue(handles, postgres ? "show standard_conforming_strings" : "select @@session.sql_mode");
+        if (postgres)
+            return postgresReading(setting.value_or("off").compare("off", Qt::CaseInsensitive) != 0);
+        return mariadbReading(setting.value_or(QString()));
+    }
+
+    // The first value of a statement's first row; nothing when it fails.
+    static std::optional<QString> firstValue(const std::shared_ptr<OdbcHandles>& handles, const QString& text)
+    {
+        OdbcStatement statement(handles);
+        if (!SQL_SUCCEEDED(execDirect(*handles, statement.stmt, text)) || !SQL_SUCCEEDED(SQLFetch(statement.stmt)))
+            return std::nullopt;
+        try {
+            return column(statement, 1);
+        } catch (const Error&) {
+            return std::nullopt;
+        }
     }
 
     // The rows of a catalog query, each value as text; nothing when failOk
@@ -444,6 +502,26 @@ void fixPostgresSettings(const std::shared_ptr<OdbcHandles>& handles)
         handles->postgresMoneyDigits = digits;
 }
 
+// The file of the SQLite driver's main database, as its engine names it,
+// by its bytes, which need not be UTF-8.
+std::optional<QString> sqliteMainFile(const std::shared_ptr<OdbcHandles>& handles)
+{
+    OdbcStatement statement(handles);
+    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.stmt,
+                                      wide("select cast(file as blob) from pragma_database_list where name = 'main'"),
+                                      SQL_NTS))
+        || !SQL_SUCCEEDED(SQLFetch(statement.stmt)))
+        return std::nullopt;
+    char buffer[4096] = {};
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(statement.stmt, 1, SQL_C_BINARY, buffer, sizeof buffer, &indicator))
+        || indicator > static_cast<SQLLEN>(sizeof buffer))
+        return std::nullopt;
+    if (indicator == SQL_NULL_DATA || indicator <= 0)
+        return QString();
+    return fromPathBytes(QByteArray(buffer, static_cast<qsizetype>(indicator)));
+}
+
 } // namespace
 
 void setOdbcRefusesTransactionsForTesting(bool refuse)
@@ -452,7 +530,31 @@ void setOdbcRefusesTransactionsForTesting(bool refuse)
     noTransactionLogged = false;
 }
 
-std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access, const QString& namesAs)
+namespace {
+
+// Whether a failed login asks for a password: the standard's "invalid
+// authorization" state, or a driver that words it (psqlODBC's
+// "fe_sendauth: no password supplied" comes as 08001).
+bool loginWantsPassword(SQLHDBC dbc)
+{
+    for (SQLSMALLINT record = 1; record <= 20; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLWCHAR text[1024] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_DBC, dbc, record, state, &native, text,
+                                          static_cast<SQLSMALLINT>(std::size(text)), &length)))
+            break;
+        if (fromWide(state, 5) == "28000"
+            || fromWide(text, std::min<qsizetype>(length, std::size(text) - 1))
+                   .contains("password", Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Access access, const QString& namesAs,
+                                         bool passwordLeftOut)
 {
     checkBeforeOdbcConnect(userConnectionString);
     // psqlODBC and MariaDB's connector would otherwise read every row of a
@@ -488,6 +590,8 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
         if (completeLength > 0)
             completeString = fromWideTerminated(complete, std::size(complete) - 1);
     }
+    if (passwordLeftOut && !SQL_SUCCEEDED(rc) && loginWantsPassword(handles->dbc))
+        throw PasswordNeeded(diagnostics(SQL_HANDLE_DBC, handles->dbc, "Connecting failed."));
     check(rc, SQL_HANDLE_DBC, handles->dbc, "Connecting");
     handles->connected = true;
     handles->cursorFetchAdded = withCursorFetch != userConnectionString;
@@ -495,6 +599,8 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
         handles->cursorFetchRows = postgresFetchRows(completeString);
     const bool sqlite = infoText(handles->dbc, SQL_DBMS_NAME).compare("SQLite", Qt::CaseInsensitive) == 0;
     handles->sqliteDriver = sqlite;
+    if (sqlite && access == Access::ReadOnly)
+        handles->sqliteFile = sqliteMainFile(handles);
     if (sqlite)
         handles->cancelByInterrupter();
     if (!SQL_SUCCEEDED(SQLGetInfoW(handles->dbc, SQL_GETDATA_EXTENSIONS, &handles->getDataExtensions,
@@ -540,6 +646,24 @@ std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access
         }
     }
     return std::make_shared<OdbcConnection>(completeString, std::move(handles), namesAs);
+}
+
+} // namespace
+
+std::shared_ptr<Connection> openOdbc(const QString& userConnectionString, Access access, const QString& namesAs)
+{
+    const ConnectionString parsed(userConnectionString);
+    // A password its DSN sets is not left out; the SQLite and MDBTools
+    // drivers take none.
+    if (!parsed.leavesPasswordOut() || odbcKeySet(parsed, {"PWD", "Password"})
+        || odbcDriverNamed(parsed, {"sqlite", "mdb"}))
+        return openOdbcWith(userConnectionString, access, namesAs, false);
+    return openLeavingPasswordOut(userConnectionString, [&](const std::optional<QString>& password) {
+        if (!password)
+            return openOdbcWith(userConnectionString, access, namesAs, true);
+        return openOdbcWith(withOdbcKeys(userConnectionString, "PWD=" + connectionStringBraced(*password) + ";"),
+                            access, namesAs, false);
+    });
 }
 
 } // namespace fq

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The handles every ODBC call goes through, and the driver's messages.
@@ -73,6 +74,10 @@ public:
     SQLUINTEGER getDataExtensions = 0;
     // The SQLite ODBC driver (SQL_DBMS_NAME SQLite), which steps rows (StepAPI).
     bool sqliteDriver = false;
+    // On a read-only connection through it, the database file its engine
+    // has open (empty: one in memory), where SQLite's own parser proves
+    // each record source reads before the driver is given it.
+    std::optional<QString> sqliteFile;
     // Text values come as SQL_C_CHAR in UTF-8, the connection's character
     // set (MariaDB's connector, whose SQL_C_WCHAR lengths are unsound).
     bool textAsUtf8 = false;

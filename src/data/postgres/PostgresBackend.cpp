@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "data/connection/ConnectionString.h"
+#include "data/connection/LeftOutPassword.h"
 #include "data/postgres/PostgresCursor.h"
 #include "data/postgres/PostgresNames.h"
 #include "data/postgres/PostgresSession.h"
@@ -41,6 +42,14 @@ bool refusesSecondStatement(const PGresult* result)
         && PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION) == nullptr;
 }
 
+// The session's own reading: the server reports standard_conforming_strings
+// whenever it changes, so this is never stale.
+SqlReading sessionReading(const PostgresSession& session)
+{
+    const char* conforming = PQparameterStatus(session.connection, "standard_conforming_strings");
+    return postgresReading(conforming == nullptr || qstrcmp(conforming, "off") != 0);
+}
+
 class PostgresConnection : public Connection {
 public:
     PostgresConnection(QString readBack, std::shared_ptr<PostgresSession> session)
@@ -50,12 +59,18 @@ public:
 
     QString connectionString() const override { return connectionString_; }
     QString dbmsName() const override { return "PostgreSQL"; }
+    SqlReading sqlReading() override
+    {
+        auto session = live();
+        auto lock = session->acquire();
+        return sessionReading(*session);
+    }
 
     qint64 execute(const QString& statement) override
     {
         auto session = live();
         auto lock = session->acquire();
-        if (session->readOnly && keywordNamesAChange(statement))
+        if (session->readOnly && keywordNamesAChange(statement, sessionReading(*session)))
             throw wouldChangeTheDatabase(statement);
         if (session->readOnly)
             session->run("begin read only");
@@ -100,12 +115,9 @@ public:
     {
         // Refused before anything is sent, as on every other path; the
         // extended protocol below refuses a second statement besides.
-        if (statementCount(recordSource, "PostgreSQL") > 1)
-            throw holdsMoreThanOneStatement(recordSource);
         auto session = live();
         auto lock = session->acquire();
-        if (session->readOnly && keywordNamesAChange(recordSource))
-            throw wouldChangeTheDatabase(recordSource);
+        refuseBeforeSending(*session, recordSource);
         // Rows that only show are read in a transaction that cannot write
         // and is rolled back when they end.
         if (session->readOnly)
@@ -142,12 +154,9 @@ public:
     // runs none of it.
     std::vector<Field> fieldsOf(const QString& recordSource) override
     {
-        if (statementCount(recordSource, "PostgreSQL") > 1)
-            throw holdsMoreThanOneStatement(recordSource);
         auto session = live();
         auto lock = session->acquire();
-        if (session->readOnly && keywordNamesAChange(recordSource))
-            throw wouldChangeTheDatabase(recordSource);
+        refuseBeforeSending(*session, recordSource);
         const QByteArray text = recordSource.toUtf8();
         const std::unique_ptr<PGresult, decltype(&PQclear)> prepared(PQprepare(session->connection, "",
                                                                                text.constData(), 0, nullptr),
@@ -196,6 +205,15 @@ public:
     std::shared_ptr<PostgresSession> session() const { return session_; }
 
 private:
+    static void refuseBeforeSending(const PostgresSession& session, const QString& recordSource)
+    {
+        const SqlReading reading = sessionReading(session);
+        if (statementCount(recordSource, reading) > 1)
+            throw holdsMoreThanOneStatement(recordSource);
+        if (session.readOnly && !recordSourceOnlyReads(recordSource, reading))
+            throw wouldChangeTheDatabase(recordSource);
+    }
+
     // The rows of a catalog query, each value as text.
     std::vector<QStringList> rowsOf(const char* statement)
     {
@@ -255,10 +273,16 @@ private:
 
 } // namespace
 
-std::shared_ptr<Connection> openPostgres(const QString& connectionString, Access access)
+namespace {
+
+std::shared_ptr<Connection> openPostgresWith(const ConnectionString& given, Access access,
+                                             const std::optional<QString>& password)
 {
-    const ConnectionString given(connectionString);
-    const PostgresParameters parameters = postgresParameters(given);
+    PostgresParameters parameters = postgresParameters(given);
+    if (password) {
+        parameters.keywords.emplace_back("password");
+        parameters.values.push_back(password->toStdString());
+    }
     std::vector<const char*> keywords;
     std::vector<const char*> values;
     for (std::size_t i = 0; i < parameters.keywords.size(); ++i) {
@@ -280,7 +304,11 @@ std::shared_ptr<Connection> openPostgres(const QString& connectionString, Access
         throw Error("Connecting to PostgreSQL failed: out of memory.");
     if (PQstatus(connection) != CONNECTION_OK) {
         const QString failure = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        // True only when libpq had no password from anywhere (PGPASSWORD, ~/.pgpass).
+        const bool needed = !password && PQconnectionNeedsPassword(connection) == 1;
         PQfinish(connection);
+        if (needed)
+            throw PasswordNeeded(failure);
         throw Error(failure);
     }
     // The server's notices ("table exists, skipping") are not errors and
@@ -305,6 +333,20 @@ std::shared_ptr<Connection> openPostgres(const QString& connectionString, Access
     const PostgresReached reached{QString::fromUtf8(PQhost(connection)), QString::fromUtf8(PQport(connection)),
                                   QString::fromUtf8(PQdb(connection)), QString::fromUtf8(PQuser(connection))};
     return std::make_shared<PostgresConnection>(postgresReadBack(given, reached), std::move(session));
+}
+
+} // namespace
+
+std::shared_ptr<Connection> openPostgres(const QString& connectionString, Access access)
+{
+    const ConnectionString given(connectionString);
+    if (!given.leavesPasswordOut())
+        return openPostgresWith(given, access, std::nullopt);
+    // FORMQUILL_PASSWORD when set; else libpq's own sources, then the prompt
+    // only when the server asks for a password none of them had.
+    return openLeavingPasswordOut(connectionString, [&](const std::optional<QString>& password) {
+        return openPostgresWith(given, access, password);
+    });
 }
 
 bool cancelPostgresStatement(Connection& connection)

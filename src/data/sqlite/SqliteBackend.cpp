@@ -1,4 +1,5 @@
 #include "data/sqlite/SqliteBackend.h"
+#include "data/sqlite/SqliteReadOnly.h"
 
 #include "common/Encoding.h"
 #include "common/Error.h"
@@ -64,50 +65,6 @@ QByteArray sqlText(const QString& text) { return holdsPathBytes(text) ? toPathBy
 QString message(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 std::atomic<int> busyTimeoutOverride{0};
-
-// Pragmas whose form without an argument only reports a setting or the
-// schema; with an argument most of them change it.
-bool pragmaReadsWithoutArgument(const QString& name)
-{
-    static const QStringList reading = {
-        "application_id", "auto_vacuum", "automatic_index", "busy_timeout", "cache_size", "cache_spill",
-        "case_sensitive_like", "cell_size_check", "checkpoint_fullfsync", "collation_list", "compile_options",
-        "data_version", "database_list", "defer_foreign_keys", "encoding", "foreign_key_check", "foreign_keys",
-        "freelist_count", "fullfsync", "function_list", "hard_heap_limit", "ignore_check_constraints",
-        "integrity_check", "journal_mode", "journal_size_limit", "legacy_alter_table", "locking_mode",
-        "max_page_count", "mmap_size", "module_list", "page_count", "page_size", "pragma_list", "query_only",
-        "quick_check", "read_uncommitted", "recursive_triggers", "reverse_unordered_selects", "schema_version",
-        "secure_delete", "soft_heap_limit", "synchronous", "table_list", "temp_store", "threads",
-        "trusted_schema", "user_version", "wal_autocheckpoint"};
-    return reading.contains(name.toLower());
-}
-
-// Pragmas whose argument names what they report on (a table, an index).
-bool pragmaReadsWithArgument(const QString& name)
-{
-    static const QStringList reading = {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo",
-                                        "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check"};
-    return reading.contains(name.toLower());
-}
-
-// What the authorizer saw while a statement was prepared: whether it is a
-// pragma that only reads (a reading pragma, without an argument or with one
-// that names what it reports on).
-struct PreparedPragma {
-    bool pragma = false;
-    bool reads = false;
-};
-
-int notePragma(void* seen, int action, const char* name, const char* argument, const char*, const char*)
-{
-    if (action == SQLITE_PRAGMA) {
-        auto* pragma = static_cast<PreparedPragma*>(seen);
-        pragma->pragma = true;
-        const QString pragmaName = QString::fromUtf8(name != nullptr ? name : "");
-        pragma->reads = argument == nullptr ? pragmaReadsWithoutArgument(pragmaName) : pragmaReadsWithArgument(pragmaName);
-    }
-    return SQLITE_OK;
-}
 
 class SqliteCursor : public Cursor {
 public:
@@ -226,6 +183,7 @@ public:
 
     QString connectionString() const override { return connectionString_; }
     QString dbmsName() const override { return "SQLite"; }
+    SqlReading sqlReading() override { return sqliteReading(); }
 
     void cancel() override
     {
@@ -339,33 +297,8 @@ public:
         if (statementCount(recordSource, "SQLite") > 1)
             throw holdsMoreThanOneStatement(recordSource);
         lock.lock();
-        const QByteArray sql = sqlText(recordSource);
-        const char* end = sql.constData() + sql.size();
-        const char* tail = nullptr;
-        sqlite3_stmt* stmt = nullptr;
-        PreparedPragma pragma;
-        if (access_ == Access::ReadOnly)
-            sqlite3_set_authorizer(db, notePragma, &pragma);
-        const int prepared = sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, &tail);
-        if (access_ == Access::ReadOnly)
-            sqlite3_set_authorizer(db, nullptr, nullptr);
-        if (prepared != SQLITE_OK)
-            throw Error(message(db));
-        if (stmt == nullptr)
-            throw Error("The record source is empty.");
-        // SQLite would run the first statement and drop the rest unseen.
-        if (holdsAStatement(db, tail, end)) {
-            sqlite3_finalize(stmt);
-            throw holdsMoreThanOneStatement(recordSource);
-        }
-        // What only reads may be read: an EXPLAIN runs nothing it explains,
-        // and a reading pragma reports a setting (query_only still holds).
-        const bool reads = pragma.pragma ? pragma.reads
-                                         : sqlite3_stmt_readonly(stmt) || sqlite3_stmt_isexplain(stmt) != 0;
-        if (access_ == Access::ReadOnly && !reads) {
-            sqlite3_finalize(stmt);
-            throw wouldChangeTheDatabase(recordSource);
-        }
+        sqlite3_stmt* stmt =
+            prepareSqliteRecordSource(db, sqlText(recordSource), recordSource, access_ == Access::ReadOnly);
         if (sqlite3_column_count(stmt) == 0) {
             // Run where it may change things; a read-only statement without
             // rows (BEGIN, ATTACH) has nothing to show, so it is not run,
@@ -404,18 +337,6 @@ private:
         if (!database_)
             throw Error("Operation is not allowed when the object is closed.");
         return database_;
-    }
-
-    // Whether the text from tail to end holds a statement, not just blanks
-    // and comments; a tail that does not even compile counts as one.
-    static bool holdsAStatement(sqlite3* db, const char* tail, const char* end)
-    {
-        if (tail == nullptr || tail >= end)
-            return false;
-        sqlite3_stmt* next = nullptr;
-        const int rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next, nullptr);
-        sqlite3_finalize(next);
-        return rc != SQLITE_OK || next != nullptr;
     }
 
     QString connectionString_;

@@ -261,6 +261,62 @@ private slots:
         QTRY_COMPARE(handed, edited);
     }
 
+    // The question and the input box show the password as ****; what the
+    // user accepts goes on with the real one, unless they typed another.
+    void aPasswordReadsStarsInBothBoxesAndStaysTheRealOne_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("handed");
+        const QString real = fqtest::demoConnectionString() + ";Pwd=TopSecret3";
+        const QString shown = fqtest::demoConnectionString() + ";Pwd=****";
+        QTest::newRow("accepted as shown") << shown << real;
+        QTest::newRow("another key edited") << shown + ";Mode=ro" << real + ";Mode=ro";
+        QTest::newRow("password typed") << fqtest::demoConnectionString() + ";Pwd=typed"
+                                        << fqtest::demoConnectionString() + ";Pwd=typed";
+    }
+
+    void aPasswordReadsStarsInBothBoxesAndStaysTheRealOne()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, handed);
+        const QString real = fqtest::demoConnectionString() + ";Pwd=TopSecret3";
+        const QString shown = fqtest::demoConnectionString() + ";Pwd=****";
+        ScriptedServices s;
+        s.prompter.answerDataLink(real);
+        s.prompter.answerMessage(MessageAnswer::No);
+        s.prompter.answerInput(typed);
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        QString picked;
+        whenPickerShows(false, &picked);
+        main.MnuOpen->trigger();
+        QCOMPARE(s.prompter.asked().size(), std::size_t(3));
+        QCOMPARE(s.prompter.asked()[1].text, "Build this connection?\r" + shown);
+        QCOMPARE(s.prompter.asked()[2].defaultText, shown);
+        QTRY_COMPARE(picked, handed);
+        QVERIFY(s.prompter.unexpected().isEmpty());
+    }
+
+    void aGridWindowsEnterConnectionStringShowsItsPasswordAsStars()
+    {
+        const QString real = fqtest::demoConnectionString() + ";PWD={Top;Secret3}";
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        auto* grid = new FrmGrid(s.services, &main);
+        grid->Adodc1->setConnectionString(real);
+        s.prompter.answerInput(fqtest::demoConnectionString() + ";PWD=****");
+        QString picked;
+        whenPickerShows(false, &picked);
+        grid->MnuConnectionString->trigger();
+        QCOMPARE(s.prompter.asked().size(), std::size_t(1));
+        QCOMPARE(s.prompter.asked()[0].defaultText, fqtest::demoConnectionString() + ";PWD=****");
+        QTRY_COMPARE(picked, real);
+        delete grid;
+    }
+
     void aClearedInputBoxEndsTheCommand()
     {
         ScriptedServices s;

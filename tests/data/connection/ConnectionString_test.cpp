@@ -65,6 +65,40 @@ TEST(ConnectionString, MalformedTextIsAClearError)
     }
 }
 
+// This parser takes a key's first value and a driver may take its last: an
+// export checked against one database while writing over the other.
+TEST(ConnectionString, AKeyGivenTwiceIsRefusedHoweverItIsSpelled)
+{
+    struct Case {
+        QString text;
+        QString key;
+    };
+    const Case cases[] = {
+        {"Driver=SQLite3;Database =/tmp/b.db;Database=/tmp/a.db", "Database"},
+        {"Provider=SQLite;Data Source=/tmp/a.db;data source=/tmp/b.db", "data source"},
+        {" DSN = shop ; dsn=other", "dsn"},
+        {"Provider=SQLite;Provider=MSDASQL;DSN=shop", "Provider"},
+        {"Driver={SQLite3};DBQ=/tmp/a.db;Database=/tmp/c.db;dbq=\"/tmp/b;c.db\"", "dbq"},
+        {"Provider=PostgreSQL;Host=db;Database=shop;HOST=other", "HOST"},
+        {"Pwd=a;PWD=b", "PWD"},
+    };
+    for (const Case& c : cases) {
+        const QString reported = [&] {
+            try {
+                ConnectionString parsed(c.text);
+            } catch (const fq::Error& e) {
+                return e.description();
+            }
+            return QString();
+        }();
+        EXPECT_TRUE(reported.contains("gives the key " + c.key + " twice"))
+            << c.text.toStdString() << ": " << reported.toStdString();
+        EXPECT_THROW(fq::Connection::open(c.text), fq::Error) << c.text.toStdString();
+    }
+    // Keys that differ, if only inside, are two keys.
+    EXPECT_EQ(ConnectionString("Data Source=a;DataSource=b;Data  Source=c").value("DataSource"), "b");
+}
+
 TEST(ConnectionString, TheProviderChoosesTheBackend)
 {
     const std::pair<QString, Backend> cases[] = {
@@ -132,12 +166,105 @@ TEST(ConnectionString, WithoutPasswordTakesOutEveryPasswordPairWhateverItHolds)
         {"Pwd=only", "", "Pwd"},
         // Keys that only contain the word are not passwords.
         {"DSN=shop;PwdHint=x;OldPassword=y", "DSN=shop;PwdHint=x;OldPassword=y", ""},
+        {"Provider=PostgreSQL;Host=db;sslpassword=k3y", "Provider=PostgreSQL;Host=db", "sslpassword"},
     };
     for (const auto& c : cases) {
         const ConnectionString parsed(c.text);
         EXPECT_EQ(c.kept, parsed.withoutPassword()) << c.text.toStdString();
         EXPECT_EQ(c.key, parsed.passwordKey()) << c.text.toStdString();
     }
+}
+
+// Shown anywhere, a secret's value reads ****, in a string that parses and
+// in one that does not (whose message shows it).
+TEST(ConnectionString, MaskedShowsNoSecretWhetherOrNotTheStringParses)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"DSN=shop;UID=ada;PWD=TopSecret3;", "DSN=shop;UID=ada;PWD=****;"},
+        {"Provider=PostgreSQL;Host=db;password = TopSecret3 ;sslpassword=k3y",
+         "Provider=PostgreSQL;Host=db;password =****;sslpassword=****"},
+        {"Pwd={Top;Secret}}3};Server=x", "Pwd=****;Server=x"},
+        {"Pwd=\"Top;\"\"Secret\";Server=x", "Pwd=****;Server=x"},
+        {"Pwd='Top;Secret' junk;Server=x", "Pwd=****;Server=x"},
+        {"Pwd=;Server=x;Password= ", "Pwd=;Server=x;Password= "},
+        {"DSN=shop;PwdHint=x;OldPassword=y", "DSN=shop;PwdHint=x;OldPassword=y"},
+        // Malformed: an unclosed brace before the password does not hide it.
+        {"Driver={PostgreSQL Unicode;Server=127.0.0.1;Pwd=TopSecret3",
+         "Driver={PostgreSQL Unicode;Server=127.0.0.1;Pwd=****"},
+        // An unclosed quote or brace of the password itself: masked to the end.
+        {"Server=x;Pwd={Top;Secret;Database=y", "Server=x;Pwd=****"},
+        {"Server=x;Pwd=\"Top;Secret", "Server=x;Pwd=****"},
+        // A password cut at an unquoted ";": the bare pieces after it too.
+        {"Pwd=Top;Secret;;3;Server=x", "Pwd=****;Server=x"},
+        // A password inside another key's braces, as a typo may leave it.
+        {"Driver={x;Pwd=TopSecret3};Server=y", "Driver={x;Pwd=****};Server=y"},
+        {"just text with no pairs", "just text with no pairs"},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(expected, ConnectionString::masked(text)) << text.toStdString();
+        EXPECT_FALSE(ConnectionString::masked(text).contains("Secret")) << text.toStdString();
+    }
+}
+
+TEST(ConnectionString, MalformedMessageMasksThePassword)
+{
+    const QString cases[] = {
+        "Driver={PostgreSQL Unicode;Server=127.0.0.1;Pwd=TopSecret3",
+        "Server=x;Pwd=\"TopSecret3",
+        "Server=x;Pwd=Top;Secret3;Database=y",
+        "Pwd=TopSecret3;Server=x;just text",
+        "Pwd=TopSecret3;Server={x",
+    };
+    for (const QString& text : cases) {
+        try {
+            ConnectionString parsed(text);
+            ADD_FAILURE() << "no error for " << text.toStdString();
+        } catch (const fq::Error& e) {
+            EXPECT_TRUE(e.description().contains("malformed")) << e.what();
+            EXPECT_TRUE(e.description().contains(ConnectionString::masked(text))) << e.what();
+            EXPECT_FALSE(e.description().contains("Secret3")) << e.what();
+        }
+    }
+}
+
+// The box shows the masked string; what the user accepts from it goes to
+// the driver with the real password.
+TEST(ConnectionString, UnmaskedKeepsTheRealPasswordWhereTheMaskWasLeft)
+{
+    struct Case {
+        QString original;
+        QString edited;
+        QString expected;
+    };
+    const QString real = "DSN=shop;UID=ada;PWD={Top;Secret3}";
+    const Case cases[] = {
+        {real, "DSN=shop;UID=ada;PWD=****", real},
+        {real, "DSN=other;UID=ada;PWD=****", "DSN=other;UID=ada;PWD={Top;Secret3}"},
+        {real, "DSN=shop;UID=ada;Password=****;Database=x", "DSN=shop;UID=ada;Password={Top;Secret3};Database=x"},
+        {real, "DSN=shop;UID=bob;PWD=typed", "DSN=shop;UID=bob;PWD=typed"},
+        {real, "DSN=shop;UID=ada;PWD=*****", "DSN=shop;UID=ada;PWD=*****"},
+        {real, "DSN=shop;UID=ada", "DSN=shop;UID=ada"},
+        {"DSN=shop", "DSN=shop;PWD=****", "DSN=shop;PWD=****"},
+        {"Pwd=a;sslpassword=b", "Pwd=****;sslpassword=****;Host=h", "Pwd=a;sslpassword=b;Host=h"},
+        {"Driver={x;Server=y;Pwd=TopSecret3", "Driver={x;Server=y;Pwd=****", "Driver={x;Server=y;Pwd=TopSecret3"},
+        {"Driver={x;Server=y;Pwd=TopSecret3", "Driver={x;Server=z;Pwd=****", "Driver={x;Server=z;Pwd=****"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, ConnectionString::unmasked(c.edited, c.original)) << c.edited.toStdString();
+}
+
+TEST(ConnectionString, APasswordLeftOutIsNoPasswordKeyAtAll)
+{
+    const std::pair<QString, bool> cases[] = {
+        {"DSN=shop;UID=ada", true},
+        {"Provider=PostgreSQL;Host=db;sslpassword=x", true},
+        {"DSN=shop;UID=ada;PWD=", false},
+        {"DSN=shop;UID=ada;Password=;", false},
+        {"Provider=PostgreSQL;password=x", false},
+    };
+    for (const auto& [text, leftOut] : cases)
+        EXPECT_EQ(leftOut, ConnectionString(text).leavesPasswordOut()) << text.toStdString();
 }
 
 TEST(ConnectionString, DatabaseFileIsTheKeyThatNamesTheFile)

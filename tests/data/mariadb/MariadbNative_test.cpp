@@ -10,6 +10,7 @@
 #include "data/connection/ConnectionString.h"
 #include "data/connection/TableList.h"
 #include "data/mariadb/MariadbBackend.h"
+#include "sql/Statements.h"
 #include "support/RunFormquill.h"
 #include "support/GeneratedCode.h"
 #include "support/ServerTests.h"
@@ -19,11 +20,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <mysql.h>
+
+#include <memory>
 
 #include <algorithm>
 #include <future>
@@ -357,6 +363,68 @@ TEST_F(MariadbNative, TheStringReadBackNeverShowsThePassword)
     EXPECT_EQ("fqtest", local->openRecordset("select database()").value(0).toString());
 }
 
+// A password need not be written on the command line, where ps shows it:
+// a string that leaves it out takes FORMQUILL_PASSWORD, or on a terminal
+// asks for it without echoing it, natively and through ODBC alike.
+TEST_F(MariadbNative, APasswordLeftOutComesFromTheEnvironmentOrATerminal)
+{
+    const QString user = ownTable("fq_secret");
+    const QByteArray password = "TopSecret3";
+    auto root = fq::Connection::open(nativeConnection());
+    root->execute("create or replace user '" + user + "'@'%' identified by '" + password + "'");
+    root->execute("grant select on fqtest.native_exact to '" + user + "'@'%'");
+    const QString port = fq::ConnectionString(nativeConnection()).value("Port");
+    const QString connections[] = {
+        "Provider=MariaDB;Server=127.0.0.1;Port=" + port + ";Database=fqtest;User ID=" + user,
+        "Driver={MariaDB Unicode};Server=127.0.0.1;Port=" + port + ";Database=fqtest;Uid=" + user + ";",
+    };
+    for (const QString& connection : connections) {
+        SCOPED_TRACE(connection.toStdString());
+        // Given in the string, as before.
+        fqtest::Outcome run = fqtest::runFormquill({"tables", "--connection", connection + ";Pwd=" + password});
+        EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+        EXPECT_EQ("native_exact\n", run.out);
+
+        // Left out, without a terminal: the server's refusal, no question.
+        run = fqtest::runFormquill({"tables", "--connection", connection});
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_TRUE(run.err.contains("Access denied")) << run.err.toStdString();
+
+        // From the environment, never shown.
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("FORMQUILL_PASSWORD", password);
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(FORMQUILL_BINARY, {"tables", "--connection", connection});
+        run = fqtest::finishRun(process);
+        EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+        EXPECT_EQ("native_exact\n", run.out);
+
+        // Asked on a terminal, which does not echo it, and once only.
+        run = fqtest::runFormquillOnTerminal({"tables", "--connection", connection}, "Password: ", {password + "\n"});
+        EXPECT_EQ(0, run.exitCode) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("native_exact")) << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains(password)) << run.out.toStdString();
+        EXPECT_EQ(1, run.out.count("Password: ")) << run.out.toStdString();
+
+        // A wrong one is the server's refusal.
+        run = fqtest::runFormquillOnTerminal({"tables", "--connection", connection}, "Password: ", {"wrong\n"});
+        EXPECT_EQ(1, run.exitCode) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("Access denied")) << run.out.toStdString();
+
+        // Ctrl+C at the question stops the command, and gives the terminal its echo back.
+        run = fqtest::runFormquillOnTerminal({"tables", "--connection", connection}, "Password: ", {"\x03"}, {},
+                                             "stty -a");
+        EXPECT_EQ(130, run.exitCode) << run.out.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.out).contains(QRegularExpression("(^|\\s)echo(\\s|$)")))
+            << run.out.toStdString();
+        EXPECT_FALSE(QString::fromUtf8(run.out).contains(QRegularExpression("(^|\\s)-echo(\\s|$)")))
+            << run.out.toStdString();
+    }
+    root->execute("drop user '" + user + "'@'%'");
+}
+
 TEST_F(MariadbNative, AnUnknownKeyIsNamed)
 {
     for (const char* extra : {"Colour=blue;", "Port=eighty;"}) {
@@ -433,6 +501,106 @@ TEST_F(MariadbNative, ASecondStatementIsRefusedBeforeTheServerSeesIt)
                                               return setup->openRecordset("select * from " + victim).recordCount();
                                           });
     setup->execute("drop table " + victim);
+}
+
+// A procedure's call, or a setting behind a comment MariaDB does not
+// nest, cannot be proven to only read: refused, the procedure's committed
+// delete and the server's setting never happen.
+TEST_F(MariadbNative, WhatARecordSourceCannotProveReadsIsRefused)
+{
+    auto setup = fq::Connection::open(nativeConnection());
+    const QString victim = ownTable("native_called");
+    const QString procedure = ownTable("native_called_p");
+    setup->execute("create table " + victim + " (id integer) engine=InnoDB");
+    setup->execute("insert into " + victim + " values (1), (2)");
+    // It ends the read-only transaction it runs in, and begins one that writes.
+    setup->execute("create procedure " + procedure + "() begin commit; start transaction read write; delete from "
+                   + victim + "; commit; end");
+    const auto rows = [&] { return QString::number(setup->openRecordset("select * from " + victim).recordCount()); };
+    const auto maxConnections = [&] {
+        return setup->openRecordset("select @@global.max_connections").value(0).toString();
+    };
+    const QString changed = QString::number(maxConnections().toInt() + 1);
+    fqtest::expectUnprovenSourcesRefused(nativeConnection(),
+                                         {
+                                             {"call " + procedure + "()", rows},
+                                             {"/* /* */ set global max_connections=" + changed, maxConnections},
+                                             {"do (select count(*) from " + victim + ")", rows},
+                                         });
+    setup->execute("drop procedure " + procedure);
+    setup->execute("drop table " + victim);
+}
+
+// The scanner counts statements as MariaDB's own lexer does: a prepared
+// statement takes one, and where a second follows the server's syntax
+// error names the text from that second statement's first token on.
+TEST_F(MariadbNative, TheScannerReadsATextAsTheServerDoes)
+{
+    struct Case {
+        const char* text;
+        int count;
+        const char* sqlMode;
+    };
+    const Case cases[] = {
+        {"select 1", 1, ""},
+        {"select 1; select 2", 2, ""},
+        {"select 1--1; select 2", 2, ""},
+        {"select 1-- ; select 2", 1, ""},
+        {"select 1 /* /* */ ; select 2 */", 2, ""},
+        {"/* /* */ select 1", 1, ""},
+        {"select 1 # ;\n; select 2", 2, ""},
+        {"select 'a\\';b'", 1, ""},
+        {"select \"a\\\";b\"", 1, ""},
+        {"select `a;``b` from (select 1 as `a;``b`) s", 1, ""},
+        {"select 1 /*!; select 2 */", 2, ""},
+        {"select 'a\\'; select 2", 2, "NO_BACKSLASH_ESCAPES"},
+        {"select \"a\\\"; select 2", 2, "NO_BACKSLASH_ESCAPES"},
+    };
+    const fq::ConnectionString native(nativeConnection());
+    MYSQL* connection = mysql_init(nullptr);
+    const std::unique_ptr<MYSQL, decltype(&mysql_close)> owned(connection, &mysql_close);
+    ASSERT_NE(nullptr,
+              mysql_real_connect(connection, native.value("Server").toUtf8().constData(),
+                                 native.value("User ID").toUtf8().constData(),
+                                 native.value("Password").toUtf8().constData(),
+                                 native.value("Database").toUtf8().constData(), native.value("Port").toUInt(), nullptr,
+                                 0))
+        << mysql_error(connection);
+    mysql_set_character_set(connection, "utf8mb4");
+    // 1 where it prepares; 2 where its syntax error lies at the second
+    // statement the scanner finds; 0 where it cannot say.
+    const auto serverCount = [&](const QString& text, const fq::SqlReading& reading) {
+        MYSQL_STMT* statement = mysql_stmt_init(connection);
+        const QByteArray bytes = text.toUtf8();
+        const int rc = mysql_stmt_prepare(statement, bytes.constData(), static_cast<unsigned long>(bytes.size()));
+        const unsigned int error = mysql_stmt_errno(statement);
+        const QString message = QString::fromUtf8(mysql_stmt_error(statement));
+        mysql_stmt_close(statement);
+        if (rc == 0)
+            return 1;
+        const fq::ScannedText scanned = fq::scanSql(text, reading);
+        const qsizetype near = message.indexOf("near '");
+        if (error != 1064 || near < 0 || scanned.statements.size() < 2)
+            return 0;
+        const QString rest = message.mid(near + 6, message.lastIndexOf("' at line") - near - 6);
+        return text.mid(scanned.statements[1].begin).startsWith(rest.left(40)) ? 2 : 0;
+    };
+    const auto sessionReading = [&](const char* mode) {
+        mysql_query(connection, ("set session sql_mode = '" + QByteArray(mode) + "'").constData());
+        return fq::mariadbReading(QString::fromUtf8(mode));
+    };
+    for (const Case& c : cases) {
+        const fq::SqlReading reading = sessionReading(c.sqlMode);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(c.count, fq::statementCount(text, reading)) << c.text;
+        EXPECT_EQ(std::min(c.count, 2), serverCount(text, reading)) << c.text;
+    }
+    const fq::SqlReading reading = sessionReading("");
+    for (const QString& text : fqtest::scannerSeeds()) {
+        if (serverCount(text, reading) == 1) {
+            EXPECT_EQ(1, fq::statementCount(text, reading)) << text.toStdString();
+        }
+    }
 }
 
 // Rows stream one at a time: every row before the server's error stays.

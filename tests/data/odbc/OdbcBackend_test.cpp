@@ -7,6 +7,7 @@
 #include "data/sqlite/SqliteBackend.h"
 #include "support/OdbcBlockRows.h"
 #include "support/SqliteFixture.h"
+#include "support/SqliteReadOnlyCases.h"
 #include "support/TestSupport.h"
 #include "data/connection/TableList.h"
 #include "export/TextExport.h"
@@ -627,3 +628,12 @@ TEST(OdbcSqliteCells, EachCellExportsAsNativelyWhateverItsColumnsType)
 }
 
 } // namespace
+
+// Through the SQLite ODBC driver as natively: SQLite's own parser, on a
+// read-only connection of its own to the file, proves the source reads
+// before the driver sees it.
+TEST(OdbcSqliteReadOnly, SqlitesOwnParserDecidesWhatOnlyReads)
+{
+    fqtest::expectSqlitesOwnVerdictOnReadOnlySources(
+        [](const QString& path) { return "Driver=SQLite3;Database=" + path; });
+}

@@ -124,6 +124,19 @@ TEST_F(Postgres, ASecondStatementIsRefusedBeforeTheServerSeesIt)
                                               [&] { return setup->openRecordset("select * from victim").recordCount(); });
 }
 
+// The session's own reading of a string decides where a statement ends:
+// with standard_conforming_strings off a backslash escapes a quote.
+TEST_F(Postgres, ASecondStatementIsFoundAsTheSessionReadsStrings)
+{
+    const QString connection = fqtest::postgresBackslashDatabase(pgConnection(), "fqtest_backslash_odbc");
+    auto setup = fq::Connection::open(connection);
+    ASSERT_EQ("off", setup->openRecordset("show standard_conforming_strings").value(0).toString());
+    for (const QString& each : bothFetchModes(connection))
+        fqtest::expectASecondStatementRefused(each, {fqtest::PostgresBackslashSecondStatement}, [&] {
+            return setup->openRecordset("select * from victim").recordCount();
+        });
+}
+
 // Ctrl+C or SIGTERM to an export cancels its statement on the server, which
 // would otherwise run it to the end.
 TEST_F(Postgres, AStoppedExportsStatementLeavesTheServer)

@@ -9,6 +9,7 @@
 #include "data/connection/ConnectionString.h"
 #include "data/connection/TableList.h"
 #include "data/postgres/PostgresBackend.h"
+#include "sql/Statements.h"
 #include "support/PostgresTests.h"
 #include "support/RunFormquill.h"
 #include "support/GeneratedCode.h"
@@ -17,9 +18,16 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <libpq-fe.h>
+
+#include <memory>
 
 #include <future>
 #include <thread>
@@ -556,6 +564,91 @@ TEST_F(PostgresNative, ASecondStatementIsRefusedBeforeTheServerSeesIt)
 }
 
 // Rows stream one at a time: every row before the server's error stays.
+TEST_F(PostgresNative, ASecondStatementIsFoundAsTheSessionReadsStrings)
+{
+    const QString connection = fqtest::postgresBackslashDatabase(nativeConnection(), "fqtest_backslash_native");
+    auto setup = fq::Connection::open(connection);
+    ASSERT_EQ("off", setup->openRecordset("show standard_conforming_strings").value(0).toString());
+    fqtest::expectASecondStatementRefused(connection, {fqtest::PostgresBackslashSecondStatement},
+                                          [&] { return setup->openRecordset("select * from victim").recordCount(); });
+}
+
+// The scanner counts statements as PostgreSQL's own lexer does: PQprepare
+// takes one, and refuses more (42601 without a position) before it plans
+// any. Each tricky text is valid SQL, so the server always says which.
+TEST_F(PostgresNative, TheScannerReadsATextAsTheServerDoes)
+{
+    struct Case {
+        const char* text;
+        int count;
+        bool backslashes; // read where standard_conforming_strings is off
+    };
+    const Case cases[] = {
+        {"select 1", 1, false},
+        {"select 1; select 2", 2, false},
+        {"select $€$'$€$ as x; select $€$'$€$ as x", 2, false},
+        {"select $€$;$€$", 1, false},
+        {"select $a1$;$a1$, $$;$$", 1, false},
+        {"select 1, $x$;$x$", 1, false},
+        {"select $1::int; select 2", 2, false},
+        {"select 1 as a$b$; select 2", 2, false},
+        {"select 1 /* /* */ ; */", 1, false},
+        {"select 1 -- x\r; select 2", 2, false},
+        {"select E'\\';'", 1, false},
+        {"select U&'a'';'", 1, false},
+        {"select U&\"a;\" from (select 1 as \"a;\") s", 1, false},
+        {"select B'01', 'x;'", 1, false},
+        {"select 'a'\n';'", 1, false},
+        {"select E'a'\n'\\';'", 1, false},
+        {"select 1 # 2; select 3", 2, false},
+        {"select '\\''; select 2", 2, true},
+        {"select '\\';'", 1, true},
+    };
+    const fq::ConnectionString native(nativeConnection());
+    const auto connect = [&](const QString& database) {
+        const QByteArray info = ("host=" + native.value("Host") + " port=" + native.value("Port")
+                                 + " dbname=" + database + " user=" + native.value("User ID"))
+                                    .toUtf8();
+        return std::unique_ptr<PGconn, decltype(&PQfinish)>(PQconnectdb(info.constData()), &PQfinish);
+    };
+    fqtest::postgresBackslashDatabase(nativeConnection(), "fqtest_backslash_native");
+    const auto plain = connect(native.value("Database"));
+    const auto backslashes = connect("fqtest_backslash_native");
+    ASSERT_EQ(CONNECTION_OK, PQstatus(plain.get())) << PQerrorMessage(plain.get());
+    ASSERT_EQ(CONNECTION_OK, PQstatus(backslashes.get())) << PQerrorMessage(backslashes.get());
+    // 1 or 2 (more than one), as the server prepares it; 0 where it cannot say.
+    const auto serverCount = [](PGconn* connection, const QString& text) {
+        const std::unique_ptr<PGresult, decltype(&PQclear)> prepared(PQprepare(connection, "",
+                                                                               text.toUtf8().constData(), 0, nullptr),
+                                                                     &PQclear);
+        if (PQresultStatus(prepared.get()) == PGRES_COMMAND_OK)
+            return 1;
+        const char* state = PQresultErrorField(prepared.get(), PG_DIAG_SQLSTATE);
+        return state != nullptr && qstrcmp(state, "42601") == 0
+                && PQresultErrorField(prepared.get(), PG_DIAG_STATEMENT_POSITION) == nullptr
+            ? 2
+            : 0;
+    };
+    const auto reading = [](PGconn* connection) {
+        return fq::postgresReading(qstrcmp(PQparameterStatus(connection, "standard_conforming_strings"), "off") != 0);
+    };
+    for (const Case& c : cases) {
+        PGconn* connection = c.backslashes ? backslashes.get() : plain.get();
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(std::min(c.count, 2), serverCount(connection, text)) << c.text;
+        EXPECT_EQ(c.count, fq::statementCount(text, reading(connection))) << c.text;
+    }
+    for (const QString& text : fqtest::scannerSeeds()) {
+        for (PGconn* connection : {plain.get(), backslashes.get()}) {
+            const int server = serverCount(connection, text);
+            const int scanned = fq::statementCount(text, reading(connection));
+            if (server != 0) {
+                EXPECT_EQ(server, std::min(scanned, 2)) << text.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(PostgresNative, AnErrorPartWayKeepsTheRowsBeforeIt)
 {
     for (fq::Access access : {fq::Access::ReadWrite, fq::Access::ReadOnly}) {
@@ -583,6 +676,80 @@ TEST_F(PostgresNative, AScriptsTransactionHoldsItsChanges)
 TEST_F(PostgresNative, AStoppedExportsStatementLeavesTheServer)
 {
     fqtest::expectAStoppedExportLeavesTheServer(nativeConnection(), nativeConnection());
+}
+
+// A server of its own that asks a password of every login but postgres's.
+class PostgresNativePassword : public PostgresNative {
+protected:
+    void SetUp() override
+    {
+        PostgresNative::SetUp();
+        if (IsSkipped())
+            return;
+        if (!server_.available())
+            GTEST_SKIP() << "FORMQUILL_PG_HOOK is not set; run under scripts/with-postgres";
+        const fqtest::Outcome started = server_.start("native_secret");
+        ASSERT_EQ(0, started.exitCode) << started.err.toStdString();
+        const fq::ConnectionString odbc(QString::fromUtf8(started.out).trimmed());
+        port_ = odbc.value("Port");
+        auto owner = fq::Connection::open(fqtest::nativeConnectionFor(odbc.text(), "PostgreSQL", "Host"));
+        owner->execute("create role fq_secret login password 'TopSecret3'");
+        owner->execute("create table secret_rows (n integer)");
+        owner->execute("grant select on secret_rows to fq_secret");
+        QFile hba(qEnvironmentVariable("FORMQUILL_PG_ROOT") + "/" + server_.name() + "/data/pg_hba.conf");
+        ASSERT_TRUE(hba.open(QIODevice::WriteOnly | QIODevice::Truncate)) << hba.fileName().toStdString();
+        hba.write("local all all trust\nhost all postgres 127.0.0.1/32 trust\n"
+                  "host all all 127.0.0.1/32 scram-sha-256\n");
+        hba.close();
+        owner->openRecordset("select pg_reload_conf()").waitForFetch();
+    }
+
+    fqtest::LostServer server_{"FORMQUILL_PG_HOOK"};
+    QString port_;
+};
+
+// A password need not be written on the command line, where ps shows it:
+// left out, it comes from FORMQUILL_PASSWORD, from libpq's own PGPASSWORD
+// (then nothing is asked), or on a terminal from a question that does not
+// echo it; natively and through psqlODBC alike.
+TEST_F(PostgresNativePassword, APasswordLeftOutComesFromTheEnvironmentOrATerminal)
+{
+    const QString connections[] = {
+        "Provider=PostgreSQL;Host=127.0.0.1;Port=" + port_ + ";Database=fqtest;User ID=fq_secret",
+        "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + port_ + ";Database=fqtest;Uid=fq_secret;",
+    };
+    const auto withVariable = [](const QString& connection, const QString& name) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(name, "TopSecret3");
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(FORMQUILL_BINARY, {"tables", "--connection", connection});
+        return fqtest::finishRun(process);
+    };
+    for (const QString& connection : connections) {
+        SCOPED_TRACE(connection.toStdString());
+        fqtest::Outcome run = fqtest::runFormquill({"tables", "--connection", connection});
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_TRUE(run.err.contains("password")) << run.err.toStdString();
+
+        run = withVariable(connection, "FORMQUILL_PASSWORD");
+        EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+        EXPECT_EQ("secret_rows\n", run.out);
+
+        run = fqtest::runFormquillOnTerminal({"tables", "--connection", connection}, "Password: ", {"TopSecret3\n"});
+        EXPECT_EQ(0, run.exitCode) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("secret_rows")) << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains("TopSecret3")) << run.out.toStdString();
+    }
+    // libpq's own sources come before the question.
+    const fqtest::Outcome run = withVariable(connections[0], "PGPASSWORD");
+    EXPECT_EQ(0, run.exitCode) << run.err.toStdString();
+    EXPECT_EQ("secret_rows\n", run.out);
+    const fqtest::Outcome asked = fqtest::runFormquillOnTerminal({"tables", "--connection", connections[0]},
+                                                                 "Password: ", {}, {"PGPASSWORD=TopSecret3"});
+    EXPECT_EQ(0, asked.exitCode) << asked.out.toStdString();
+    EXPECT_FALSE(asked.out.contains("Password: ")) << asked.out.toStdString();
 }
 
 // A second server of the same run, stopped under an open connection, so the

@@ -4,6 +4,7 @@
 #include "data/connection/Connection.h"
 #include "support/FieldsWithoutRows.h"
 #include "support/SqliteFixture.h"
+#include "support/SqliteReadOnlyCases.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,3 +275,9 @@ TEST_F(SqliteBackend, FieldsAreReadWithoutTheRows)
 }
 
 } // namespace
+
+TEST(SqliteReadOnly, SqlitesOwnParserDecidesWhatOnlyReads)
+{
+    fqtest::expectSqlitesOwnVerdictOnReadOnlySources(
+        [](const QString& path) { return "Provider=SQLite;Data Source=" + path; });
+}
