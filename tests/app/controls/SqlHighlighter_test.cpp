@@ -74,6 +74,16 @@ private slots:
         QTest::newRow("SQL Server") << "Microsoft SQL Server"
                                     << "select [x y] -- n\nfrom t"
                                     << "kkkkkk.nnnnn.cccc|kkkk..";
+        // As the server's lexer reads it, so as the guards read it.
+        QTest::newRow("MariaDB, 1--1 is no comment") << "MariaDB"
+                                                     << "select 1--1 -- x"
+                                                     << "kkkkkk.9..9.cccc";
+        QTest::newRow("PostgreSQL, a tag past ASCII") << "PostgreSQL"
+                                                      << "select $€$;$€$"
+                                                      << "kkkkkk.sssssss";
+        QTest::newRow("SQLite, # opens a parameter") << "SQLite"
+                                                     << "select #a, 'b'"
+                                                     << "kkkkkk.....sss";
         QTest::newRow("a string over lines") << "SQLite"
                                              << "select 'a\nb' from t"
                                              << "kkkkkk.ss|ss.kkkk..";
