@@ -5,7 +5,8 @@
 # through the keyboard's ways into the menus (F10, then Alt+F and the access
 # keys, the second time with an opener that fails), copies cells, filters by a
 # value from the cell's popup menu and clears the filter, opens a SQL window and
-# clicks the grid (the SQL window must stay above), starts a long script and
+# clicks the grid (the SQL window must stay above), types a statement over two
+# lines there and runs it, recalls it with Ctrl+Up, starts a long script and
 # stops it, starts it again and exits while it runs; the process must then
 # have ended.
 # Usage: walkthrough_xvfb.sh FORMQUILL_BINARY BUILD_DIR
@@ -261,6 +262,34 @@ main_place=$(place "$main")
 sql_place=$(place "$sql")
 [ -n "$main_place" ] && [ -n "$sql_place" ] && [ "$sql_place" -gt "$main_place" ] \
     || fail "the SQL window went behind the main window after a click on the grid ($stacking)"
+# A statement typed over two lines with Shift+Enter runs whole with Enter:
+# had Shift+Enter run its first line alone, the insert would have failed
+# and said so in a box.
+customers() {
+    rm -f "$work/count.txt"
+    "$binary" export --connection "Provider=SQLite;Data Source=$work/demo.db" \
+        --source "select count(*) from customers" --output "$work/count.txt" >/dev/null || return 1
+    tail -n 1 "$work/count.txt" | tr -d '\r'
+}
+before_insert=$(customers) || fail "the customers could not be counted"
+focus "$sql"
+xdotool key ctrl+a Delete
+xdotool type --delay 2 "insert into customers (customer_id, name)"
+xdotool key shift+Return
+xdotool type --delay 2 "values (99, 'Walk Through')"
+xdotool key Return
+one_more() { [ "$(customers)" = "$((before_insert + 1))" ]; }
+wait_until "the two-line insert adding one customer" one_more
+sleep 0.5
+[ "$(formquill_windows)" -eq 1 ] || fail "the two-line insert said something"
+# Ctrl+Up brings the statement back, Ctrl+Enter runs it once more: the
+# same key again, refused by the database, in one box.
+focus "$sql"
+xdotool key ctrl+a Delete ctrl+Up ctrl+Return
+box=$(message_box "the key customer_id 99 is taken")
+xdotool key Return
+wait_until "the box closing" box_closed "$box"
+[ "$(customers)" = "$((before_insert + 1))" ] || fail "the recalled insert ran twice"
 focus "$sql"
 xdotool key Escape
 wait_until "Esc closing the SQL window" gone "Single Statement"

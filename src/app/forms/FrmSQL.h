@@ -3,10 +3,13 @@
 #include "app/controls/CommonDialog.h"
 #include "app/prompt/Services.h"
 #include "common/Job.h"
+#include "sql/Statements.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -20,13 +23,15 @@ namespace fq {
 
 class Connection;
 class FrmGrid;
+class SqlHighlighter;
 
 // The single statement window: runs one statement against the grid window's
 // data source. Insert, delete and update, and the statements that control a
 // transaction, run on the window's own connection, so a transaction begun in
 // the window holds the window's changes; anything else becomes the grid's
 // record source. Every statement run by
-// Execute is appended to the log.
+// Execute is appended to the log, and kept in the connection's history.
+// The window may be resized and maximised; the statement box grows with it.
 class FrmSQL : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +65,11 @@ public:
     bool logShown() const { return logShown_; }
     // The window's own connection failed to open: why; empty when it is open.
     QString connectionError() const { return connectionError_; }
+    // Ctrl+Up and Ctrl+Down: the connection's statement before or after the
+    // one shown; past the newest, the text that was being typed.
+    void recallEarlierStatement();
+    void recallLaterStatement();
+    SqlHighlighter* highlighter() const { return highlighter_; }
 
     QPointer<FrmGrid> FormGrid;
 
@@ -77,12 +87,23 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Form_Load();
     void openConnection();
     void reportConnectionFailure();
     void setClientHeight(int outerTwips);
+    // Places the controls for the window's size: the design's places at
+    // the design's size, the boxes taking what the window has beyond it.
+    void layOutControls();
+    void showStatement(const QString& text);
+    // Grows the window by the log's height when it is shown, and shrinks it
+    // when hidden, unless maximised.
+    void fitHeightToLog();
+    void keepInHistory(const QString& statement);
+    static SqlReading readingOf(Connection& connection);
     // In the main window's status bar: how many rows an insert, update or delete changed.
     void showRowsAffected(qint64 rows);
     QString selectedLogText() const;
@@ -94,7 +115,20 @@ private:
     // The statement asked for while the connection opens.
     std::function<void()> afterOpening_;
     bool logShown_ = false;
+    // Whether the window's own (not maximised) height has room for the log.
+    bool heightHoldsLog_ = false;
+    // Back from maximised: the height it left with, until its own size is back; else -1.
+    int restoredFromHeight_ = -1;
     bool running_ = false;
+    SqlHighlighter* highlighter_ = nullptr;
+    // The history as Ctrl+Up found it, where it stands in it (its size:
+    // past the newest) and the text typed before it was first pressed.
+    QStringList history_;
+    QRect designStatement_;
+    std::array<QRect, 3> designButtons_;
+    QRect designLog_;
+    qsizetype historyAt_ = 0;
+    QString draft_;
 };
 
 } // namespace fq
