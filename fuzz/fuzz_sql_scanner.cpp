@@ -1,6 +1,7 @@
 // The SQL scanner: statements in order inside the text, each one statement
 // again when scanned alone (outside MySQL's "/*! */" comments), and a count
-// no reading exceeds.
+// no reading exceeds; its tokens in order, covering every character but
+// the blanks, and an unclosed one only last.
 #include "sql/Statements.h"
 
 #include <QString>
@@ -20,6 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        fq::mariadbReading("NO_BACKSLASH_ESCAPES"),
                                        fq::mariadbReading("ANSI_QUOTES")};
     for (const fq::SqlReading& reading : readings) {
+        const std::vector<fq::SqlToken> tokens = fq::sqlTokens(text, reading);
+        qsizetype at = 0;
+        for (std::size_t t = 0; t < tokens.size(); ++t) {
+            const fq::SqlToken& token = tokens[t];
+            if (token.begin < at || token.end <= token.begin || token.end > text.size())
+                std::abort();
+            for (; at < token.begin; ++at) {
+                if (!text[at].isSpace())
+                    std::abort();
+            }
+            if (token.unclosed && t + 1 != tokens.size())
+                std::abort();
+            at = token.end;
+        }
         const fq::ScannedText scanned = fq::scanSql(text, reading);
         if (static_cast<int>(scanned.statements.size()) > count)
             std::abort();

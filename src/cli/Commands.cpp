@@ -558,8 +558,8 @@ private:
     qint64 lines_ = 0;
 };
 
-int runScriptCommand(const std::string& connection, const std::string& source, const std::string& file,
-                     bool keepGoing)
+int runScriptCommand(const std::string& connection, const std::string& source, const std::string& file, bool keepGoing,
+                     ScriptSplit split)
 {
     CommandLineScriptHost host(pathArgument(connection), keepGoing);
     if (!source.empty()) {
@@ -569,7 +569,7 @@ int runScriptCommand(const std::string& connection, const std::string& source, c
             return fail(describe(e));
         }
     }
-    runScript(pathArgument(file), pathArgument(connection), host);
+    runScript(pathArgument(file), pathArgument(connection), host, split);
     host.finish();
     if (!host.outputFailure.isEmpty())
         return fail(host.outputFailure);
@@ -675,10 +675,16 @@ int run(int argc, char** argv)
     RecordSourceOptions scriptOptions;
     std::string scriptFile;
     bool keepGoing = false;
+    std::string scriptSplit = "lines";
     auto* scriptCommand = cli.add_subcommand("run-script", "Run a file of SQL statements, one a line.");
     scriptCommand->add_option("--connection", scriptOptions.connection, "Connection string")->required();
     scriptCommand->add_option("--source", scriptOptions.source, "The grid's record source before the run");
     scriptCommand->add_flag("--keep-going", keepGoing, "Without a terminal, go on after a failure");
+    scriptCommand
+        ->add_option("--split", scriptSplit,
+                     "lines (one statement a line, the default) or statements (each ends with a ; outside "
+                     "strings, quoted names, comments and bodies, and may span lines)")
+        ->check(CLI::IsMember({"lines", "statements"}));
     scriptCommand->add_option("file", scriptFile, "Script file")->required();
 
     std::string compactFile;
@@ -718,7 +724,8 @@ int run(int argc, char** argv)
         return exportText(exportOptions, pathArgument(exportPath),
                           exportFormat == "csv" ? ExportFormat::Csv : ExportFormat::Text);
     if (*scriptCommand)
-        return runScriptCommand(scriptOptions.connection, scriptOptions.source, scriptFile, keepGoing);
+        return runScriptCommand(scriptOptions.connection, scriptOptions.source, scriptFile, keepGoing,
+                                scriptSplit == "statements" ? ScriptSplit::Statements : ScriptSplit::Lines);
     if (*compactCommand)
         return compact(pathArgument(compactFile));
     return 2;

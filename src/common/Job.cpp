@@ -86,6 +86,7 @@ void Job::start()
         work = {};
         state->mailbox.post([outcome, error](Job* job) {
             job->running_ = false;
+            emit job->ended();
             // A stop that came after the work ended is heard all the same:
             // the window that asked for it no longer wants the result.
             emit job->finished(job->stopRequested() ? Outcome::Stopped : outcome, error);

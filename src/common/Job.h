@@ -62,6 +62,10 @@ public:
 
 signals:
     void progress(qint64 done);
+    // The work has ended, and running() is false: emitted just before
+    // finished(), for what shows that work runs (a status bar), so it is
+    // gone before a handler of finished() asks the user anything.
+    void ended();
     // The work has ended. Stopped when it raised Stopped, or when a stop was
     // asked for before this end was heard, however the work ended: what it
     // did is not wanted any more. Failed when it raised anything else; error

@@ -26,8 +26,8 @@ const char* const ConnectionClosed = "Operation is not allowed when the object i
 // One run: the steps of the run, each with the same failure rule.
 class ScriptRun {
 public:
-    ScriptRun(const QString& path, const QString& connectionString, ScriptHost& host)
-        : path_(path), connectionString_(connectionString), host_(host)
+    ScriptRun(const QString& path, const QString& connectionString, ScriptHost& host, ScriptSplit split)
+        : path_(path), connectionString_(connectionString), host_(host), split_(split)
     {
     }
 
@@ -64,7 +64,7 @@ private:
             if (host_.stopRequested())
                 return stop();
             bool empty = false;
-            if (!step([&] { empty = readLine(); }))
+            if (!step([&] { empty = split_ == ScriptSplit::Lines ? readLine() : readStatement(); }))
                 return ended();
             if (endOfFile_)
                 break;
@@ -187,12 +187,85 @@ private:
         if (bytes.endsWith('\r'))
             bytes.chop(1);
         line_ = stripBlanks(fromLocal(bytes));
+        statement_ = line_;
+        keywordLine_ = line_;
         return line_.isEmpty();
+    }
+
+    // Takes the next statement of the text; true, with endOfFile_ set, when
+    // there is none. The whole text is read at the first, then split in the
+    // connection's reading.
+    bool readStatement()
+    {
+        if (!textRead_) {
+            textRead_ = true;
+            const QByteArray bytes = file_.readAll();
+            if (file_.error() != QFileDevice::NoError)
+                throw Error("Cannot read the script file " + path_ + ": " + file_.errorString());
+            text_ = fromLocal(bytes);
+            reading_ = connectionReading();
+            scanFrom(0);
+        }
+        if (next_ >= scanned_.size()) {
+            endOfFile_ = true;
+            return true;
+        }
+        const ScannedStatement& statement = scanned_[next_++];
+        statementEnd_ = base_ + statement.end;
+        statement_ = text_.mid(base_ + statement.begin, statement.end - statement.begin);
+        // Named by its first line, as a line names itself.
+        line_ = stripBlanks(statement_.left(statement_.indexOf('\n')));
+        if (line_.endsWith('\r'))
+            line_ = stripBlanks(line_.chopped(1));
+        // From its first keyword, past comments, on one line: what the
+        // words of a line are told by.
+        keywordLine_ = statement.keywordAt < 0
+            ? QString()
+            : text_.mid(base_ + statement.keywordAt, statement.end - statement.keywordAt).simplified();
+        return false;
+    }
+
+    void scanFrom(qsizetype from)
+    {
+        base_ = from;
+        scanned_ = scanSql(text_.mid(from), reading_).statements;
+        next_ = 0;
+    }
+
+    // How the run's connection reads a text now; without a connection, or
+    // where its session cannot say, its database's default reading.
+    SqlReading connectionReading() const
+    {
+        if (!connection_)
+            return {};
+        try {
+            return connection_->sqlReading();
+        } catch (const std::exception&) {
+            return sqlReadingFor(connection_->dbmsName());
+        }
+    }
+
+    // After a statement that may have changed how the session reads a text
+    // (set standard_conforming_strings, set sql_mode), the rest is read anew.
+    void followTheSession()
+    {
+        const SqlReading now = connectionReading();
+        if (now == reading_)
+            return;
+        reading_ = now;
+        scanFrom(statementEnd_);
+    }
+
+    bool runsOnOwnConnection() const
+    {
+        if (split_ == ScriptSplit::Lines)
+            return fq::runsOnOwnConnection(line_);
+        return fq::runsOnOwnConnection(keywordLine_) || keywordNamesAChange(statement_, reading_);
     }
 
     void runLine()
     {
-        if (runsOnOwnConnection(line_)) {
+        if (runsOnOwnConnection()) {
             if (!connection_)
                 throw Error(ConnectionClosed);
             std::optional<CancelOnStop> cancel;
@@ -202,10 +275,12 @@ private:
                 notStarted_ = true;
                 throw;
             }
-            connection_->execute(line_);
+            connection_->execute(statement_);
             noteTransaction();
+            if (split_ == ScriptSplit::Statements && !isActionStatement(keywordLine_))
+                followTheSession();
         } else {
-            host_.runQuery(line_);
+            host_.runQuery(statement_);
         }
         append("Success - " + line_ + "\r\n\r\n");
     }
@@ -213,12 +288,13 @@ private:
     // Follows whether the run's own connection holds a transaction open.
     void noteTransaction()
     {
-        if (!isTransactionStatement(line_))
+        if (!isTransactionStatement(keywordLine_))
             return;
-        const QString word = leadingKeyword(line_).toLower();
+        const QString word = leadingKeyword(keywordLine_).toLower();
         if (word == "begin" || word == "start")
             transactionOpen_ = true;
-        else if (word == "commit" || word == "end" || (word == "rollback" && !line_.contains(" to ", Qt::CaseInsensitive)))
+        else if (word == "commit" || word == "end"
+                 || (word == "rollback" && !keywordLine_.contains(" to ", Qt::CaseInsensitive)))
             transactionOpen_ = false;
     }
 
@@ -247,7 +323,22 @@ private:
     // file and the connection, and a stop's summary.
     QStringList beforeStart_;
     bool started_ = false;
+    ScriptSplit split_;
+    // The line, or the first line of the statement, that the result text names.
     QString line_;
+    // What runs: the line, or the whole statement.
+    QString statement_;
+    // The line, or the statement from its first keyword on one line.
+    QString keywordLine_;
+    // Split by statements: the text, how it is read, and its statements
+    // from base_ on, next_ the one to take.
+    bool textRead_ = false;
+    QString text_;
+    SqlReading reading_;
+    qsizetype base_ = 0;
+    std::vector<ScannedStatement> scanned_;
+    std::size_t next_ = 0;
+    qsizetype statementEnd_ = 0;
     qint64 counter_ = 0;
     bool endOfFile_ = false;
     bool transactionOpen_ = false;
@@ -264,9 +355,9 @@ QString scriptSummary(qint64 linesExecuted)
          + " Lines\r\n";
 }
 
-void runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host)
+void runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host, ScriptSplit split)
 {
-    ScriptRun run(scriptPath, connectionString, host);
+    ScriptRun run(scriptPath, connectionString, host, split);
     run.run();
 }
 

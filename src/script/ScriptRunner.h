@@ -32,14 +32,30 @@ public:
     virtual std::stop_token stopToken() const { return {}; }
 };
 
+// How a script's text is cut into statements.
+enum class ScriptSplit {
+    // One statement a line, whatever it holds.
+    Lines,
+    // Each statement ends at a ";" outside strings, quoted names, comments
+    // and bodies, as the run's connection reads its text (its dialect and
+    // session settings, asked again after a statement that may change them);
+    // a statement may span lines, and text that is only comments is none.
+    Statements,
+};
+
 // Runs a file of SQL statements, one a line: insert, delete and update, and
 // the statements that control a transaction, on a connection the run opens
 // for itself, so they share its transaction; every other line through the host.
+// Split by statements, everything whose first keyword changes the database
+// or the session (create, drop, pragma, set, ...) runs on that connection
+// too, inside the transaction the script opened, as a dump file means it.
 // The result text, through the host: "'", a "Success - " or "Failed " line
-// per line, and the summary; a run stopped by the host says so after the
-// summary. A failure to open the file or the connection comes before the
-// "'" and, when the run goes on past it, is no part of the text.
-void runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host);
+// per line (per statement, naming its first line), and the summary; a run
+// stopped by the host says so after the summary. A failure to open the file
+// or the connection comes before the "'" and, when the run goes on past it,
+// is no part of the text.
+void runScript(const QString& scriptPath, const QString& connectionString, ScriptHost& host,
+               ScriptSplit split = ScriptSplit::Lines);
 
 // The summary that closes a run's result text.
 QString scriptSummary(qint64 linesExecuted);

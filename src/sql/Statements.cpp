@@ -139,36 +139,32 @@ std::optional<SqlReading> readingFor(const QString& dbmsName)
     return std::nullopt;
 }
 
-ScannedText scanSql(const QString& text, SqlReading reading)
+SqlReading sqlReadingFor(const QString& dbmsName)
+{
+    if (const std::optional<SqlReading> reading = readingFor(dbmsName))
+        return *reading;
+    if (dbmsName.compare(QLatin1String("Microsoft SQL Server"), Qt::CaseInsensitive) == 0
+        || dbmsName.compare(QLatin1String("ACCESS"), Qt::CaseInsensitive) == 0)
+        return sqliteReading();
+    return {};
+}
+
+const std::vector<SqlReading>& everyReading()
+{
+    static const std::vector<SqlReading> readings(std::begin(Readings), std::end(Readings));
+    return readings;
+}
+
+std::vector<SqlToken> sqlTokens(const QString& text, SqlReading reading)
 {
     const SqlDialect dialect = reading.dialect;
     const bool postgres = dialect == SqlDialect::PostgreSQL;
     const bool mariadb = dialect == SqlDialect::MariaDB;
     const bool sqlite = dialect == SqlDialect::SQLite;
-    ScannedText result;
+    std::vector<SqlToken> tokens;
     const qsizetype n = text.size();
-    ScannedStatement current;
-    bool open = false;  // current holds a token
-    bool onlyParentheses = true;
-    TriggerState trigger = TriggerState::Start;
-    auto token = [&](qsizetype begin, qsizetype end, ScannedToken::Kind kind) {
-        if (!open) {
-            current = {};
-            current.begin = begin;
-            open = true;
-            onlyParentheses = true;
-        }
-        current.end = end;
-        current.tokens.push_back({kind, begin, end});
-        if (kind == ScannedToken::Word) {
-            if (onlyParentheses)
-                current.keywordAt = begin;
-            current.words << text.mid(begin, end - begin).toLower();
-        }
-        if (kind != ScannedToken::Other || text[begin] != '(')
-            onlyParentheses = false;
-        if (sqlite)
-            trigger = nextTriggerState(trigger, kind == ScannedToken::Word ? text.mid(begin, end - begin) : QString());
+    auto add = [&](SqlTokenKind kind, qsizetype begin, qsizetype end, bool unclosed = false) {
+        tokens.push_back({kind, begin, end, unclosed});
     };
     // Past the closing quote of a string or name opening at i; a doubled
     // quote stays inside where doubled says so, a backslash takes the next
@@ -192,11 +188,12 @@ ScannedText scanSql(const QString& text, SqlReading reading)
         return false;
     };
     // A PostgreSQL string from its quote at i (after any prefix), begun at
-    // begin: with its continuations, in the one kind.
+    // begin: with its continuations, in the one token.
     auto postgresString = [&](qsizetype begin, qsizetype& i, bool backslash, bool doubled) {
+        bool closed = true;
         for (;;) {
             if (!skipQuoted(i, '\'', backslash, doubled)) {
-                result.unclosed = true;
+                closed = false;
                 break;
             }
             const qsizetype next = stringContinuation(text, i);
@@ -204,7 +201,7 @@ ScannedText scanSql(const QString& text, SqlReading reading)
                 break;
             i = next;
         }
-        token(begin, i, ScannedToken::Quoted);
+        add(SqlTokenKind::String, begin, i, !closed);
     };
     // Inside a "/*! */" comment, whose "*/" ends nothing but it.
     bool inRunComment = false;
@@ -212,11 +209,13 @@ ScannedText scanSql(const QString& text, SqlReading reading)
     while (i < n) {
         const QChar c = text[i];
         const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        const qsizetype begin = i;
         if (isBlank(c, dialect)) {
             ++i;
         } else if (inRunComment && c == '*' && next == '/') {
             inRunComment = false;
             i += 2;
+            add(SqlTokenKind::Comment, begin, i);
         } else if (mariadb && c == '/' && next == '*' && i + 2 < n
                    && (text[i + 2] == '!' || (text[i + 2] == 'M' && i + 3 < n && text[i + 3] == '!'))) {
             // The server runs the text; a version number after the "!" only
@@ -227,6 +226,7 @@ ScannedText scanSql(const QString& text, SqlReading reading)
             while (i < n && isAsciiDigit(text[i]))
                 ++i;
             inRunComment = true;
+            add(SqlTokenKind::Comment, begin, i);
         } else if ((c == '-' && next == '-'
                     && (!mariadb || i + 2 >= n || text[i + 2].unicode() <= ' ' || text[i + 2].unicode() == 0x7f))
                    || (c == '#' && mariadb)) {
@@ -235,6 +235,7 @@ ScannedText scanSql(const QString& text, SqlReading reading)
             // line break.
             while (i < n && text[i] != '\n' && !(postgres && text[i] == '\r'))
                 ++i;
+            add(SqlTokenKind::Comment, begin, i);
         } else if (c == '/' && next == '*') {
             int depth = 1;
             qsizetype j = i + 2;
@@ -249,51 +250,27 @@ ScannedText scanSql(const QString& text, SqlReading reading)
                     ++j;
                 }
             }
-            if (depth > 0)
-                result.unclosed = true;
             i = j;
-        } else if (c == ';') {
-            if (sqlite && (trigger == TriggerState::Trigger || trigger == TriggerState::Semi)) {
-                // Inside a trigger's body: part of the statement.
-                token(i, i + 1, ScannedToken::Other);
-                trigger = TriggerState::Semi;
-            } else {
-                if (open)
-                    result.statements.push_back(current);
-                open = false;
-                trigger = TriggerState::Start;
-            }
-            ++i;
+            add(SqlTokenKind::Comment, begin, i, depth > 0);
         } else if (c == '\'') {
-            const qsizetype begin = i;
             if (postgres) {
                 postgresString(begin, i, reading.backslashEscapes, true);
             } else {
-                if (!skipQuoted(i, '\'', mariadb && reading.backslashEscapes, true))
-                    result.unclosed = true;
-                token(begin, i, ScannedToken::Quoted);
+                const bool closed = skipQuoted(i, '\'', mariadb && reading.backslashEscapes, true);
+                add(SqlTokenKind::String, begin, i, !closed);
             }
         } else if (c == '"' || (c == '`' && !postgres) || (c == '[' && sqlite)) {
-            const qsizetype begin = i;
             const bool string = mariadb && c == '"' && !reading.ansiQuotes;
-            if (!skipQuoted(i, c == '[' ? QChar(']') : c, string && reading.backslashEscapes, c != '['))
-                result.unclosed = true;
-            token(begin, i, ScannedToken::Quoted);
+            const bool closed = skipQuoted(i, c == '[' ? QChar(']') : c, string && reading.backslashEscapes, c != '[');
+            add(string ? SqlTokenKind::String : SqlTokenKind::QuotedName, begin, i, !closed);
         } else if (postgres && c == '$' && dollarTagLength(text, i) > 0) {
             const qsizetype tag = dollarTagLength(text, i);
             const qsizetype close = text.indexOf(QStringView(text).mid(i, tag), i + tag);
-            const qsizetype begin = i;
-            if (close < 0) {
-                result.unclosed = true;
-                i = n;
-            } else {
-                i = close + tag;
-            }
-            token(begin, i, ScannedToken::Quoted);
+            i = close < 0 ? n : close + tag;
+            add(SqlTokenKind::String, begin, i, close < 0);
         } else if (sqlite && (c == '$' || c == '@' || c == ':' || c == '#')) {
             // A parameter, read as tokenize.c reads it: a "(" after its
             // name takes everything up to a blank or ")".
-            const qsizetype begin = i;
             qsizetype name = 0;
             for (++i; i < n; ++i) {
                 if (isWordPart(text[i])) {
@@ -311,55 +288,120 @@ ScannedText scanSql(const QString& text, SqlReading reading)
                     break;
                 }
             }
-            token(begin, i, ScannedToken::Other);
+            add(SqlTokenKind::Other, begin, i);
         } else if (postgres && (c == 'e' || c == 'E') && next == '\'') {
             ++i;
-            postgresString(i - 1, i, true, true);
+            postgresString(begin, i, true, true);
         } else if (postgres && (c == 'b' || c == 'B' || c == 'x' || c == 'X') && next == '\'') {
             // Bit strings end at their first quote; one right after opens
             // another, plain string.
             ++i;
-            postgresString(i - 1, i, false, false);
+            postgresString(begin, i, false, false);
         } else if (postgres && (c == 'u' || c == 'U') && next == '&' && i + 2 < n
                    && (text[i + 2] == '\'' || text[i + 2] == '"')) {
-            const qsizetype begin = i;
             i += 2;
             if (text[i] == '\'') {
                 postgresString(begin, i, false, true);
             } else {
-                if (!skipQuoted(i, '"', false, true))
-                    result.unclosed = true;
-                token(begin, i, ScannedToken::Quoted);
+                const bool closed = skipQuoted(i, '"', false, true);
+                add(SqlTokenKind::QuotedName, begin, i, !closed);
             }
         } else if ((mariadb || sqlite) && (c == 'x' || c == 'X' || (mariadb && (c == 'b' || c == 'B')))
                    && next == '\'') {
             // Hex and bit literals: digits up to the first quote.
-            const qsizetype begin = i;
             ++i;
-            if (!skipQuoted(i, '\'', false, false))
-                result.unclosed = true;
-            token(begin, i, ScannedToken::Quoted);
+            const bool closed = skipQuoted(i, '\'', false, false);
+            add(SqlTokenKind::String, begin, i, !closed);
         } else if (isWordStart(c, dialect)) {
-            const qsizetype begin = i;
             while (i < n && isWordPart(text[i]))
                 ++i;
-            token(begin, i, ScannedToken::Word);
+            add(SqlTokenKind::Word, begin, i);
         } else if (isAsciiDigit(c)) {
             // PostgreSQL ends a number at its digits ("1$a$" opens a dollar
             // quote); MariaDB and SQLite read on through a name's characters.
-            const qsizetype begin = i;
-            while (i < n && (postgres ? isAsciiDigit(text[i]) : isWordPart(text[i])))
+            // A fraction's digits are the same number ("1.5").
+            auto digits = [&] {
+                while (i < n && (postgres ? isAsciiDigit(text[i]) : isWordPart(text[i])))
+                    ++i;
+            };
+            digits();
+            if (i + 1 < n && text[i] == '.' && isAsciiDigit(text[i + 1])) {
                 ++i;
-            token(begin, i, ScannedToken::Other);
+                digits();
+            }
+            add(SqlTokenKind::Number, begin, i);
         } else {
-            token(i, i + 1, ScannedToken::Other);
+            // Operators and punctuation, ";" and "(" among them.
             ++i;
+            add(SqlTokenKind::Other, begin, i);
+        }
+    }
+    if (inRunComment)
+        tokens.back().unclosed = true; // the "/*!" token at least is there
+    return tokens;
+}
+
+ScannedText scanSql(const QString& text, SqlReading reading)
+{
+    const bool sqlite = reading.dialect == SqlDialect::SQLite;
+    ScannedText result;
+    ScannedStatement current;
+    bool open = false; // current holds a token
+    bool onlyParentheses = true;
+    TriggerState trigger = TriggerState::Start;
+    auto token = [&](qsizetype begin, qsizetype end, ScannedToken::Kind kind) {
+        if (!open) {
+            current = {};
+            current.begin = begin;
+            open = true;
+            onlyParentheses = true;
+        }
+        current.end = end;
+        current.tokens.push_back({kind, begin, end});
+        if (kind == ScannedToken::Word) {
+            if (onlyParentheses)
+                current.keywordAt = begin;
+            current.words << text.mid(begin, end - begin).toLower();
+        }
+        if (kind != ScannedToken::Other || text[begin] != '(')
+            onlyParentheses = false;
+        if (sqlite)
+            trigger = nextTriggerState(trigger, kind == ScannedToken::Word ? text.mid(begin, end - begin) : QString());
+    };
+    for (const SqlToken& scanned : sqlTokens(text, reading)) {
+        if (scanned.unclosed)
+            result.unclosed = true;
+        switch (scanned.kind) {
+        case SqlTokenKind::Comment:
+            // A run comment's text is tokens of its own; its marks, like
+            // every comment, are none.
+            break;
+        case SqlTokenKind::Word:
+            token(scanned.begin, scanned.end, ScannedToken::Word);
+            break;
+        case SqlTokenKind::String:
+        case SqlTokenKind::QuotedName:
+            token(scanned.begin, scanned.end, ScannedToken::Quoted);
+            break;
+        case SqlTokenKind::Number:
+        case SqlTokenKind::Other:
+            if (text[scanned.begin] != ';') {
+                token(scanned.begin, scanned.end, ScannedToken::Other);
+            } else if (sqlite && (trigger == TriggerState::Trigger || trigger == TriggerState::Semi)) {
+                // Inside a trigger's body: part of the statement.
+                token(scanned.begin, scanned.end, ScannedToken::Other);
+                trigger = TriggerState::Semi;
+            } else {
+                if (open)
+                    result.statements.push_back(current);
+                open = false;
+                trigger = TriggerState::Start;
+            }
+            break;
         }
     }
     if (open)
         result.statements.push_back(current);
-    if (inRunComment)
-        result.unclosed = true;
     return result;
 }
 

@@ -37,6 +37,7 @@ struct SqlReading {
     // lacks NO_BACKSLASH_ESCAPES (so the default is true there).
     bool backslashEscapes = false;
     bool ansiQuotes = false; // MariaDB: "" holds a name
+    bool operator==(const SqlReading&) const = default;
 };
 // A session's reading: PostgreSQL's from standard_conforming_strings,
 // MariaDB's from its sql_mode (a comma-separated list, any case).
@@ -46,6 +47,28 @@ SqlReading sqliteReading();
 // The reading of the database named dbmsName (SQL_DBMS_NAME: "PostgreSQL",
 // "SQLite", "MySQL", "MariaDB"), in its default session; none for others.
 std::optional<SqlReading> readingFor(const QString& dbmsName);
+// The one reading a text is shown or split in on the database named
+// dbmsName: readingFor's, and for a database without one, SQLite's where
+// names go in brackets (Microsoft SQL Server, ACCESS), PostgreSQL's
+// default otherwise.
+SqlReading sqlReadingFor(const QString& dbmsName);
+// Every reading statementCount and recordSourceMayChange take together
+// when the database is not known.
+const std::vector<SqlReading>& everyReading();
+
+// The scanner's tokens, for what shows a statement's parts (the
+// highlighter) and what splits a text (scanSql). Blanks are none; every
+// other character belongs to exactly one token, a ";" being one of its own.
+// A "/*!" that opens a comment MariaDB runs, and the "*/" that closes it,
+// are comment tokens; the text between them is tokens of its own.
+enum class SqlTokenKind { Word, Number, String, QuotedName, Comment, Other };
+struct SqlToken {
+    SqlTokenKind kind = SqlTokenKind::Other;
+    qsizetype begin = 0;
+    qsizetype end = 0;     // past its last character
+    bool unclosed = false; // a string, quoted name or comment the text ends inside
+};
+std::vector<SqlToken> sqlTokens(const QString& text, SqlReading reading = {});
 
 struct ScannedToken {
     enum Kind { Word, Quoted, Other };

@@ -348,3 +348,65 @@ TEST(ProgramArguments, TheManPageDescribesEverySubcommand)
 }
 
 } // namespace
+
+// A file the sqlite3 shell dumped runs whole, split by statements: a
+// trigger with ";" inside its BEGIN ... END, a string holding ";" and a line
+// break, the dump's own PRAGMA, BEGIN TRANSACTION and COMMIT; the copy then
+// dumps as the original did.
+TEST_F(CommandLine, ASqliteDumpRunsWholeSplitByStatements)
+{
+    const QString original = dir.filePath("original.db");
+    const Outcome made = fqtest::runProgram("sqlite3",
+                                            {original,
+                                             "create table a(id integer primary key, note text);\n"
+                                             "create table log(id integer, what text);\n"
+                                             "create trigger a_logged after insert on a begin\n"
+                                             "  insert into log values (new.id, 'added;\none');\n"
+                                             "  update log set what = what || '!' where id = new.id;\n"
+                                             "end;\n"
+                                             "insert into a values (1, 'semi; colon\nand a line');\n"
+                                             "insert into a values (2, 'two');\n"});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QByteArray dump = fqtest::runProgram("sqlite3", {original, ".dump"}).out;
+    ASSERT_TRUE(dump.startsWith("PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\n")) << dump.toStdString();
+    ASSERT_TRUE(dump.contains("'added;\none');\n")) << dump.toStdString();
+    ASSERT_TRUE(dump.endsWith("COMMIT;\n")) << dump.toStdString();
+    fqtest::writeBytes(dir.filePath("dump.sql"), dump);
+    const QString copy = dir.filePath("copy.db");
+    ASSERT_EQ(fqtest::runProgram("sqlite3", {copy, "create table z(a); drop table z;"}).exitCode, 0);
+
+    const Outcome run = runFormquill({"run-script", "--split", "statements", "--connection",
+                                      fqtest::sqliteConnection(copy), dir.filePath("dump.sql")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("'Success - PRAGMA foreign_keys=OFF\r\n\r\n"
+                                   "Success - BEGIN TRANSACTION\r\n\r\n"
+                                   "Success - CREATE TABLE a(id integer primary key, note text)\r\n\r\n"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith("Success - CREATE TRIGGER a_logged after insert on a begin\r\n\r\n"
+                                 "Success - COMMIT\r\n\r\n"
+                                 " ------------------ Summary ------------------ \r\nExecuted: 10 Lines\r\n"))
+        << run.out.toStdString();
+    EXPECT_TRUE(fqtest::sameBytes(dump, fqtest::runProgram("sqlite3", {copy, ".dump"}).out));
+}
+
+// --split lines is the default, one statement a line; another value is a usage error.
+TEST_F(CommandLine, ScriptSplitIsLinesUnlessStatementsAreAskedFor)
+{
+    const QString path = script("insert into items values (3, 'a;\nb');\n");
+    const Outcome byDefault =
+        runFormquill({"run-script", "--keep-going", "--connection", fqtest::sqliteConnection(db), path});
+    const Outcome lines = runFormquill(
+        {"run-script", "--keep-going", "--split", "lines", "--connection", fqtest::sqliteConnection(db), path});
+    EXPECT_EQ(byDefault.exitCode, 1);
+    EXPECT_TRUE(byDefault.out.contains("- insert into items values (3, 'a;\r\n")) << byDefault.out.toStdString();
+    EXPECT_TRUE(byDefault.out.endsWith("Executed: 2 Lines\r\n"));
+    EXPECT_EQ(lines.exitCode, byDefault.exitCode);
+    EXPECT_EQ(lines.out, byDefault.out);
+    const Outcome statements =
+        runFormquill({"run-script", "--split", "statements", "--connection", fqtest::sqliteConnection(db), path});
+    EXPECT_EQ(statements.exitCode, 0) << statements.err.toStdString();
+    EXPECT_TRUE(statements.out.endsWith("Executed: 1 Lines\r\n"));
+    EXPECT_EQ(
+        runFormquill({"run-script", "--split", "words", "--connection", fqtest::sqliteConnection(db), path}).exitCode,
+        2);
+}

@@ -406,3 +406,100 @@ TEST_F(ScriptRunnerTest, AScriptFromAPipeRunsEveryLine)
     EXPECT_TRUE(result.contains("Executed: 2 Lines")) << result.toStdString();
     EXPECT_EQ(rowCount(), 4);
 }
+
+// Split by statements, a statement ends at a ";" outside its strings,
+// quoted names, comments and a trigger's body, and may span lines; text
+// that is only comments is none, and each result line names the
+// statement's first line. By default the same text is one statement a line.
+TEST_F(ScriptRunnerTest, StatementsEndAtASemicolonOutsideStringsCommentsAndBodies)
+{
+    const QByteArray text = "-- only a comment; no statement\n"
+                            "/* nor this; */\n"
+                            "insert into t values (3, 'three;\n"
+                            "four');  insert into \"t\" values (4, 'x')\n"
+                            ";\n"
+                            "create trigger t_named after insert on t begin\n"
+                            "  update t set name = name || ';' where id = new.id;\n"
+                            "end;\n"
+                            "INSERT\tinto [t] values (5,\r\n"
+                            "  'five');\n"
+                            "select * from t\n"
+                            "  where id > 3;\n"
+                            "-- the end\n";
+    const QString path = script(text);
+    RecordingHost host(fqtest::sqliteConnection(db));
+    runScript(path, fqtest::sqliteConnection(db), host, ScriptSplit::Statements);
+    EXPECT_EQ(host.shown,
+              "'Success - insert into t values (3, 'three;\r\n\r\n"
+              "Success - insert into \"t\" values (4, 'x')\r\n\r\n"
+              "Success - create trigger t_named after insert on t begin\r\n\r\n"
+              "Success - INSERT\tinto [t] values (5,\r\n\r\n"
+              "Success - select * from t\r\n\r\n"
+              " ------------------ Summary ------------------ \r\nExecuted: 5 Lines\r\n");
+    EXPECT_EQ(host.control.recordSource, "select * from t\n  where id > 3");
+    EXPECT_EQ(host.control.recordset().recordCount(), 2);
+    auto c = Connection::open(fqtest::sqliteConnection(db));
+    Recordset rs = c->openRecordset("select group_concat(name, '|') from (select name from t order by id)", {});
+    EXPECT_EQ(rs.value(0).toString(), "one|two|three;\nfour|x|five;");
+
+    RecordingHost byLine(fqtest::sqliteConnection(db));
+    byLine.answers = {true};
+    runScript(path, fqtest::sqliteConnection(db), byLine);
+    EXPECT_TRUE(byLine.shown.startsWith("'Failed ")) << byLine.shown.toStdString();
+    EXPECT_TRUE(byLine.shown.contains("- -- only a comment; no statement\r\n"));
+    EXPECT_TRUE(byLine.shown.endsWith("Executed: 13 Lines\r\n")) << byLine.shown.toStdString();
+}
+
+// The question after a failure, --keep-going and a stop act per statement.
+TEST_F(ScriptRunnerTest, AStatementsRunGoesOnOrEndsOrStopsPerStatement)
+{
+    const QByteArray text = "insert into t (name) values ('a');\n"
+                            "bogus\n"
+                            "  more;\n"
+                            "insert into t\n (name) values ('b');\n";
+    const QString failed = "Failed near \"bogus\": syntax error- bogus\r\n";
+    {
+        RecordingHost host(fqtest::sqliteConnection(db));
+        host.answers = {true};
+        runScript(script(text), fqtest::sqliteConnection(db), host, ScriptSplit::Statements);
+        EXPECT_EQ(host.shown,
+                  "'Success - insert into t (name) values ('a')\r\n\r\n" + failed
+                      + "Success - insert into t\r\n\r\n"
+                        " ------------------ Summary ------------------ \r\nExecuted: 3 Lines\r\n");
+        EXPECT_EQ(rowCount(), 4);
+    }
+    {
+        RecordingHost host(fqtest::sqliteConnection(db));
+        host.answers = {false};
+        runScript(script(text), fqtest::sqliteConnection(db), host, ScriptSplit::Statements);
+        EXPECT_EQ(host.shown, "'Success - insert into t (name) values ('a')\r\n\r\n" + failed);
+        EXPECT_EQ(host.accomplishedShown, 0);
+    }
+    class StopAfterOne : public RecordingHost {
+    public:
+        using RecordingHost::RecordingHost;
+        bool stopRequested() const override { return shown.contains("Success - "); }
+    };
+    StopAfterOne host(fqtest::sqliteConnection(db));
+    runScript(script(text), fqtest::sqliteConnection(db), host, ScriptSplit::Statements);
+    EXPECT_EQ(host.shown,
+              "'Success - insert into t (name) values ('a')\r\n\r\n"
+              " ------------------ Summary ------------------ \r\nExecuted: 1 Lines\r\n"
+                  + QString(ScriptStoppedNote));
+}
+
+// What a dump means by its transaction: the schema it creates inside it
+// is created on the connection that holds the transaction, so the inserts
+// after it reach their tables and a rollback takes both back.
+TEST_F(ScriptRunnerTest, AStatementsScriptsTransactionHoldsItsSchemaToo)
+{
+    RecordingHost host(fqtest::sqliteConnection(db));
+    runScript(script("begin;\ncreate table u (a);\ninsert into u values (1);\ncreate table v (b);\n"
+                     "insert into v values (2);\nrollback;\n"),
+              fqtest::sqliteConnection(db), host, ScriptSplit::Statements);
+    EXPECT_TRUE(host.shown.endsWith("Executed: 6 Lines\r\n")) << host.shown.toStdString();
+    EXPECT_FALSE(host.shown.contains("Failed")) << host.shown.toStdString();
+    auto c = Connection::open(fqtest::sqliteConnection(db));
+    EXPECT_EQ(c->openRecordset("select count(*) from sqlite_master where name in ('u', 'v')", {}).value(0).toLongLong(),
+              0);
+}

@@ -2,8 +2,11 @@
 # Walks the windows as a user would, on a virtual X server under a window
 # manager, with keys and clicks: opens a copy of the demo database, sorts by
 # name, finds the current record's value and another record, exports the rows
-# through the keyboard's way into the menus (F10), opens a SQL window and
-# clicks the grid (the SQL window must stay above), starts a long script and
+# through the keyboard's ways into the menus (F10, then Alt+F and the access
+# keys, the second time with an opener that fails), copies cells, filters by a
+# value from the cell's popup menu and clears the filter, opens a SQL window and
+# clicks the grid (the SQL window must stay above), types a statement over two
+# lines there and runs it, recalls it with Ctrl+Up, starts a long script and
 # stops it, starts it again and exits while it runs; the process must then
 # have ended.
 # Usage: walkthrough_xvfb.sh FORMQUILL_BINARY BUILD_DIR
@@ -22,7 +25,7 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xdotool xwininfo; do
+for tool in Xvfb xdotool xwininfo xclip; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
 done
 
@@ -117,7 +120,8 @@ count_rows() {
 # and an opener that records what it is asked to open.
 cp "$build/demo.db" "$work/demo.db"
 mkdir "$work/bin"
-printf '#!/bin/sh\necho "$@" >> "%s/opened"\n' "$work" > "$work/bin/xdg-open"
+printf '#!/bin/sh\necho "$@" >> "%s/opened"\nexit "$(cat "%s/opener-status" 2>/dev/null || echo 0)"\n' \
+    "$work" "$work" > "$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 {
     echo "create table if not exists t (x integer)"
@@ -192,6 +196,58 @@ names=$(tail -n +2 "$work/out.txt" | cut -f 2 | tr -d '\r' | paste -sd ',')
 # The exported file is opened once the box has been answered.
 wait_until "the exported file being opened" grep -qs "out.txt" "$work/opened"
 
+# Again through the menus' access keys (Alt+F, Ex_port, _Text File), now with
+# an opener that fails as xdg-open does when no program takes the file: a
+# box says so after "Exported as".
+echo 4 > "$work/opener-status"
+focus "$main"
+xdotool key alt+f
+sleep 0.5
+xdotool key p t
+save_as "Save As" "$work/out2.txt"
+box=$(message_box "Exported as")
+xdotool key Return
+wait_until "the box \"Exported as\" closing" box_closed "$box"
+wait_until "the second exported file being opened" grep -qs "out2.txt" "$work/opened"
+box=$(message_box "No program could be started to open")
+xdotool key Return
+wait_until "the box about the opener closing" box_closed "$box"
+rm -f "$work/opener-status"
+
+# Ctrl+C copies the chosen cells, Ctrl+Shift+C with the field names first.
+clipboard() { xclip -selection clipboard -o 2>/dev/null || true; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+focus "$main"
+click_at 60 70
+xdotool keydown shift mousemove --window "$main" 160 88 click 1 keyup shift
+xdotool key ctrl+c
+wait_until "the copy of two cells of two rows" clipboard_is "$(printf '6\tFarah Haddad\n5\tÉmilie Durand')"
+xdotool key ctrl+shift+c
+wait_until "the copy with the names" clipboard_is "$(printf 'customer_id\tname\n6\tFarah Haddad\n5\tÉmilie Durand')"
+
+# The popup's Filter by this value on the first name keeps its one row;
+# Clear filter brings back all six.
+# The popup takes keys once it shows, which no window list tells; the
+# pointer is moved off it so that no item is chosen by where it lies.
+popup_item() {
+    xdotool mousemove --window "$main" 160 70 click 3
+    sleep 1.5
+    xdotool mousemove --window "$main" 900 600
+    sleep 0.3
+    xdotool key $(printf 'Down %.0s' $(seq 1 "$1")) Return
+}
+popup_item 3   # Copy, Copy with names, Filter by this value
+sleep 1
+click_at 160 70
+xdotool key ctrl+space ctrl+c
+wait_until "the filtered column copied" clipboard_is "Farah Haddad"
+popup_item 4   # ... Clear filter
+sleep 1
+click_at 160 70
+xdotool key ctrl+space ctrl+c
+wait_until "every row back after Clear filter" clipboard_is \
+    "$(printf 'Farah Haddad\nÉmilie Durand\nDmitri Sokolov\nChiara Benedetti\nBruno Okafor\nAda Lindqvist')"
+
 # A SQL window stays above the main window when the grid is clicked, and
 # Esc closes it.
 focus "$main"
@@ -206,6 +262,34 @@ main_place=$(place "$main")
 sql_place=$(place "$sql")
 [ -n "$main_place" ] && [ -n "$sql_place" ] && [ "$sql_place" -gt "$main_place" ] \
     || fail "the SQL window went behind the main window after a click on the grid ($stacking)"
+# A statement typed over two lines with Shift+Enter runs whole with Enter:
+# had Shift+Enter run its first line alone, the insert would have failed
+# and said so in a box.
+customers() {
+    rm -f "$work/count.txt"
+    "$binary" export --connection "Provider=SQLite;Data Source=$work/demo.db" \
+        --source "select count(*) from customers" --output "$work/count.txt" >/dev/null || return 1
+    tail -n 1 "$work/count.txt" | tr -d '\r'
+}
+before_insert=$(customers) || fail "the customers could not be counted"
+focus "$sql"
+xdotool key ctrl+a Delete
+xdotool type --delay 2 "insert into customers (customer_id, name)"
+xdotool key shift+Return
+xdotool type --delay 2 "values (99, 'Walk Through')"
+xdotool key Return
+one_more() { [ "$(customers)" = "$((before_insert + 1))" ]; }
+wait_until "the two-line insert adding one customer" one_more
+sleep 0.5
+[ "$(formquill_windows)" -eq 1 ] || fail "the two-line insert said something"
+# Ctrl+Up brings the statement back, Ctrl+Enter runs it once more: the
+# same key again, refused by the database, in one box.
+focus "$sql"
+xdotool key ctrl+a Delete ctrl+Up ctrl+Return
+box=$(message_box "the key customer_id 99 is taken")
+xdotool key Return
+wait_until "the box closing" box_closed "$box"
+[ "$(customers)" = "$((before_insert + 1))" ] || fail "the recalled insert ran twice"
 focus "$sql"
 xdotool key Escape
 wait_until "Esc closing the SQL window" gone "Single Statement"

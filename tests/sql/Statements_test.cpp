@@ -351,3 +351,63 @@ TEST(Statements, OnAServerOnlyAStatementThatReadsIsARecordSourceThatOnlyReads)
         EXPECT_EQ(recordSourceOnlyReads(text, mariadbReading()), c.mariadb) << "MariaDB: " << c.text;
     }
 }
+
+// The tokens a highlighter colours come from the one scanner, each
+// database's reading its own: a statement's kinds in order, as "kind:text".
+TEST(Statements, TheTokensFollowEachDatabasesReading)
+{
+    auto kinds = [](const QString& text, const SqlReading& reading) {
+        static const char* const names[] = {"word", "number", "string", "name", "comment", "other"};
+        QStringList shown;
+        for (const SqlToken& token : sqlTokens(text, reading))
+            shown << QString(names[int(token.kind)]) + ":" + text.mid(token.begin, token.end - token.begin)
+                    + (token.unclosed ? "..." : "");
+        return shown.join(' ');
+    };
+    struct Case {
+        SqlReading reading;
+        const char* text;
+        const char* tokens;
+    };
+    const Case cases[] = {
+        {sqlReadingFor("SQLite"), "select [a b], `c`, \"d\" from t -- x",
+         "word:select name:[a b] other:, name:`c` other:, "
+         "name:\"d\" word:from word:t comment:-- x"},
+        {sqlReadingFor("SQLite"), "select 'it''s', 1.5, x1 /* c */",
+         "word:select string:'it''s' other:, number:1.5 other:, "
+         "word:x1 comment:/* c */"},
+        {sqlReadingFor("SQLite"), "select :a, #b, x'0f'", "word:select other::a other:, other:#b other:, string:x'0f'"},
+        {sqlReadingFor("ACCESS"), "select [Order Details].x", "word:select name:[Order Details] other:. word:x"},
+        {sqlReadingFor("MariaDB"), "select `a`, \"s\", 'b\\'c' # note",
+         "word:select name:`a` other:, string:\"s\" other:, "
+         "string:'b\\'c' comment:# note"},
+        {mariadbReading("ANSI_QUOTES,NO_BACKSLASH_ESCAPES"), "select \"n\", 'b\\' -- x",
+         "word:select name:\"n\" other:, string:'b\\' comment:-- x"},
+        {sqlReadingFor("MariaDB"), "select 1--1", "word:select number:1 other:- other:- number:1"},
+        {sqlReadingFor("MySQL"), "select a[1]", "word:select word:a other:[ number:1 other:]"},
+        {sqlReadingFor("MariaDB"), "/*!40101 set x */", "comment:/*!40101 word:set word:x comment:*/"},
+        {sqlReadingFor("MariaDB"), "/*!40101 set x", "comment:/*!40101 word:set word:x..."},
+        {sqlReadingFor("PostgreSQL"), "do $$ begin; end $$; select a[1] # 2",
+         "word:do string:$$ begin; end $$ other:; word:select word:a other:[ number:1 other:] other:# number:2"},
+        {sqlReadingFor("PostgreSQL"), "select E'a\\'b', /* /* */ */ 'open",
+         "word:select string:E'a\\'b' other:, "
+         "comment:/* /* */ */ string:'open..."},
+        {sqlReadingFor("PostgreSQL"), "select $€$;$€$, 'a\\', 2.5",
+         "word:select string:$€$;$€$ other:, string:'a\\' other:, number:2.5"},
+        {postgresReading(false), "select 'a\\', 2", "word:select string:'a\\', 2..."},
+        {sqlReadingFor("SQLite"), "select /* /* */ x", "word:select comment:/* /* */ word:x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kinds(QString::fromUtf8(c.text), c.reading), QString::fromUtf8(c.tokens)) << c.text;
+}
+
+// A database without a reading of its own is shown in the nearest one.
+TEST(Statements, EachDatabaseHasOneReadingToShowItsText)
+{
+    EXPECT_EQ(sqlReadingFor("PostgreSQL"), postgresReading());
+    EXPECT_EQ(sqlReadingFor("mysql"), mariadbReading());
+    EXPECT_EQ(sqlReadingFor("SQLite"), sqliteReading());
+    EXPECT_EQ(sqlReadingFor("Microsoft SQL Server"), sqliteReading());
+    EXPECT_EQ(sqlReadingFor("ACCESS"), sqliteReading());
+    EXPECT_EQ(sqlReadingFor("Oracle"), SqlReading{});
+}

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QStringList>
 
@@ -157,6 +158,62 @@ inline void expectMoneyExact(const QString& connection)
                          {"csv",
                           "price\r\n92233720368547758.07\r\n-92233720368547758.08\r\n0.07\r\n-5\r\n1234.56\r\n"
                           "12345678901234567.89\r\n\r\n"}});
+}
+
+// A script split by statements runs whole through the real binary: a
+// function whose dollar-quoted body holds ";", and strings read as the
+// session reads them after the script's own "set standard_conforming_strings".
+inline void expectADollarQuotedScriptRunsWhole(const QString& connection, const QString& table)
+{
+    QTemporaryDir folder;
+    const QString text = "-- a function whose body holds \";\", and the file's own session setting\n"
+                         "create table "
+        + table
+        + " (id integer, note text);\n"
+          "set standard_conforming_strings = off;\n"
+          "insert into "
+        + table
+        + " values (1, 'it\\'s; one');\n"
+          "set standard_conforming_strings = on;\n"
+          "create function "
+        + table
+        + "_add(n integer) returns integer as $$\n"
+          "begin\n"
+          "  insert into "
+        + table
+        + " values (n, 'added; by the function');\n"
+          "  return n;\n"
+          "end;\n"
+          "$$ language plpgsql;\n"
+          "select "
+        + table
+        + "_add(2);\n"
+          "insert into "
+        + table + " values (3, E'three;\\nlines'); drop function " + table + "_add(integer);\n";
+    writeBytes(folder.path() + "/script.sql", text.toUtf8());
+    const Outcome run = runFormquill(
+        {"run-script", "--split", "statements", "--connection", connection, folder.path() + "/script.sql"});
+    auto open = fq::Connection::open(connection);
+    EXPECT_EQ(0, run.exitCode) << run.out.toStdString() << run.err.toStdString();
+    const QStringList firstLines = {
+        "create table " + table + " (id integer, note text)",
+        "set standard_conforming_strings = off",
+        "insert into " + table + " values (1, 'it\\'s; one')",
+        "set standard_conforming_strings = on",
+        "create function " + table + "_add(n integer) returns integer as $$",
+        "select " + table + "_add(2)",
+        "insert into " + table + " values (3, E'three;\\nlines')",
+        "drop function " + table + "_add(integer)",
+    };
+    EXPECT_EQ(QString::fromUtf8(run.out),
+              "'Success - " + firstLines.join("\r\n\r\nSuccess - ")
+                  + "\r\n\r\n"
+                    " ------------------ Summary ------------------ \r\nExecuted: 8 Lines\r\n");
+    fq::Recordset rows = open->openRecordset("select string_agg(note, '|' order by id) from " + table);
+    EXPECT_EQ(rows.value(0).toString(), "it's; one|added; by the function|three;\nlines");
+    rows.close();
+    open->execute("drop table " + table);
+    open->close();
 }
 
 // A second server, stopped and restarted a dozen times, each time further

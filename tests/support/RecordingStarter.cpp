@@ -8,10 +8,10 @@ void RecordingStarter::openUrl(const QString& address, std::function<void(bool o
     done(startsSucceed);
 }
 
-bool RecordingStarter::openFile(const QString& path)
+void RecordingStarter::openFile(const QString& path, std::function<void(bool opened)> done)
 {
     openedFiles << path;
-    return startsSucceed;
+    done(startsSucceed);
 }
 
 QString RecordingStarter::findProgram(const QString& name) const

@@ -18,7 +18,8 @@ public:
     bool hasUrlOpener() const override { return urlOpenerExists; }
     // Records the address; done runs before the call returns.
     void openUrl(const QString& address, std::function<void(bool opened)> done) override;
-    bool openFile(const QString& path) override;
+    // Records the path; done runs before the call returns.
+    void openFile(const QString& path, std::function<void(bool opened)> done) override;
     QString findProgram(const QString& name) const override;
     bool startDetached(const QString& program, const QStringList& arguments) override;
 };

@@ -134,6 +134,7 @@ void Adodc::adopt(quint64 refresh, DataControl::Pending&& pending)
         fetchJob_->stop();
     }
     generation_ = refresh;
+    ++orderVersion_;
     rowsKnown_ = 0;
     fetchEnded_ = false;
     captionPending_ = false;
@@ -185,13 +186,22 @@ void Adodc::watchFetch()
     emit fetchStarted(job);
 }
 
+qint64 Adodc::rowsKnown() const
+{
+    // A filter has waited for every row, so its count is there at once.
+    return filtered() ? control_.recordset().recordCount() : rowsKnown_;
+}
+
 void Adodc::showCount()
 {
     const fq::Recordset& rs = control_.recordset();
     if (!fetchEnded_)
         setCaption(QString("Fetching... %1 rows").arg(rowsKnown_));
-    else if (rs.fetchStopped())
-        setCaption(QString::number(rs.recordCount()) + " records (partial)");
+    else if (rs.filtered())
+        setCaption(QString("%1 of %2 records").arg(rs.recordCount()).arg(rs.rowsFetched()));
+    // A fetch stopped, or cut short by a failure (a lost server), keeps the rows before.
+    else if (rs.fetchStopped() || !rs.fetchError().isEmpty())
+        setCaption(QString::number(rs.rowsFetched()) + " records (partial)");
     else
         setCaption(QString::number(rs.recordCount()) + " records");
 }
@@ -205,7 +215,7 @@ void Adodc::onFetchProgress(quint64 generation, qint64 rows, bool finished)
         rowsKnown_ = rows;
         if (captionPending_ && !finished)
             showCount();
-        emit rowsArrived(rowsKnown_);
+        emit rowsArrived(rowsKnown());
         if (first)
             emit currentMoved(0);
     }
@@ -219,7 +229,7 @@ void Adodc::onFetchProgress(quint64 generation, qint64 rows, bool finished)
         outcome = Outcome::Stopped;
         error = FetchStopped;
     }
-    if (captionPending_ && outcome != Outcome::Failed)
+    if (captionPending_)
         showCount();
     captionPending_ = false;
     emit fetchFinished(outcome, error);
@@ -259,7 +269,9 @@ void Adodc::setSort(const QString& criterion)
     // A million rows take a while to sort: on a clone, in the background.
     // The rows a window shows come first, picked in one pass over the keys.
     const quint64 generation = ++sortGeneration_;
-    const bool preview = rowsKnown_ >= sortPreviewFrom;
+    const quint64 version = orderVersion_;
+    // The first rows of the whole order would show rows a filter hides.
+    const bool preview = rowsKnown_ >= sortPreviewFrom && !sorted->filtered();
     auto* job = new Job([this, sorted, criterion, generation, preview](Job::Control& control) {
         if (preview) {
             auto first = std::make_shared<const std::vector<qint64>>(
@@ -276,7 +288,7 @@ void Adodc::setSort(const QString& criterion)
     sortJob_ = job;
     // New rows: the order found would be of the old ones.
     connect(this, &Adodc::recordsetAboutToChange, job, [job] { job->stop(); });
-    connect(job, &Job::finished, this, [this, job, sorted](Outcome outcome, const QString& error) {
+    connect(job, &Job::finished, this, [this, job, sorted, criterion, version](Outcome outcome, const QString& error) {
         job->deleteLater();
         // A sort superseded by a later one goes unseen; the later one speaks.
         if (sortJob_ != job)
@@ -286,31 +298,112 @@ void Adodc::setSort(const QString& criterion)
             emit sortEnded(outcome, outcome == Outcome::Stopped ? QString(SortStopped) : error);
             return;
         }
-        fq::Recordset& rs = control_.recordset();
-        // The user stays on the record they were on, wherever the sort puts it.
-        const bool onRecord = rs.isOpen() && !rs.bof() && !rs.eof();
-        const fq::Recordset::Bookmark current = onRecord ? rs.bookmark() : 0;
-        emit recordsetAboutToChange();
+        // A filter put in place meanwhile: the order made lacks it.
+        if (version != orderVersion_) {
+            setSort(criterion);
+            return;
+        }
         try {
-            rs.takeOrderOf(*sorted);
-            if (onRecord)
-                rs.setBookmark(current);
+            adoptOrderOf(*sorted);
         } catch (const std::exception& e) {
-            emit recordsetChanged();
             emit sortEnded(Outcome::Failed, describe(e));
             return;
         }
-        emit recordsetChanged();
-        syncCurrent();
         emit sortEnded(Outcome::Done, {});
     });
     job->start();
     emit sortStarted(job);
 }
 
+void Adodc::adoptOrderOf(const fq::Recordset& worked)
+{
+    fq::Recordset& rs = control_.recordset();
+    // The user stays on the record they were on, wherever the new order
+    // puts it, while it is among the rows presented.
+    const bool onRecord = rs.isOpen() && !rs.bof() && !rs.eof();
+    const fq::Recordset::Bookmark current = onRecord ? rs.bookmark() : 0;
+    emit recordsetAboutToChange();
+    ++orderVersion_;
+    try {
+        rs.takeOrderOf(worked);
+    } catch (...) {
+        emit recordsetChanged();
+        throw;
+    }
+    if (onRecord) {
+        try {
+            rs.setBookmark(current);
+        } catch (const std::exception&) {
+            // Not among the rows presented: the first record stays current.
+        }
+    }
+    emit recordsetChanged();
+    syncCurrent();
+    if (fetchEnded())
+        showCount();
+}
+
+void Adodc::setFilter(int ordinal, const Value& value)
+{
+    if (filterJob_)
+        filterJob_->stop();
+    std::shared_ptr<fq::Recordset> filtered;
+    try {
+        filtered = std::make_shared<fq::Recordset>(control_.recordset().clone());
+        filtered->field(ordinal);
+    } catch (const std::exception& e) {
+        const QString error = describe(e);
+        QMetaObject::invokeMethod(
+            this, [this, error] { emit filterEnded(Outcome::Failed, error); }, Qt::QueuedConnection);
+        return;
+    }
+    const quint64 version = orderVersion_;
+    auto* job = new Job([filtered, ordinal,
+                         value](Job::Control& control) { filtered->filter(ordinal, value, control.stopToken()); },
+                        this);
+    filterJob_ = job;
+    connect(this, &Adodc::recordsetAboutToChange, job, [job] { job->stop(); });
+    connect(job, &Job::finished, this,
+            [this, job, filtered, ordinal, value, version](Outcome outcome, const QString& error) {
+                job->deleteLater();
+                if (filterJob_ != job)
+                    return;
+                filterJob_ = nullptr;
+                if (outcome != Outcome::Done) {
+                    emit filterEnded(outcome, outcome == Outcome::Stopped ? QString(FilterStopped) : error);
+                    return;
+                }
+                // A sort put in place meanwhile: the filtered order lacks it.
+                if (version != orderVersion_) {
+                    setFilter(ordinal, value);
+                    return;
+                }
+                try {
+                    adoptOrderOf(*filtered);
+                } catch (const std::exception& e) {
+                    emit filterEnded(Outcome::Failed, describe(e));
+                    return;
+                }
+                emit filterEnded(Outcome::Done, {});
+            });
+    job->start();
+    emit filterStarted(job);
+}
+
+void Adodc::clearFilter()
+{
+    if (filterJob_)
+        filterJob_->stop();
+    if (!filtered())
+        return;
+    fq::Recordset unfiltered = control_.recordset().clone();
+    unfiltered.clearFilter();
+    adoptOrderOf(unfiltered);
+}
+
 qint64 Adodc::currentRow() const
 {
-    if (!control_.recordset().isOpen() || rowsKnown_ == 0)
+    if (!control_.recordset().isOpen() || rowsKnown() == 0)
         return -1;
     const qint64 position = control_.recordset().absolutePosition();
     return position > 0 ? position - 1 : -1;
@@ -325,7 +418,7 @@ void Adodc::syncCurrent()
 
 void Adodc::moveFirst()
 {
-    if (!control_.recordset().isOpen() || rowsKnown_ == 0)
+    if (!control_.recordset().isOpen() || rowsKnown() == 0)
         return;
     control_.recordset().moveFirst();
     emit currentMoved(0);
@@ -342,22 +435,22 @@ void Adodc::moveNext()
 {
     // Only as far as the rows that have arrived: never wait for the fetch.
     const qint64 row = currentRow();
-    if (row >= 0 && row + 1 < rowsKnown_)
+    if (row >= 0 && row + 1 < rowsKnown())
         moveToRow(row + 1);
 }
 
 void Adodc::moveLast()
 {
-    if (!control_.recordset().isOpen() || rowsKnown_ == 0)
+    if (!control_.recordset().isOpen() || rowsKnown() == 0)
         return;
     if (!fetchEnded_)
         lastPending_ = true;
-    moveToRow(rowsKnown_ - 1);
+    moveToRow(rowsKnown() - 1);
 }
 
 void Adodc::moveToRow(qint64 row)
 {
-    if (!control_.recordset().isOpen() || row < 0 || row >= rowsKnown_)
+    if (!control_.recordset().isOpen() || row < 0 || row >= rowsKnown())
         return;
     control_.recordset().setAbsolutePosition(row + 1);
     emit currentMoved(row);

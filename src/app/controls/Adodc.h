@@ -21,6 +21,7 @@ namespace fq {
 inline constexpr const char* RefreshStopped = "The query was stopped.";
 inline constexpr const char* StatementStopped = "The statement was stopped.";
 inline constexpr const char* SortStopped = "The sort was stopped; the rows keep their order.";
+inline constexpr const char* FilterStopped = "The filter was stopped; the rows shown stay.";
 // What fetchFinished() says of a fetch the user stopped; the rows stay.
 inline constexpr const char* FetchStopped = "The fetch was stopped; the rows fetched so far are shown.";
 
@@ -70,8 +71,8 @@ public:
 
     // Sets the caption to the record count + " records" once every row has
     // arrived (at once if they have); until then it counts the rows coming
-    // in, and after a stopped fetch it says the count is partial. Raises
-    // when no recordset is open.
+    // in, and after a stopped fetch it says the count is partial; while a
+    // filter is on, "n of N records". Raises when no recordset is open.
     void showRecordCountWhenFetched();
     // Sorts the recordset ("name ASC" / "name DESC") in the background and
     // returns at once; sortEnded() follows. The rows keep their order, and
@@ -86,12 +87,22 @@ public:
     // and how many it shows.
     static void setSortPreviewFrom(qint64 rows);
     static constexpr qint64 SortPreviewRows = 1000;
+    // Filters the recordset to the rows whose field at ordinal holds value
+    // (Recordset::filter), in the background once every row is there, and
+    // returns at once; filterEnded() follows. The rows shown stay until the
+    // filtered ones are there; the current record stays current when the
+    // filter keeps it. A sort keeps the filter, and a new Refresh ends it.
+    void setFilter(int ordinal, const Value& value);
+    // Every row again, in the order they have; at once.
+    void clearFilter();
+    bool filtering() const { return filterJob_ != nullptr; }
+    bool filtered() const { return control_.recordset().isOpen() && control_.recordset().filtered(); }
     // Call after moving Recordset() directly, so the bound grid follows.
     void syncCurrent();
 
-    // Rows reported so far, and whether the fetch has ended (and no Refresh
-    // runs); never waits.
-    qint64 rowsKnown() const { return rowsKnown_; }
+    // Rows reported so far (while a filter is on, the rows it keeps), and
+    // whether the fetch has ended (and no Refresh runs); never waits.
+    qint64 rowsKnown() const;
     bool fetchEnded() const { return fetchEnded_ && !refreshing_; }
 
     QToolButton* cmdFirst;
@@ -124,6 +135,10 @@ signals:
     // A sort has ended; unless Done the order is unchanged, and error says
     // why (SortStopped for a stop).
     void sortEnded(Outcome outcome, const QString& error);
+    // A filter has started its work, which job runs; it has ended: unless
+    // Done the rows shown are unchanged, and error says why (FilterStopped).
+    void filterStarted(Job* job);
+    void filterEnded(Outcome outcome, const QString& error);
     // A Refresh has ended; unless Done the rows shown stay, and error says
     // why (RefreshStopped for a stop).
     void refreshEnded(Outcome outcome, const QString& error);
@@ -142,6 +157,9 @@ private:
     void watchFetch();
     void showCount();
     qint64 currentRow() const;
+    // Puts in place the order and filter of a cursor worked on elsewhere,
+    // the current record kept when it is among the rows presented.
+    void adoptOrderOf(const fq::Recordset& worked);
 
     DataControl control_;
     std::shared_ptr<Mailbox<Adodc>> mailbox_;
@@ -151,6 +169,10 @@ private:
     QPointer<Job> refreshJob_;
     QPointer<Job> sortJob_;
     quint64 sortGeneration_ = 0;
+    QPointer<Job> filterJob_;
+    // Counts the orders and filters put in place: a sort or filter worked on
+    // a clone taken before another was put in place starts again.
+    quint64 orderVersion_ = 0;
     QPointer<Job> fetchJob_;
     // Set when the rows the fetch job watches are no longer shown: its end
     // then leaves their fetch alone (a clone elsewhere may still read it).

@@ -5,7 +5,12 @@
 #include "data/TypeCodes.h"
 #include "export/TextExport.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QToolTip>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <climits>
@@ -49,6 +54,34 @@ std::vector<qint64> sampleRows(qint64 rows)
     std::sort(sample.begin(), sample.end());
     sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
     return sample;
+}
+
+// Qt draws a tooltip's line whole, however wide: a value without blanks
+// would make it wider than the screen. Each line longer than width goes on
+// in lines of its own, broken after the last blank that fits, or where it
+// must.
+QString linesOfWidth(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    for (QString rest : text.split('\n')) {
+        while (rest.size() > 1 && metrics.horizontalAdvance(rest) > width) {
+            qsizetype fits = 1; // the longest head that fits, found by halving
+            qsizetype tooLong = rest.size();
+            while (tooLong - fits > 1) {
+                const qsizetype middle = (fits + tooLong) / 2;
+                (metrics.horizontalAdvance(rest.left(middle)) <= width ? fits : tooLong) = middle;
+            }
+            qsizetype cut = rest.left(fits).lastIndexOf(' ') + 1;
+            if (cut < fits / 2)
+                cut = fits;
+            if (cut < rest.size() && rest[cut].isLowSurrogate() && cut > 1)
+                --cut;
+            lines << rest.left(cut);
+            rest.remove(0, cut);
+        }
+        lines << rest;
+    }
+    return lines.join('\n');
 }
 
 } // namespace
@@ -166,20 +199,15 @@ QString RecordsetModel::displayText(const QVariant& value, int adoType, const Re
 {
     if (value.isNull())
         return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        return exportedCellText(value, adoType, regional);
-    case QMetaType::QString:
-        return numberText || isDecimalType(adoType) ? exportedCellText(value, adoType, regional, numberText)
-                                                    : value.toString();
-    case QMetaType::QByteArray:
+    // What the export writes (numbers with the regional separator, booleans
+    // as True or False), so that what is seen is what is exported or copied;
+    // a blob, which the export writes as hex, shows its size.
+    if (value.typeId() == QMetaType::QByteArray)
         return QString("<%1 bytes>").arg(value.toByteArray().size());
-    default:
-        return value.toString();
-    }
+    return exportedCellText(value, adoType, regional, numberText);
 }
 
-QString RecordsetModel::toolTipText(const QString& text)
+QString RecordsetModel::toolTipText(const QString& text, const QFontMetrics* metrics, int width)
 {
     // A memo of thousands of characters would make a tooltip as tall as the screen.
     constexpr int MaxLines = 20;
@@ -201,6 +229,8 @@ QString RecordsetModel::toolTipText(const QString& text)
     }
     if (cut)
         shown += QChar(0x2026);
+    if (metrics && width > 0)
+        shown = linesOfWidth(shown, *metrics, width);
     // A tooltip takes anything that looks like HTML as HTML; the value is text.
     return "<p style='white-space:pre-wrap'>" + shown.toHtmlEscaped() + "</p>";
 }
@@ -216,7 +246,7 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
 {
     if (!sourceOpen() || row < 0 || row >= total_ || column < 0 || column >= columns_)
         return {};
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole)
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole && role != TextRole)
         return {};
     try {
         if (preview_ && row >= static_cast<qint64>(preview_->size()))
@@ -237,6 +267,8 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
         // Line breaks would make a memo cell as tall as its text.
         if (role == Qt::DisplayRole)
             return QString(text).replace('\n', ' ').remove('\r');
+        if (role == TextRole)
+            return text;
         const QString tip = toolTipText(text);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     } catch (const std::exception&) {
@@ -281,8 +313,16 @@ DataGrid::DataGrid(QWidget* parent)
         keepWidths();
     });
     setSortingEnabled(false);
+    // Cells, ranges, rows (their headings) and columns (Ctrl+Space) are
+    // chosen as in a spreadsheet; a heading click sorts, as it always has.
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    horizontalHeader()->setSectionsMovable(true);
+    // A heading's press would choose its column and move the current cell
+    // there: the click sorts, and the current column stays (Ctrl+Space
+    // chooses columns).
+    disconnect(horizontalHeader(), SIGNAL(sectionPressed(int)), this, nullptr);
+    disconnect(horizontalHeader(), SIGNAL(sectionEntered(int)), this, nullptr);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     horizontalHeader()->setSectionsClickable(true);
@@ -303,6 +343,10 @@ DataGrid::DataGrid(QWidget* parent)
                 if (!following_ && source_)
                     source_->moveToRow(currentRow_);
             });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!choosingEveryRow_)
+            everyRow_ = false;
+    });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) {
         if (!fitting_)
             userSized_.insert(col);
@@ -332,6 +376,15 @@ void DataGrid::setDataSource(Adodc* source)
             selectionModel()->clear();
             shifting_ = false;
             rowBar_->setValue(0);
+        });
+        // A new order shows from its first row; the current record stays
+        // current wherever the order put it.
+        connect(source_, &Adodc::sortEnded, this, [this](Outcome outcome) {
+            if (outcome != Outcome::Done)
+                return;
+            if (model_->firstRow() > 0)
+                centreWindowOn(0);
+            verticalScrollBar()->setValue(0);
         });
     }
 }
@@ -403,10 +456,11 @@ void DataGrid::keepWidths()
     const int columns = model_->columnCount();
     if (!source_ || !source_->Recordset().isOpen() || columns == 0 || !sized_)
         return;
-    kept_ = {source_->Recordset().source(), {}, {}};
+    kept_ = {source_->Recordset().source(), {}, {}, {}};
     for (int col = 0; col < columns; ++col) {
         kept_.names << model_->headerData(col, Qt::Horizontal).toString();
         kept_.widths << columnWidth(col);
+        kept_.visualOrder << horizontalHeader()->logicalIndex(col);
     }
 }
 
@@ -423,6 +477,9 @@ bool DataGrid::restoreWidths()
     fitting_ = true;
     for (int col = 0; col < kept_.widths.size(); ++col)
         setColumnWidth(col, kept_.widths[col]);
+    // The columns the user moved stay where they were put.
+    for (int visual = 0; visual < kept_.visualOrder.size(); ++visual)
+        horizontalHeader()->moveSection(horizontalHeader()->visualIndex(kept_.visualOrder[visual]), visual);
     fitting_ = false;
     widthsKept_ = true;
     return true;
@@ -432,11 +489,19 @@ void DataGrid::followCurrent(qint64 row)
 {
     if (row < 0 || row >= model_->totalRows())
         return;
+    // The grid's own move (a click, a key) is there already, its choice of
+    // cells with it.
+    if (currentIndex().isValid() && model_->firstRow() + currentIndex().row() == row)
+        return;
+    // Taken before the window moves, which may leave no cell current.
+    const int col = Col();
     if (row < model_->firstRow() || row >= model_->firstRow() + model_->rowCount())
         centreWindowOn(row);
     following_ = true;
-    const QModelIndex index = model_->index(static_cast<int>(row - model_->firstRow()), Col());
-    setCurrentIndex(index);
+    const QModelIndex index = model_->index(static_cast<int>(row - model_->firstRow()), col);
+    // A move of the data control's (a button, Find) chooses the one cell,
+    // whatever keys are held.
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
     following_ = false;
 }
@@ -452,13 +517,15 @@ void DataGrid::centreWindowOn(qint64 row)
     // to a new current index before the selection model tells the grid.
     if (currentIndex().isValid())
         currentRow_ = model_->firstRow() + currentIndex().row();
+    // A current cell the window leaves behind keeps its column for the next one.
+    column_ = Col();
     shifting_ = true;
     model_->setFirstRow(row - model_->windowRows() / 2);
     const qint64 first = model_->firstRow();
     verticalScrollBar()->setValue(static_cast<int>(std::clamp<qint64>(row - first, 0, INT_MAX)));
     // The current record keeps its place in the recordset, not in the model.
     if (currentRow_ >= first && currentRow_ < first + model_->rowCount())
-        selectionModel()->setCurrentIndex(model_->index(static_cast<int>(currentRow_ - first), Col()),
+        selectionModel()->setCurrentIndex(model_->index(static_cast<int>(currentRow_ - first), column_),
                                           QItemSelectionModel::ClearAndSelect);
     else
         selectionModel()->clear();
@@ -531,6 +598,118 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
             centreWindowOn(currentRow_);
     }
     return QTableView::moveCursor(action, modifiers);
+}
+
+bool DataGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QVariant value = index.isValid() ? model_->data(index, RecordsetModel::TextRole) : QVariant();
+    // No wider than the screen, frame included, nor than a line of text is easily read.
+    const QScreen* screen = QGuiApplication::screenAt(help->globalPos());
+    const int available = (screen ? screen : this->screen())->availableGeometry().width();
+    const QFontMetrics metrics(QToolTip::font());
+    const int width = std::min(available - 32, metrics.averageCharWidth() * 80);
+    const QString tip = value.isNull() ? QString() : RecordsetModel::toolTipText(value.toString(), &metrics, width);
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+    return true;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    // Before the view's own copy, which takes the current cell alone.
+    if (event->matches(QKeySequence::Copy)) {
+        emit copyRequested(false);
+        return;
+    }
+    if (event->key() == Qt::Key_C && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        emit copyRequested(true);
+        return;
+    }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier) {
+        selectCurrentColumns();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ShiftModifier) {
+        selectCurrentRows();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::selectAll()
+{
+    choosingEveryRow_ = true;
+    QTableView::selectAll();
+    everyRow_ = model_->rowCount() > 0;
+    choosingEveryRow_ = false;
+}
+
+void DataGrid::selectCurrentColumns()
+{
+    if (model_->rowCount() == 0 || model_->columnCount() == 0)
+        return;
+    // The columns of the chosen cells, or the current one's.
+    QItemSelection columns;
+    QSet<int> chosen;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        chosen.insert(index.column());
+    if (chosen.isEmpty())
+        chosen.insert(Col());
+    for (const int col : chosen)
+        columns.select(model_->index(0, col), model_->index(model_->rowCount() - 1, col));
+    choosingEveryRow_ = true;
+    selectionModel()->select(columns, QItemSelectionModel::ClearAndSelect);
+    everyRow_ = true;
+    choosingEveryRow_ = false;
+}
+
+void DataGrid::selectCurrentRows()
+{
+    if (model_->rowCount() == 0 || model_->columnCount() == 0)
+        return;
+    QItemSelection rows;
+    QSet<int> chosen;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        chosen.insert(index.row());
+    if (chosen.isEmpty() && currentIndex().isValid())
+        chosen.insert(currentIndex().row());
+    for (const int row : chosen)
+        rows.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+CellSelection DataGrid::selectedCells() const
+{
+    CellSelection cells;
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            cells.columns.push_back(logical);
+    }
+    const qint64 first = model_->firstRow();
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        CellRange cell{first + range.top(), first + range.bottom(), range.left(), range.right()};
+        // A choice of whole columns spans the rows outside the window too.
+        if (everyRow_) {
+            cell.top = 0;
+            cell.bottom = model_->totalRows() - 1;
+        }
+        cells.ranges.push_back(cell);
+    }
+    // Nothing chosen: the current cell.
+    if (cells.ranges.empty() && currentIndex().isValid())
+        cells.ranges.push_back({first + currentIndex().row(), first + currentIndex().row(), currentIndex().column(),
+                                currentIndex().column()});
+    return cells;
 }
 
 int DataGrid::Col() const

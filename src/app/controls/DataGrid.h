@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "export/CopiedText.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
@@ -60,8 +62,12 @@ public:
     static QString displayText(const QVariant& value, int adoType, const RegionalSettings& regional,
                                bool numberText = false);
     // A cell's tooltip: its text as plain text, cut to a size a tooltip can
-    // show; empty text for none.
-    static QString toolTipText(const QString& text);
+    // show; empty text for none. With metrics, each line is broken (at a
+    // blank where one is near, else anywhere) into lines of at most width
+    // pixels in that font.
+    static QString toolTipText(const QString& text, const QFontMetrics* metrics = nullptr, int width = 0);
+    // The role of a cell's whole text, line breaks and all, as it goes into its tooltip.
+    static constexpr int TextRole = Qt::UserRole;
 
     // What a NULL shows in the grid, and in which colour; the export, Find
     // and the generators know nothing of it.
@@ -125,11 +131,26 @@ public:
     // (hidden) bar spans the model's window.
     QScrollBar* rowScrollBar() const { return rowBar_; }
 
+    // The cells chosen, in recordset rows and fields, the columns in the
+    // order shown. Ctrl+A, and Ctrl+Space on columns, choose every row,
+    // those past the model's window too; other choices lie within it.
+    CellSelection selectedCells() const;
+    // Chooses every row of the current cell's columns (Ctrl+Space), or
+    // every column of its rows (Shift+Space).
+    void selectCurrentColumns();
+    void selectCurrentRows();
+    void selectAll() override;
+
 signals:
     void HeadClick(int col);
+    // Ctrl+C, and Ctrl+Shift+C for the copy with the field names.
+    void copyRequested(bool withNames);
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // Shows a cell's tooltip in lines that fit the screen.
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void followCurrent(qint64 row);
@@ -161,7 +182,12 @@ private:
         QString source;
         QStringList names;
         QList<int> widths;
+        QList<int> visualOrder; // logical columns, left to right
     } kept_;
+    // Set while the choice is of whole columns over every row, which the
+    // model's window may not hold.
+    bool everyRow_ = false;
+    bool choosingEveryRow_ = false;
     bool widthsKept_ = false;
     QSet<int> userSized_;
 };

@@ -7,8 +7,11 @@
 #include "app/controls/Twips.h"
 #include "app/prompt/WebPages.h"
 #include "common/Job.h"
+#include "export/CopiedText.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QStatusBar>
 #include <QMdiSubWindow>
@@ -38,6 +41,24 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
     setMinimumSize(1, 1);
 
     connect(DataGrid1, &DataGrid::HeadClick, this, &FrmGrid::DataGrid1_HeadClick);
+    connect(DataGrid1, &DataGrid::copyRequested, this, &FrmGrid::copySelection);
+    DataGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A scroll area gives the point in its viewport's coordinates.
+    connect(DataGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QMenu* popup = gridPopupAt(at))
+            popup->popup(DataGrid1->viewport()->mapToGlobal(at));
+    });
+    connect(Adodc1, &Adodc::filterStarted, this, [this](Job* job) {
+        setCursor(Qt::BusyCursor);
+        mainWindow_->track(job, "Filtering");
+    });
+    connect(Adodc1, &Adodc::filterEnded, this, [this](Outcome outcome, const QString& error) {
+        unsetCursor();
+        if (outcome == Outcome::Stopped && mainWindow_)
+            mainWindow_->statusBar()->showMessage(error, 5000);
+        else if (outcome == Outcome::Failed)
+            services_.prompter.message(error, MessageIcon::Exclamation);
+    });
     connect(Adodc1, &Adodc::refreshStarted, this, [this](Job* job) {
         // A window not yet shown has its picker's busy pointer instead.
         if (inWorkspace())
@@ -86,6 +107,7 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
         DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
     });
     buildMenus();
+    buildGridPopup();
 }
 
 // The caption, the count and the window's title describe the rows shown:
@@ -110,20 +132,22 @@ void FrmGrid::showNewRows(Outcome outcome)
 
 void FrmGrid::buildMenus()
 {
-    MnuFile = new QMenu("File", this);
-    MnuOpen = MnuFile->addAction("Open ODBC");
-    MnuConnectionString = MnuFile->addAction("Enter Connection String");
-    MnuExport = MnuFile->addMenu("Export");
-    MnuExportTextFile = MnuExport->addAction("Text File");
-    MnuCodeGen = MnuFile->addMenu("Code Gen");
-    MnuASP = MnuCodeGen->addMenu("ASP");
-    MnuASPBlankForm = MnuASP->addAction("Blank Form");
-    MnuASPEditForm = MnuASP->addAction("Edit Form");
-    MnuASPSpreadSheet = MnuASP->addAction("Spread Sheet");
-    MnuWebReport = MnuASP->addAction("Web Report");
-    MnuExportVisualBasic6Form = MnuCodeGen->addMenu("Visual Basic 6 Form");
-    MnuVBEditForm = MnuExportVisualBasic6Form->addAction("Edit Form");
-    MnuVBLookupForm = MnuExportVisualBasic6Form->addAction("Lookup Form");
+    // Each caption's "&" marks its access key, drawn only as the underline:
+    // the captions read as they always have.
+    MnuFile = new QMenu("&File", this);
+    MnuOpen = MnuFile->addAction("&Open ODBC");
+    MnuConnectionString = MnuFile->addAction("&Enter Connection String");
+    MnuExport = MnuFile->addMenu("Ex&port");
+    MnuExportTextFile = MnuExport->addAction("&Text File");
+    MnuCodeGen = MnuFile->addMenu("Code &Gen");
+    MnuASP = MnuCodeGen->addMenu("&ASP");
+    MnuASPBlankForm = MnuASP->addAction("&Blank Form");
+    MnuASPEditForm = MnuASP->addAction("&Edit Form");
+    MnuASPSpreadSheet = MnuASP->addAction("&Spread Sheet");
+    MnuWebReport = MnuASP->addAction("&Web Report");
+    MnuExportVisualBasic6Form = MnuCodeGen->addMenu("&Visual Basic 6 Form");
+    MnuVBEditForm = MnuExportVisualBasic6Form->addAction("&Edit Form");
+    MnuVBLookupForm = MnuExportVisualBasic6Form->addAction("&Lookup Form");
     // The main window's Tools menu is out of reach while a grid window is
     // active; its template choice is offered where the generators are.
     if (mainWindow_) {
@@ -137,14 +161,14 @@ void FrmGrid::buildMenus()
         MnuFile->addAction(mainWindow_->MnuCompactDatabase);
     }
     MnuSeperator1 = MnuFile->addSeparator();
-    MnuExit = MnuFile->addAction("Exit");
+    MnuExit = MnuFile->addAction("E&xit");
 
-    MnuEdit = new QMenu("Edit", this);
+    MnuEdit = new QMenu("&Edit", this);
     MnuFind = MnuEdit->addAction("&Find");
     MnuFind->setShortcut(QKeySequence("Ctrl+F"));
     MnuFindNext = MnuEdit->addAction("Find &Next");
     MnuFindNext->setShortcut(QKeySequence("Ctrl+N"));
-    MnuSQL = MnuEdit->addMenu("SQL");
+    MnuSQL = MnuEdit->addMenu("&SQL");
     MnuSinglStatement = MnuSQL->addAction("&Single Statement");
     MnuSinglStatement->setShortcut(QKeySequence("Ctrl+S"));
     MnuMultipleStatement = MnuSQL->addAction("Stored &Procedures");
@@ -152,18 +176,18 @@ void FrmGrid::buildMenus()
     MnuTable = MnuEdit->addAction("&Table");
     MnuTable->setShortcut(QKeySequence("Ctrl+T"));
 
-    MnuFormat = new QMenu("Format", this);
+    MnuFormat = new QMenu("F&ormat", this);
     MnuFonts = MnuFormat->addAction("&Fonts");
     MnuApperance = MnuFormat->addAction("&Apperance");
 
-    MnuWindows = new QMenu("Windows", this);
-    MnuTileHorizontally = MnuWindows->addAction("Tile Horizontally");
-    MnuTileVertically = MnuWindows->addAction("Tile Vertically");
-    MnuCascade = MnuWindows->addAction("Cascade");
+    MnuWindows = new QMenu("&Windows", this);
+    MnuTileHorizontally = MnuWindows->addAction("Tile &Horizontally");
+    MnuTileVertically = MnuWindows->addAction("Tile &Vertically");
+    MnuCascade = MnuWindows->addAction("&Cascade");
 
-    MnuHelp = new QMenu("Help", this);
-    MnuTechinicalSupport = MnuHelp->addAction("Technical Support");
-    MnuAbout = MnuHelp->addAction("About");
+    MnuHelp = new QMenu("&Help", this);
+    MnuTechinicalSupport = MnuHelp->addAction("&Technical Support");
+    MnuAbout = MnuHelp->addAction("&About");
 
     menus_ = {MnuFile, MnuEdit, MnuFormat, MnuWindows, MnuHelp};
     const QList<QPair<QObject*, const char*>> names = {
@@ -256,12 +280,14 @@ void FrmGrid::Form_Resize()
 void FrmGrid::DataGrid1_HeadClick(int col)
 {
     const QString n = DataGrid1->columnCaption(col);
-    if (n != sortFieldName) {
-        sortFieldName = n;
-        sortAscending = true;
-    } else {
-        sortAscending = !sortAscending;
-    }
+    sortByColumn(col, n != sortFieldName || !sortAscending);
+}
+
+void FrmGrid::sortByColumn(int col, bool ascending)
+{
+    const QString n = DataGrid1->columnCaption(col);
+    sortFieldName = n;
+    sortAscending = ascending;
     const QString criterion = n + (sortAscending ? " ASC" : " DESC");
     // Sorting needs every row; never hold up the window while they arrive.
     if (!Adodc1->fetchEnded()) {
@@ -315,6 +341,122 @@ void FrmGrid::applySort(const QString& criterion)
     }, Qt::SingleShotConnection);
     Adodc1->setSort(criterion);
 }
+
+void FrmGrid::buildGridPopup()
+{
+    gridPopup_ = new QMenu(this);
+    gridPopup_->setObjectName("gridPopup");
+    popupCopy_ = gridPopup_->addAction("Copy");
+    popupCopy_->setShortcut(QKeySequence::Copy);
+    popupCopyWithNames_ = gridPopup_->addAction("Copy with names");
+    popupCopyWithNames_->setShortcut(QKeySequence("Ctrl+Shift+C"));
+    gridPopup_->addSeparator();
+    popupFilter_ = gridPopup_->addAction("Filter by this value");
+    popupClearFilter_ = gridPopup_->addAction("Clear filter");
+    gridPopup_->addSeparator();
+    popupSortAscending_ = gridPopup_->addAction("Sort ascending");
+    popupSortDescending_ = gridPopup_->addAction("Sort descending");
+    popupFind_ = gridPopup_->addAction("Find");
+    // The keys show beside the items; the grid itself takes them.
+    for (QAction* action : gridPopup_->actions())
+        action->setShortcutContext(Qt::WidgetShortcut);
+    connect(popupCopy_, &QAction::triggered, this, [this] { copySelection(false); });
+    connect(popupCopyWithNames_, &QAction::triggered, this, [this] { copySelection(true); });
+    connect(popupFilter_, &QAction::triggered, this, [this] { filterByValue(popupRow_, popupColumn_); });
+    connect(popupClearFilter_, &QAction::triggered, this, &FrmGrid::clearFilter);
+    connect(popupSortAscending_, &QAction::triggered, this, [this] { sortByColumn(popupColumn_, true); });
+    connect(popupSortDescending_, &QAction::triggered, this, [this] { sortByColumn(popupColumn_, false); });
+    connect(popupFind_, &QAction::triggered, this, &FrmGrid::MnuFind_Click);
+}
+
+QMenu* FrmGrid::gridPopupAt(const QPoint& at)
+{
+    const QModelIndex index = DataGrid1->indexAt(at);
+    if (!index.isValid() || !Adodc1->Recordset().isOpen())
+        return nullptr;
+    // As in a spreadsheet: a click outside the chosen cells chooses the
+    // one clicked; inside, the choice stays for Copy.
+    QItemSelectionModel* selection = DataGrid1->selectionModel();
+    if (!selection->isSelected(index))
+        DataGrid1->setCurrentIndex(index);
+    else
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    popupRow_ = DataGrid1->recordsetModel()->firstRow() + index.row();
+    popupColumn_ = index.column();
+    const bool busy = Adodc1->sorting() || Adodc1->filtering() || DataGrid1->recordsetModel()->previewing();
+    popupCopy_->setEnabled(!copying());
+    popupCopyWithNames_->setEnabled(!copying());
+    popupFilter_->setEnabled(!busy);
+    popupClearFilter_->setEnabled(!busy && Adodc1->filtered());
+    popupSortAscending_->setEnabled(!busy);
+    popupSortDescending_->setEnabled(!busy);
+    popupFind_->setEnabled(!searching());
+    return gridPopup_;
+}
+
+void FrmGrid::copySelection(bool withNames)
+{
+    if (copyJob_ || !Adodc1->Recordset().isOpen())
+        return;
+    const CellSelection cells = DataGrid1->selectedCells();
+    if (cells.empty())
+        return;
+    const qint64 rows = cells.rowCount();
+    if (rows > CopyRowLimit) {
+        services_.prompter.message(QString("The selection holds %1 rows, more than the %2 a copy can take. "
+                                           "Export them to a file instead: File, Export, Text File.")
+                                       .arg(rows)
+                                       .arg(CopyRowLimit),
+                                   MessageIcon::Exclamation);
+        return;
+    }
+    auto clone = std::make_shared<Recordset>(Adodc1->Recordset().clone());
+    auto text = std::make_shared<QString>();
+    const RegionalSettings regional = RegionalSettings::system();
+    auto* job = new Job(
+        [clone, cells, withNames, text, regional](Job::Control& control) {
+            *text = copiedText(*clone, cells, withNames, regional, control.stopToken());
+        },
+        this);
+    copyJob_ = job;
+    // Other rows: what was chosen is gone.
+    connect(Adodc1, &Adodc::recordsetAboutToChange, job, [job] { job->stop(); });
+    connect(job, &Job::finished, this, [this, job, text, rows](Outcome outcome, const QString& error) {
+        job->deleteLater();
+        copyJob_ = nullptr;
+        unsetCursor();
+        if (outcome == Outcome::Failed) {
+            services_.prompter.message(error, MessageIcon::Exclamation);
+            return;
+        }
+        if (outcome == Outcome::Stopped) {
+            if (mainWindow_)
+                mainWindow_->statusBar()->showMessage("The copy was stopped; the clipboard is as it was.", 5000);
+            return;
+        }
+        QGuiApplication::clipboard()->setText(*text);
+        if (mainWindow_)
+            mainWindow_->statusBar()->showMessage(QString("Copied %1 rows").arg(rows), 5000);
+    });
+    setCursor(Qt::BusyCursor);
+    job->start();
+    mainWindow_->track(job, "Copying");
+}
+
+void FrmGrid::filterByValue(qint64 row, int col)
+{
+    fq::Recordset& rs = Adodc1->Recordset();
+    Value value;
+    try {
+        value = rs.valueAt(row, col);
+    } catch (const std::exception& e) {
+        services_.prompter.message(describe(e), MessageIcon::Exclamation);
+        return;
+    }
+    Adodc1->setFilter(col, value);
+}
+
+void FrmGrid::clearFilter() { Adodc1->clearFilter(); }
 
 void FrmGrid::reportFetchFailure(const QString& error)
 {

@@ -40,6 +40,26 @@ public:
     // first click, then toggling. Before every row has arrived the sort is
     // made when the fetch ends.
     void DataGrid1_HeadClick(int col);
+    // Sorts by the field of column col, ascending or descending, as the
+    // heading's clicks do; the next click on that heading goes on from it.
+    void sortByColumn(int col, bool ascending);
+
+    // The grid's own commands, beside the menus. Copy: the chosen cells as
+    // tab-separated text (copiedText) on the clipboard, read from a clone in
+    // the background; withNames puts the field names first. More rows than
+    // CopyRowLimit are refused with a message.
+    void copySelection(bool withNames);
+    bool copying() const { return copyJob_ != nullptr; }
+    // Filter by this value: only the rows whose field of column col holds
+    // the value of recordset row row; Clear filter: every row again.
+    void filterByValue(qint64 row, int col);
+    void clearFilter();
+    // The popup menu for the cell at the point of the grid's viewport, its
+    // items set for that cell (which becomes current, and chosen if it was
+    // not); the right-click shows it.
+    QMenu* gridPopupAt(const QPoint& at);
+    QMenu* gridPopup() const { return gridPopup_; }
+
     // Format commands.
     void MnuFonts_Click();
     void MnuApperance_Click();
@@ -145,6 +165,20 @@ private:
     // nothing written; a failure raises, nothing written.
     bool writeAfterPreview(const GeneratorKind& kind, const Recordset& clone, const QString& target);
     void showFoundRecordWhenItArrives();
+    void buildGridPopup();
+
+    QMenu* gridPopup_ = nullptr;
+    QAction* popupCopy_ = nullptr;
+    QAction* popupCopyWithNames_ = nullptr;
+    QAction* popupFilter_ = nullptr;
+    QAction* popupClearFilter_ = nullptr;
+    QAction* popupSortAscending_ = nullptr;
+    QAction* popupSortDescending_ = nullptr;
+    QAction* popupFind_ = nullptr;
+    // The cell the popup was opened on: recordset row and column.
+    qint64 popupRow_ = -1;
+    int popupColumn_ = -1;
+    QPointer<Job> copyJob_;
 
     Services services_;
     MDIForm1* mainWindow_;

@@ -47,6 +47,22 @@ const GeneratorKind& generatorKind(const QString& name)
     return *kind;
 }
 
+// Opens what was written in the desktop's program for it. The opener's end
+// is heard later, the window perhaps closed by then; a failure is said, and
+// logged under routine when one is given.
+void openInDesktop(const Services& services, const QString& path, const QString& routine = {})
+{
+    Prompter* prompter = &services.prompter;
+    services.starter.openFile(path, [prompter, path, routine](bool opened) {
+        if (opened)
+            return;
+        const QString error = "No program could be started to open " + path;
+        if (!routine.isEmpty())
+            LogError("FrmGrid", routine, error);
+        prompter->message(error, MessageIcon::Critical);
+    });
+}
+
 } // namespace
 
 void FrmGrid::MnuASPBlankForm_Click()
@@ -95,8 +111,7 @@ void FrmGrid::runFileCommand(const QString& generatorName, const SaveSettings& s
         if (!writeAfterPreview(kind, clone, path))
             return;
         services_.prompter.message("Exported as " + path, MessageIcon::Information);
-        if (!services_.starter.openFile(path))
-            throw Error("No program could be started to open " + path);
+        openInDesktop(services_, path, kind.routineName);
     } catch (const std::exception& e) {
         unsetCursor();
         LogError("FrmGrid", kind.routineName, describe(e));
@@ -211,8 +226,7 @@ void FrmGrid::MnuExportTextFile_Click()
             return;
         }
         services_.prompter.message("Exported as " + path);
-        if (!services_.starter.openFile(path))
-            services_.prompter.message("No program could be started to open " + path, MessageIcon::Critical);
+        openInDesktop(services_, path);
     });
     showProgress(0);
     job->start();

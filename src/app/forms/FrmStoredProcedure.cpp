@@ -9,6 +9,7 @@
 #include "common/Job.h"
 #include "script/ScriptRunner.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -69,6 +70,8 @@ FrmStoredProcedure::FrmStoredProcedure(const Services& services, FrmGrid* grid)
     placeInTwips(cmdBrowse, "cmdBrowse", 5760, 240, 255, 255);
     Label2 = new QLabel("Results", this);
     placeInTwips(Label2, "Label2", 120, 600, 1215, 255);
+    chkStatementsEndWithSemicolon = new QCheckBox("Statements end with ;", this);
+    placeInTwips(chkStatementsEndWithSemicolon, "chkStatementsEndWithSemicolon", 3480, 570, 2535, 255);
     TxtResult = new QPlainTextEdit(this);
     placeInTwips(TxtResult, "TxtResult", 120, 840, 5895, 3735);
     TxtResult->setReadOnly(true);
@@ -230,6 +233,7 @@ void FrmStoredProcedure::cmdExecute_Click()
         return;
     running_ = true;
     cmdExecute->setEnabled(false);
+    chkStatementsEndWithSemicolon->setEnabled(false);
     TxtResult->clear();
     lblProgress->clear();
     setCursor(Qt::BusyCursor);
@@ -237,10 +241,13 @@ void FrmStoredProcedure::cmdExecute_Click()
     run_->batchLimit = std::max<qsizetype>(1, resultBatchLimit);
     const QString path = TxtStoredProcedureFile->text();
     const QString connectionString = FormGrid ? FormGrid->Adodc1->ConnectionString() : QString();
-    auto* job = new Job([state = run_, path, connectionString, window = this](Job::Control& control) {
-        RunHost host(state, control, window);
-        runScript(path, connectionString, host);
-    }, this);
+    const ScriptSplit split = chkStatementsEndWithSemicolon->isChecked() ? ScriptSplit::Statements : ScriptSplit::Lines;
+    auto* job = new Job(
+        [state = run_, path, connectionString, split, window = this](Job::Control& control) {
+            RunHost host(state, control, window);
+            runScript(path, connectionString, host, split);
+        },
+        this);
     job_ = job;
     connect(job, &Job::finished, this, [this, job] {
         job->deleteLater();
@@ -267,6 +274,7 @@ void FrmStoredProcedure::endRun()
     unsetCursor();
     running_ = false;
     cmdExecute->setEnabled(true);
+    chkStatementsEndWithSemicolon->setEnabled(true);
     emit runEnded();
     if (accomplished)
         services_.prompter.message("Accomplished", MessageIcon::Information);

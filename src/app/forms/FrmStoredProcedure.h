@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -20,7 +21,8 @@ namespace fq {
 class Adodc;
 class FrmGrid;
 
-// The script runner: runs a file of SQL statements, one a line, against the
+// The script runner: runs a file of SQL statements, one a line (or each
+// ended by a ";", when chkStatementsEndWithSemicolon is on), against the
 // grid window's data source, and reports each line and a summary in TxtResult.
 // The run goes on a thread of its own; query lines go to the grid window,
 // whose rows the run waits for before the next line. Cancel stops a run
@@ -54,6 +56,9 @@ public:
     QLineEdit* TxtStoredProcedureFile;
     QPushButton* cmdBrowse;
     QLabel* Label2;
+    // Off: one statement a line. On: each statement ends with a ";" and
+    // may span lines (ScriptSplit::Statements).
+    QCheckBox* chkStatementsEndWithSemicolon;
     QPlainTextEdit* TxtResult;
     QPushButton* cmdExecute;
     QPushButton* cmdCancel;

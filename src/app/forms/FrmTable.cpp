@@ -38,6 +38,11 @@ FrmTable::FrmTable(const Services& services, MDIForm1* mainWindow, QWidget* pare
     lblNoTables->setObjectName("lblNoTables");
     lblNoTables->setWordWrap(true);
     lblNoTables->hide();
+    cmdEmptyGrid = new QPushButton("Open an &Empty Grid", this);
+    cmdEmptyGrid->setObjectName("cmdEmptyGrid");
+    cmdEmptyGrid->setToolTip("A grid window on this database without rows: its SQL windows can create a table.");
+    cmdEmptyGrid->setAutoDefault(true);
+    cmdEmptyGrid->hide();
     cmdOpen = new QPushButton("&Open", this);
     cmdOpen->setObjectName("cmdOpen");
     cmdCancel = new QPushButton("&Cancel", this);
@@ -52,9 +57,11 @@ FrmTable::FrmTable(const Services& services, MDIForm1* mainWindow, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ListTable, 1);
     layout->addWidget(lblNoTables);
+    layout->addWidget(cmdEmptyGrid);
     layout->addLayout(buttons);
 
     connect(cmdOpen, &QPushButton::clicked, this, &FrmTable::cmdOpen_Click);
+    connect(cmdEmptyGrid, &QPushButton::clicked, this, &FrmTable::cmdEmptyGrid_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // A double-click on a name opens it, as in any list of things to open.
     connect(ListTable, &QListWidget::itemDoubleClicked, this, [this] { cmdOpen_Click(); });
@@ -112,6 +119,7 @@ void FrmTable::Form_Load()
 {
     ListTable->clear();
     lblNoTables->hide();
+    cmdEmptyGrid->hide();
     connection_.reset();
     auto result = std::make_shared<std::pair<std::shared_ptr<Connection>, QStringList>>();
     const QString connectionString = ConnectionString;
@@ -143,6 +151,10 @@ void FrmTable::Form_Load()
         if (ListTable->count() > 0)
             ListTable->setCurrentRow(0);
         lblNoTables->setVisible(ListTable->count() == 0);
+        cmdEmptyGrid->setVisible(ListTable->count() == 0);
+        // Enter then takes the one way on.
+        if (ListTable->count() == 0)
+            cmdEmptyGrid->setFocus();
         emit listed(Outcome::Done, {});
     });
     job->start();
@@ -212,6 +224,20 @@ void FrmTable::cmdOpen_Click()
     job->start();
     if (mainWindow_)
         mainWindow_->track(job, "Opening " + table);
+}
+
+void FrmTable::cmdEmptyGrid_Click()
+{
+    if (busy())
+        return;
+    if (!FormGrid)
+        FormGrid = new FrmGrid(services_, mainWindow_);
+    // No record source to run: the grid shows no rows until a statement gives it some.
+    FormGrid->Adodc1->setConnectionString(ConnectionString);
+    FormGrid->Adodc1->setCommandType(Adodc::adCmdText);
+    FormGrid->Adodc1->setCaption("0 records");
+    FormGrid->showInWorkspace();
+    done(QDialog::Accepted);
 }
 
 void FrmTable::reject()

@@ -43,12 +43,17 @@ public:
     // there the picker closes; a failure is reported once and the picker
     // stays, for another choice.
     void cmdOpen_Click();
+    // A database without tables: shows FormGrid on the connection with no
+    // rows, so its SQL windows can create the first table; closes the picker.
+    void cmdEmptyGrid_Click();
     // Whether a listing or an opening runs.
     bool busy() const;
 
     QListWidget* ListTable;
     // Shown instead of an empty list's silence when the database has no tables.
     QLabel* lblNoTables;
+    // Offered beside lblNoTables.
+    QPushButton* cmdEmptyGrid;
     QPushButton* cmdOpen;
     QPushButton* cmdCancel;
 

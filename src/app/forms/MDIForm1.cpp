@@ -138,9 +138,7 @@ MDIForm1::MDIForm1(const Services& services, QWidget* parent)
 
 void MDIForm1::addWindowKeys()
 {
-    // The grid window's menus carry no access keys (their captions are
-    // fixed), so F10 is the keyboard's way into the bar. Ctrl+F4 is the
-    // window frame's own Close: a second one would make the key ambiguous.
+    // F10 opens the bar, as the menus' access keys do.
     const auto addKey = [this](const char* name, const QKeySequence& key, auto handler) {
         auto* action = new QAction(this);
         action->setObjectName(name);
@@ -154,6 +152,10 @@ void MDIForm1::addWindowKeys()
             menuBar()->setActiveAction(menus.first());
     });
     addKey("nextWindowKey", QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { mdiArea_->activateNextSubWindow(); });
+    // The window frame's own Close has the desktop's keys, Ctrl+F4 only on
+    // some (not X11's, GNOME's or KDE's); the key is here for every desktop,
+    // and showGridWindow takes it off the frame's Close, so it is never ambiguous.
+    addKey("closeWindowKey", QKeySequence(Qt::CTRL | Qt::Key_F4), [this] { mdiArea_->closeActiveSubWindow(); });
 }
 
 void MDIForm1::track(Job* job, const QString& what, const QString& unit)
@@ -167,7 +169,9 @@ void MDIForm1::track(Job* job, const QString& what, const QString& unit)
             updateJobPanel();
         });
     }
-    // After the job's own handlers, which may start the next piece of work.
+    // Before the job's own handlers, whose questions would show beside the
+    // work as if it still ran; and after them, as they may start the next piece.
+    connect(job, &Job::ended, this, &MDIForm1::updateJobPanel);
     connect(job, &Job::finished, this, [this] { QTimer::singleShot(0, this, &MDIForm1::updateJobPanel); });
     connect(job, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &MDIForm1::updateJobPanel); });
     updateJobPanel();
@@ -457,6 +461,12 @@ void MDIForm1::showGridWindow(FrmGrid* grid)
         QMdiSubWindow* sub = mdiArea_->addSubWindow(grid);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(programIcon());
+        // Ctrl+F4 is the main window's (addWindowKeys); the frame's Close keeps the desktop's other keys.
+        for (QAction* action : sub->systemMenu()->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0)
+                action->setShortcuts(keys);
+        }
         // A caption is drawn on one line: a record source typed over several
         // lines would be drawn shifted and clipped. The grid window's own
         // title keeps the text as it is.

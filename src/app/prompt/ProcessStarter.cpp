@@ -1,9 +1,7 @@
 #include "app/prompt/ProcessStarter.h"
 
-#include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace fq {
 
@@ -14,14 +12,24 @@ bool DesktopStarter::hasUrlOpener() const
 
 void DesktopStarter::openUrl(const QString& address, std::function<void(bool opened)> done)
 {
-    // Not detached: only a child's exit code tells whether the page opened.
-    // It has no parent, so one still running when the program ends is left
-    // to finish, and the browser it waits for is not disturbed.
+    runOpener(address, std::move(done));
+}
+
+void DesktopStarter::openFile(const QString& path, std::function<void(bool opened)> done)
+{
+    runOpener(path, std::move(done));
+}
+
+void DesktopStarter::runOpener(const QString& argument, std::function<void(bool opened)> done)
+{
+    // Not detached: only a child's exit code tells whether the page or file
+    // opened. It has no parent, so one still running when the program ends
+    // is left to finish, and the program it waits for is not disturbed.
     auto* opener = new QProcess;
     opener->setProgram(QStandardPaths::findExecutable(urlOpener_));
-    // The address goes to the opener as one argument, blanks and all.
-    opener->setArguments({address});
-    // The browser inherits these; a pipe that closes with the opener could end it.
+    // The address or path goes to the opener as one argument, blanks and all.
+    opener->setArguments({argument});
+    // The browser or editor inherits these; a pipe that closes with the opener could end it.
     opener->setStandardInputFile(QProcess::nullDevice());
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
@@ -38,11 +46,6 @@ void DesktopStarter::openUrl(const QString& address, std::function<void(bool ope
                          opener->deleteLater();
                      });
     opener->start();
-}
-
-bool DesktopStarter::openFile(const QString& path)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 QString DesktopStarter::findProgram(const QString& name) const

@@ -24,6 +24,14 @@ namespace {
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
+// A text's lines as a box draws them: CR LF, CR and LF each end one line.
+QString withLineFeeds(QString text)
+{
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    return text;
+}
+
 // Every dialog asked through here fits the screen, whatever it has to show.
 int showModal(QDialog& box)
 {
@@ -153,9 +161,9 @@ MessageAnswer QtPrompter::message(const QString& text, MessageIcon icon, Message
 {
     QMessageBox box(dialogParent());
     box.setWindowTitle(titleOrDefault(title));
-    box.setText(QString(text).replace(QChar(13), QChar(10)));
+    box.setText(withLineFeeds(text));
     if (!detail.isEmpty())
-        box.setInformativeText(detail);
+        box.setInformativeText(withLineFeeds(detail));
     switch (icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -183,7 +191,7 @@ QString QtPrompter::input(const QString& prompt, const QString& title, const QSt
 {
     QInputDialog box(dialogParent());
     box.setWindowTitle(titleOrDefault(title));
-    box.setLabelText(prompt);
+    box.setLabelText(withLineFeeds(prompt));
     box.setTextValue(defaultText);
     box.resize(qMax(box.width(), 480), box.height());
     return showModal(box) == QDialog::Accepted ? box.textValue() : QString();

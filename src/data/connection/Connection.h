@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "data/rows/Recordset.h"
+#include "sql/Statements.h"
 
 #include <QString>
 
@@ -58,6 +59,16 @@ public:
 
     // The complete connection string of the open connection.
     virtual QString connectionString() const = 0;
+
+    // Which database this is, as ODBC's SQL_DBMS_NAME names it ("SQLite",
+    // "PostgreSQL", "MariaDB", "ACCESS", ...): how it reads a statement.
+    virtual QString dbmsName() const = 0;
+
+    // How the database reads a statement now, its session's settings
+    // included, as its own guards read it (PostgreSQL's
+    // standard_conforming_strings, MariaDB's sql_mode); for a database
+    // without a reading of its own, sqlReadingFor(dbmsName()).
+    virtual SqlReading sqlReading() = 0;
 
     // Runs a statement; returns the records it affected (-1 when unknown).
     virtual qint64 execute(const QString& statement) = 0;

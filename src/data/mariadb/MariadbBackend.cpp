@@ -40,6 +40,13 @@ public:
     }
 
     QString connectionString() const override { return connectionString_; }
+    QString dbmsName() const override { return "MariaDB"; }
+    SqlReading sqlReading() override
+    {
+        auto session = live();
+        auto lock = session->acquire();
+        return sessionReading(*session);
+    }
 
     qint64 execute(const QString& statement) override
     {

@@ -112,9 +112,18 @@ public:
     OdbcConnection(QString completeString, std::shared_ptr<OdbcHandles> handles, QString namesAs)
         : connectionString_(std::move(completeString)), handles_(std::move(handles)), namesAs_(std::move(namesAs))
     {
+        // Asked once, while nothing runs: the answer never changes.
+        dbmsName_ = namesAs_.isEmpty() ? infoText(handles_->dbc, SQL_DBMS_NAME) : namesAs_;
     }
 
     QString connectionString() const override { return connectionString_; }
+    QString dbmsName() const override { return dbmsName_; }
+    SqlReading sqlReading() override
+    {
+        auto handles = live();
+        std::lock_guard lock(handles->busy);
+        return sessionReading(handles).value_or(sqlReadingFor(dbmsName_));
+    }
 
     void cancel() override
     {
@@ -427,6 +436,7 @@ private:
     mutable std::mutex handlesMutex_;
     std::shared_ptr<OdbcHandles> handles_;
     QString namesAs_;
+    QString dbmsName_;
     std::optional<IdentifierRules> rules_;
 };
 

@@ -8,8 +8,11 @@
 #include "data/rows/RowFormat.h"
 #include "data/rows/RowOrder.h"
 #include "data/rows/RowStore.h"
+#include "data/rows/SortWork.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <mutex>
 
 namespace fq {
@@ -38,6 +41,28 @@ PlainSortKey plainSortKey(const CellView& cell, int type)
     }
     return fq::plainSortKey(cellValue(cell), type);
 }
+
+// Whether a stored cell holds the value a filter keeps: a null only a null,
+// numbers as numbers (an integer and a real of the same value are equal),
+// text and blobs byte for byte.
+bool sameCell(const CellView& cell, const CellView& wanted)
+{
+    const auto number = [](const CellView& c) { return c.tag == RowWriter::Integer || c.tag == RowWriter::Real; };
+    if (number(cell) && number(wanted)) {
+        if (cell.tag == RowWriter::Integer && wanted.tag == RowWriter::Integer)
+            return cell.integer == wanted.integer;
+        const auto real = [](const CellView& c) {
+            return c.tag == RowWriter::Integer ? static_cast<double>(c.integer) : c.real;
+        };
+        return real(cell) == real(wanted);
+    }
+    return cell.tag == wanted.tag && cell.bytes == wanted.bytes;
+}
+
+// A filter's pass reads this many consecutive rows at a time, a whole number
+// of mark words, so that no two threads set bits in the same word.
+constexpr qint64 FilterBlockRows = 16384;
+static_assert(FilterBlockRows % 64 == 0);
 
 const char* const NoCurrentRecord =
     "Either BOF or EOF is True, or the current record has been deleted. "
@@ -96,6 +121,16 @@ void setRecordsetLimits(const RecordsetLimits& limits)
     limitsInForce() = limits;
 }
 
+struct Recordset::Filter {
+    int ordinal = -1;
+    Value value;
+    // A bit a row of the fetched order, set where the row is kept.
+    std::vector<quint64> marks;
+    qint64 matches = 0;
+
+    bool marked(qint64 row) const { return (marks[static_cast<std::size_t>(row / 64)] >> (row % 64)) & 1; }
+};
+
 Recordset::Recordset() = default;
 
 Recordset::Recordset(std::vector<Field> fields, std::vector<std::vector<Value>> rows, QString source)
@@ -116,6 +151,8 @@ void Recordset::close()
 {
     store_.reset();
     order_.reset();
+    sorted_.reset();
+    filter_.reset();
     position_ = 0;
 }
 
@@ -164,7 +201,7 @@ QString Recordset::source() const
 qint64 Recordset::recordCount() const
 {
     waitForFetch();
-    return store_->count();
+    return filter_ ? order_->size() : store_->count();
 }
 
 qint64 Recordset::rowsFetched() const
@@ -209,13 +246,19 @@ bool Recordset::fetchStopped() const
     return store_->fetchStopped();
 }
 
+qint64 Recordset::rowsUpTo(qint64 row) const
+{
+    // A filter waited for every row.
+    return filter_ ? order_->size() : store_->waitForRow(row);
+}
+
 // Rows known to exist at position_ or beyond; waits only as far as needed.
-qint64 Recordset::availableRows() const { return store_->waitForRow(position_); }
+qint64 Recordset::availableRows() const { return rowsUpTo(position_); }
 
 bool Recordset::bof() const
 {
     requireOpen();
-    return position_ < 0 || store_->waitForRow(0) == 0;
+    return position_ < 0 || rowsUpTo(0) == 0;
 }
 
 bool Recordset::eof() const
@@ -240,7 +283,7 @@ void Recordset::moveLast()
 {
     requireOpen();
     waitForFetch();
-    position_ = std::max<qint64>(store_->count() - 1, 0);
+    position_ = std::max<qint64>(rowsUpTo(0) - 1, 0);
 }
 
 void Recordset::moveNext()
@@ -270,7 +313,7 @@ qint64 Recordset::absolutePosition() const
 void Recordset::setAbsolutePosition(qint64 position)
 {
     requireOpen();
-    if (position < 1 || store_->waitForRow(position - 1) < position)
+    if (position < 1 || rowsUpTo(position - 1) < position)
         throw Error("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.");
     position_ = position - 1;
 }
@@ -312,7 +355,7 @@ Value Recordset::valueAt(qint64 row, int ordinal) const
 {
     requireOpen();
     field(ordinal);
-    if (row < 0 || store_->waitForRow(row) <= row)
+    if (row < 0 || rowsUpTo(row) <= row)
         throw Error(NoCurrentRecord);
     return store_->cell(orderedRow(row), ordinal);
 }
@@ -323,7 +366,7 @@ void Recordset::forEachRecord(const std::function<void(const std::vector<CellVie
     std::vector<CellView> cells;
     qint64 row = std::max<qint64>(position_, 0);
     for (;;) {
-        const qint64 available = store_->waitForRow(row);
+        const qint64 available = rowsUpTo(row);
         if (row >= available)
             break;
         if (!order_) {
@@ -400,7 +443,10 @@ void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_
 {
     requireOpen();
     if (criterion.trimmed().isEmpty()) {
+        sorted_.reset();
         order_.reset();
+        if (filter_)
+            presentFiltered({});
         sortCriterion_.clear();
         position_ = 0;
         return;
@@ -433,7 +479,18 @@ void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_
         column.descending, sortLimits);
     if (!order)
         return;  // stopped: the order stays as it was
-    order_ = std::move(order);
+    const std::shared_ptr<const RowOrder> sortedBefore = sorted_;
+    const std::shared_ptr<const RowOrder> presentedBefore = order_;
+    sorted_ = std::move(order);
+    order_ = sorted_;
+    if (filter_) {
+        presentFiltered(sortLimits.stop);
+        if (!order_) {
+            sorted_ = sortedBefore; // stopped while filtering the new order
+            order_ = presentedBefore;
+            return;
+        }
+    }
     sortCriterion_ = criterion;
     position_ = 0;
 }
@@ -475,9 +532,119 @@ void Recordset::takeOrderOf(const Recordset& sorted)
     if (sorted.store_ != store_)
         throw Error("The sorted cursor is not over these rows.");
     order_ = sorted.order_;
+    sorted_ = sorted.sorted_;
+    filter_ = sorted.filter_;
     sortCriterion_ = sorted.sortCriterion_;
     position_ = 0;
 }
+
+void Recordset::presentFiltered(const std::stop_token& stop)
+{
+    const Filter& filter = *filter_;
+    const qint64 n = store_->count();
+    const RecordsetLimits limits = recordsetLimits();
+    SortLimits orderLimits;
+    orderLimits.memoryBudget = limits.memoryBudget;
+    orderLimits.folder = limits.spillFolder;
+    RowOrderWriter writer(filter.matches, orderLimits);
+    order_.reset();
+    constexpr qint64 WordsBetweenStopChecks = 1024;
+    if (!sorted_) {
+        for (std::size_t w = 0; w < filter.marks.size(); ++w) {
+            if (w % WordsBetweenStopChecks == 0 && stop.stop_requested())
+                return;
+            for (quint64 bits = filter.marks[w]; bits != 0; bits &= bits - 1)
+                writer.append(static_cast<qint64>(w) * 64 + std::countr_zero(bits));
+        }
+    } else {
+        // The sorted order is read a window at a time: it may be in a spill file.
+        constexpr qint64 Block = 65536;
+        std::vector<qint64> rows(static_cast<std::size_t>(std::min(Block, n)));
+        for (qint64 first = 0; first < n; first += Block) {
+            if (stop.stop_requested())
+                return;
+            const qint64 count = std::min(Block, n - first);
+            sorted_->rowsAt(first, count, rows.data());
+            for (qint64 i = 0; i < count; ++i) {
+                const qint64 row = rows[static_cast<std::size_t>(i)];
+                if (filter.marked(row))
+                    writer.append(row);
+            }
+        }
+    }
+    order_ = writer.finish();
+}
+
+void Recordset::filter(int ordinal, const Value& value, std::stop_token stop)
+{
+    requireOpen();
+    field(ordinal);
+    if (!waitForAllRows(stop))
+        return;
+    const qint64 n = store_->count();
+    auto filter = std::make_shared<Filter>();
+    filter->ordinal = ordinal;
+    filter->value = value;
+    filter->marks.assign(static_cast<std::size_t>((n + 63) / 64), 0);
+    std::string packed;
+    RowWriter(packed).value(value);
+    const CellView wanted = viewCell(packed.data(), packed.data() + packed.size(), 0);
+
+    // Blocks are handed out in turn, so a thread that meets spilled rows
+    // does not hold up the others.
+    const qint64 blocks = (n + FilterBlockRows - 1) / FilterBlockRows;
+    std::atomic<qint64> nextBlock{0};
+    std::atomic<qint64> matches{0};
+    std::atomic<bool> stopped{false};
+    const qint64 threads = std::clamp<qint64>(n / sorting::FewestRowsAThread, 1, sorting::sortThreads());
+    sorting::onThreads(threads, [&](qint64) {
+        std::vector<CellView> cells(static_cast<std::size_t>(FilterBlockRows));
+        qint64 found = 0;
+        for (qint64 block = nextBlock++; block < blocks; block = nextBlock++) {
+            if (stop.stop_requested()) {
+                stopped = true;
+                break;
+            }
+            const qint64 first = block * FilterBlockRows;
+            const qint64 count = std::min(FilterBlockRows, n - first);
+            store_->columnCells(first, count, ordinal, cells.data());
+            for (qint64 i = 0; i < count; ++i) {
+                if (sameCell(cells[static_cast<std::size_t>(i)], wanted)) {
+                    const qint64 row = first + i;
+                    filter->marks[static_cast<std::size_t>(row / 64)] |= quint64(1) << (row % 64);
+                    ++found;
+                }
+            }
+        }
+        matches += found;
+    });
+    if (stopped)
+        return;
+    filter->matches = matches;
+
+    const std::shared_ptr<const Filter> filterBefore = filter_;
+    const std::shared_ptr<const RowOrder> presentedBefore = order_;
+    filter_ = std::move(filter);
+    presentFiltered(stop);
+    if (!order_) {
+        filter_ = filterBefore;
+        order_ = presentedBefore;
+        return;
+    }
+    position_ = 0;
+}
+
+void Recordset::clearFilter()
+{
+    requireOpen();
+    filter_.reset();
+    order_ = sorted_;
+    position_ = 0;
+}
+
+int Recordset::filterField() const { return filter_ ? filter_->ordinal : -1; }
+
+Value Recordset::filterValue() const { return filter_ ? filter_->value : Value(); }
 
 void Recordset::find(const QString& criterionText, qint64 skipRecords, const QLocale& locale,
                      std::stop_token stop)
@@ -518,9 +685,11 @@ qint64 Recordset::findInOrder(const CriterionMatcher& matcher, int ordinal, qint
     if (start >= n)
         return n;
     constexpr qint64 RowsBetweenStopChecks = 4096;
-    std::vector<quint64> marked(static_cast<std::size_t>((n + 63) / 64));
+    // A filtered order holds fewer rows than the store: every stored row is marked.
+    const qint64 stored = store_->count();
+    std::vector<quint64> marked(static_cast<std::size_t>((stored + 63) / 64));
     bool any = false;
-    for (qint64 row = 0; row < n; ++row) {
+    for (qint64 row = 0; row < stored; ++row) {
         if (row % RowsBetweenStopChecks == 0 && stop.stop_requested())
             return n;
         if (matcher.matches(store_->cell(row, ordinal))) {

@@ -142,9 +142,28 @@ public:
                                         std::stop_token stop = {}) const;
     // The value at a row of the fetched order (0-based), whatever the sort.
     Value fetchedValueAt(qint64 row, int ordinal) const;
-    // Takes the order of another cursor over the same rows, sorted elsewhere
-    // (on another thread); the first record becomes current.
+    // Takes the order and filter of another cursor over the same rows,
+    // sorted or filtered elsewhere (on another thread); the first record
+    // becomes current.
     void takeOrderOf(const Recordset& sorted);
+
+    // ADO's Filter for "field = value": from now on the recordset presents
+    // only the rows whose field at ordinal holds value (for a null, the rows
+    // where it is null), in the current order, which a later sort keeps
+    // filtered; RecordCount counts them; the first becomes current. Numbers
+    // compare as numbers, an integer with a real of the same value; text and
+    // blobs byte for byte. Waits for the fetch to end, then makes one pass
+    // over the packed rows, shared out over the cores, without a Value a
+    // row; past the memory budget the filtered order goes to a spill file.
+    // A stop, asked between blocks of rows, ends it early with the rows and
+    // the filter as they were.
+    void filter(int ordinal, const Value& value, std::stop_token stop = {});
+    // Every row again, in the current order; the first record becomes current.
+    void clearFilter();
+    bool filtered() const { return filter_ != nullptr; }
+    // The field the filter tests, and the value it keeps; -1 with no filter.
+    int filterField() const;
+    Value filterValue() const;
 
     // ADO Find: skips skipRecords from the current record, then searches
     // forward for the first row matching criterion; EOF when none does.
@@ -173,8 +192,18 @@ private:
     qint64 findInOrder(const CriterionMatcher& matcher, int ordinal, qint64 start,
                        const std::stop_token& stop) const;
 
+    struct Filter;
+    // The rows presented, known to be there: with a filter the filtered
+    // order's, else those fetched by the time row is there.
+    qint64 rowsUpTo(qint64 row) const;
+    // The order presented: sorted, filtered from sorted_ when filter_ is
+    // set, null for the fetched order.
+    void presentFiltered(const std::stop_token& stop);
+
     std::shared_ptr<RowStore> store_;
-    std::shared_ptr<const RowOrder> order_;  // null: fetched order
+    std::shared_ptr<const RowOrder> order_;  // the order presented; null: fetched order
+    std::shared_ptr<const RowOrder> sorted_; // the sorted order, whatever the filter; null: fetched order
+    std::shared_ptr<const Filter> filter_;   // null: every row
     QString sortCriterion_;
     qint64 position_ = 0;  // 0-based; -1 is BOF, count is EOF
 };

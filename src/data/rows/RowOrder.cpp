@@ -125,4 +125,37 @@ qint64 RowOrder::positionOf(qint64 row) const
     return -1;
 }
 
+RowOrderWriter::RowOrderWriter(qint64 rows, const SortLimits& limits) : rows_(rows), cacheBytes_(limits.memoryBudget)
+{
+    if (rows * RowBytes <= limits.memoryBudget) {
+        buffer_.reserve(static_cast<std::size_t>(rows));
+    } else {
+        file_ = std::make_unique<SpillFile>(limits.folder);
+        buffer_.reserve(static_cast<std::size_t>(BufferRows));
+    }
+}
+
+RowOrderWriter::~RowOrderWriter() = default;
+
+void RowOrderWriter::flush()
+{
+    file_->append(buffer_.data(), static_cast<qint64>(buffer_.size()) * RowBytes);
+    written_ += static_cast<qint64>(buffer_.size());
+    buffer_.clear();
+}
+
+std::shared_ptr<const RowOrder> RowOrderWriter::finish()
+{
+    if (!file_) {
+        if (static_cast<qint64>(buffer_.size()) != rows_)
+            throw Error("The order holds another number of rows than it was made for.");
+        return std::make_shared<const RowOrder>(std::move(buffer_));
+    }
+    if (!buffer_.empty())
+        flush();
+    if (written_ != rows_)
+        throw Error("The order holds another number of rows than it was made for.");
+    return std::shared_ptr<const RowOrder>(new RowOrder(std::move(file_), rows_, cacheBytes_));
+}
+
 } // namespace fq

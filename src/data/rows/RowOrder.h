@@ -57,6 +57,7 @@ public:
 
 private:
     friend std::shared_ptr<const RowOrder> sortRows(qint64, const SortKeysOf&, bool, const SortLimits&);
+    friend class RowOrderWriter;
     struct Spilled;
     // An order spilled to file, size row numbers from its start; its cache
     // maps at most cacheBytes.
@@ -65,6 +66,33 @@ private:
     qint64 size_ = 0;
     std::vector<qint64> rows_;         // when held in memory
     std::unique_ptr<Spilled> spilled_;  // when in a file
+};
+
+// Makes an order a row at a time, for a pass that picks rows (a filter):
+// held in memory when its rows fit the budget, else written to a spill file
+// as they come. The number of rows is known before the first.
+class RowOrderWriter {
+public:
+    RowOrderWriter(qint64 rows, const SortLimits& limits);
+    ~RowOrderWriter();
+    void append(qint64 row)
+    {
+        buffer_.push_back(row);
+        if (file_ && static_cast<qint64>(buffer_.size()) == BufferRows)
+            flush();
+    }
+    // The order of the rows appended; raises when fewer or more came than said.
+    std::shared_ptr<const RowOrder> finish();
+
+private:
+    static constexpr qint64 BufferRows = qint64(1) << 16;
+    void flush();
+
+    qint64 rows_;
+    qint64 written_ = 0;
+    qint64 cacheBytes_;
+    std::vector<qint64> buffer_;
+    std::unique_ptr<SpillFile> file_;
 };
 
 // Sorts rowCount rows by the keys keysOf gives them, within limits. Stable:

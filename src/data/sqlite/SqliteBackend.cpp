@@ -182,6 +182,8 @@ public:
     }
 
     QString connectionString() const override { return connectionString_; }
+    QString dbmsName() const override { return "SQLite"; }
+    SqlReading sqlReading() override { return sqliteReading(); }
 
     void cancel() override
     {

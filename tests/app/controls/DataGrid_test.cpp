@@ -5,6 +5,9 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QtTest>
@@ -73,6 +76,38 @@ private slots:
             QCOMPARE(shownTip(toolTip), tip);
     }
 
+    // The 10,800-character memo, hovered: its tooltip, cut as above, is
+    // broken into lines that fit the screen, not one line three screens wide.
+    void aLongValuesTooltipFitsTheScreen()
+    {
+        fqtest::PeopleGrid w(ValuesSql);
+        w.main.resize(1000, 800);
+        w.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.main));
+        DataGrid* grid = w.grid->DataGrid1;
+        const QRect cell = grid->visualRect(grid->model()->index(4, 1));
+        const QPoint at(cell.left() + 4, cell.center().y());
+        QVERIFY(grid->viewport()->rect().contains(at));
+        QHelpEvent hover(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &hover);
+        QLabel* tip = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->inherits("QTipLabel") && widget->isVisible())
+                    tip = qobject_cast<QLabel*>(widget);
+            }
+            return tip != nullptr;
+        }());
+        const QRect available = tip->screen()->availableGeometry();
+        QVERIFY2(tip->width() <= available.width(),
+                 qPrintable(QString("%1 px wide on a screen of %2").arg(tip->width()).arg(available.width())));
+        QVERIFY2(available.contains(tip->geometry()), "the tooltip runs off the screen");
+        QString text = shownTip(tip->text());
+        QVERIFY(text.count('\n') > 0);
+        QCOMPARE(text.remove('\n'), QString(500, 'x') + QChar(0x2026));
+        tip->hide();
+    }
+
     void numbersShowTheTextTheExportWrites()
     {
         // The fewest digits that read back, where 15 digits gave 0.3 and 12345678901234.6.
@@ -94,6 +129,16 @@ private slots:
                  QString("-92233720368547758,08"));
         QCOMPARE(RecordsetModel::displayText(QString("3.5"), adDouble, german), QString("3.5"));
         QCOMPARE(RecordsetModel::displayText(QString("1234.50"), adVarWChar, german), QString("1234.50"));
+    }
+
+    void booleansShowAsTheExportWritesThem()
+    {
+        fqtest::PeopleGrid w("create table people (id integer, active boolean);"
+                             "insert into people values (1, 1), (2, 0), (3, null);");
+        QAbstractItemModel* model = w.grid->DataGrid1->model();
+        QCOMPARE(model->index(0, 1).data().toString(), QString("True"));
+        QCOMPARE(model->index(1, 1).data().toString(), QString("False"));
+        QCOMPARE(model->index(2, 1).data().toString(), QString("NULL"));
     }
 
     void columnsFitAWideValueFarDownAndTheHeadingWithItsArrow()

@@ -584,6 +584,62 @@ private slots:
         QVERIFY(f.s.prompter.messages().isEmpty());
     }
 
+    // Far down a large table the grid shows the found row in a window of
+    // its rows moved there; the current column goes with it.
+    void findKeepsTheColumnSearchedFarDownATable()
+    {
+        PeopleGrid f(BigPeopleSql);
+        f.main.show();
+        f.grid->DataGrid1->recordsetModel()->setWindowRows(1000);
+        f.selectCell(0, 1);
+        f.s.prompter.answerInput("row 150000");
+        f.grid->MnuFind_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(f.position(), 150000, 30000);
+        QTRY_COMPARE(f.grid->DataGrid1->currentRow(), qint64(149999));
+        QCOMPARE(f.grid->DataGrid1->Col(), 1);
+        QCOMPARE(f.grid->DataGrid1->currentIndex().column(), 1);
+        QCOMPARE(f.grid->DataGrid1->currentIndex().data().toString(), QString("row 150000"));
+        f.s.prompter.answerInput({});
+        f.grid->MnuFind_Click();
+        QCOMPARE(f.s.prompter.asked().back().text, QString("Find in label"));
+        QVERIFY(f.s.prompter.messages().isEmpty());
+    }
+
+    // The box that tells how a search ended shows after the status bar has
+    // let go of it: no "Searching for ..." and Stop beside the answer.
+    void aSearchsResultShowsOnceTheStatusBarHasLetGoOfIt()
+    {
+        struct Watching : ScriptedPrompter {
+            QLabel* label = nullptr;
+            QPushButton* stop = nullptr;
+            QStringList seen;
+            MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons, const QString& title,
+                                  const QString& detail) override
+            {
+                seen << text + (label->isVisible() ? " beside " + label->text() : QString())
+                        + (stop->isVisible() ? " with Stop" : QString());
+                return ScriptedPrompter::message(text, icon, buttons, title, detail);
+            }
+        } prompter;
+        RecordingStarter starter;
+        const Services services{prompter, starter};
+        QTemporaryDir dir;
+        const QString path = dir.filePath("people.db");
+        QVERIFY(fqtest::makeDatabase(path, fqtest::PeopleSql));
+        MDIForm1 main(services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        FrmGrid* grid = fqtest::openGrid(main, services, "Provider=SQLite;Data Source=" + path, "people");
+        QTRY_VERIFY(grid->Adodc1->fetchEnded());
+        prompter.label = main.jobLabel();
+        prompter.stop = main.stopButton();
+        grid->DataGrid1->setCurrentIndex(grid->DataGrid1->model()->index(0, 1));
+        prompter.answerInput("Nobody");
+        prompter.answerMessage(MessageAnswer::Ok);
+        grid->MnuFind_Click();
+        QTRY_COMPARE(prompter.seen, QStringList{"Record not found"});
+    }
+
     void aFailedSearchLeavesTheGridOnItsRecord()
     {
         PeopleGrid f;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -40,11 +41,24 @@ QString cell(FrmGrid* grid, int row, int col)
     return grid->DataGrid1->model()->index(row, col).data().toString();
 }
 
+// A caption as drawn: an access key's "&" shows only as the underline.
+QString shown(const QString& caption)
+{
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
+// The captions as drawn, each with its shortcut and its submenu's captions.
 QStringList captions(const QMenu* menu)
 {
     QStringList texts;
     for (const QAction* action : menu->actions()) {
-        QString text = action->isSeparator() ? QString("-") : action->text();
+        QString text = action->isSeparator() ? QString("-") : shown(action->text());
         if (!action->shortcut().isEmpty())
             text += "\t" + action->shortcut().toString();
         if (action->menu())
@@ -68,22 +82,21 @@ private slots:
         FrmGrid grid(s.services, &main);
         QStringList bar;
         for (const QMenu* menu : grid.menus())
-            bar << menu->title();
+            bar << shown(menu->title());
         QCOMPARE(bar, QStringList({"File", "Edit", "Format", "Windows", "Help"}));
         QCOMPARE(captions(grid.MnuFile),
                  QStringList({"Open ODBC", "Enter Connection String", "Export > Text File",
                               "Code Gen > ASP > Blank Form, Edit Form, Spread Sheet, Web Report, "
-                              "Visual Basic 6 Form > Edit Form, Lookup Form, -, &Built-in Templates, "
-                              "&Template Folder...",
-                              "&Recent Connections > ", "&Compact Database", "-", "Exit"}));
+                              "Visual Basic 6 Form > Edit Form, Lookup Form, -, Built-in Templates, "
+                              "Template Folder...",
+                              "Recent Connections > ", "Compact Database", "-", "Exit"}));
         // The main window's own command, out of reach in its hidden Tools menu.
         QVERIFY(grid.MnuFile->actions().contains(main.MnuCompactDatabase));
         QVERIFY(grid.MnuFile->actions().contains(main.MnuRecentConnections->menuAction()));
         QCOMPARE(captions(grid.MnuEdit),
-                 QStringList({"&Find\tCtrl+F", "Find &Next\tCtrl+N",
-                              "SQL > &Single Statement\tCtrl+S, Stored &Procedures\tCtrl+P",
-                              "&Table\tCtrl+T"}));
-        QCOMPARE(captions(grid.MnuFormat), QStringList({"&Fonts", "&Apperance"}));
+                 QStringList({"Find\tCtrl+F", "Find Next\tCtrl+N",
+                              "SQL > Single Statement\tCtrl+S, Stored Procedures\tCtrl+P", "Table\tCtrl+T"}));
+        QCOMPARE(captions(grid.MnuFormat), QStringList({"Fonts", "Apperance"}));
         QCOMPARE(captions(grid.MnuWindows), QStringList({"Tile Horizontally", "Tile Vertically", "Cascade"}));
         QCOMPARE(captions(grid.MnuHelp), QStringList({"Technical Support", "About"}));
         for (QAction* command : {grid.MnuExportTextFile, grid.MnuASPBlankForm, grid.MnuASPEditForm,
@@ -93,6 +106,43 @@ private slots:
             QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
         QCOMPARE(grid.MnuSinglStatement->objectName(), QString("MnuSinglStatement"));
         QCOMPARE(grid.MnuTechinicalSupport->objectName(), QString("MnuTechinicalSupport"));
+    }
+
+    // Every menu and item of the bar has an access key, none shared with
+    // another in the same menu, so the keyboard reaches each in one letter.
+    void everyMenuAndItemHasItsOwnAccessKey()
+    {
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        FrmGrid grid(s.services, &main);
+        QStringList wrong;
+        const auto check = [&wrong](const QString& where, const QList<QAction*>& actions) {
+            QMap<QString, QString> taken;
+            for (const QAction* action : actions) {
+                if (action->isSeparator())
+                    continue;
+                const QString key = QKeySequence::mnemonic(action->text()).toString();
+                if (key.isEmpty())
+                    wrong << where + ": " + action->text() + " has none";
+                else if (taken.contains(key))
+                    wrong << where + ": " + action->text() + " shares " + key + " with " + taken[key];
+                taken[key] = action->text();
+            }
+        };
+        QList<QAction*> bar;
+        for (QMenu* menu : grid.menus())
+            bar << menu->menuAction();
+        check("the bar", bar);
+        QList<QMenu*> menus = grid.menus();
+        while (!menus.isEmpty()) {
+            QMenu* menu = menus.takeFirst();
+            check(shown(menu->title()), menu->actions());
+            for (QAction* action : menu->actions()) {
+                if (action->menu())
+                    menus << action->menu();
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
     void resizeFollowsTheOuterSize()
@@ -243,6 +293,61 @@ private slots:
         clickHeading(odd, 1);
         QTRY_COMPARE(s.prompter.messages().size(), 1);
         QVERIFY(!odd->DataGrid1->horizontalHeader()->isSortIndicatorShown());
+    }
+
+    // The rows at the top of the new order show, the current record kept
+    // wherever the order put it; also past the model's window.
+    void aSortShowsTheFirstRowsOfTheNewOrder_data()
+    {
+        QTest::addColumn<int>("windowRows");
+        QTest::newRow("every row in the model") << 0;
+        QTest::newRow("a window of 100 rows") << 100;
+    }
+
+    void aSortShowsTheFirstRowsOfTheNewOrder()
+    {
+        QFETCH(int, windowRows);
+        fqtest::PeopleGrid f("create table people (id integer, name text);"
+                             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000)"
+                             " insert into people select i, 'row ' || i from n;");
+        f.main.resize(1000, 800);
+        f.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.main));
+        DataGrid* grid = f.grid->DataGrid1;
+        if (windowRows > 0)
+            grid->recordsetModel()->setWindowRows(windowRows);
+        f.selectCell(0, 1);
+        f.grid->DataGrid1_HeadClick(0);
+        QTRY_VERIFY(!f.grid->Adodc1->sorting());
+        f.grid->DataGrid1_HeadClick(0);
+        QTRY_VERIFY(!f.grid->Adodc1->sorting());
+        QCOMPARE(f.grid->Adodc1->Recordset().sortCriterion(), QString("id DESC"));
+        // The record the user was on is still current, now last.
+        QCOMPARE(f.position(), qint64(2000));
+        QCOMPARE(f.grid->Adodc1->Recordset().value(0).toInt(), 1);
+        QCOMPARE(grid->topRow(), qint64(0));
+        QCOMPARE(grid->rowScrollBar()->value(), 0);
+        QCOMPARE(grid->model()->index(grid->rowAt(0), 0).data().toInt(), 2000);
+    }
+
+    // A fetch that fails part way keeps the rows before the failure, and
+    // the count says they are not all.
+    void aFetchThatFailsSaysItsCountIsPartial()
+    {
+        fqtest::PeopleGrid f;
+        f.main.show();
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        // abs() of the smallest integer is an overflow error, here on row 50000.
+        f.grid->Adodc1->setRecordSource(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000)"
+            " select i, abs(-9223372036854775807 + 49999 - i) from n");
+        f.grid->Adodc1->Refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(f.grid->Adodc1->fetchEnded() && f.grid->Adodc1->Recordset().fieldCount() == 2, 30000);
+        QTRY_COMPARE(f.s.prompter.messages().size(), 1);
+        QVERIFY2(f.s.prompter.messages()[0].contains("integer overflow"), qPrintable(f.s.prompter.messages()[0]));
+        QCOMPARE(f.grid->Adodc1->rowsKnown(), qint64(49999));
+        QCOMPARE(f.grid->Adodc1->Caption(), QString("49999 records (partial)"));
+        QTRY_VERIFY(!f.main.stopButton()->isVisible());
     }
 
     void aNewFontRefitsTheColumns()

@@ -4,6 +4,7 @@
 #include "script/ScriptRunner.h"
 #include "app/controls/Twips.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,6 +60,41 @@ private slots:
         QCOMPARE(window.TxtResult->geometry(), QRect(px(120), px(840), px(5895), px(3735)));
         QCOMPARE(window.cmdExecute->text(), QString("Execute"));
         QCOMPARE(window.cmdCancel->geometry(), QRect(px(4920), px(4680), px(1095), px(375)));
+        QCOMPARE(window.chkStatementsEndWithSemicolon->text(), QString("Statements end with ;"));
+        QVERIFY(!window.chkStatementsEndWithSemicolon->isChecked());
+    }
+
+    // Checked, a statement ends at its ";" and may span lines; the result
+    // line names its first line. Unchecked, the same file is a line each.
+    void theCheckBoxEndsStatementsAtTheirSemicolons()
+    {
+        PeopleGrid f;
+        const QString script = f.dir.filePath("script.sql");
+        writeFile(script,
+                  "-- people to add; none yet\n"
+                  "insert into people (id, name)\n"
+                  "  values (9, 'Nine; or so');\n"
+                  "select * from people\n"
+                  " where id > 2;\n");
+        FrmStoredProcedure window(f.s.services, f.grid);
+        window.TxtStoredProcedureFile->setText(script);
+        window.chkStatementsEndWithSemicolon->setChecked(true);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        run(window);
+        QCOMPARE(window.resultText(),
+                 "'Success - insert into people (id, name)\r\n\r\n"
+                 "Success - select * from people\r\n\r\n"
+                     + Summary + "2 Lines\r\n");
+        QCOMPARE(nameOf(f.databasePath(), 9), QString("Nine; or so"));
+        QCOMPARE(f.grid->Adodc1->RecordSource(), QString("select * from people\n where id > 2"));
+        QVERIFY(window.chkStatementsEndWithSemicolon->isEnabled());
+
+        window.chkStatementsEndWithSemicolon->setChecked(false);
+        f.s.prompter.answerMessage(MessageAnswer::Yes);
+        f.s.prompter.answerMessage(MessageAnswer::Ok);
+        run(window);
+        QVERIFY2(window.resultText().startsWith("'Failed "), qPrintable(window.resultText()));
+        QVERIFY(window.resultText().endsWith(Summary + "5 Lines\r\n"));
     }
 
     void browseSetsTheFileBoxAndACancelClearsIt()

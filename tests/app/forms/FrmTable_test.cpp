@@ -3,6 +3,7 @@
 #include "app/controls/Adodc.h"
 #include "app/controls/DataGrid.h"
 #include "app/forms/FrmGrid.h"
+#include "app/forms/FrmSQL.h"
 #include "app/forms/FrmTable.h"
 #include "app/forms/MDIForm1.h"
 #include "data/connection/Connection.h"
@@ -10,6 +11,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +46,58 @@ const char* const TableAndView = "create table t (x integer); create view v as s
 class FrmTableTest : public QObject {
     Q_OBJECT
 private slots:
+    // A new database has no table to open: an empty grid window on it is
+    // offered instead, whose SQL window creates the first one.
+    void aDatabaseWithNoTablesOpensAnEmptyGridWhoseSqlWindowsWork()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("new.db");
+        QVERIFY(fqtest::makeDatabase(path, "create view v as select 1 as one;"));
+        fqtest::ConfigFolderAt config(dir.filePath("config"));
+        ScriptedServices s;
+        s.prompter.answerInput(sqlite(path));
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        main.EnterConnectionString();
+        FrmTable* picker = nullptr;
+        QTRY_VERIFY((picker = main.findChild<FrmTable*>()) && picker->isVisible());
+        QVERIFY(picker->lblNoTables->isVisible());
+        QCOMPARE(picker->lblNoTables->text(), QString("This database has no tables."));
+        QVERIFY(picker->cmdEmptyGrid->isVisible());
+        QCOMPARE(picker->cmdEmptyGrid->text(), QString("Open an &Empty Grid"));
+        QTest::keyClick(picker->cmdEmptyGrid, Qt::Key_Return); // it has the focus: Enter goes on
+        QTRY_VERIFY(!main.findChild<FrmTable*>());
+        const auto grids = main.findChildren<FrmGrid*>();
+        QCOMPARE(grids.size(), 1);
+        FrmGrid* grid = grids.first();
+        QVERIFY(grid->inWorkspace() && grid->isVisible());
+        QCOMPARE(grid->Adodc1->ConnectionString(), sqlite(path));
+        QCOMPARE(grid->Adodc1->Caption(), QString("0 records"));
+
+        grid->MnuSinglStatement->trigger();
+        auto* window = main.findChild<FrmSQL*>();
+        QVERIFY(window && window->connectionError().isEmpty());
+        window->txtSQL->setPlainText("insert into nowhere values (1)");
+        s.prompter.answerMessage(MessageAnswer::Ok); // no such table, yet
+        window->cmdExecute->click();
+        QTRY_VERIFY(!window->running());
+        window->txtSQL->setPlainText("create table first (x integer)");
+        s.prompter.answerMessage(MessageAnswer::Ok); // it returns no records, and says so
+        window->cmdExecute->click();
+        QTRY_VERIFY(!grid->Adodc1->refreshing());
+        QTRY_VERIFY(s.prompter.allAnswersUsed());
+        QCOMPARE(s.prompter.messages().last(), QString("The statement returned no records."));
+        window->txtSQL->setPlainText("insert into first values (7)");
+        window->cmdExecute->click();
+        QTRY_VERIFY(!window->running());
+        window->txtSQL->setPlainText("select * from first");
+        window->cmdExecute->click();
+        QTRY_COMPARE(grid->Adodc1->Caption(), QString("1 records"));
+        QCOMPARE(s.prompter.messages().size(), 2);
+        window->close();
+    }
+
     void listsTablesButNotViews()
     {
         ScriptedServices s;

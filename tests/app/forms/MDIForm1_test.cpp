@@ -32,6 +32,22 @@ QStringList captions(const QList<QAction*>& actions)
     return texts;
 }
 
+// A caption as drawn: an access key's "&" shows only as the underline.
+QStringList shown(const QStringList& captions)
+{
+    QStringList texts;
+    for (const QString& caption : captions) {
+        QString text;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (caption[i] == '&' && i + 1 < caption.size())
+                ++i;
+            text += caption[i];
+        }
+        texts << text;
+    }
+    return texts;
+}
+
 // A grid window shown in the main window's workspace, without a table.
 FrmGrid* addGrid(MDIForm1& main)
 {
@@ -78,14 +94,14 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         FrmGrid* grid = addGrid(main);
-        QCOMPARE(captions(main.menuBar()->actions()),
+        QCOMPARE(shown(captions(main.menuBar()->actions())),
                  QStringList({"File", "Edit", "Format", "Windows", "Help"}));
         grid->parentWidget()->close();
         QTRY_COMPARE(captions(main.menuBar()->actions()),
                      QStringList({"&File", "&Windows", "&Tools", "&Help"}));
     }
 
-    // The grid window's menus have no access keys; F10 reaches them.
+    // F10 reaches the menus from the keyboard, as their access keys do.
     void f10OpensAGridWindowsFirstMenu()
     {
         ScriptedServices s;
@@ -99,8 +115,41 @@ private slots:
         press(main, Qt::Key_F10);
         QTRY_COMPARE(QApplication::activePopupWidget(), grid->MnuFile);
         QCOMPARE(main.menuBar()->activeAction(), grid->MnuFile->menuAction());
-        QCOMPARE(captions(main.menuBar()->actions()), QStringList({"File", "Edit", "Format", "Windows", "Help"}));
+        QCOMPARE(shown(captions(main.menuBar()->actions())),
+                 QStringList({"File", "Edit", "Format", "Windows", "Help"}));
         grid->MnuFile->close();
+    }
+
+    // Each of a grid window's menus opens on Alt and the letter its caption
+    // underlines, one letter a menu.
+    void altAndAnAccessKeyOpensAGridWindowsMenu_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << "MnuFile";
+        QTest::newRow("Alt+E") << int(Qt::Key_E) << "MnuEdit";
+        QTest::newRow("Alt+O") << int(Qt::Key_O) << "MnuFormat";
+        QTest::newRow("Alt+W") << int(Qt::Key_W) << "MnuWindows";
+        QTest::newRow("Alt+H") << int(Qt::Key_H) << "MnuHelp";
+    }
+
+    void altAndAnAccessKeyOpensAGridWindowsMenu()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, menu);
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        FrmGrid* grid = addGrid(main);
+        grid->DataGrid1->setFocus();
+        press(main, Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), menu);
+        QCOMPARE(QApplication::activePopupWidget()->parent(), grid);
+        QApplication::activePopupWidget()->close();
     }
 
     void ctrlTabGoesToTheNextGridWindowAndCtrlF4ClosesTheActiveOne()
@@ -124,6 +173,49 @@ private slots:
         QTRY_VERIFY(!closing);
         QCOMPARE(main.gridWindows(), QList<FrmGrid*>{first});
         QCOMPARE(main.workspace()->activeSubWindow(), first->parentWidget());
+    }
+
+    // Qt gives a window's own Close (Ctrl+W, or Ctrl+F4 and Ctrl+W) the
+    // keys of the desktop's scheme; on the X11, GNOME and KDE schemes Ctrl+F4
+    // is not among them. Ctrl+F4 closes the active grid window on every
+    // desktop, and the desktop's own key still does.
+    void ctrlF4ClosesTheActiveGridWindowOnEveryDesktop_data()
+    {
+        QTest::addColumn<bool>("closeIsCtrlWAlone");
+        QTest::newRow("the platform's own Close keys") << false;
+        QTest::newRow("a desktop whose Close is Ctrl+W alone") << true;
+    }
+
+    void ctrlF4ClosesTheActiveGridWindowOnEveryDesktop()
+    {
+        QFETCH(bool, closeIsCtrlWAlone);
+        ScriptedServices s;
+        MDIForm1 main(s.services);
+        main.setOpenOdbcOnFirstActivation(false);
+        main.resize(900, 700);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QList<FrmGrid*> grids;
+        for (int i = 0; i < 3; ++i) {
+            grids << addGrid(main);
+            if (!closeIsCtrlWAlone)
+                continue;
+            auto* sub = qobject_cast<QMdiSubWindow*>(grids.last()->parentWidget());
+            for (QAction* action : sub->systemMenu()->actions()) {
+                if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+                    action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W)});
+            }
+        }
+        const QPointer<QWidget> third(grids[2]->parentWidget());
+        press(main, Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(!third);
+        QCOMPARE(main.gridWindows().size(), 2);
+        const QPointer<QWidget> active(main.workspace()->activeSubWindow());
+        QVERIFY(active);
+        press(main, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!active);
+        QCOMPARE(main.gridWindows().size(), 1);
     }
 
     void firstActivationRunsOpenOdbcOnce()

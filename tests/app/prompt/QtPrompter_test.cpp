@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
@@ -127,6 +128,32 @@ private slots:
         QVERIFY(label != nullptr);
         QVERIFY(button != nullptr);
         QCOMPARE(buddy, button);
+    }
+
+    // A line ends in CR LF, CR or LF wherever a message comes from (a
+    // database, a file, the program); each is one line break.
+    void aMessagesLineEndsShowAsOneLineBreakEach_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << QString("first\r\nsecond\r\n\r\nfourth");
+        QTest::newRow("CR") << QString("first\rsecond\r\rfourth");
+        QTest::newRow("LF") << QString("first\nsecond\n\nfourth");
+    }
+
+    void aMessagesLineEndsShowAsOneLineBreakEach()
+    {
+        QFETCH(QString, text);
+        QString shown = "not shown";
+        QString detail;
+        fqtest::whenModalShows<QMessageBox>([&](QMessageBox* box) {
+            shown = box->text();
+            detail = box->informativeText();
+            box->done(QMessageBox::Ok);
+        });
+        QtPrompter prompter;
+        prompter.message(text, MessageIcon::Exclamation, MessageButtons::Ok, {}, text);
+        QCOMPARE(shown, QString("first\nsecond\n\nfourth"));
+        QCOMPARE(detail, QString("first\nsecond\n\nfourth"));
     }
 
     // The offscreen screen is small (800 x 800): each of these dialogs has

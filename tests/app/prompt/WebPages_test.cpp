@@ -169,18 +169,25 @@ private slots:
 
     // The desktop's own starter, given a stand-in opener: its exit code, or
     // its failure to start, is what the window hears.
+    // An address (a web page) and a file (what a generator wrote) alike.
     void theDesktopOpenerReportsHowItEnded_data()
     {
         QTest::addColumn<QByteArray>("opener");
+        QTest::addColumn<bool>("file");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("exits 0") << QByteArray("#!/bin/sh\nexit 0\n") << true;
-        QTest::newRow("exits 4, as xdg-open when the action fails") << QByteArray("#!/bin/sh\nexit 4\n") << false;
-        QTest::newRow("cannot start") << QByteArray("not a program\n") << false;
+        for (const bool file : {false, true}) {
+            const char* what = file ? "a file: " : "an address: ";
+            QTest::addRow("%sexits 0", what) << QByteArray("#!/bin/sh\nexit 0\n") << file << true;
+            QTest::addRow("%sexits 4, as xdg-open when the action fails", what)
+                << QByteArray("#!/bin/sh\nexit 4\n") << file << false;
+            QTest::addRow("%scannot start", what) << QByteArray("not a program\n") << file << false;
+        }
     }
 
     void theDesktopOpenerReportsHowItEnded()
     {
         QFETCH(QByteArray, opener);
+        QFETCH(bool, file);
         QFETCH(bool, opened);
         QTemporaryDir dir;
         const QString program = dir.path() + "/opener";
@@ -188,9 +195,35 @@ private slots:
         DesktopStarter starter(program);
         QVERIFY(starter.hasUrlOpener());
         std::optional<bool> outcome;
-        starter.openUrl("file:///nowhere/formquill.html", [&outcome](bool result) { outcome = result; });
+        const auto heard = [&outcome](bool result) { outcome = result; };
+        if (file)
+            starter.openFile(dir.path() + "/Report one.asp", heard);
+        else
+            starter.openUrl("file:///nowhere/formquill.html", heard);
         QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 60000);
         QCOMPARE(*outcome, opened);
+    }
+
+    // The file goes to the opener as one argument, and the window does not
+    // wait for the opener to end.
+    void theDesktopOpenerGetsTheFileAsOneArgument()
+    {
+        QTemporaryDir dir;
+        const QString program = dir.path() + "/opener";
+        QVERIFY(writeFile(program,
+                          "#!/bin/sh\n"
+                          "printf '%s\\n' \"$#\" \"$1\" > \"$0.arguments\"\n"
+                          "while [ -e \"$0\" ] && [ ! -e \"$0.release\" ]; do sleep 0.05; done\n",
+                          true));
+        DesktopStarter starter(program);
+        std::optional<bool> outcome;
+        const QString path = dir.path() + "/Form one.frm";
+        starter.openFile(path, [&outcome](bool result) { outcome = result; });
+        QVERIFY(!outcome.has_value());
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(program + ".arguments"), "1\n" + path + "\n", 60000);
+        QVERIFY(writeFile(program + ".release", ""));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 60000);
+        QVERIFY(*outcome);
     }
 
     void theDesktopOpenerIsNotWaitedFor()

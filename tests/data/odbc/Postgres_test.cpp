@@ -457,6 +457,12 @@ TEST_F(Postgres, AScriptsTransactionHoldsItsChanges)
     fqtest::expectAScriptsTransactionHolds(pgConnection(), "script_tx_" + QString::number(QCoreApplication::applicationPid()));
 }
 
+TEST_F(Postgres, AScriptSplitByStatementsRunsADollarQuotedFunctionWhole)
+{
+    fqtest::expectADollarQuotedScriptRunsWhole(pgConnection(),
+                                               "split_" + QString::number(QCoreApplication::applicationPid()));
+}
+
 TEST(PostgresQuoting, APlainNameIsBareOnlyWhereTheDatabaseKeepsItsCase)
 {
     using fq::UnquotedNames;

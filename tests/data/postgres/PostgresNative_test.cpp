@@ -673,6 +673,12 @@ TEST_F(PostgresNative, AScriptsTransactionHoldsItsChanges)
                                            "native_script_tx_" + QString::number(QCoreApplication::applicationPid()));
 }
 
+TEST_F(PostgresNative, AScriptSplitByStatementsRunsADollarQuotedFunctionWhole)
+{
+    fqtest::expectADollarQuotedScriptRunsWhole(nativeConnection(),
+                                               "native_split_" + QString::number(QCoreApplication::applicationPid()));
+}
+
 TEST_F(PostgresNative, AStoppedExportsStatementLeavesTheServer)
 {
     fqtest::expectAStoppedExportLeavesTheServer(nativeConnection(), nativeConnection());
