@@ -63,9 +63,13 @@ SqlHighlighter::SqlHighlighter(QTextDocument* document, SqlReading reading, cons
     // Connected before the highlighter's own, so a change is scanned anew
     // before its lines are coloured. (The document's revision does not
     // serve: setPlainText keeps it.)
-    connect(document, &QTextDocument::contentsChange, this, [this] { scanned_ = false; });
+    contentsChanged_ = connect(document, &QTextDocument::contentsChange, this, [this] { scanned_ = false; });
     setDocument(document);
 }
+
+// The base class lets go of the document as it goes, which changes its
+// contents: by then this part is gone, so it hears nothing of it.
+SqlHighlighter::~SqlHighlighter() { disconnect(contentsChanged_); }
 
 void SqlHighlighter::setReading(SqlReading reading)
 {

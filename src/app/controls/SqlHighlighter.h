@@ -20,6 +20,7 @@ class SqlHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 public:
     SqlHighlighter(QTextDocument* document, SqlReading reading, const QPalette& palette);
+    ~SqlHighlighter() override;
 
     void setReading(SqlReading reading);
     void setPalette(const QPalette& palette);
@@ -38,6 +39,7 @@ private:
     QString scannedText_;
     std::vector<SqlToken> tokens_;
     bool scanned_ = false;
+    QMetaObject::Connection contentsChanged_;
 };
 
 } // namespace fq
