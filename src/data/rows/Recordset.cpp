@@ -92,6 +92,14 @@ qint64 envBudgetMib()
     return ok && digitsOnly && mib > 0 && mib <= MaxBudgetMib ? mib : 0;
 }
 
+// What a sort or a filtered order may use: the budget less what the rows
+// take, and never less than a quarter of it, so that rows taking it all
+// still leave the sort room for long runs.
+qint64 orderBudget(const RowStore& store, qint64 budget)
+{
+    return std::max(budget - store.memoryInUse(), budget / 4);
+}
+
 qint64 envBudget()
 {
     const qint64 mib = envBudgetMib();
@@ -467,7 +475,7 @@ void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_
     const LocaleRules rules(locale);
     const RecordsetLimits limits = recordsetLimits();
     SortLimits sortLimits;
-    sortLimits.memoryBudget = limits.memoryBudget;
+    sortLimits.memoryBudget = orderBudget(*store_, limits.memoryBudget);
     sortLimits.folder = limits.spillFolder;
     sortLimits.stop = std::move(stop);
     auto order = sortRows(
@@ -550,7 +558,7 @@ void Recordset::presentFiltered(const std::stop_token& stop)
     const qint64 n = store_->count();
     const RecordsetLimits limits = recordsetLimits();
     SortLimits orderLimits;
-    orderLimits.memoryBudget = limits.memoryBudget;
+    orderLimits.memoryBudget = orderBudget(*store_, limits.memoryBudget);
     orderLimits.folder = limits.spillFolder;
     RowOrderWriter writer(filter.matches, orderLimits);
     order_.reset();
