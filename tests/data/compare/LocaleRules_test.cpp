@@ -40,7 +40,7 @@ TEST(LocaleRules, QuickDatesAreTheMillisecondsQtReads)
 {
     struct Case {
         const char* text;
-        bool quick;  // read without Qt
+        bool quick; // read without Qt
     };
     const Case cases[] = {
         {"2023-11-14 22:13:21", true},

@@ -473,12 +473,32 @@ TEST_F(LargeFetch, AStopAfterTheFetchHasEndedChangesNothing)
 // value does.
 TEST(Recordset, SortOfADateColumnOrdersEachCellAsItsValueCompares)
 {
-    const std::vector<Value> cells = {
-        "2023-11-14 22:13:21", "2023-11-14T22:13:21", "2023-11-14", "2023-11-14 22:13", "2023-11-14 22:13:21.123",
-        "2023-11-14T22:13:21.5", "2023-11-14T22:13:21Z", "2023-11-14T22:13:21+02:00", "22:13:21", "2024/06/01",
-        "2024/06/01 10:15:00", " 2023-11-14 ", "2023-02-30", "not a date", "", "1969-12-31 23:59:59", "0001-01-01",
-        "9999-12-31 23:59:59.999", Value(), qint64(1700000000), 45000.5, -1.5e-07, qint64(-5), QByteArray("2023-11-14"),
-        "1700000000", "2023-11-14 24:00:00"};
+    const std::vector<Value> cells = {"2023-11-14 22:13:21",
+                                      "2023-11-14T22:13:21",
+                                      "2023-11-14",
+                                      "2023-11-14 22:13",
+                                      "2023-11-14 22:13:21.123",
+                                      "2023-11-14T22:13:21.5",
+                                      "2023-11-14T22:13:21Z",
+                                      "2023-11-14T22:13:21+02:00",
+                                      "22:13:21",
+                                      "2024/06/01",
+                                      "2024/06/01 10:15:00",
+                                      " 2023-11-14 ",
+                                      "2023-02-30",
+                                      "not a date",
+                                      "",
+                                      "1969-12-31 23:59:59",
+                                      "0001-01-01",
+                                      "9999-12-31 23:59:59.999",
+                                      Value(),
+                                      qint64(1700000000),
+                                      45000.5,
+                                      -1.5e-07,
+                                      qint64(-5),
+                                      QByteArray("2023-11-14"),
+                                      "1700000000",
+                                      "2023-11-14 24:00:00"};
     std::vector<std::vector<Value>> rows;
     for (int copy = 0; copy < 60; ++copy) {
         for (std::size_t i = 0; i < cells.size(); ++i)
@@ -493,7 +513,8 @@ TEST(Recordset, SortOfADateColumnOrdersEachCellAsItsValueCompares)
         keys.push_back(fq::plainSortKey(rows[i][1], fq::adDBTimeStamp));
     }
     std::stable_sort(expected.begin(), expected.end(), [&](qint64 a, qint64 b) {
-        return fq::comparePlainSortKeys(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)], rules) < 0;
+        return fq::comparePlainSortKeys(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)], rules)
+            < 0;
     });
     std::vector<QString> ids;
     for (const qint64 row : expected)
