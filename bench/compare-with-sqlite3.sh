@@ -6,6 +6,9 @@
 # Usage: bench/compare-with-sqlite3.sh [build-dir] [data-dir]
 # The databases are made in data-dir (default /tmp/formquill-bench) on first use and kept.
 set -euo pipefail
+# shellcheck source=bench/machine.sh
+source "$(dirname "$(readlink -f "$0")")/machine.sh"
+print_machine
 build=$(realpath "${1:-build}")
 data=${2:-/tmp/formquill-bench}
 mkdir -p "$data"

@@ -4,11 +4,11 @@
 //   - a jump to the last row fetched so far, and a Find of a row near the
 //     end, both while the fetch goes on;
 //   - the record count when the fetch ends;
-//   - the first rows of a sort by name and by amount, picked before the whole
+//   - the first rows of a sort by name, by amount and by created, picked before the whole
 //     order is made, as the window shows them;
 //   - a sort on the name column (a header click), and the first sorted row;
 //   - a Find on the sorted rows, and the same Find on the fetched order;
-//   - a sort on the amount column (numbers).
+//   - a sort on the amount column (numbers), and on the created column (dates).
 //
 //   build/bench/fetch_bench [database [rows [nosort|firstrows]]]
 // The database is made on first use with rows rows (default 1,000,000).
@@ -97,6 +97,24 @@ private:
     std::thread thread_;
 };
 
+// The machine, as the results note it: cores, model, load.
+void printMachine()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line, model = "unknown";
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("model name", 0) == 0) {
+            model = line.substr(line.find(':') + 2);
+            break;
+        }
+    }
+    std::ifstream loadavg("/proc/loadavg");
+    std::string one, five, fifteen;
+    loadavg >> one >> five >> fifteen;
+    std::printf("machine:            %u cores, %s, load average %s %s %s\n", std::thread::hardware_concurrency(),
+                model.c_str(), one.c_str(), five.c_str(), fifteen.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,6 +124,7 @@ int main(int argc, char** argv)
     const long long rows = argc > 2 ? std::atoll(argv[2]) : 1000000;
     if (!QFile::exists(path))
         makeDatabase(path, rows);
+    printMachine();
     std::printf("database:           %s, %.1f MiB\n", path, static_cast<double>(QFileInfo(path).size()) / 1048576.0);
     std::printf("memory budget:      %lld MiB\n", static_cast<long long>(fq::recordsetLimits().memoryBudget >> 20));
     MemoryWatch memory;
@@ -148,7 +167,7 @@ int main(int argc, char** argv)
         return 0;
     // What a header click shows first: the rows a window holds, picked
     // before the whole order is made.
-    for (const char* criterion : {"name ASC", "amount ASC"}) {
+    for (const char* criterion : {"name ASC", "amount ASC", "created ASC"}) {
         auto first = std::chrono::steady_clock::now();
         const std::vector<qint64> head =
             rs.firstSortedRows(criterion, 1000, QLocale(QLocale::English, QLocale::UnitedStates));
@@ -173,11 +192,19 @@ int main(int argc, char** argv)
                     static_cast<long long>(cursor->absolutePosition()));
     }
     auto byAmount = std::chrono::steady_clock::now();
+    const double beforeAmount = memory.most();
     memory.reset();
     rs.sort("amount ASC", QLocale(QLocale::English, QLocale::UnitedStates));
     rs.moveFirst();
     std::printf("sort by amount:     %.1f s (first: %s), peak resident %.1f MiB\n", secondsSince(byAmount),
                 qPrintable(rs.value(2).toString()), memory.most());
-    std::printf("peak resident:      %.1f MiB (throughout)\n", memory.most());
+    auto byCreated = std::chrono::steady_clock::now();
+    const double throughout = std::max(beforeAmount, memory.most());
+    memory.reset();
+    rs.sort("created ASC", QLocale(QLocale::English, QLocale::UnitedStates));
+    rs.moveFirst();
+    std::printf("sort by created:    %.1f s (first: %s), peak resident %.1f MiB\n", secondsSince(byCreated),
+                qPrintable(rs.value(4).toString()), memory.most());
+    std::printf("peak resident:      %.1f MiB (throughout)\n", std::max(throughout, memory.most()));
     return 0;
 }

@@ -15,6 +15,9 @@ fi
 build=$(realpath "${1:-$here/../build}")
 rows=${2:-10000000}
 work=$(mktemp -d)
+# shellcheck source=bench/machine.sh
+source "$(dirname "$(readlink -f "$0")")/machine.sh"
+print_machine
 trap 'rm -rf "$work"' EXIT
 
 connection=$FORMQUILL_MARIADB_CONNECTION

@@ -4,6 +4,9 @@
 # Usage: bench/make-big-db.sh ROWS PATH
 # A PATH that already holds the table with ROWS rows is left as it is.
 set -euo pipefail
+# shellcheck source=bench/machine.sh
+source "$(dirname "$(readlink -f "$0")")/machine.sh"
+print_machine
 [ $# -eq 2 ] || { echo "usage: $0 ROWS PATH" >&2; exit 2; }
 rows=$1
 path=$2

@@ -35,6 +35,9 @@
 # FILTER_TEXT (default "customer 4242424").
 # Screenshots, the memory log and results.txt stay in the folder it prints.
 set -euo pipefail
+# shellcheck source=bench/machine.sh
+source "$(dirname "$(readlink -f "$0")")/machine.sh"
+print_machine
 [ $# -eq 1 ] || { echo "usage: $0 PATH" >&2; exit 2; }
 db=$(realpath "$1")
 step_timeout=${STEP_TIMEOUT:-1800}

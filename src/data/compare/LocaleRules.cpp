@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 
 namespace fq {
@@ -67,7 +68,99 @@ QString plainSpaces(QString text)
     return text.replace(QChar(0x00A0), ' ').replace(QChar(0x202F), ' ');
 }
 
+constexpr qint64 MsecsADay = qint64(86400) * 1000;
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+qint64 daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const qint64 era = (year >= 0 ? year : year - 399) / 400;
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The digits at text[from, from + count) as a number; -1 when one is not a digit.
+int digitsAt(std::string_view text, std::size_t from, std::size_t count)
+{
+    int n = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 } // namespace
+
+// One slot a day, picked by the day's number: a slot holds the day in its
+// high half and its offset in seconds, or that the day has two, in its low.
+// Threads making keys at once read and fill the slots without a lock; a
+// slot another day took is found again.
+struct LocaleRules::DayOffsets {
+    static constexpr std::size_t Slots = 4096;
+    static constexpr quint32 Empty = 0;
+    static constexpr quint32 Changes = 1;
+    static constexpr qint64 OffsetBias = qint64(1) << 30;
+    std::array<std::atomic<quint64>, Slots> days{};
+};
+
+std::optional<qint64> LocaleRules::isoDateMsecs(std::string_view text) const
+{
+    // yyyy-MM-dd, then [T ]HH:mm, then :ss, then .zzz: nothing else.
+    const std::size_t n = text.size();
+    if (n != 10 && n != 16 && n != 19 && n != 23)
+        return std::nullopt;
+    if (text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int dayOfMonth = digitsAt(text, 8, 2);
+    if (year < 1 || !QDate::isValid(year, month, dayOfMonth))
+        return std::nullopt;
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    if (n > 10) {
+        if ((text[10] != ' ' && text[10] != 'T') || text[13] != ':')
+            return std::nullopt;
+        hour = digitsAt(text, 11, 2);
+        minute = digitsAt(text, 14, 2);
+        if (n > 16) {
+            if (text[16] != ':')
+                return std::nullopt;
+            second = digitsAt(text, 17, 2);
+        }
+        if (n > 19) {
+            if (text[19] != '.')
+                return std::nullopt;
+            msec = digitsAt(text, 20, 3);
+        }
+        if (!QTime::isValid(hour, minute, second, msec))
+            return std::nullopt;
+    }
+    const qint64 day = daysFromCivil(year, month, dayOfMonth);
+    const qint64 wall = day * MsecsADay + ((hour * 60 + minute) * 60 + second) * qint64(1000) + msec;
+
+    std::atomic<quint64>& slot = dayOffsets_->days[static_cast<std::size_t>(day) % DayOffsets::Slots];
+    quint64 held = slot.load(std::memory_order_relaxed);
+    if (held == 0 || static_cast<quint32>(held >> 32) != static_cast<quint32>(day)) {
+        // The offsets at the day's first and last millisecond: the same
+        // when no change of offset falls in the day.
+        const QDate date(year, month, dayOfMonth);
+        const qint64 first = QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch() - day * MsecsADay;
+        const qint64 last = QDateTime(date, QTime(23, 59, 59, 999)).toMSecsSinceEpoch() - (day + 1) * MsecsADay + 1;
+        const bool one = first == last && first % 1000 == 0 && std::abs(first / 1000) < DayOffsets::OffsetBias;
+        const quint32 code = one ? static_cast<quint32>(first / 1000 + DayOffsets::OffsetBias) : DayOffsets::Changes;
+        held = quint64(static_cast<quint32>(day)) << 32 | code;
+        slot.store(held, std::memory_order_relaxed);
+    }
+    const quint32 code = static_cast<quint32>(held);
+    if (code == DayOffsets::Changes)
+        return std::nullopt;
+    return wall + (static_cast<qint64>(code) - DayOffsets::OffsetBias) * 1000;
+}
 
 std::optional<double> databaseNumber(const Value& v)
 {
@@ -137,7 +230,8 @@ std::shared_ptr<UCollator> openKeyCollator(const QLocale& locale)
 }
 
 LocaleRules::LocaleRules(const QLocale& locale)
-    : locale_(locale), collator_(collationLocale(locale)), keyCollator_(openKeyCollator(collationLocale(locale)))
+    : locale_(locale), collator_(collationLocale(locale)), keyCollator_(openKeyCollator(collationLocale(locale))),
+      dayOffsets_(std::make_shared<DayOffsets>())
 {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
     // The collator sets itself up on first use; done here, so that a search

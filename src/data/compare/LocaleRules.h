@@ -41,6 +41,13 @@ public:
     // times: "31.01.2024", "31.1.24 10:15", "31. Januar 2024" in German.
     std::optional<QDateTime> dateTime(const Value& v) const;
 
+    // The milliseconds since the epoch of a local date in the form SQLite
+    // writes ("2024-01-31", "2024-01-31 10:15", "2024-01-31T10:15:00.250"),
+    // as databaseDateTime reads it, without Qt's parsing: a sort makes one
+    // for every row. None for any other form, and on a day whose offset from
+    // UTC changes; the caller then asks databaseDateTime.
+    std::optional<qint64> isoDateMsecs(std::string_view utf8) const;
+
 private:
     struct DateFormat {
         QString format;
@@ -53,6 +60,10 @@ private:
     // are made from it straight into a caller's buffer.
     std::shared_ptr<UCollator> keyCollator_;
     std::vector<DateFormat> dateFormats_;  // none under C or POSIX
+    // Each local day's offset from UTC, as Qt gives it, found once a day:
+    // Qt's conversion of a local time costs about a microsecond.
+    struct DayOffsets;
+    std::shared_ptr<DayOffsets> dayOffsets_;
 };
 
 // A value in the database's own forms: a number stored as one or its text

@@ -20,24 +20,30 @@ namespace fq {
 namespace {
 
 // The key plainSortKey gives a stored cell, without making a Value of it
-// where the cell alone decides: numbers outside date columns, text outside
-// number and date columns. A sort makes one for every row.
-PlainSortKey plainSortKey(const CellView& cell, int type)
+// where the cell alone decides: numbers, text outside number and date
+// columns, and dates in the form SQLite writes. A sort makes one for every
+// row.
+PlainSortKey plainSortKey(const CellView& cell, int type, const LocaleRules& rules)
 {
     PlainSortKey key;
     if (cell.tag == RowWriter::Null)
         return key;
-    if (!isDateType(type)) {
-        if (cell.tag == RowWriter::Integer || cell.tag == RowWriter::Real) {
+    // No number's text is a date in any form a date column reads.
+    if (cell.tag == RowWriter::Integer || cell.tag == RowWriter::Real) {
+        key.rank = 1;
+        key.number = cell.tag == RowWriter::Integer ? static_cast<double>(cell.integer) : cell.real;
+        return key;
+    }
+    if (cell.tag == RowWriter::Text && isDateType(type)) {
+        if (const auto msecs = rules.isoDateMsecs(cell.bytes)) {
             key.rank = 1;
-            key.number = cell.tag == RowWriter::Integer ? static_cast<double>(cell.integer) : cell.real;
+            key.number = static_cast<double>(*msecs);
             return key;
         }
-        if (cell.tag == RowWriter::Text && !isNumericType(type)) {
-            key.rank = 2;
-            key.text = QString::fromUtf8(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
-            return key;
-        }
+    } else if (cell.tag == RowWriter::Text && !isNumericType(type)) {
+        key.rank = 2;
+        key.text = QString::fromUtf8(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
+        return key;
     }
     return fq::plainSortKey(cellValue(cell), type);
 }
@@ -85,6 +91,11 @@ qint64 envBudgetMib()
     const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
     return ok && digitsOnly && mib > 0 && mib <= MaxBudgetMib ? mib : 0;
 }
+
+// What a sort or a filtered order may use: the budget less what the rows
+// take, and never less than a quarter of it, so that rows taking it all
+// still leave the sort room for long runs.
+qint64 orderBudget(const RowStore& store, qint64 budget) { return std::max(budget - store.memoryInUse(), budget / 4); }
 
 qint64 envBudget()
 {
@@ -461,7 +472,7 @@ void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_
     const LocaleRules rules(locale);
     const RecordsetLimits limits = recordsetLimits();
     SortLimits sortLimits;
-    sortLimits.memoryBudget = limits.memoryBudget;
+    sortLimits.memoryBudget = orderBudget(*store_, limits.memoryBudget);
     sortLimits.folder = limits.spillFolder;
     sortLimits.stop = std::move(stop);
     auto order = sortRows(
@@ -473,7 +484,7 @@ void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_
                 if (cell.tag == RowWriter::Text && !isDateType(type) && !isNumericType(type))
                     keys.addText(cell.bytes, rules);
                 else
-                    keys.add(plainSortKey(cell, type), rules);
+                    keys.add(plainSortKey(cell, type, rules), rules);
             }
         },
         column.descending, sortLimits);
@@ -510,7 +521,7 @@ std::vector<qint64> Recordset::firstSortedRows(const QString& criterion, qint64 
             std::vector<CellView> cells(static_cast<std::size_t>(n));
             store_->columnCells(first, n, column.ordinal, cells.data());
             for (const CellView& cell : cells)
-                *keys++ = plainSortKey(cell, type);
+                *keys++ = plainSortKey(cell, type, rules);
         },
         rules, column.descending, stop);
 }
@@ -544,7 +555,7 @@ void Recordset::presentFiltered(const std::stop_token& stop)
     const qint64 n = store_->count();
     const RecordsetLimits limits = recordsetLimits();
     SortLimits orderLimits;
-    orderLimits.memoryBudget = limits.memoryBudget;
+    orderLimits.memoryBudget = orderBudget(*store_, limits.memoryBudget);
     orderLimits.folder = limits.spillFolder;
     RowOrderWriter writer(filter.matches, orderLimits);
     order_.reset();

@@ -48,6 +48,9 @@ public:
     qint64 count() const;
     bool isFinished() const;
     Recordset::Storage storage() const;
+    // The most the rows take in this process: those held, and the pages of
+    // spilled ones being read.
+    qint64 memoryInUse() const;
     QString fetchError() const;
     // Ends the fetch early, from any thread: the rows there so far stay, and
     // the fetch ends as finished, stopped. Nothing once it has ended.

@@ -221,3 +221,22 @@ TEST_F(RecordsetSpill, WaitingForAForwardOnlyFetchNobodyReadsEnds)
 }
 
 } // namespace
+
+// A sort takes what the rows leave of the budget: rows that fill it leave
+// the sort a quarter, and the order of 30,000 rows (234 KiB) goes to a file
+// of its own, the order a sort with room to spare makes.
+TEST_F(RecordsetSpill, ASortTakesWhatTheRowsLeaveOfTheBudget)
+{
+    constexpr qint64 Budget = 512 * 1024;
+    Recordset held = open(qint64(256) << 20);
+    held.sort("amount DESC");
+
+    Recordset full = open(Budget);
+    ASSERT_EQ(full.recordCount(), 30000);
+    ASSERT_GT(full.storage().spilledBytes, 0);
+    setRecordsetLimits({Budget, spillFolder});
+    full.sort("amount DESC");
+    setRecordsetLimits({});
+    EXPECT_EQ(spillFiles().size(), 2);  // the rows, and the order
+    EXPECT_EQ(column(full, 0), column(held, 0));
+}

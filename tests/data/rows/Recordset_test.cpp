@@ -1,6 +1,8 @@
 #include "data/rows/Recordset.h"
 
 #include "common/Error.h"
+#include "data/TypeCodes.h"
+#include "data/compare/SortKey.h"
 #include "data/connection/Connection.h"
 #include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -462,3 +465,69 @@ TEST_F(LargeFetch, AStopAfterTheFetchHasEndedChangesNothing)
 }
 
 } // namespace
+
+// A date column's cells as they come from SQLite: ISO text with and without
+// a time or its milliseconds, times alone, other forms, text that is no
+// date, numbers and nulls. The sort, in memory and past a small budget, and
+// the pick of its first rows order them as the comparison of each cell's
+// value does.
+TEST(Recordset, SortOfADateColumnOrdersEachCellAsItsValueCompares)
+{
+    const std::vector<Value> cells = {"2023-11-14 22:13:21",
+                                      "2023-11-14T22:13:21",
+                                      "2023-11-14",
+                                      "2023-11-14 22:13",
+                                      "2023-11-14 22:13:21.123",
+                                      "2023-11-14T22:13:21.5",
+                                      "2023-11-14T22:13:21Z",
+                                      "2023-11-14T22:13:21+02:00",
+                                      "22:13:21",
+                                      "2024/06/01",
+                                      "2024/06/01 10:15:00",
+                                      " 2023-11-14 ",
+                                      "2023-02-30",
+                                      "not a date",
+                                      "",
+                                      "1969-12-31 23:59:59",
+                                      "0001-01-01",
+                                      "9999-12-31 23:59:59.999",
+                                      Value(),
+                                      qint64(1700000000),
+                                      45000.5,
+                                      -1.5e-07,
+                                      qint64(-5),
+                                      QByteArray("2023-11-14"),
+                                      "1700000000",
+                                      "2023-11-14 24:00:00"};
+    std::vector<std::vector<Value>> rows;
+    for (int copy = 0; copy < 60; ++copy) {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            rows.push_back({qint64(rows.size() + 1), cells[(i * 7 + static_cast<std::size_t>(copy)) % cells.size()]});
+    }
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const fq::LocaleRules rules(english);
+    std::vector<qint64> expected(rows.size());
+    std::vector<fq::PlainSortKey> keys;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        expected[i] = static_cast<qint64>(i);
+        keys.push_back(fq::plainSortKey(rows[i][1], fq::adDBTimeStamp));
+    }
+    std::stable_sort(expected.begin(), expected.end(), [&](qint64 a, qint64 b) {
+        return fq::comparePlainSortKeys(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)], rules)
+            < 0;
+    });
+    std::vector<QString> ids;
+    for (const qint64 row : expected)
+        ids.push_back(QString::number(row + 1));
+
+    const fq::Recordset rs({{"id", fq::adInteger, 4}, {"created", fq::adDBTimeStamp, 16}}, rows, "select * from t");
+    const std::vector<qint64> first = rs.firstSortedRows("created ASC", 50, english);
+    EXPECT_EQ(first, std::vector<qint64>(expected.begin(), expected.begin() + 50));
+    for (const qint64 budget : {qint64(256) << 20, qint64(4096)}) {
+        fq::setRecordsetLimits({budget, {}});
+        fq::Recordset sorting = rs.clone();
+        sorting.sort("created ASC", english);
+        fq::setRecordsetLimits({});
+        EXPECT_EQ(ids, walk(sorting)) << budget;
+    }
+}
