@@ -350,7 +350,7 @@ public:
         sqlite3* db = handle();
         // The same scanner as every other path; SQLite's own reading of the
         // tail below stays as a second proof.
-        if (statementCount(recordSource, "SQLite") > 1)
+        if (maySeveralStatements(recordSource) && statementCount(recordSource, "SQLite") > 1)
             throw holdsMoreThanOneStatement(recordSource);
         if (!lock.owns_lock())
             lock.lock();
