@@ -3,10 +3,9 @@
 # best of three, both pinned to the same cores:
 #   - a script that repeats one text (select 1;),
 #   - a script of a different text a line (select x from t where id = N).
-# SQLite always; PostgreSQL and MariaDB through their ODBC drivers when
-# FQ_PG_ODBC / FQ_MARIADB_ODBC hold a connection string and PGHOST... /
-# MYSQL_HOST... reach the same server for psql / mariadb (scripts/with-postgres
-# and scripts/with-mariadb set both up).
+# SQLite always; PostgreSQL and MariaDB through their ODBC drivers beside
+# psql -f and mariadb when run under scripts/with-postgres / with-mariadb:
+#   scripts/with-postgres scripts/with-mariadb bench/script-bench.sh build
 # Usage: bench/script-bench.sh [build-dir] [cores, default 2]
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -47,21 +46,25 @@ for script in same each; do
     row "sqlite: 30,000 selects ($script text)" "$fq" "$sh"
 done
 
-if [ -n "${FQ_PG_ODBC:-}" ]; then
+if [ -n "${FORMQUILL_PG_NATIVE_CONNECTION:-}" ]; then
+    # The server's port, from the connection string the script exported.
+    PGPORT=$(sed 's/.*Port=\([0-9]*\).*/\1/' <<<"$FORMQUILL_PG_NATIVE_CONNECTION")
+    export PGHOST=127.0.0.1 PGPORT PGUSER=postgres PGDATABASE=fqtest
     psql -q -c "drop table if exists t; create table t (id integer primary key, x varchar(20));
       insert into t select i, 'value ' || i from generate_series(1, $lines) i;" >/dev/null
     for script in same each; do
-        fq=$(best_of_three taskset -c "$cores" "$build/formquill" run-script --connection "$FQ_PG_ODBC" "$work/$script.sql")
+        fq=$(best_of_three taskset -c "$cores" "$build/formquill" run-script --connection "$FORMQUILL_PG_CONNECTION" "$work/$script.sql")
         sh=$(best_of_three taskset -c "$cores" psql -q -f "$work/$script.sql")
         row "psqlODBC: 30,000 selects ($script text)" "$fq" "$sh"
     done
 fi
-if [ -n "${FQ_MARIADB_ODBC:-}" ]; then
-    mariadb -e "drop table if exists t; create table t (id integer primary key, x varchar(20));
+if [ -n "${FORMQUILL_MARIADB_SOCKET:-}" ]; then
+    my() { mariadb --no-defaults --socket="$FORMQUILL_MARIADB_SOCKET" -u root fqtest "$@"; }
+    my -e "drop table if exists t; create table t (id integer primary key, x varchar(20));
       insert into t select seq, concat('value ', seq) from seq_1_to_$lines;" >/dev/null
     for script in same each; do
-        fq=$(best_of_three taskset -c "$cores" "$build/formquill" run-script --connection "$FQ_MARIADB_ODBC" "$work/$script.sql")
-        sh=$(best_of_three taskset -c "$cores" sh -c "mariadb < '$work/$script.sql'")
+        fq=$(best_of_three taskset -c "$cores" "$build/formquill" run-script --connection "$FORMQUILL_MARIADB_CONNECTION" "$work/$script.sql")
+        sh=$(best_of_three taskset -c "$cores" sh -c "mariadb --no-defaults --socket='$FORMQUILL_MARIADB_SOCKET' -u root fqtest < '$work/$script.sql'")
         row "MariaDB ODBC: 30,000 selects ($script text)" "$fq" "$sh"
     done
 fi
