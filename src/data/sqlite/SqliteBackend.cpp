@@ -415,6 +415,11 @@ std::shared_ptr<Connection> openSqlite(const QString& connectionString, const QS
     struct stat st {};
     if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throw notADatabaseFile(path);
+    // SQLite counts every allocation under a lock of its own for statistics
+    // nothing here reads; a script of many short statements would pay for
+    // it at each one. Set once, before SQLite starts (after, it is refused).
+    static const bool noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)noMemoryStatistics;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
