@@ -28,8 +28,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <atomic>
 #include <cstring>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -38,6 +41,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -54,15 +58,20 @@ public:
     explicit OutputFailed(int error) : Error("Cannot write standard output: " + systemMessage(error)) {}
 };
 
+// Whether print hands its text on at once, or leaves it to the stream's
+// buffer until a later flush.
+enum class Flush { Now, Later };
+
 // Raises OutputFailed when standard output refuses the text; standard
 // error has nowhere to report its own failure.
-void print(std::FILE* stream, const QString& text)
+void print(std::FILE* stream, const QString& text, Flush flush = Flush::Now)
 {
     // A path that is no UTF-8 is shown by its own bytes.
     const QByteArray bytes = holdsPathBytes(text) ? toPathBytes(text) : toLocal(text);
     errno = 0;
     const auto size = static_cast<std::size_t>(bytes.size());
-    const bool written = std::fwrite(bytes.constData(), 1, size, stream) == size && std::fflush(stream) == 0;
+    const bool written = std::fwrite(bytes.constData(), 1, size, stream) == size
+                      && (flush == Flush::Later || std::fflush(stream) == 0);
     if (!written && stream == stdout) {
         const int error = errno != 0 ? errno : EIO;
         // The rest of the run writes nothing more there.
@@ -474,16 +483,30 @@ int exportText(const RecordSourceOptions& options, const QString& path, ExportFo
 //
 // The transcript goes to standard output as the run writes it, so a run
 // stopped part way has printed what it did; each failure also goes to
-// standard error.
+// standard error. A terminal is shown each line as it ends; a file or pipe
+// takes the text as the stream's buffer fills, within FlushInterval of a
+// line's end, and the rest once the run ends, is stopped, or fails, so a
+// script of many short lines is not one write a line.
 class CommandLineScriptHost : public ScriptHost {
 public:
     CommandLineScriptHost(QString connectionString, bool keepGoing)
         : keepGoing_(keepGoing),
+          outputFlush_(onTerminal(1) ? Flush::Now : Flush::Later),
           // With the transcript on the terminal too, it is its own progress.
           showProgress_(onTerminal(2) && !onTerminal(1))
     {
         control_.connectionString = std::move(connectionString);
+        if (outputFlush_ == Flush::Later) {
+            try {
+                flusher_ = std::jthread([this](const std::stop_token& stop) { flushNowAndThen(stop); });
+            } catch (const std::system_error&) {
+                // No thread to spare: each line's text goes out as it ends.
+                outputFlush_ = Flush::Now;
+            }
+        }
     }
+
+    ~CommandLineScriptHost() override { stopFlushing(); }
 
     void runQuery(const QString& line) override
     {
@@ -507,14 +530,16 @@ public:
 
     void resultAppended(const QString& piece) override
     {
+        noteLateFailure();
         if (!outputFailure.isEmpty())
             return;
         try {
-            print(stdout, piece);
+            print(stdout, piece, outputFlush_);
         } catch (const OutputFailed& e) {
             outputFailure = e.description();
             return;
         }
+        unflushed_ = true;
         if (piece.startsWith("Success - ") || piece.startsWith("Failed ")) {
             ++lines_;
             if (showProgress_ && lines_ % 500 == 0) {
@@ -527,6 +552,8 @@ public:
     void lineFailed(const QString& description, const QString& line) override
     {
         failed = true;
+        // What came before the failure is out first, as the run wrote it.
+        flushOutput();
         endProgressLine();
         printLine(stderr, line.isEmpty() ? "Failed " + description : "Failed " + description + "- " + line);
     }
@@ -534,16 +561,78 @@ public:
     std::stop_token stopToken() const override { return commandStop().get_token(); }
 
     // A run whose transcript is lost ends after the line it is on.
-    bool stopRequested() const override { return !outputFailure.isEmpty(); }
+    bool stopRequested() const override { return !outputFailure.isEmpty() || lateFailure_.load() != 0; }
 
-    // Ends the progress line.
-    void finish() { endProgressLine(); }
+    // Hands on what the transcript's buffer holds and ends the progress line.
+    void finish()
+    {
+        stopFlushing();
+        flushOutput();
+        endProgressLine();
+    }
+
+    // The run stops at a stop signal: what it wrote is out before it ends.
+    void setBusy(bool busy) override
+    {
+        if (!busy)
+            flushOutput();
+    }
 
     bool failed = false;
     // Why the transcript could not be written; empty while it could.
     QString outputFailure;
 
 private:
+    static constexpr std::chrono::milliseconds FlushInterval{50};
+
+    void flushOutput()
+    {
+        noteLateFailure();
+        if (!outputFailure.isEmpty())
+            return;
+        errno = 0;
+        if (std::fflush(stdout) != 0) {
+            const int error = errno != 0 ? errno : EIO;
+            std::clearerr(stdout);
+            outputFailure = OutputFailed(error).description();
+        }
+    }
+
+    // On a thread of its own: hands on what the last lines wrote, so a line
+    // that runs long has the ones before it shown.
+    void flushNowAndThen(const std::stop_token& stop)
+    {
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        while (!stop.stop_requested()) {
+            wake.wait_for(lock, stop, FlushInterval, [] { return false; });
+            if (stop.stop_requested() || !unflushed_.exchange(false) || lateFailure_.load() != 0)
+                continue;
+            errno = 0;
+            if (std::fflush(stdout) != 0) {
+                lateFailure_ = errno != 0 ? errno : EIO;
+                std::clearerr(stdout);
+            }
+        }
+    }
+
+    void stopFlushing()
+    {
+        if (flusher_.joinable()) {
+            flusher_.request_stop();
+            flusher_.join();
+        }
+        noteLateFailure();
+    }
+
+    // A failure the flushing thread met becomes the run's own.
+    void noteLateFailure()
+    {
+        if (const int error = lateFailure_.load(); error != 0 && outputFailure.isEmpty())
+            outputFailure = OutputFailed(error).description();
+    }
+
     void endProgressLine()
     {
         if (progressShown_)
@@ -553,6 +642,10 @@ private:
 
     DataControl control_;
     bool keepGoing_;
+    Flush outputFlush_;
+    std::atomic<bool> unflushed_{false};
+    std::atomic<int> lateFailure_{0};
+    std::jthread flusher_;
     bool showProgress_;
     bool progressShown_ = false;
     qint64 lines_ = 0;

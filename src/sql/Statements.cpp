@@ -410,6 +410,18 @@ int statementCount(const QString& text, const SqlReading& reading)
     return static_cast<int>(scanSql(text, reading).statements.size());
 }
 
+bool maySeveralStatements(const QString& text)
+{
+    const qsizetype semicolon = text.indexOf(';');
+    if (semicolon < 0)
+        return false;
+    for (qsizetype i = semicolon + 1; i < text.size(); ++i) {
+        if (!text[i].isSpace())
+            return true;
+    }
+    return false;
+}
+
 int statementCount(const QString& text, const QString& dbmsName)
 {
     if (const std::optional<SqlReading> reading = readingFor(dbmsName))

@@ -98,6 +98,10 @@ ScannedText scanSql(const QString& text, SqlReading reading = {});
 // a string or comment hides a second statement from the count.
 int statementCount(const QString& text, const QString& dbmsName = {});
 int statementCount(const QString& text, const SqlReading& reading);
+// Whether text could hold more than one statement in any reading: false
+// when no ";" in it is followed by anything but blanks, for only a ";" ends
+// a statement. Cheaper than the count, and never false where it is above one.
+bool maySeveralStatements(const QString& text);
 
 // The one statement a text holds, as the database named dbmsName reads it
 // (see statementCount), without the ";", blanks and comments after it: for

@@ -146,8 +146,15 @@ TEST(Statements, TheScannerCountsStatementsPastWhatHidesASemicolon)
         // MySQL runs what "/*!" holds.
         {"select 1 /*! ; delete from t */", 2},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(statementCount(QString::fromUtf8(c.text)), c.count) << c.text;
+        // The quick look that spares the count never passes a text of several.
+        if (c.count > 1) {
+            EXPECT_TRUE(maySeveralStatements(QString::fromUtf8(c.text))) << c.text;
+        }
+    }
+    for (const char* one : {"select 1", "select 1;", "select 1 ;  \r\n", "select ';'"})
+        EXPECT_EQ(std::string(one).find("';'") != std::string::npos, maySeveralStatements(QString::fromUtf8(one))) << one;
 
     // Each database by its own reading.
     struct ByDatabase {
@@ -178,8 +185,12 @@ TEST(Statements, TheScannerCountsStatementsPastWhatHidesASemicolon)
         {"PostgreSQL", "select 1 /*! ; delete from t */", 1},
         {"SQLite", "select 1 /*! ; delete from t */", 1},
     };
-    for (const ByDatabase& c : readings)
+    for (const ByDatabase& c : readings) {
         EXPECT_EQ(statementCount(QString::fromUtf8(c.text), c.dbms), c.count) << c.dbms << ": " << c.text;
+        if (c.count > 1) {
+            EXPECT_TRUE(maySeveralStatements(QString::fromUtf8(c.text))) << c.dbms << ": " << c.text;
+        }
+    }
 }
 
 TEST(Statements, TheSoleStatementLeavesWhatFollowsItsEnd)

@@ -311,6 +311,10 @@ private:
     // decides, as on the embedded backend.
     static void refuseBeforeSending(const std::shared_ptr<OdbcHandles>& handles, const QString& recordSource)
     {
+        // One statement in every reading, on a connection that may change
+        // things: nothing to refuse, and no round trip to ask the session.
+        if (!handles->readOnly && !maySeveralStatements(recordSource))
+            return;
         const std::optional<SqlReading> reading = sessionReading(handles);
         if (!reading) {
             if (statementCount(recordSource) > 1)

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -32,12 +33,49 @@ namespace {
 // sqlite3_interrupt is forgotten when no statement runs yet, so a stop that
 // comes just before one starts would be lost: the engine also asks the stop
 // a CancelOnStop watches, every ProgressSteps instructions.
+//
+// The statements of the record sources run last are kept prepared, by their
+// text, so a script that runs the same query again and again parses it once;
+// SQLite prepares a kept statement anew itself when the schema has changed
+// under it. A statement in use by a cursor is out of the cache until the
+// cursor gives it back, so two cursors never share one. Used under `busy`.
 class SqliteDatabase {
 public:
     explicit SqliteDatabase(sqlite3* db) : db(db) { sqlite3_progress_handler(db, ProgressSteps, &askStop, this); }
-    ~SqliteDatabase() { sqlite3_close_v2(db); }
+    ~SqliteDatabase()
+    {
+        for (const auto& [sql, statement] : kept_)
+            sqlite3_finalize(statement);
+        sqlite3_close_v2(db);
+    }
     sqlite3* const db;
     std::recursive_mutex busy;
+
+    // The kept statement of sql, taken out of the cache; null when none is kept.
+    sqlite3_stmt* takeKept(const QByteArray& sql)
+    {
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->first == sql) {
+                sqlite3_stmt* statement = it->second;
+                kept_.erase(it);
+                return statement;
+            }
+        }
+        return nullptr;
+    }
+
+    // Keeps statement, reset, as the one run last; the one run longest ago
+    // goes past the limit.
+    void keep(const QByteArray& sql, sqlite3_stmt* statement)
+    {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        kept_.emplace_front(sql, statement);
+        if (kept_.size() > KeptStatements) {
+            sqlite3_finalize(kept_.back().second);
+            kept_.pop_back();
+        }
+    }
 
     void watchStop(std::optional<std::stop_token> stop)
     {
@@ -47,6 +85,8 @@ public:
 
 private:
     static constexpr int ProgressSteps = 1000;
+    static constexpr std::size_t KeptStatements = 32;
+    std::list<std::pair<QByteArray, sqlite3_stmt*>> kept_;
     // Non-zero interrupts the statement.
     static int askStop(void* database)
     {
@@ -68,8 +108,10 @@ std::atomic<int> busyTimeoutOverride{0};
 
 class SqliteCursor : public Cursor {
 public:
-    SqliteCursor(std::shared_ptr<SqliteDatabase> database, sqlite3_stmt* statement)
-        : database_(std::move(database)), statement_(statement)
+    // A cursor given the text its statement was prepared from gives the
+    // statement back to the database's cache when it is done with it.
+    SqliteCursor(std::shared_ptr<SqliteDatabase> database, sqlite3_stmt* statement, QByteArray keptAs = {})
+        : database_(std::move(database)), statement_(statement), keptAs_(std::move(keptAs))
     {
         // The first row is read now: a column without a declared type takes
         // its type from it, and errors surface before any row is shown.
@@ -107,7 +149,10 @@ public:
     ~SqliteCursor() override
     {
         std::lock_guard lock(database_->busy);
-        sqlite3_finalize(statement_);
+        if (keptAs_.isEmpty())
+            sqlite3_finalize(statement_);
+        else
+            database_->keep(keptAs_, statement_);
     }
 
     const std::vector<Field>& fields() const override { return fields_; }
@@ -169,6 +214,7 @@ private:
 
     std::shared_ptr<SqliteDatabase> database_;
     sqlite3_stmt* statement_;
+    QByteArray keptAs_;
     std::vector<Field> fields_;
     bool hasRow_ = false;
     bool pending_ = false;  // a row stepped to but not yet handed out
@@ -252,11 +298,21 @@ public:
     {
         const std::shared_ptr<SqliteDatabase> database = live();
         std::unique_lock lock(database->busy, std::defer_lock);
-        sqlite3_stmt* stmt = prepareRecordSource(recordSource, lock);
+        QByteArray sql = sqlText(recordSource);
+        // A read-only connection proves each text anew, never trusting a
+        // statement SQLite may have prepared again since.
+        const bool keepable = access_ == Access::ReadWrite;
+        sqlite3_stmt* stmt = nullptr;
+        if (keepable) {
+            lock.lock();
+            stmt = database->takeKept(sql);
+        }
+        if (stmt == nullptr)
+            stmt = prepareRecordSource(recordSource, lock);
         if (stmt == nullptr)
             return Recordset();
         lock.unlock();
-        auto cursor = std::make_unique<SqliteCursor>(database, stmt);
+        auto cursor = std::make_unique<SqliteCursor>(database, stmt, keepable ? std::move(sql) : QByteArray());
         return Recordset(std::move(cursor), recordSource, std::move(listener));
     }
 
@@ -294,9 +350,10 @@ public:
         sqlite3* db = handle();
         // The same scanner as every other path; SQLite's own reading of the
         // tail below stays as a second proof.
-        if (statementCount(recordSource, "SQLite") > 1)
+        if (maySeveralStatements(recordSource) && statementCount(recordSource, "SQLite") > 1)
             throw holdsMoreThanOneStatement(recordSource);
-        lock.lock();
+        if (!lock.owns_lock())
+            lock.lock();
         sqlite3_stmt* stmt =
             prepareSqliteRecordSource(db, sqlText(recordSource), recordSource, access_ == Access::ReadOnly);
         if (sqlite3_column_count(stmt) == 0) {
@@ -358,6 +415,11 @@ std::shared_ptr<Connection> openSqlite(const QString& connectionString, const QS
     struct stat st {};
     if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throw notADatabaseFile(path);
+    // SQLite counts every allocation under a lock of its own for statistics
+    // nothing here reads; a script of many short statements would pay for
+    // it at each one. Set once, before SQLite starts (after, it is refused).
+    static const bool noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)noMemoryStatistics;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -186,6 +187,46 @@ TEST_F(SqliteBackend, NoReadLockOutlivesTheFetch)
     // The recordset is still open; its statement is not.
     EXPECT_EQ(5000, writer->execute("update t set x = x + 1"));
     EXPECT_EQ(1, rs.value(0).toLongLong());
+}
+
+// A record source run again takes the statement kept from its last run:
+// what it gives follows the schema as it is now, two recordsets of one
+// text open at once each have their own, and a kept statement holds no lock.
+TEST_F(SqliteBackend, ARepeatedRecordSourceFollowsTheSchemaAsItIsNow)
+{
+    fqtest::makeSqliteFile(path("kept.db"), "create table t (x integer); insert into t values (1), (2);");
+    auto connection = fq::Connection::open(sqliteConnection(path("kept.db")));
+    auto writer = fq::Connection::open(sqliteConnection(path("kept.db")));
+    const QString source = "select * from t order by 1";
+    const auto firstRow = [&] {
+        const fq::Recordset rs = connection->openRecordset(source);
+        QStringList cells;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            cells << rs.field(i).name + "=" + rs.value(i).toString();
+        return cells.join(' ');
+    };
+    EXPECT_EQ("x=1", firstRow());
+    EXPECT_EQ("x=1", firstRow());
+    // Changed by another connection, then by this one: the kept text reads the new table.
+    EXPECT_EQ(2, writer->execute("update t set x = x + 10"));
+    EXPECT_EQ("x=11", firstRow());
+    connection->execute("alter table t add column y text default 'new'");
+    EXPECT_EQ("x=11 y=new", firstRow());
+    connection->execute("drop table t");
+    expectError([&] { firstRow(); }, {"no such table: t"});
+    connection->execute("create table t (z text); insert into t values ('again')");
+    EXPECT_EQ("z=again", firstRow());
+    EXPECT_EQ("z=again", firstRow());
+
+    fq::Recordset one = connection->openRecordset(source);
+    fq::Recordset other = connection->openRecordset(source);
+    EXPECT_EQ(1, one.recordCount());
+    EXPECT_EQ(1, other.recordCount());
+    EXPECT_EQ("again", one.value(0).toString());
+    EXPECT_EQ("again", other.value(0).toString());
+    // Both statements are done and kept: the writer is not locked out.
+    EXPECT_EQ(1, writer->execute("update t set z = 'changed'"));
+    EXPECT_EQ("z=changed", firstRow());
 }
 
 // Read-only, what only reads is read; what was deliberately not run says so.

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# 30,000 one-row selects through run-script beside the database's own shell,
+# best of three, both pinned to the same cores:
+#   - a script that repeats one text (select 1;),
+#   - a script of a different text a line (select x from t where id = N).
+# SQLite always; PostgreSQL and MariaDB through their ODBC drivers beside
+# psql -f and mariadb when run under scripts/with-postgres / with-mariadb:
+#   scripts/with-postgres scripts/with-mariadb bench/script-bench.sh build
+# Usage: bench/script-bench.sh [build-dir] [cores, default 2]
+set -euo pipefail
+build=$(realpath "${1:-build}")
+cores=${2:-2}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'),"\
+     "load average $(cut -d' ' -f1-3 /proc/loadavg); pinned to core(s) $cores"
+
+# Prints the seconds of the best (fastest) of three runs.
+best_of_three() {
+    local best="" s
+    for _ in 1 2 3; do
+        /usr/bin/time -o "$work/time" -f '%e' "$@" >/dev/null 2>&1
+        s=$(tail -n 1 "$work/time")
+        if [ -z "$best" ] || awk -v a="$s" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$s; fi
+    done
+    echo "$best"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+row() { printf '%-40s %10s %10s %8s\n' "$1" "$2" "$3" "$(ratio "$2" "$3")"; }
+
+lines=30000
+seq 1 $lines | sed 's/.*/select 1;/' > "$work/same.sql"
+seq 1 $lines | sed 's/.*/select x from t where id = &;/' > "$work/each.sql"
+
+db=$work/script.db
+sqlite3 "$db" "create table t (id integer primary key, x varchar(20));
+  with recursive n(i) as (select 1 union all select i + 1 from n where i < $lines)
+  insert into t select i, 'value ' || i from n;"
+
+printf '%-40s %10s %10s %8s\n' task formquill shell ratio
+for script in same each; do
+    fq=$(best_of_three taskset -c "$cores" "$build/formquill" run-script --connection "Provider=SQLite;Data Source=$db" "$work/$script.sql")
+    sh=$(best_of_three taskset -c "$cores" sh -c "sqlite3 '$db' < '$work/$script.sql'")
+    row "sqlite: 30,000 selects ($script text)" "$fq" "$sh"
+done
+
+if [ -n "${FORMQUILL_PG_NATIVE_CONNECTION:-}" ]; then
+    # The server's port, from the connection string the script exported.
+    PGPORT=$(sed 's/.*Port=\([0-9]*\).*/\1/' <<<"$FORMQUILL_PG_NATIVE_CONNECTION")
+    export PGHOST=127.0.0.1 PGPORT PGUSER=postgres PGDATABASE=fqtest
+    psql -q -c "drop table if exists t; create table t (id integer primary key, x varchar(20));
+      insert into t select i, 'value ' || i from generate_series(1, $lines) i;" >/dev/null
+    for script in same each; do
+        fq=$(best_of_three taskset -c "$cores" "$build/formquill" run-script --connection "$FORMQUILL_PG_CONNECTION" "$work/$script.sql")
+        sh=$(best_of_three taskset -c "$cores" psql -q -f "$work/$script.sql")
+        row "psqlODBC: 30,000 selects ($script text)" "$fq" "$sh"
+    done
+fi
+if [ -n "${FORMQUILL_MARIADB_SOCKET:-}" ]; then
+    my() { mariadb --no-defaults --socket="$FORMQUILL_MARIADB_SOCKET" -u root fqtest "$@"; }
+    my -e "drop table if exists t; create table t (id integer primary key, x varchar(20));
+      insert into t select seq, concat('value ', seq) from seq_1_to_$lines;" >/dev/null
+    for script in same each; do
+        fq=$(best_of_three taskset -c "$cores" "$build/formquill" run-script --connection "$FORMQUILL_MARIADB_CONNECTION" "$work/$script.sql")
+        sh=$(best_of_three taskset -c "$cores" sh -c "mariadb --no-defaults --socket='$FORMQUILL_MARIADB_SOCKET' -u root fqtest < '$work/$script.sql'")
+        row "MariaDB ODBC: 30,000 selects ($script text)" "$fq" "$sh"
+    done
+fi
