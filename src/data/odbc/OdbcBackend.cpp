@@ -621,6 +621,8 @@ std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Ac
         handles->getDataExtensions &= ~static_cast<SQLUINTEGER>(SQL_GD_BLOCK | SQL_GD_BOUND);
         handles->textAsUtf8 = resultsInUtf8(handles);
     }
+    if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("psqlodbc", Qt::CaseInsensitive))
+        handles->nonCharacterTextAsChar = true;
     // MDBTools answers SQL_DRIVER_NAME with an error; its DBMS name is its own.
     handles->bindsNothing = infoText(handles->dbc, SQL_DBMS_NAME).compare("MDBTOOLS", Qt::CaseInsensitive) == 0
                          || odbcDriverNamed(ConnectionString(odbcConnectionString), {"mdbtools"});

@@ -61,6 +61,16 @@ SQLLEN terminatorBytes(const Column& column)
     return column.cType == SQL_C_CHAR ? 1 : static_cast<SQLLEN>(sizeof(SQLWCHAR));
 }
 
+bool isCharacterType(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isLongType(SQLSMALLINT sqlType)
 {
     return sqlType == SQL_LONGVARCHAR || sqlType == SQL_WLONGVARCHAR || sqlType == SQL_LONGVARBINARY;
@@ -202,6 +212,8 @@ public:
                 : column.kind == Fetch::Binary           ? SQL_C_BINARY
                 : handles_->textAsUtf8                   ? SQL_C_CHAR
                                                          : SQL_C_WCHAR;
+            if (column.kind == Fetch::Text && handles_->nonCharacterTextAsChar && !isCharacterType(sqlType))
+                column.cType = SQL_C_CHAR;
             // The SQLite driver keeps each cell as SQLite's text of it and
             // converts that to the C type asked for, a value of another
             // storage class than the column's type lost on the way ('zz'
