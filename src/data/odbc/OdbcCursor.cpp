@@ -64,7 +64,12 @@ SQLLEN terminatorBytes(const Column& column)
 bool isCharacterType(SQLSMALLINT sqlType)
 {
     switch (sqlType) {
-    case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
         return true;
     default:
         return false;
