@@ -484,6 +484,33 @@ QByteArray everyTypeExported()
          + QByteArray("\xc3\xa9\xf0\x9f\x98\x80").repeated(1500) + "\r\n";
 }
 
+// psqlODBC's text of whole numbers and doubles is converted here: every
+// edge of their ranges, the infinities and NaN read as the driver read them.
+const char* const NumbersToExport = R"sql(
+select v as ratio, s as small, i as whole, b as big from (values
+  ('NaN'::float8, (-32768)::smallint, (-2147483648)::integer, (-9223372036854775808)::bigint),
+  ('Infinity', 32767, 2147483647, 9223372036854775807),
+  ('-Infinity', 0, -1, -1),
+  ('-0', null, null, null),
+  (1e300, 1, 2, 3),
+  (5e-324, -1, 10, 100),
+  (-1.7976931348623157e308, 7, 8, 9),
+  (0.1, 1, 1, 1),
+  (123456789012345680000, 1, 1, 1),
+  (null, 1, 1, 1)) as t(v, s, i, b))sql";
+
+const char* const NumbersExported = "ratio\tsmall\twhole\tbig\r\n"
+                                    "nan\t-32768\t-2147483648\t-9223372036854775808\r\n"
+                                    "inf\t32767\t2147483647\t9223372036854775807\r\n"
+                                    "-inf\t0\t-1\t-1\r\n"
+                                    "-0\t\t\t\r\n"
+                                    "1e+300\t1\t2\t3\r\n"
+                                    "4.94065645841247e-324\t-1\t10\t100\r\n"
+                                    "-1.7976931348623157e+308\t7\t8\t9\r\n"
+                                    "0.1\t1\t1\t1\r\n"
+                                    "1.2345678901234568e+20\t1\t1\t1\r\n"
+                                    "\t1\t1\t1\r\n";
+
 TEST_F(Postgres, TheExportWritesEveryTypeAsTheNativePathDoes)
 {
     // And the same server through libpq, where the run has it.
@@ -494,10 +521,14 @@ TEST_F(Postgres, TheExportWritesEveryTypeAsTheNativePathDoes)
         SCOPED_TRACE(connection.toStdString());
         QTemporaryDir folder;
         const QString target = folder.path() + "/every.txt";
-        const CommandRun run =
-            formquill({"export", "--connection", connection, "--source", EveryTypeToExport, "--output", target});
-        ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
-        EXPECT_TRUE(fqtest::sameBytes(everyTypeExported(), fqtest::readBytes(target)));
+        const std::pair<const char*, QByteArray> cases[] = {{EveryTypeToExport, everyTypeExported()},
+                                                            {NumbersToExport, NumbersExported}};
+        for (const auto& [source, expected] : cases) {
+            const CommandRun run =
+                formquill({"export", "--connection", connection, "--source", source, "--output", target});
+            ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+            EXPECT_TRUE(fqtest::sameBytes(expected, fqtest::readBytes(target)));
+        }
     }
 }
 
