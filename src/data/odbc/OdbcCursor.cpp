@@ -780,7 +780,7 @@ private:
     bool readWhole(SQLUSMALLINT column, const Column& described, std::string& bytes)
     {
         const bool text = described.kind == Fetch::Text || described.kind == Fetch::Stored
-                       || described.kind == Fetch::Money || described.parsed;
+            || described.kind == Fetch::Money || described.parsed;
         const SQLSMALLINT cType = described.cType;
         char buffer[8192];
         for (;;) {

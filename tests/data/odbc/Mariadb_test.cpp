@@ -303,7 +303,7 @@ QByteArray everyTypeExported()
                       "3\t30000000000\t18446744073709551612\t37037036703703703670.370370367\t0.047619047619047616"
                       "\t0\t2024-03-02\t23:59:59.5\t2024-01-04 03:04:05.000125\t00FF03"
                       "\t\xc3\x89milie \xf0\x9f\x98\x80 3\t")
-         + QByteArray("\xc3\xa9\xf0\x9f\x98\x80").repeated(1500) + "\r\n";
+        + QByteArray("\xc3\xa9\xf0\x9f\x98\x80").repeated(1500) + "\r\n";
 }
 
 TEST_F(Mariadb, TheExportWritesEveryTypeAsTheNativePathDoes)

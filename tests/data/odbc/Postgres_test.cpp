@@ -472,16 +472,16 @@ QByteArray everyTypeExported()
     const QByteArray header = "id\tbig\texact\tamount\tratio\tsingle\tflag\tday\tat\tatzone\tstamp\tstampzone\tspan"
                               "\tuid_text\tuid\tcash\tpicture\tdoc\tname\tnote\r\n";
     return header
-         + "1\t10000000000\t12345678901234567890.123456789\t-1.500\t0.14285714285714285\t0.3333333333333333"
-           "\tFalse\t2024-02-29\t23:59:59.5\t10:11:12+02\t2024-01-02 03:04:05.000125\t2024-01-01 03:04:05"
-           "\t1 day 02:03:04.5\ta0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11\tA0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11\t1234.5"
-           "\t00FF01\t{\"\xc3\xa9\": 1}\t\xc3\x89milie \xf0\x9f\x98\x80 1\tshort\r\n"
-         + QByteArray(19, '\t').prepend("2") + "\r\n"
-         + "3\t30000000000\t37037036703703703670.370370367\t-3.500\t0.047619047619047616\t1"
-           "\tFalse\t2024-03-02\t23:59:59.5\t10:11:12+02\t2024-01-04 03:04:05.000125\t2024-01-01 03:04:05"
-           "\t3 days 06:09:13.5\ta0eebc99-9c0b-4ef8-bb6d-6bb9bd380a13\tA0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A13\t3703.5"
-           "\t00FF03\t{\"\xc3\xa9\": 3}\t\xc3\x89milie \xf0\x9f\x98\x80 3\t"
-         + QByteArray("\xc3\xa9\xf0\x9f\x98\x80").repeated(1500) + "\r\n";
+        + "1\t10000000000\t12345678901234567890.123456789\t-1.500\t0.14285714285714285\t0.3333333333333333"
+          "\tFalse\t2024-02-29\t23:59:59.5\t10:11:12+02\t2024-01-02 03:04:05.000125\t2024-01-01 03:04:05"
+          "\t1 day 02:03:04.5\ta0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11\tA0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11\t1234.5"
+          "\t00FF01\t{\"\xc3\xa9\": 1}\t\xc3\x89milie \xf0\x9f\x98\x80 1\tshort\r\n"
+        + QByteArray(19, '\t').prepend("2") + "\r\n"
+        + "3\t30000000000\t37037036703703703670.370370367\t-3.500\t0.047619047619047616\t1"
+          "\tFalse\t2024-03-02\t23:59:59.5\t10:11:12+02\t2024-01-04 03:04:05.000125\t2024-01-01 03:04:05"
+          "\t3 days 06:09:13.5\ta0eebc99-9c0b-4ef8-bb6d-6bb9bd380a13\tA0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A13\t3703.5"
+          "\t00FF03\t{\"\xc3\xa9\": 3}\t\xc3\x89milie \xf0\x9f\x98\x80 3\t"
+        + QByteArray("\xc3\xa9\xf0\x9f\x98\x80").repeated(1500) + "\r\n";
 }
 
 // psqlODBC's text of whole numbers and doubles is converted here: every
