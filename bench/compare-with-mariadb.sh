@@ -46,6 +46,7 @@ for file in native fq; do
 done
 cmp -s "$work/native.txt" "$work/fq.txt" || echo "compare-with-mariadb: the native and ODBC exports differ" >&2
 
+print_machine
 printf '%-34s %12s %12s %8s\n' "export $rows rows" formquill "--quick" ratio
 printf '%-34s %12.2f %12.2f %8s\n' "native: wall time (s)" "$native_time" "$quick_time" "$(ratio "$native_time" "$quick_time")"
 printf '%-34s %12s %12s %8s\n' "native: peak memory (MiB)" "$(mib "$native_kib")" "$(mib "$quick_kib")" \

@@ -51,6 +51,7 @@ written=$(($(wc -l <"$work/fq.txt") - 1))
 [ "$written" -eq "$rows" ] || { echo "compare-with-psql: the export wrote $written rows, not $rows" >&2; exit 1; }
 cmp -s "$work/fq.txt" "$work/libpq.txt" || { echo "compare-with-psql: the libpq export differs from ODBC's" >&2; exit 1; }
 
+print_machine
 printf '%-24s %10s %10s %10s %8s %8s\n' "export $rows rows" ODBC libpq psql "ratio" "ratio"
 printf '%-24s %10s %10s %10s %8s %8s\n' "" "" "" "" "ODBC" "libpq"
 printf '%-24s %10.2f %10.2f %10.2f %8s %8s\n' "wall time (s)" "$fq_time" "$lp_time" "$pg_time" \

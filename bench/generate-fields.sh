@@ -32,6 +32,7 @@ read -r fq_time fq_kib < <(best_of_three "$build/formquill" generate vb-edit-for
     --table big_fields --output "$work/Form1.frm")
 grep -q 'big_fields' "$work/Form1.frm" || { echo "generate-fields: no form was written" >&2; exit 1; }
 
+print_machine
 printf '%-40s %12s\n' "generate vb-edit-form, $rows rows" formquill
 printf '%-40s %12.2f\n' "wall time (s)" "$fq_time"
 printf '%-40s %12s\n' "peak memory (MiB)" "$(mib "$fq_kib")"

@@ -616,15 +616,21 @@ std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Ac
     if (!SQL_SUCCEEDED(SQLGetInfoW(handles->dbc, SQL_GETDATA_EXTENSIONS, &handles->getDataExtensions,
                                    sizeof handles->getDataExtensions, nullptr)))
         handles->getDataExtensions = 0;
-    // MariaDB's connector (3.1) claims both, but a bound text buffer that
-    // cuts a value inside a surrogate pair fails the whole fetch ("Ansi to
-    // Unicode conversion error"), and once SQLSetPos has moved to another row
-    // of a block SQLGetData answers SQL_NO_DATA for a column it read on the
-    // row before. Its text and binary values are read with SQLGetData alone.
+    // MariaDB's connector (3.1) claims both, but once SQLSetPos has moved to
+    // another row of a block SQLGetData answers SQL_NO_DATA for a column it
+    // read on the row before: its rows come one at a time. They are still
+    // bound (a call a row, not a call a cell) where text comes as UTF-8: a
+    // bound UTF-16 buffer that cuts a value inside a surrogate pair fails the
+    // whole fetch ("Ansi to Unicode conversion error"), so there every value
+    // is read with SQLGetData alone.
     if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("maodbc", Qt::CaseInsensitive)) {
-        handles->getDataExtensions &= ~static_cast<SQLUINTEGER>(SQL_GD_BLOCK | SQL_GD_BOUND);
         handles->textAsUtf8 = resultsInUtf8(handles);
+        handles->getDataExtensions &= ~static_cast<SQLUINTEGER>(SQL_GD_BLOCK);
+        if (!handles->textAsUtf8)
+            handles->getDataExtensions &= ~static_cast<SQLUINTEGER>(SQL_GD_BOUND);
     }
+    if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("psqlodbc", Qt::CaseInsensitive))
+        handles->nonCharacterTextAsChar = true;
     // MDBTools answers SQL_DRIVER_NAME with an error; its DBMS name is its own.
     handles->bindsNothing = infoText(handles->dbc, SQL_DBMS_NAME).compare("MDBTOOLS", Qt::CaseInsensitive) == 0
                          || odbcDriverNamed(ConnectionString(odbcConnectionString), {"mdbtools"});

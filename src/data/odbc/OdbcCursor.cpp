@@ -54,6 +54,9 @@ struct Column {
     bool numbers = false;
     // A Stored value encoded by sqliteStoredCells.
     bool encoded = false;
+    // An Integer or Real read as the driver's text of it (SQL_C_CHAR) and
+    // converted here.
+    bool parsed = false;
 };
 
 SQLLEN terminatorBytes(const Column& column)
@@ -61,13 +64,33 @@ SQLLEN terminatorBytes(const Column& column)
     return column.cType == SQL_C_CHAR ? 1 : static_cast<SQLLEN>(sizeof(SQLWCHAR));
 }
 
+bool isCharacterType(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isLongType(SQLSMALLINT sqlType)
 {
     return sqlType == SQL_LONGVARCHAR || sqlType == SQL_WLONGVARCHAR || sqlType == SQL_LONGVARBINARY;
 }
 
+// The text of any 64-bit integer or double, with room to spare.
+constexpr SQLLEN ParsedNumberBytes = 64;
+
 SQLLEN boundWidth(const Column& column)
 {
+    if (column.parsed)
+        return ParsedNumberBytes;
     const bool whole = column.size > 0 && column.size <= LongColumnSize && !isLongType(column.sqlType);
     switch (column.kind) {
     case Fetch::Integer:
@@ -202,6 +225,22 @@ public:
                 : column.kind == Fetch::Binary           ? SQL_C_BINARY
                 : handles_->textAsUtf8                   ? SQL_C_CHAR
                                                          : SQL_C_WCHAR;
+            if (handles_->nonCharacterTextAsChar) {
+                if (column.kind == Fetch::Text && !isCharacterType(sqlType))
+                    column.cType = SQL_C_CHAR;
+                // psqlODBC turns the server's text of these into numbers
+                // slowly (strtoll; strtod after comparing with every name of
+                // infinity, in the locale's form); the text, the shortest
+                // that reads back under extra_float_digits 1, reads back to
+                // the same value here. Booleans and singles keep the
+                // driver's own conversion.
+                const bool integer = sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER || sqlType == SQL_BIGINT;
+                const bool real = sqlType == SQL_FLOAT || sqlType == SQL_DOUBLE;
+                if ((column.kind == Fetch::Integer && integer) || (column.kind == Fetch::Real && real)) {
+                    column.parsed = true;
+                    column.cType = SQL_C_CHAR;
+                }
+            }
             // The SQLite driver keeps each cell as SQLite's text of it and
             // converts that to the C type asked for, a value of another
             // storage class than the column's type lost on the way ('zz'
@@ -495,6 +534,10 @@ private:
             value = current_->longBytes.data() + whole.offset;
             length = whole.length;
         }
+        if (column.parsed) {
+            writeParsed(column, std::string_view(value, length), row);
+            return;
+        }
         switch (column.kind) {
         case Fetch::Integer: {
             SQLBIGINT v = 0;
@@ -582,6 +625,27 @@ private:
         row.text(bytes);
     }
 
+    // A number's text as the typed read would have it; a text that is none
+    // (never from the drivers this serves) as it came.
+    static void writeParsed(const Column& column, std::string_view text, RowWriter& row)
+    {
+        const char* end = text.data() + text.size();
+        if (column.kind == Fetch::Integer) {
+            qint64 whole = 0;
+            if (auto [at, error] = std::from_chars(text.data(), end, whole); error == std::errc() && at == end) {
+                row.integer(whole);
+                return;
+            }
+        } else {
+            double real = 0;
+            if (auto [at, error] = std::from_chars(text.data(), end, real); error == std::errc() && at == end) {
+                row.real(real);
+                return;
+            }
+        }
+        row.text(text);
+    }
+
     static int hexDigit(char c) { return c <= '9' ? c - '0' : (c & ~0x20) - 'A' + 10; }
 
     // A value past the signed range is kept whole as its digits.
@@ -613,6 +677,14 @@ private:
     void readColumn(SQLUSMALLINT column, Column& described, RowWriter& row)
     {
         SQLLEN indicator = 0;
+        if (described.parsed) {
+            long_.clear();
+            if (!readWhole(column, described, long_))
+                row.null();
+            else
+                writeParsed(described, long_, row);
+            return;
+        }
         switch (described.kind) {
         case Fetch::Integer:
             readInteger(described, column, row);
@@ -707,8 +779,8 @@ private:
     // in pieces of any length; false for NULL.
     bool readWhole(SQLUSMALLINT column, const Column& described, std::string& bytes)
     {
-        const bool text =
-            described.kind == Fetch::Text || described.kind == Fetch::Stored || described.kind == Fetch::Money;
+        const bool text = described.kind == Fetch::Text || described.kind == Fetch::Stored
+            || described.kind == Fetch::Money || described.parsed;
         const SQLSMALLINT cType = described.cType;
         char buffer[8192];
         for (;;) {

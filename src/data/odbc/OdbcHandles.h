@@ -81,6 +81,10 @@ public:
     // Text values come as SQL_C_CHAR in UTF-8, the connection's character
     // set (MariaDB's connector, whose SQL_C_WCHAR lengths are unsound).
     bool textAsUtf8 = false;
+    // Values of types other than character ones come as SQL_C_CHAR, the
+    // server's own ASCII text: psqlODBC converts to its locale's character
+    // set only character types, and its SQL_C_WCHAR costs a conversion more.
+    bool nonCharacterTextAsChar = false;
     // On PostgreSQL, the digits money has after its point under the
     // session's lc_monetary; -1 elsewhere. psqlODBC reports money as a
     // float and converts it through a double, so it is read as its text.

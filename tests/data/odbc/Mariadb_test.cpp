@@ -276,6 +276,52 @@ TEST_F(Mariadb, TheTextExportWritesEveryRow)
         fqtest::readBytes(target)));
 }
 
+// Values of every kind of type through the connector's bound columns, with
+// NULLs, non-ASCII text and a text cut by its bound buffer inside a
+// character, written as the native path writes them.
+const char* const EveryTypeToExport = R"sql(
+select x as id, case when x <> 2 then x * 10000000000 end as big,
+  case when x <> 2 then cast(18446744073709551615 - x as unsigned) end as huge,
+  case when x <> 2 then cast(12345678901234567890.123456789 * x as decimal(40,9)) end as exact,
+  case when x <> 2 then 1 / (x * 7e0) end as ratio,
+  case when x <> 2 then x = 1 end as flag,
+  case when x <> 2 then date '2024-02-28' + interval x day end as day,
+  case when x <> 2 then time '23:59:59.5' end as at,
+  case when x <> 2 then timestamp '2024-01-01 03:04:05.000125' + interval x day end as stamp,
+  case when x <> 2 then unhex(concat('00FF0', x)) end as picture,
+  case when x <> 2 then concat('Émilie 😀 ', x) end as name,
+  case when x = 3 then repeat('é😀', 1500) when x <> 2 then 'short' end as note
+from (select 1 as x union all select 2 union all select 3) as t order by x)sql";
+
+QByteArray everyTypeExported()
+{
+    return QByteArray("id\tbig\thuge\texact\tratio\tflag\tday\tat\tstamp\tpicture\tname\tnote\r\n"
+                      "1\t10000000000\t18446744073709551614\t12345678901234567890.123456789\t0.14285714285714285"
+                      "\t1\t2024-02-29\t23:59:59.5\t2024-01-02 03:04:05.000125\t00FF01"
+                      "\t\xc3\x89milie \xf0\x9f\x98\x80 1\tshort\r\n"
+                      "2\t\t\t\t\t\t\t\t\t\t\t\r\n"
+                      "3\t30000000000\t18446744073709551612\t37037036703703703670.370370367\t0.047619047619047616"
+                      "\t0\t2024-03-02\t23:59:59.5\t2024-01-04 03:04:05.000125\t00FF03"
+                      "\t\xc3\x89milie \xf0\x9f\x98\x80 3\t")
+        + QByteArray("\xc3\xa9\xf0\x9f\x98\x80").repeated(1500) + "\r\n";
+}
+
+TEST_F(Mariadb, TheExportWritesEveryTypeAsTheNativePathDoes)
+{
+    QStringList connections = {mariadbConnection()};
+    if (const QString native = qEnvironmentVariable("FORMQUILL_MARIADB_NATIVE_CONNECTION"); !native.isEmpty())
+        connections << native;
+    for (const QString& connection : connections) {
+        SCOPED_TRACE(connection.toStdString());
+        QTemporaryDir folder;
+        const QString target = folder.path() + "/every.txt";
+        const fqtest::Outcome run =
+            formquill({"export", "--connection", connection, "--source", EveryTypeToExport, "--output", target});
+        ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(fqtest::sameBytes(everyTypeExported(), fqtest::readBytes(target)));
+    }
+}
+
 TEST_F(Mariadb, NumbersReadBackWithTheSeparatorTheFormatAsksFor)
 {
     fqtest::expectNumbersReadBack(mariadbConnection(),

@@ -441,6 +441,97 @@ TEST_F(Postgres, TheTextExportWritesEveryRow)
     }
 }
 
+// Values of every kind of type, with NULLs, non-ASCII text and a text past
+// what a block holds of it: psqlODBC gives those of types other than
+// character ones as their text, which must come out as the typed reads and
+// the native path write them.
+const char* const EveryTypeToExport = R"sql(
+select x as id, case when x <> 2 then x * 10000000000 end as big,
+  case when x <> 2 then (12345678901234567890.123456789 * x)::numeric end as exact,
+  case when x <> 2 then -x - 0.5::numeric(6,3) end as amount,
+  case when x <> 2 then 1 / (x * 7.0::float8) end as ratio,
+  case when x <> 2 then x / 3.0::real end as single,
+  case when x <> 2 then x % 2 = 0 end as flag,
+  case when x <> 2 then date '2024-02-28' + x end as day,
+  case when x <> 2 then time '23:59:59.5' end as at,
+  case when x <> 2 then timetz '10:11:12+02' end as atzone,
+  case when x <> 2 then timestamp '2024-01-01 03:04:05.000125' + x * interval '1 day' end as stamp,
+  case when x <> 2 then timestamptz '2024-01-01 03:04:05+00' end as stampzone,
+  case when x <> 2 then x * interval '1 day 02:03:04.5' end as span,
+  case when x <> 2 then 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a1' || x end as uid_text,
+  case when x <> 2 then ('a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a1' || x)::uuid end as uid,
+  case when x <> 2 then 1234.5::money * x end as cash,
+  case when x <> 2 then decode('00ff0' || x, 'hex') end as picture,
+  case when x <> 2 then ('{"é": ' || x || '}')::json end as doc,
+  case when x <> 2 then 'Émilie 😀 ' || x end as name,
+  case when x = 3 then repeat('é😀', 1500) when x <> 2 then 'short' end as note
+from generate_series(1, 3) as x order by x)sql";
+
+QByteArray everyTypeExported()
+{
+    const QByteArray header = "id\tbig\texact\tamount\tratio\tsingle\tflag\tday\tat\tatzone\tstamp\tstampzone\tspan"
+                              "\tuid_text\tuid\tcash\tpicture\tdoc\tname\tnote\r\n";
+    return header
+        + "1\t10000000000\t12345678901234567890.123456789\t-1.500\t0.14285714285714285\t0.3333333333333333"
+          "\tFalse\t2024-02-29\t23:59:59.5\t10:11:12+02\t2024-01-02 03:04:05.000125\t2024-01-01 03:04:05"
+          "\t1 day 02:03:04.5\ta0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11\tA0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11\t1234.5"
+          "\t00FF01\t{\"\xc3\xa9\": 1}\t\xc3\x89milie \xf0\x9f\x98\x80 1\tshort\r\n"
+        + QByteArray(19, '\t').prepend("2") + "\r\n"
+        + "3\t30000000000\t37037036703703703670.370370367\t-3.500\t0.047619047619047616\t1"
+          "\tFalse\t2024-03-02\t23:59:59.5\t10:11:12+02\t2024-01-04 03:04:05.000125\t2024-01-01 03:04:05"
+          "\t3 days 06:09:13.5\ta0eebc99-9c0b-4ef8-bb6d-6bb9bd380a13\tA0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A13\t3703.5"
+          "\t00FF03\t{\"\xc3\xa9\": 3}\t\xc3\x89milie \xf0\x9f\x98\x80 3\t"
+        + QByteArray("\xc3\xa9\xf0\x9f\x98\x80").repeated(1500) + "\r\n";
+}
+
+// psqlODBC's text of whole numbers and doubles is converted here: every
+// edge of their ranges, the infinities and NaN read as the driver read them.
+const char* const NumbersToExport = R"sql(
+select v as ratio, s as small, i as whole, b as big from (values
+  ('NaN'::float8, (-32768)::smallint, (-2147483648)::integer, (-9223372036854775808)::bigint),
+  ('Infinity', 32767, 2147483647, 9223372036854775807),
+  ('-Infinity', 0, -1, -1),
+  ('-0', null, null, null),
+  (1e300, 1, 2, 3),
+  (5e-324, -1, 10, 100),
+  (-1.7976931348623157e308, 7, 8, 9),
+  (0.1, 1, 1, 1),
+  (123456789012345680000, 1, 1, 1),
+  (null, 1, 1, 1)) as t(v, s, i, b))sql";
+
+const char* const NumbersExported = "ratio\tsmall\twhole\tbig\r\n"
+                                    "nan\t-32768\t-2147483648\t-9223372036854775808\r\n"
+                                    "inf\t32767\t2147483647\t9223372036854775807\r\n"
+                                    "-inf\t0\t-1\t-1\r\n"
+                                    "-0\t\t\t\r\n"
+                                    "1e+300\t1\t2\t3\r\n"
+                                    "4.94065645841247e-324\t-1\t10\t100\r\n"
+                                    "-1.7976931348623157e+308\t7\t8\t9\r\n"
+                                    "0.1\t1\t1\t1\r\n"
+                                    "1.2345678901234568e+20\t1\t1\t1\r\n"
+                                    "\t1\t1\t1\r\n";
+
+TEST_F(Postgres, TheExportWritesEveryTypeAsTheNativePathDoes)
+{
+    // And the same server through libpq, where the run has it.
+    QStringList connections = bothFetchModes(pgConnection());
+    if (const QString native = qEnvironmentVariable("FORMQUILL_PG_NATIVE_CONNECTION"); !native.isEmpty())
+        connections << native;
+    for (const QString& connection : connections) {
+        SCOPED_TRACE(connection.toStdString());
+        QTemporaryDir folder;
+        const QString target = folder.path() + "/every.txt";
+        const std::pair<const char*, QByteArray> cases[] = {{EveryTypeToExport, everyTypeExported()},
+                                                            {NumbersToExport, NumbersExported}};
+        for (const auto& [source, expected] : cases) {
+            const CommandRun run =
+                formquill({"export", "--connection", connection, "--source", source, "--output", target});
+            ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+            EXPECT_TRUE(fqtest::sameBytes(expected, fqtest::readBytes(target)));
+        }
+    }
+}
+
 TEST_F(Postgres, NumbersReadBackWithTheSeparatorTheFormatAsksFor)
 {
     fqtest::expectNumbersReadBack(pgConnection(), fqtest::PostgresNumbers);
