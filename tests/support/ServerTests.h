@@ -182,6 +182,33 @@ inline void expectUnprovenSourcesRefused(const QString& connection, const std::v
     }
 }
 
+// On MariaDB, a procedure's call, or a setting behind a comment MariaDB
+// does not nest, cannot be proven to only read: refused, the procedure's
+// committed delete (of victim, made here) and the server's setting never
+// happen.
+inline void expectMariadbUnprovenSourcesRefused(const QString& connection, const QString& victim,
+                                                const QString& procedure)
+{
+    auto setup = fq::Connection::open(connection);
+    setup->execute("create table " + victim + " (id integer) engine=InnoDB");
+    setup->execute("insert into " + victim + " values (1), (2)");
+    // It ends the read-only transaction it runs in, and begins one that writes.
+    setup->execute("create procedure " + procedure + "() begin commit; start transaction read write; delete from "
+                   + victim + "; commit; end");
+    const auto rows = [&] { return QString::number(setup->openRecordset("select * from " + victim).recordCount()); };
+    const auto maxConnections = [&] {
+        return setup->openRecordset("select @@global.max_connections").value(0).toString();
+    };
+    const QString changed = QString::number(maxConnections().toInt() + 1);
+    expectUnprovenSourcesRefused(connection, {
+                                                 {"call " + procedure + "()", rows},
+                                                 {"/* /* */ set global max_connections=" + changed, maxConnections},
+                                                 {"do (select count(*) from " + victim + ")", rows},
+                                             });
+    setup->execute("drop procedure " + procedure);
+    setup->execute("drop table " + victim);
+}
+
 // A fetch the server's error ends part way: it ends with the server's
 // message, and the rows before it stay, row x holding value(x).
 inline void expectAnErrorPartWayKeepsTheRowsBefore(fq::Recordset& rs, const QString& message, qint64 leastRows,

@@ -1,5 +1,7 @@
 #include "data/connection/TableNames.h"
 
+#include "data/connection/Connection.h"
+
 #include <QRegularExpression>
 
 namespace fq {
@@ -18,9 +20,27 @@ QString quotedIdentifier(const QString& part, const IdentifierRules& rules)
     return q + escaped + q;
 }
 
+std::vector<CatalogTable> catalogFromRows(const std::vector<QStringList>& rows)
+{
+    std::vector<CatalogTable> tables;
+    tables.reserve(rows.size());
+    for (const QStringList& row : rows)
+        tables.push_back({row[0], row[1], row[2], row[3] == "1"});
+    return tables;
+}
+
 QString listedName(const CatalogTable& table)
 {
     return table.own ? table.name : table.schema + "." + table.name;
+}
+
+std::vector<TableInfo> listedTables(const std::vector<CatalogTable>& catalog)
+{
+    std::vector<TableInfo> tables;
+    tables.reserve(catalog.size());
+    for (const CatalogTable& table : catalog)
+        tables.push_back({listedName(table), table.type});
+    return tables;
 }
 
 QString identifierForListed(const QString& listed, const std::vector<CatalogTable>& catalog,

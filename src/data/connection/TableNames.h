@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -10,6 +11,8 @@
 // listed opens its own table, and how a listed name becomes the quoted
 // identifier a record source needs.
 namespace fq {
+
+struct TableInfo;
 
 // What the database makes of a name written without quotes
 // (SQL_IDENTIFIER_CASE): PostgreSQL lowers it, some others raise it.
@@ -36,9 +39,16 @@ struct CatalogTable {
     bool own = false; // in the connection's own schema (or database): listed bare
 };
 
+// The catalog as a catalog statement's rows give it: schema, name, type,
+// and "1" for the connection's own schema.
+std::vector<CatalogTable> catalogFromRows(const std::vector<QStringList>& rows);
+
 // A table as the table list shows it: its bare name in the connection's own
 // schema, "schema.table" in another.
 QString listedName(const CatalogTable& table);
+
+// The catalog's tables as Connection::tables gives them, each as listed.
+std::vector<TableInfo> listedTables(const std::vector<CatalogTable>& catalog);
 
 // The identifier a listed name (or one typed the same way) stands for,
 // quoted part by part: a table of the own schema of exactly that name first,

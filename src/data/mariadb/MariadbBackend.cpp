@@ -83,13 +83,7 @@ public:
         return affected;
     }
 
-    std::vector<TableInfo> tables() override
-    {
-        std::vector<TableInfo> tables;
-        for (const CatalogTable& table : catalog())
-            tables.push_back({listedName(table), table.type});
-        return tables;
-    }
+    std::vector<TableInfo> tables() override { return listedTables(catalog()); }
 
     Recordset openRecordset(const QString& recordSource, Recordset::FetchListener listener) override
     {
@@ -216,11 +210,7 @@ private:
 
     std::vector<CatalogTable> catalog()
     {
-        std::vector<CatalogTable> tables;
-        const auto rows = rowsOf(MariadbCatalogStatement);
-        for (const QStringList& row : *rows)
-            tables.push_back({row[0], row[1], row[2], row[3] == "1"});
-        return tables;
+        return catalogFromRows(*rowsOf(MariadbCatalogStatement));
     }
 
     // Asked once: the words do not change while the server runs.

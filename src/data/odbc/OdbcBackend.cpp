@@ -156,12 +156,8 @@ public:
     {
         auto handles = live();
         std::lock_guard lock(handles->busy);
-        if (catalogDialect(infoText(handles->dbc, SQL_DBMS_NAME)) != CatalogDialect::None) {
-            std::vector<TableInfo> tables;
-            for (const CatalogTable& table : catalog(handles))
-                tables.push_back({listedName(table), table.type});
-            return tables;
-        }
+        if (catalogDialect(infoText(handles->dbc, SQL_DBMS_NAME)) != CatalogDialect::None)
+            return listedTables(catalog(handles));
         // The SQLite ODBC driver calls its own sqlite_% tables "TABLE"; they are
         // system tables, as the SQLite backend reports them.
         const bool sqlite = handles->sqliteDriver;
@@ -403,11 +399,7 @@ private:
     static std::vector<CatalogTable> catalog(const std::shared_ptr<OdbcHandles>& handles)
     {
         const bool postgres = catalogDialect(infoText(handles->dbc, SQL_DBMS_NAME)) == CatalogDialect::Postgres;
-        std::vector<CatalogTable> tables;
-        const auto rows = rowsOf(handles, postgres ? PostgresCatalogStatement : MariadbCatalogStatement);
-        for (const QStringList& row : *rows)
-            tables.push_back({row[0], row[1], row[2], row[3] == "1"});
-        return tables;
+        return catalogFromRows(*rowsOf(handles, postgres ? PostgresCatalogStatement : MariadbCatalogStatement));
     }
 
     // Asked once: the words do not change while the server runs.

@@ -423,32 +423,9 @@ TEST_F(Mariadb, ASecondStatementIsRefusedBeforeTheServerSeesIt)
     setup->execute("drop table " + victim);
 }
 
-// A procedure's call, or a setting behind a comment MariaDB does not
-// nest, cannot be proven to only read: refused, the procedure's committed
-// delete and the server's setting never happen.
 TEST_F(Mariadb, WhatARecordSourceCannotProveReadsIsRefused)
 {
-    auto setup = fq::Connection::open(mariadbConnection());
-    const QString victim = ownTable("called");
-    const QString procedure = ownTable("called_p");
-    setup->execute("create table " + victim + " (id integer) engine=InnoDB");
-    setup->execute("insert into " + victim + " values (1), (2)");
-    // It ends the read-only transaction it runs in, and begins one that writes.
-    setup->execute("create procedure " + procedure + "() begin commit; start transaction read write; delete from "
-                   + victim + "; commit; end");
-    const auto rows = [&] { return QString::number(setup->openRecordset("select * from " + victim).recordCount()); };
-    const auto maxConnections = [&] {
-        return setup->openRecordset("select @@global.max_connections").value(0).toString();
-    };
-    const QString changed = QString::number(maxConnections().toInt() + 1);
-    fqtest::expectUnprovenSourcesRefused(mariadbConnection(),
-                                         {
-                                             {"call " + procedure + "()", rows},
-                                             {"/* /* */ set global max_connections=" + changed, maxConnections},
-                                             {"do (select count(*) from " + victim + ")", rows},
-                                         });
-    setup->execute("drop procedure " + procedure);
-    setup->execute("drop table " + victim);
+    fqtest::expectMariadbUnprovenSourcesRefused(mariadbConnection(), ownTable("called"), ownTable("called_p"));
 }
 
 TEST_F(Mariadb, AScriptWithAFailingLineGoesOnWithKeepGoing)
