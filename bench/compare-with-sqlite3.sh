@@ -30,11 +30,13 @@ SQL
 
 # Prints "seconds peak-MiB" of the best (fastest) of three runs.
 best_of_three() {
-    local best="" line
+    local best="" line runs=""
     for _ in 1 2 3; do
         line=$(/usr/bin/time -f '%e %M' "$@" 2>&1 >/dev/null | tail -n 1)
         if [ -z "$best" ] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN { exit !(a < b) }'; then best=$line; fi
+        runs="$runs ${line% *}"
     done
+    echo "  runs (s):$runs" >&2
     awk -v s="${best% *}" -v k="${best#* }" 'BEGIN { printf "%.2f %.1f", s, k / 1024 }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }

@@ -3,5 +3,5 @@
 print_machine() {
     local model
     model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
-    echo "machine: $(nproc) cores, ${model:-unknown model}, load average $(cut -d ' ' -f 1-3 /proc/loadavg)"
+    echo "machine: $(nproc --all) cores ($(nproc) usable by this run), ${model:-unknown model}, load average $(cut -d ' ' -f 1-3 /proc/loadavg)"
 }
