@@ -93,9 +93,11 @@ qint64 envBudgetMib()
 }
 
 // What a sort or a filtered order may use: the budget less what the rows
-// take, and never less than a quarter of it, so that rows taking it all
-// still leave the sort room for long runs.
-qint64 orderBudget(const RowStore& store, qint64 budget) { return std::max(budget - store.memoryInUse(), budget / 4); }
+// take, which leaves it at least the share the rows keep free.
+qint64 orderBudget(const RowStore& store, qint64 budget)
+{
+    return std::max(budget - store.memoryInUse(), RowStore::orderShare(budget));
+}
 
 qint64 envBudget()
 {

@@ -33,8 +33,9 @@ qint64 roundUp(qint64 n, qint64 to) { return (n + to - 1) / to * to; }
 RowStore::RowStore(std::vector<Field> fields, QString source)
     : fields(std::move(fields)), source(std::move(source)), limits_(recordsetLimits())
 {
-    // An eighth of the budget for the pages of spilled rows being read, the
-    // rest for the rows held: together they stay within it.
+    // An eighth of the budget for the pages of spilled rows being read, a
+    // quarter left to an order, the rest for the rows held: together they
+    // stay within it.
     touchedLimit_ = std::max<qint64>(limits_.memoryBudget / 8, 4 * systemPageSize());
     fetchState_.chunkRows = FirstChunkRows;
 }
@@ -381,7 +382,8 @@ void RowStore::publish(std::shared_ptr<Chunk> chunk, qint64& total)
     bool spill;
     {
         std::lock_guard lock(mutex_);
-        spill = !forwardOnly_ && resident_ + chunk->memoryBytes() > limits_.memoryBudget - touchedLimit_ && total > 0;
+        spill = !forwardOnly_ && resident_ + chunk->memoryBytes() > limits_.memoryBudget - touchedLimit_ - orderShare(limits_.memoryBudget) &&
+                total > 0;
     }
     if (spill) {
         spillChunk(*chunk);

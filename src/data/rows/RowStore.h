@@ -51,6 +51,9 @@ public:
     // The most the rows take in this process: those held, and the pages of
     // spilled ones being read.
     qint64 memoryInUse() const;
+    // The share of a budget the rows leave to a sort or a filtered order
+    // made on them, so that the rows and an order stay within it together.
+    static qint64 orderShare(qint64 budget) { return budget / 4; }
     QString fetchError() const;
     // Ends the fetch early, from any thread: the rows there so far stay, and
     // the fetch ends as finished, stopped. Nothing once it has ended.

@@ -223,8 +223,10 @@ TEST_F(RecordsetSpill, WaitingForAForwardOnlyFetchNobodyReadsEnds)
 } // namespace
 
 // A sort takes what the rows leave of the budget: rows that fill it leave
-// the sort a quarter, and the order of 30,000 rows (234 KiB) goes to a file
-// of its own, the order a sort with room to spare makes.
+// the sort a quarter, out of the budget and not on top of it (the eighth
+// for spilled pages read lately is the rows' too), and the order of 30,000
+// rows (234 KiB) goes to a file of its own, the order a sort with room to
+// spare makes.
 TEST_F(RecordsetSpill, ASortTakesWhatTheRowsLeaveOfTheBudget)
 {
     constexpr qint64 Budget = 512 * 1024;
@@ -234,6 +236,12 @@ TEST_F(RecordsetSpill, ASortTakesWhatTheRowsLeaveOfTheBudget)
     Recordset full = open(Budget);
     ASSERT_EQ(full.recordCount(), 30000);
     ASSERT_GT(full.storage().spilledBytes, 0);
+    for (const qint64 budget : {Budget, qint64(448) * 1024, qint64(384) * 1024}) {
+        SCOPED_TRACE(budget);
+        Recordset rows = open(budget);
+        ASSERT_EQ(rows.recordCount(), 30000);
+        EXPECT_LE(rows.storage().memoryBytes, budget - budget / 8 - budget / 4);
+    }
     setRecordsetLimits({Budget, spillFolder});
     full.sort("amount DESC");
     setRecordsetLimits({});
