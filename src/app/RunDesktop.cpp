@@ -9,6 +9,7 @@
 #include "app/forms/frmSplash.h"
 #include "common/Encoding.h"
 #include "common/Job.h"
+#include "common/Version.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -24,6 +25,8 @@ int runDesktop(int argc, char** argv, const QString& databaseFile)
     QApplication app(argc, argv);
     useCNumericLocale();
     QApplication::setApplicationName(ApplicationTitle);
+    // Wayland names a window's program by this: the desktop entry's name.
+    QGuiApplication::setDesktopFileName(AppId);
     QApplication::setWindowIcon(programIcon());
     // The program ends only through the exit confirmation.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fq {
@@ -22,12 +23,36 @@ QString stateFolder()
     return base + "/formquill";
 }
 
+// The hierarchies the file system standard keeps static, whoever owns
+// them: a program there was installed, and writes its state elsewhere.
+bool inSystemHierarchy(const QString& canonicalFolder)
+{
+    static const char* const roots[] = {"/usr", "/opt", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
+    for (const char* root : roots) {
+        const QString r = QString::fromLatin1(root);
+        if (canonicalFolder == r || canonicalFolder.startsWith(r + '/'))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool keepsErrorLogBesideProgram(const QString& folder, uid_t user)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || inSystemHierarchy(canonical))
+        return false;
+    const QByteArray path = QFile::encodeName(canonical);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != user)
+        return false;
+    return ::access(path.constData(), W_OK) == 0;
+}
 
 QString errorLogPath()
 {
-    const QByteArray folder = QFile::encodeName(programFolder());
-    if (::access(folder.constData(), W_OK) == 0)
+    if (keepsErrorLogBesideProgram(programFolder(), ::geteuid()))
         return GetAppFilePath("error.log");
     const QString fallback = stateFolder();
     QDir().mkpath(fallback);

@@ -4,10 +4,18 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace fq {
 
-// Where error records go: GetAppFilePath("error.log") when the program's
-// folder is writable, otherwise $XDG_STATE_HOME/formquill/error.log.
+// Whether the error log sits in the program's folder: a folder that user owns
+// and can write (a build folder, an unpacked copy), never one under /usr,
+// /opt, /bin, /sbin or /lib, where an installed program lives, even for root.
+bool keepsErrorLogBesideProgram(const QString& folder, uid_t user);
+
+// Where error records go: GetAppFilePath("error.log") when the log sits beside
+// the program (keepsErrorLogBesideProgram, for the effective user), otherwise
+// $XDG_STATE_HOME/formquill/error.log (~/.local/state/formquill/error.log).
 QString errorLogPath();
 
 // Opens path for appending (creating it), writes text, CR LF, and one empty

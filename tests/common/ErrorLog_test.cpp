@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -151,6 +154,59 @@ TEST_F(ErrorLogTest, AnUnwritableProgramFolderSendsRecordsToTheStateFolder)
     EXPECT_EQ(folder.path() + "/state/formquill/error.log", fq::errorLogPath());
     EXPECT_NO_THROW(log("FrmGrid", "MnuEditForm_Click", "Disk full"));
     EXPECT_TRUE(readBytes(folder.path() + "/state/formquill/error.log").startsWith("Date: 2026/03/04\r\n"));
+}
+
+TEST_F(ErrorLogTest, TheLogSitsBesideAProgramOnlyInAFolderItsUserOwnsOutsideTheSystemsFolders)
+{
+    const uid_t owner = QFileInfo(folder.path()).ownerId();
+    ASSERT_TRUE(QFile::link("/usr/bin", folder.path() + "/bin-link"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("unpacked"));
+    struct Case {
+        const char* what;
+        QString folder;
+        uid_t user;
+        bool beside;
+    };
+    const Case cases[] = {
+        {"a build folder, run by its owner", folder.path(), owner, true},
+        {"an unpacked copy, run by its owner", folder.path() + "/unpacked", owner, true},
+        {"a folder another user owns", folder.path(), owner + 1, false},
+        {"the system's program folder, run by its owner", "/usr/bin", QFileInfo("/usr/bin").ownerId(), false},
+        {"the system's program folder, run by another user", "/usr/bin", owner + 1, false},
+        {"/usr/local/bin", "/usr/local/bin", QFileInfo("/usr/local/bin").ownerId(), false},
+        {"/opt", "/opt", QFileInfo("/opt").ownerId(), false},
+        {"a link to the system's program folder", folder.path() + "/bin-link", QFileInfo("/usr/bin").ownerId(), false},
+        {"a folder that does not exist", folder.path() + "/missing", owner, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.beside, fq::keepsErrorLogBesideProgram(c.folder, c.user)) << c.what;
+}
+
+TEST_F(ErrorLogTest, AProgramInTheSystemsFolderLogsToTheStateFolderEvenForItsOwner)
+{
+    // Root owns /usr/bin and can write it, yet no package owns a log there.
+    fq::setProgramFolderForTesting("/usr/bin");
+    const ScopedEnvironment state("XDG_STATE_HOME", QFile::encodeName(folder.path() + "/state"));
+    EXPECT_EQ(folder.path() + "/state/formquill/error.log", fq::errorLogPath());
+    EXPECT_TRUE(QFileInfo(folder.path() + "/state/formquill").isDir());
+}
+
+TEST_F(ErrorLogTest, AProgramFolderAnotherUserOwnsSendsRecordsToTheStateFolder)
+{
+    // Root can write any folder, so the owner decides; only root can hand a
+    // folder to another user (the rule itself is in the table above).
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder away";
+    const QString program = folder.path() + "/program";
+    ASSERT_TRUE(QDir(folder.path()).mkdir("program"));
+    ASSERT_EQ(0, ::chown(QFile::encodeName(program).constData(), 65534, 65534));
+    fq::setProgramFolderForTesting(program);
+    const ScopedEnvironment state("XDG_STATE_HOME", QFile::encodeName(folder.path() + "/state"));
+
+    EXPECT_EQ(folder.path() + "/state/formquill/error.log", fq::errorLogPath());
+    log("FrmGrid", "MnuEditForm_Click", "Disk full");
+    EXPECT_TRUE(readBytes(folder.path() + "/state/formquill/error.log").startsWith("Date: 2026/03/04\r\n"));
+    EXPECT_FALSE(QFile::exists(program + "/error.log"));
 }
 
 TEST_F(ErrorLogTest, ARecordThatCannotBeWrittenIsLostWithoutRaising)

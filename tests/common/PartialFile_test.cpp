@@ -113,8 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedTarget{"HardLinked",
                       [](const QString& folder) {
                           writeBytes(folder + "/out.tsv", "mine\r\n");
-                          ::link(QFile::encodeName(folder + "/out.tsv").constData(),
-                                 QFile::encodeName(folder + "/other.tsv").constData());
+                          EXPECT_EQ(0,
+                                    ::link(QFile::encodeName(folder + "/out.tsv").constData(),
+                                           QFile::encodeName(folder + "/other.tsv").constData()));
                           return folder + "/out.tsv";
                       },
                       "it has 2 hard links"}),
@@ -165,7 +166,9 @@ TEST_P(InputAsTarget, IsRefusedByNameAndByIdentity)
     writeBytes(path("shop.db-wal"), "wal");
     QDir(dir.path()).mkdir("sub");
     ASSERT_TRUE(QFile::link(path("shop.db"), path("alias.db")));
-    ::link(QFile::encodeName(path("shop.db-wal")).constData(), QFile::encodeName(path("sub/hard.wal")).constData());
+    ASSERT_EQ(0,
+              ::link(QFile::encodeName(path("shop.db-wal")).constData(),
+                     QFile::encodeName(path("sub/hard.wal")).constData()));
     const QStringList before = names();
     const QString target = path(GetParam().target);
     const QString reported = fqtest::failureOf([&] { writeWhole(target, "rows\r\n", {path(GetParam().database)}); });

@@ -26,7 +26,7 @@ fail() {
 }
 
 for tool in Xvfb xdotool xwininfo xclip; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps test installs it)"
 done
 
 start_xvfb

@@ -35,7 +35,7 @@ start_xvfb() {
 # Starts openbox on the display and waits until it manages windows: stacking,
 # focus and transient windows exist only under a window manager.
 start_wm() {
-    command -v openbox >/dev/null || { echo "openbox is missing (scripts/install-deps installs it)"; exit 1; }
+    command -v openbox >/dev/null || { echo "openbox is missing (scripts/install-deps test installs it)"; exit 1; }
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 1 50); do

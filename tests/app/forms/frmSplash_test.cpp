@@ -48,7 +48,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
         QTest::keyClick(splash.txtfield[1], Qt::Key_X);
         QCOMPARE(ended.count(), 1);
-        QCOMPARE(splash.txtfield[1]->text(), QString("info@formquill.example.org"));
+        QCOMPARE(splash.txtfield[1]->text(), QString("formquill@users.noreply.github.com"));
     }
 
     void aKeyWithoutACharacterLeavesTheSplash()
