@@ -21,6 +21,9 @@ install(FILES ${CMAKE_BINARY_DIR}/package/${FORMQUILL_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES resources/desktop/formquill.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_BINARY_DIR}/package/formquill.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# bash-completion's completionsdir under the prefix (pkg-config --variable=completionsdir
+# bash-completion: /usr/share/bash-completion/completions), where it loads a command's file on first use.
+install(FILES resources/completion/formquill DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME formquill)
