@@ -490,6 +490,46 @@ TEST(ProgramArguments, TheManPageDescribesEverySubcommand)
     }
 }
 
+// Every option each command's --help prints, and each choice it offers
+// ({text,csv}), stands in the man page too, and the page reads cleanly.
+TEST(ProgramArguments, TheManPageDescribesEveryOptionHelpPrints)
+{
+    QString page = QString::fromUtf8(fqtest::readBytes(FORMQUILL_SOURCE_DIR "/resources/formquill.1"));
+    page.replace("\\-", "-");
+    const QList<QStringList> commands = {
+        {},         {"tables"},     {"generate"}, {"templates", "list"}, {"templates", "export"},
+        {"export"}, {"run-script"}, {"compact"}};
+    const QRegularExpression option("^ +(?:-[a-zA-Z],)?(--[a-z][a-z-]*)(?: TEXT:\\{([^}]*)\\})?");
+    const QRegularExpression positional("^  [a-z]+ TEXT:\\{([^}]*)\\}");
+    for (const QStringList& command : commands) {
+        const Outcome help = runFormquill(command + QStringList{"--help"});
+        ASSERT_EQ(0, help.exitCode) << command.join(' ').toStdString();
+        QStringList words;
+        for (const QString& line : QString::fromUtf8(help.out).split('\n')) {
+            if (const QRegularExpressionMatch m = option.match(line); m.hasMatch()) {
+                words << m.captured(1);
+                words << m.captured(2).split(',', Qt::SkipEmptyParts);
+            } else if (const QRegularExpressionMatch p = positional.match(line); p.hasMatch()) {
+                words << p.captured(1).split(',');
+            }
+        }
+        EXPECT_FALSE(words.isEmpty()) << command.join(' ').toStdString();
+        for (const QString& word : words)
+            EXPECT_TRUE(
+                page.contains(QRegularExpression("(^|[^a-z-])" + QRegularExpression::escape(word) + "($|[^a-z-])")))
+                << word.toStdString() << " of formquill " << command.join(' ').toStdString() << " --help";
+    }
+    // What a user of the command line needs and --help has no room for.
+    for (const char* needed : {"Provider=PostgreSQL", "Provider=MariaDB", "Provider=Microsoft.Jet.OLEDB.4.0",
+                               "Driver=", "FORMQUILL_PASSWORD", "FORMQUILL_MEMORY_BUDGET", "TMPDIR", "XDG_CONFIG_HOME",
+                               "XDG_STATE_HOME", "XDG_DATA_HOME", ".SH EXIT STATUS", "SIGHUP", "standard input"})
+        EXPECT_TRUE(page.contains(needed)) << needed;
+    const Outcome groff =
+        fqtest::runProgram("groff", {"-man", "-ww", "-z", FORMQUILL_SOURCE_DIR "/resources/formquill.1"});
+    EXPECT_EQ(0, groff.exitCode);
+    EXPECT_EQ("", groff.err.toStdString());
+}
+
 } // namespace
 
 // A file the sqlite3 shell dumped runs whole, split by statements: a
