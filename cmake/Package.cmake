@@ -51,6 +51,9 @@ string(CONFIGURE [[
   endif()
 ]] FORMQUILL_STRIP_NOTES @ONLY)
 install(CODE "${FORMQUILL_STRIP_NOTES}")
+# bash-completion's completionsdir under the prefix (pkg-config --variable=completionsdir
+# bash-completion: /usr/share/bash-completion/completions), where it loads a command's file on first use.
+install(FILES resources/completion/formquill DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME formquill)

@@ -2,10 +2,13 @@
 #include "cli/Commands.h"
 #include "common/CommitTogether.h"
 #include "common/Encoding.h"
+#include "common/EndingSignal.h"
+#include "data/connection/Connection.h"
 #include "common/SpillFile.h"
 
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <cstring>
 #include <exception>
@@ -55,15 +58,26 @@ int run(int argc, char** argv)
     fq::temporaryFolder();
     // The moves of a generation killed part way are finished first, wherever it wrote.
     fq::finishInterruptedWrites();
+    const QString withoutDisplay =
+        "Without one, use a subcommand: " + fq::cli::subcommands().join(", ") + "; see formquill --help";
     if (argc <= 1)
-        return fq::runDesktop(argc, argv);
-    // "formquill FILE", as a file manager opens a database with the program. A
-    // word that is neither a subcommand nor a file is the command line's usage error.
+        return fq::runDesktop(argc, argv, {}, withoutDisplay);
+    // "formquill FILE", as a file manager opens a database with the program.
     // The file by its own bytes, which need not be UTF-8.
     const QString first = fq::fromPathBytes(QByteArray(argv[1]));
-    struct stat st {};
-    if (argc == 2 && !first.startsWith('-') && !fq::cli::isSubcommand(first) && ::stat(argv[1], &st) == 0)
-        return fq::runDesktop(1, argv, QFileInfo(first).absoluteFilePath());
+    if (argc == 2 && !first.startsWith('-') && !fq::cli::isSubcommand(first)) {
+        struct stat st {};
+        if (::stat(argv[1], &st) == 0)
+            return fq::runDesktop(1, argv, QFileInfo(first).absoluteFilePath(), withoutDisplay);
+        // A missing file is said before any window. A bare word (no "/" or
+        // ".") is rather a mistyped subcommand: the command line's usage error.
+        if (first.contains('/') || first.contains('.')) {
+            say("formquill: ");
+            say(fq::toPathBytes(fq::notADatabaseFile(first).description()).constData());
+            say("\n");
+            return 1;
+        }
+    }
     return fq::cli::run(argc, argv);
 }
 
@@ -72,10 +86,14 @@ int run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     std::set_terminate(endOnUncaught);
+    int code = 1;
     try {
-        return run(argc, argv);
+        code = run(argc, argv);
     } catch (...) {
         sayCurrentException();
     }
-    return 1;
+    // Stopped by a signal and cleaned up: ended by that signal, as a shell expects.
+    if (const int signal = fq::endingSignal(); signal != 0)
+        fq::endBySignal(signal);
+    return code;
 }

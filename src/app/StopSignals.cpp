@@ -1,5 +1,7 @@
 #include "app/StopSignals.h"
 
+#include "common/EndingSignal.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -61,6 +63,7 @@ void StopSignals::readPipe()
         if (received_ != 0)
             continue;
         received_ = number;
+        noteEndingSignal(number);
         emit stopRequested(number);
     }
 }

@@ -6,6 +6,7 @@
 #include "codegen/Templates.h"
 #include "data/sqlite/Compaction.h"
 #include "common/Encoding.h"
+#include "common/EndingSignal.h"
 #include "common/Error.h"
 #include "common/PartialFile.h"
 #include "common/ErrorLog.h"
@@ -28,7 +29,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <atomic>
 #include <cstring>
 #include <chrono>
 #include <condition_variable>
@@ -101,7 +101,7 @@ int fail(const QString& description)
 
 bool onTerminal(int fd) { return ::isatty(fd) == 1; }
 
-// The one stop of a command: requested by SIGINT or SIGTERM.
+// The one stop of a command: requested by SIGINT, SIGTERM or SIGHUP.
 std::stop_source& commandStop()
 {
     static std::stop_source stop;
@@ -109,13 +109,7 @@ std::stop_source& commandStop()
 }
 
 // The signal that stopped the command; 0 while none has.
-std::atomic<int>& stopSignalReceived()
-{
-    static std::atomic<int> received = 0;
-    return received;
-}
-
-int stopSignal() { return stopSignalReceived(); }
+int stopSignal() { return endingSignal(); }
 
 // A command the stop ended, its files as they were: nothing to log.
 int stopped()
@@ -124,25 +118,26 @@ int stopped()
     return 128 + stopSignal();
 }
 
-// SIGINT and SIGTERM are taken by a thread of their own (sigwait), never by
-// a handler: it requests the command's stop, whose callbacks cancel the
-// running statement in the engine (a server would otherwise run it on).
-// A command that hears the stop ends by itself, its files as they were
-// (an export exits 128 + the signal's number); one that does not is ended
-// as the signal would have ended it, a moment later. Blocked before any
-// other thread starts, so every thread leaves them to this one.
+// SIGINT, SIGTERM and SIGHUP (the terminal gone) are taken by a thread of
+// their own (sigwait), never by a handler: it requests the command's stop,
+// whose callbacks cancel the running statement in the engine (a server
+// would otherwise run it on). A command that hears the stop ends by itself,
+// its files as they were, and main then ends the process by the signal; one
+// that does not is ended by it a moment later. Blocked before any other
+// thread starts, so every thread leaves them to this one.
 void watchStopSignals()
 {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     const auto watch = [stopSignals] {
         int received = 0;
         if (sigwait(&stopSignals, &received) != 0)
             return;
-        stopSignalReceived() = received;
+        noteEndingSignal(received);
         commandStop().request_stop();
         std::this_thread::sleep_for(std::chrono::seconds(3));
         std::signal(received, SIG_DFL);
@@ -512,8 +507,20 @@ public:
     {
         control_.recordSource = line;
         control_.refresh({}, commandStop().get_token());
-        if (control_.recordset().isOpen())
+        if (!control_.recordset().isOpen())
+            return;
+        try {
+            const StopFetchOnSignal stopFetch(control_.recordset());
             control_.recordset().waitForFetch();
+        } catch (const std::exception&) {
+            // The engine's words for the cancel the stop sent are no failure of the line.
+            if (commandStop().stop_requested())
+                throw Stopped();
+            throw;
+        }
+        // Rows the stop cut short: the line did not run to its end.
+        if (control_.recordset().fetchStopped())
+            throw Stopped();
     }
 
     bool askToContinue(const QString&) override
@@ -560,8 +567,11 @@ public:
 
     std::stop_token stopToken() const override { return commandStop().get_token(); }
 
-    // A run whose transcript is lost ends after the line it is on.
-    bool stopRequested() const override { return !outputFailure.isEmpty() || lateFailure_.load() != 0; }
+    // A stop signal, or a transcript that is lost, ends the run after the line it is on.
+    bool stopRequested() const override
+    {
+        return commandStop().stop_requested() || !outputFailure.isEmpty() || lateFailure_.load() != 0;
+    }
 
     // Hands on what the transcript's buffer holds and ends the progress line.
     void finish()
@@ -658,6 +668,8 @@ int runScriptCommand(const std::string& connection, const std::string& source, c
     if (!source.empty()) {
         try {
             host.runQuery(QString::fromStdString(source));
+        } catch (const Stopped&) {
+            return stopped();
         } catch (const std::exception& e) {
             return fail(describe(e));
         }
@@ -666,6 +678,12 @@ int runScriptCommand(const std::string& connection, const std::string& source, c
     host.finish();
     if (!host.outputFailure.isEmpty())
         return fail(host.outputFailure);
+    if (commandStop().stop_requested()) {
+        // On the terminal the transcript has just said it, after its summary.
+        if (onTerminal(1))
+            return 128 + stopSignal();
+        return stopped();
+    }
     return host.failed ? 1 : 0;
 }
 
@@ -690,7 +708,62 @@ int compact(const QString& path)
 
 const char* const Subcommands[] = {"tables", "generate", "templates", "export", "run-script", "compact"};
 
+// The command a usage error belongs to: the last subcommand the words
+// reached ("formquill templates export"), or the program itself.
+const CLI::App& commandInError(const CLI::App& cli)
+{
+    const CLI::App* command = &cli;
+    for (std::vector<CLI::App*> parsed = cli.get_subcommands(); !parsed.empty();
+         parsed = parsed.front()->get_subcommands())
+        command = parsed.front();
+    return *command;
+}
+
+QString commandPath(const CLI::App& command)
+{
+    QString path = QString::fromStdString(command.get_name());
+    for (const CLI::App* parent = command.get_parent(); parent != nullptr; parent = parent->get_parent())
+        path = QString::fromStdString(parent->get_name()) + " " + path;
+    return path;
+}
+
+// A usage error names the word that was not understood (before anything
+// required was missed, which an unknown word often explains), with the help
+// to read: exit 2.
+int usageError(const CLI::App& cli, const CLI::ParseError& e)
+{
+    const CLI::App* command = &commandInError(cli);
+    QString problem;
+    // The first word no command took, and the command whose words it stood among.
+    for (const CLI::App* at = command; at != nullptr && problem.isEmpty(); at = at->get_parent()) {
+        const std::vector<std::string> extras = at->remaining();
+        if (extras.empty())
+            continue;
+        const QString word = QString::fromStdString(extras.front());
+        command = at;
+        if (word.startsWith('-'))
+            problem = "unknown option " + word;
+        else if (!at->get_subcommands([](const CLI::App* sub) { return !sub->get_name().empty(); }).empty())
+            problem = "unknown subcommand " + word;
+        else
+            problem = "unexpected argument " + word;
+    }
+    if (problem.isEmpty())
+        problem = QString::fromStdString(e.what());
+    const QString path = commandPath(*command);
+    printLine(stderr, path + ": " + problem + "\nSee " + path + " --help");
+    return 2;
+}
+
 } // namespace
+
+QStringList subcommands()
+{
+    QStringList names;
+    for (const char* name : Subcommands)
+        names << QString::fromLatin1(name);
+    return names;
+}
 
 bool isSubcommand(const QString& word)
 {
@@ -719,15 +792,17 @@ int run(int argc, char** argv)
 
     GenerateOptions generateOptions;
     QStringList kindNames;
-    for (const GeneratorKind& kind : generatorKinds())
+    std::vector<std::string> kindWords;
+    for (const GeneratorKind& kind : generatorKinds()) {
         kindNames << kind.name;
+        kindWords.push_back(kind.name.toStdString());
+    }
     auto* generateCommand = cli.add_subcommand(
         "generate", "Generate code from a record source: " + kindNames.join(", ").toStdString() + ".");
+    // The kinds stand in --help as {a,b,...}, which the shell's completion reads.
     generateCommand->add_option("kind", generateOptions.kind, "What to generate")
         ->required()
-        ->check([](const std::string& name) {
-            return findGeneratorKind(QString::fromStdString(name)) ? std::string() : "unknown kind " + name;
-        });
+        ->check(CLI::IsMember(kindWords));
     generateOptions.source.add(generateCommand, true)
         ->add_option(generateCommand->add_flag(
             "--all-tables", generateOptions.allTables,
@@ -778,7 +853,7 @@ int run(int argc, char** argv)
                      "lines (one statement a line, the default) or statements (each ends with a ; outside "
                      "strings, quoted names, comments and bodies, and may span lines)")
         ->check(CLI::IsMember({"lines", "statements"}));
-    scriptCommand->add_option("file", scriptFile, "Script file")->required();
+    scriptCommand->add_option("file", scriptFile, "Script file, - for standard input")->required();
 
     std::string compactFile;
     auto* compactCommand = cli.add_subcommand("compact", "Compact a database file in place.");
@@ -787,14 +862,16 @@ int run(int argc, char** argv)
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() != static_cast<int>(CLI::ExitCodes::Success))
+            return usageError(cli, e);
         // --help and --version print through std::cout, which writes to stdout.
         errno = 0;
-        const int code = cli.exit(e) == 0 ? 0 : 2;
+        cli.exit(e);
         std::cout.flush();
         const int error = errno;
-        if (code == 0 && (!std::cout || std::ferror(stdout)))
+        if (!std::cout || std::ferror(stdout))
             return fail("Cannot write standard output: " + systemMessage(error != 0 ? error : EIO));
-        return code;
+        return 0;
     }
     // A budget that cannot be meant is a usage error, never silently replaced.
     if (const QString problem = memoryBudgetProblem(); !problem.isEmpty()) {

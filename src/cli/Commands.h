@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace fq::cli {
 
@@ -10,5 +11,8 @@ int run(int argc, char** argv);
 
 // Whether a word names one of the subcommands.
 bool isSubcommand(const QString& word);
+
+// The subcommands, in the order --help lists them.
+QStringList subcommands();
 
 } // namespace fq::cli

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -71,7 +70,7 @@ private:
             if (empty)
                 continue;
             ++counter_;
-            if (!step([&] { runLine(); }))
+            if (!step([&] { runLine(); }, Counted::Yes))
                 return ended();
         }
         file_.close();
@@ -104,25 +103,26 @@ private:
         host_.setBusy(false);
     }
 
+    // Whether the step is a line the summary has counted.
+    enum class Counted { No, Yes };
+
     // Runs one step; on a failure appends the Failed line and asks once.
-    // False when the user chose to end the run.
+    // False when the user chose to end the run, or a stop ended it.
     template <typename Step>
-    bool step(Step&& body)
+    bool step(Step&& body, Counted counted = Counted::No)
     {
         try {
             body();
             return true;
-        } catch (const std::exception& e) {
-            if (notStarted_) {
-                // The stop came between the last look at it and the line's
-                // start, which it then kept from running: the line is none
-                // of those run, nor a failure.
-                notStarted_ = false;
+        } catch (const Stopped&) {
+            // The stop kept the line from starting, or cut it short in the
+            // engine: it is none of those run, nor a failure.
+            if (counted == Counted::Yes)
                 --counter_;
-                stopped_ = true;
-                host_.setBusy(false);
-                return false;
-            }
+            stopped_ = true;
+            host_.setBusy(false);
+            return false;
+        } catch (const std::exception& e) {
             const QString description = describe(e);
             append("Failed " + description + "- " + line_ + "\r\n");
             host_.lineFailed(description, line_);
@@ -268,14 +268,18 @@ private:
         if (runsOnOwnConnection()) {
             if (!connection_)
                 throw Error(ConnectionClosed);
-            std::optional<CancelOnStop> cancel;
+            const std::stop_token stop = host_.stopToken();
+            const CancelOnStop cancel(stop, connection_);
             try {
-                cancel.emplace(host_.stopToken(), connection_);
+                connection_->execute(statement_);
             } catch (const Stopped&) {
-                notStarted_ = true;
+                throw;
+            } catch (const std::exception&) {
+                // The engine's words for the cancel a stop sent are no failure of the line.
+                if (stop.stop_requested())
+                    throw Stopped();
                 throw;
             }
-            connection_->execute(statement_);
             noteTransaction();
             if (split_ == ScriptSplit::Statements && !isActionStatement(keywordLine_))
                 followTheSession();
@@ -344,7 +348,6 @@ private:
     bool transactionOpen_ = false;
     bool asked_ = false;
     bool stopped_ = false;
-    bool notStarted_ = false;  // the line in hand was stopped before it started
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "common/Version.h"
 #include "support/SqliteFixture.h"
 #include "support/RunFormquill.h"
+#include "support/StoppedRuns.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -9,9 +10,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
 
 #include <fcntl.h>
@@ -318,6 +321,146 @@ TEST(ProgramArguments, AnUnknownWordIsAUsageError)
     EXPECT_TRUE(run.err.contains("subcommand")) << run.err.toStdString();
 }
 
+// The word not understood is named, before anything required it left out,
+// with the help to read, whichever command it stood among.
+TEST(ProgramArguments, AnUnknownSubcommandOrOptionIsNamedWithTheHelpToRead)
+{
+    struct Case {
+        QStringList arguments;
+        QByteArray said;
+    };
+    const Case cases[] = {
+        {{"bogus"}, "formquill: unknown subcommand bogus\nSee formquill --help\n"},
+        {{"--bogus"}, "formquill: unknown option --bogus\nSee formquill --help\n"},
+        {{"-V"}, "formquill: unknown option -V\nSee formquill --help\n"},
+        {{"export", "--bogus"}, "formquill export: unknown option --bogus\nSee formquill export --help\n"},
+        {{"export", "--connection", "Provider=SQLite;Data Source=x.db", "--table", "t", "--output", "-", "-x"},
+         "formquill export: unknown option -x\nSee formquill export --help\n"},
+        {{"templates", "bogus"}, "formquill templates: unknown subcommand bogus\nSee formquill templates --help\n"},
+        {{"compact", "a.db", "b.db"}, "formquill compact: unexpected argument b.db\nSee formquill compact --help\n"},
+        {{"tables"}, "formquill tables: --connection is required\nSee formquill tables --help\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = runFormquill(c.arguments);
+        EXPECT_EQ(2, run.exitCode) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(c.said.toStdString(), run.err.toStdString());
+        EXPECT_EQ(QByteArray(), run.out);
+    }
+}
+
+// formquill FILE with a file that is not there says so, before any window
+// (on a machine without a display too), and exits 1 as a failure does.
+TEST(ProgramArguments, AMissingFileIsSaidBeforeAnyWindow)
+{
+    for (const QString& file : {QString("/nonexistent/shop.db"), QString("shop-that-is-not-here.db")}) {
+        const Outcome run = runFormquill({file});
+        EXPECT_EQ(1, run.exitCode) << file.toStdString();
+        EXPECT_EQ(("formquill: The database file \"" + file + "\" does not exist.\n").toStdString(),
+                  run.err.toStdString());
+    }
+}
+
+// Without a display the windows say they need one and what to do instead,
+// and exit 1: never Qt's abort with its plugin text. With no display named,
+// and with one named that cannot be reached.
+TEST(ProgramArguments, WithoutADisplayTheWindowsSaySoAndNameTheSubcommands)
+{
+    // A display number no X server of this machine holds.
+    int free = 4093;
+    while (QFileInfo::exists("/tmp/.X11-unix/X" + QString::number(free)))
+        ++free;
+    const QString unreachable = ":" + QString::number(free);
+    struct Case {
+        QStringList environment;
+        QStringList arguments;
+        QByteArray why;
+    };
+    const Case cases[] = {
+        {{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"}, {}, "(DISPLAY is not set)"},
+        {{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"},
+         {FORMQUILL_DEMO_DB},
+         "(DISPLAY is not set)"},
+        {{"-u", "WAYLAND_DISPLAY", "DISPLAY=" + unreachable, "QT_QPA_PLATFORM=xcb"},
+         {FORMQUILL_DEMO_DB},
+         "(could not connect to display " + unreachable.toUtf8() + ")"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run =
+            fqtest::runProgram("env", c.environment + QStringList{QStringLiteral(FORMQUILL_BINARY)} + c.arguments);
+        SCOPED_TRACE(c.environment.join(' ').toStdString());
+        EXPECT_TRUE(run.finished) << "ended by a signal";
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_EQ(("formquill: the windows need a display " + c.why
+                   + ". Without one, use a subcommand: tables, generate, templates, export, run-script, compact; "
+                     "see formquill --help\n")
+                      .toStdString(),
+                  run.err.toStdString());
+    }
+}
+
+// The windows on the offscreen platform need no display; a signal ends
+// them, once they have cleaned up, by that same signal.
+TEST(ProgramArguments, TheWindowsEndByTheSignalThatStopsThem)
+{
+    for (const fqtest::StopSignalCase& stop : fqtest::StopSignalCases) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(FORMQUILL_BINARY), QStringList{FORMQUILL_DEMO_DB});
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(1500);
+        ASSERT_EQ(QProcess::Running, process.state()) << process.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(process.processId()), stop.signal);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(stop.signal, fqtest::endingSignal(process)) << stop.name;
+    }
+}
+
+// A shell loop around the program ends at one Ctrl+C, as around any
+// program: the shell sees its child ended by SIGINT, not an exit code.
+TEST_F(CommandLine, OneCtrlCEndsAShellLoopAroundTheProgram)
+{
+    // An export that ends at once when stopped, as most commands do.
+    const QString loop = "for i in 1 2 3; do '" + QStringLiteral(FORMQUILL_BINARY) + "' export --connection '"
+        + fqtest::sqliteConnection(db)
+        + "' --source 'with recursive n(i) as (select 1 union all select i + 1 from n) select i from n'"
+          " --output /dev/null; echo \"loop went on after $i\"; done; echo done";
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SHELL", "/bin/bash");
+    process.setProcessEnvironment(environment);
+    process.start("script", {"-qefc", loop, "/dev/null"});
+    ASSERT_TRUE(process.waitForStarted());
+    // A moment for the first run to be well into its endless line.
+    QThread::msleep(1500);
+    process.write("\x03");
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QByteArray shown = process.readAllStandardOutput();
+    EXPECT_FALSE(shown.contains("loop went on")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("done")) << shown.toStdString();
+}
+
+// A run-script stopped by a signal says Stopped once, counts the one line
+// that ran and none it did not, natively and through the SQLite ODBC driver,
+// a query line (run as the grid's) and a change (on the run's own connection).
+TEST_F(CommandLine, AStoppedScriptSaysStoppedOnceAndCountsOnlyTheLinesThatRan)
+{
+    const QString endless = "with recursive n(i) as (select 1 union all select i + 1 from n)";
+    for (const QString& connection : {fqtest::sqliteConnection(db), fqtest::odbcConnection(db)}) {
+        SCOPED_TRACE(connection.toStdString());
+        fqtest::expectAStoppedScriptSaysStoppedOnce(connection, "insert into items values (3, 'ink')",
+                                                    endless + " select count(*) from n",
+                                                    "insert into items values (4, 'cap')");
+        fqtest::expectAStoppedScriptSaysStoppedOnce(connection, "select * from items",
+                                                    "insert into items " + endless + " select count(*), 'x' from n",
+                                                    "select * from items");
+    }
+}
+
 // The subcommands of --help, as its Subcommands section lists them.
 QStringList subcommandsInHelp()
 {
@@ -345,6 +488,46 @@ TEST(ProgramArguments, TheManPageDescribesEverySubcommand)
         EXPECT_TRUE(page.contains(QRegularExpression("\\.TP\n\\.B " + QRegularExpression::escape(name) + "\\b")))
             << name.toStdString() << " under COMMANDS";
     }
+}
+
+// Every option each command's --help prints, and each choice it offers
+// ({text,csv}), stands in the man page too, and the page reads cleanly.
+TEST(ProgramArguments, TheManPageDescribesEveryOptionHelpPrints)
+{
+    QString page = QString::fromUtf8(fqtest::readBytes(FORMQUILL_SOURCE_DIR "/resources/formquill.1"));
+    page.replace("\\-", "-");
+    const QList<QStringList> commands = {
+        {},         {"tables"},     {"generate"}, {"templates", "list"}, {"templates", "export"},
+        {"export"}, {"run-script"}, {"compact"}};
+    const QRegularExpression option("^ +(?:-[a-zA-Z],)?(--[a-z][a-z-]*)(?: TEXT:\\{([^}]*)\\})?");
+    const QRegularExpression positional("^  [a-z]+ TEXT:\\{([^}]*)\\}");
+    for (const QStringList& command : commands) {
+        const Outcome help = runFormquill(command + QStringList{"--help"});
+        ASSERT_EQ(0, help.exitCode) << command.join(' ').toStdString();
+        QStringList words;
+        for (const QString& line : QString::fromUtf8(help.out).split('\n')) {
+            if (const QRegularExpressionMatch m = option.match(line); m.hasMatch()) {
+                words << m.captured(1);
+                words << m.captured(2).split(',', Qt::SkipEmptyParts);
+            } else if (const QRegularExpressionMatch p = positional.match(line); p.hasMatch()) {
+                words << p.captured(1).split(',');
+            }
+        }
+        EXPECT_FALSE(words.isEmpty()) << command.join(' ').toStdString();
+        for (const QString& word : words)
+            EXPECT_TRUE(
+                page.contains(QRegularExpression("(^|[^a-z-])" + QRegularExpression::escape(word) + "($|[^a-z-])")))
+                << word.toStdString() << " of formquill " << command.join(' ').toStdString() << " --help";
+    }
+    // What a user of the command line needs and --help has no room for.
+    for (const char* needed : {"Provider=PostgreSQL", "Provider=MariaDB", "Provider=Microsoft.Jet.OLEDB.4.0",
+                               "Driver=", "FORMQUILL_PASSWORD", "FORMQUILL_MEMORY_BUDGET", "TMPDIR", "XDG_CONFIG_HOME",
+                               "XDG_STATE_HOME", "XDG_DATA_HOME", ".SH EXIT STATUS", "SIGHUP", "standard input"})
+        EXPECT_TRUE(page.contains(needed)) << needed;
+    const Outcome groff =
+        fqtest::runProgram("groff", {"-man", "-ww", "-z", FORMQUILL_SOURCE_DIR "/resources/formquill.1"});
+    EXPECT_EQ(0, groff.exitCode);
+    EXPECT_EQ("", groff.err.toStdString());
 }
 
 } // namespace

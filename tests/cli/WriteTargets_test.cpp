@@ -257,7 +257,6 @@ TEST_F(WriteTargets, ASiteOverAnEarlierOneWithADanglingPageIsNotMixed)
 struct StopSignal {
     const char* name;
     int signal;
-    int exitCode;
 };
 
 void PrintTo(const StopSignal& c, std::ostream* os) { *os << c.name; }
@@ -278,7 +277,8 @@ class AStoppedCommand : public WriteTargets,
 protected:
     // Starts the command with the source, stops it well into its work (the
     // signal is what the test is about, not when it comes), and checks it
-    // ended as shells expect: "Stopped", 128 + the signal, nothing printed.
+    // ended as shells expect: "Stopped", nothing printed, and the process
+    // ended by the signal itself, so a loop around it ends too.
     void expectStopped(QStringList command)
     {
         const auto& [stop, endless] = GetParam();
@@ -292,15 +292,14 @@ protected:
         QThread::msleep(1500);
         ::kill(static_cast<pid_t>(process.processId()), stop.signal);
         ASSERT_TRUE(process.waitForFinished(60000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), stop.exitCode);
+        EXPECT_EQ(fqtest::endingSignal(process), stop.signal);
         EXPECT_EQ(process.readAllStandardError(), "Stopped\n");
         EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
     }
 };
 
 const auto StopSignals =
-    ::testing::Values(StopSignal{"CtrlC", SIGINT, 130}, StopSignal{"Sigterm", SIGTERM, 143});
+    ::testing::Values(StopSignal{"CtrlC", SIGINT}, StopSignal{"Sigterm", SIGTERM}, StopSignal{"Sighup", SIGHUP});
 const auto NoFirstRowSources = ::testing::Values(
     EndlessSource{"NoFirstRow", false,
                   "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n"},

@@ -157,14 +157,14 @@ stderr = reader.stderr.read()
 check(reader.wait() == 1, f"closed reader: exit {reader.returncode}")
 check(b"Cannot write standard output: " in stderr, f"closed reader: {stderr!r}")
 
-# A stopped export to standard output exits as a stopped export to a file does.
+# A stopped export to standard output ends as a stopped export to a file does: by the signal.
 stopped = subprocess.Popen([formquill, "export", "--connection", connection, "--table", "big", "--output", "-"],
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 stopped.stdout.read(100)
 stopped.send_signal(signal.SIGTERM)
 stopped.stdout.read()
 stderr = stopped.stderr.read()
-check(stopped.wait() == 143, f"stopped: exit {stopped.returncode}")
+check(stopped.wait() == -signal.SIGTERM, f"stopped: exit {stopped.returncode}, not ended by SIGTERM")
 check(stderr.endswith(b"Stopped\n"), f"stopped: {stderr!r}")
 
 for failure in failures:

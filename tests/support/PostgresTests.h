@@ -6,6 +6,7 @@
 
 #include "data/connection/Connection.h"
 #include "support/ServerTests.h"
+#include "support/StoppedRuns.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -111,31 +112,62 @@ inline QString postgresBackslashDatabase(const QString& connection, const QStrin
     return there;
 }
 
-// A SIGTERM to an export running a long statement through connection ends
-// that statement on the server too, as watched through watcherConnection.
+// Whether a statement holding marker runs on the server, as watched
+// through watcher.
+inline bool postgresRuns(fq::Connection& watcher, const QString& marker)
+{
+    return watcher
+               .openRecordset("select pid from pg_stat_activity where state = 'active' and pid <> pg_backend_pid()"
+                              " and query like '%"
+                              + marker + "%'")
+               .recordCount()
+        > 0;
+}
+
+// SIGINT, SIGTERM or SIGHUP (a closed terminal) to an export running a long
+// statement through connection ends that statement on the server too, as
+// watched through watcherConnection, and then the export by the signal.
 inline void expectAStoppedExportLeavesTheServer(const QString& connection, const QString& watcherConnection)
 {
     const QString marker = "stop-marker-" + QString::number(QCoreApplication::applicationPid());
     auto watcher = fq::Connection::open(watcherConnection);
-    const QString active = "select pid from pg_stat_activity where state = 'active' and pid <> pg_backend_pid()"
-                           " and query like '%" + marker + "%'";
     const auto waitFor = [&](bool running) {
         for (int i = 0; i < 200; ++i) {
-            if ((watcher->openRecordset(active).recordCount() > 0) == running)
+            if (postgresRuns(*watcher, marker) == running)
                 return true;
             QThread::msleep(100);
         }
         return false;
     };
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(FORMQUILL_BINARY),
-                  {"export", "--connection", connection, "--source",
-                   "select pg_sleep(60), 1 as x /* " + marker + " */", "--output", "/dev/null"});
-    ASSERT_TRUE(waitFor(true)) << "the statement never ran";
-    process.terminate();
-    EXPECT_TRUE(process.waitForFinished(30000));
-    EXPECT_TRUE(waitFor(false)) << "the statement runs on after the export ended";
+    for (const StopSignalCase& stop : StopSignalCases) {
+        SCOPED_TRACE(stop.name);
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(FORMQUILL_BINARY),
+                      {"export", "--connection", connection, "--source",
+                       "select pg_sleep(60), 1 as x /* " + marker + " */", "--output", "/dev/null"});
+        ASSERT_TRUE(waitFor(true)) << "the statement never ran";
+        ::kill(static_cast<pid_t>(process.processId()), stop.signal);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(stop.signal, endingSignal(process));
+        EXPECT_TRUE(waitFor(false)) << "the statement runs on after the export ended";
+    }
+}
+
+// A script stopped while its line sleeps on the server, as a query line
+// and as a change on the run's own connection: the server's cancel is the
+// stop, said once, not the line's failure, and the sleep ends on the server.
+inline void expectAStoppedScriptLeavesTheServer(const QString& connection, const QString& watcherConnection)
+{
+    const QString marker = "script-stop-" + QString::number(QCoreApplication::applicationPid());
+    auto watcher = fq::Connection::open(watcherConnection);
+    watcher->execute("create table if not exists script_stop (id integer)");
+    const auto running = [&] { return postgresRuns(*watcher, marker); };
+    expectAStoppedScriptSaysStoppedOnce(connection, "select 1 as one", "select pg_sleep(60) /* " + marker + " */",
+                                        "select 2 as two", running);
+    expectAStoppedScriptSaysStoppedOnce(connection, "select 1 as one",
+                                        "insert into script_stop select 1 from pg_sleep(60) /* " + marker + " */",
+                                        "insert into script_stop values (1)", running);
 }
 
 // The columns expectNumbersReadBack reads, on both paths.

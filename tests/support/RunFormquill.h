@@ -19,6 +19,13 @@ struct Outcome {
     QByteArray err;
 };
 
+// The signal that ended a process that has ended, 0 when it ended by
+// itself. QProcess gives a signalled process's exit code as its signal.
+inline int endingSignal(const QProcess& process)
+{
+    return process.exitStatus() == QProcess::CrashExit ? process.exitCode() : 0;
+}
+
 // Waits for a started process to end, killing it past timeoutMs, and
 // collects what it wrote and how it ended.
 inline Outcome finishRun(QProcess& process, int timeoutMs = 60000)

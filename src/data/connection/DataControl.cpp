@@ -78,8 +78,10 @@ void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener
         pending.outcome = Outcome::Stopped;
         pending.error = describe(e);
     } catch (const std::exception& e) {
-        pending.outcome = Outcome::Failed;
-        pending.error = describe(e);
+        // What the engine says of the cancel a stop sent is the stop's, not a failure.
+        const bool stopped = stop.stop_requested();
+        pending.outcome = stopped ? Outcome::Stopped : Outcome::Failed;
+        pending.error = stopped ? Stopped().description() : describe(e);
         if (pending.error.isEmpty())
             pending.error = "The record source could not be opened.";
     }

@@ -14,6 +14,7 @@
 #include "support/RunFormquill.h"
 #include "support/GeneratedCode.h"
 #include "support/ServerTests.h"
+#include "support/StoppedRuns.h"
 #include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
 
@@ -678,14 +679,44 @@ TEST_F(MariadbNative, AStoppedExportsStatementLeavesTheServer)
             QThread::msleep(100);
         return runningOnTheServer(source) == running;
     };
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(FORMQUILL_BINARY),
-                  {"export", "--connection", nativeConnection(), "--source", source, "--output", "/dev/null"});
-    ASSERT_TRUE(waitFor(1)) << "the statement never reached the server";
-    process.terminate();
-    EXPECT_TRUE(process.waitForFinished(30000)) << "the command does not end when stopped";
-    EXPECT_TRUE(waitFor(0)) << "the server still runs the stopped statement";
+    // Each signal that stops a command, SIGHUP (a closed terminal) too, on both paths.
+    for (const QString& connection : {nativeConnection(), odbcConnection()}) {
+        for (const fqtest::StopSignalCase& stop : fqtest::StopSignalCases) {
+            SCOPED_TRACE(connection.toStdString() + " " + stop.name);
+            QProcess process;
+            process.setStandardInputFile(QProcess::nullDevice());
+            process.start(QStringLiteral(FORMQUILL_BINARY),
+                          {"export", "--connection", connection, "--source", source, "--output", "/dev/null"});
+            ASSERT_TRUE(waitFor(1)) << "the statement never reached the server";
+            ::kill(static_cast<pid_t>(process.processId()), stop.signal);
+            EXPECT_TRUE(process.waitForFinished(30000)) << "the command does not end when stopped";
+            EXPECT_EQ(stop.signal, fqtest::endingSignal(process));
+            EXPECT_TRUE(waitFor(0)) << "the server still runs the stopped statement";
+        }
+    }
+}
+
+// A script stopped while its line runs on the server, as a query line and
+// as a change on the run's own connection, natively and through the ODBC
+// connector: the server's kill is the stop, said once, not the line's
+// failure, and the statement ends on the server. (Not sleep(), which the
+// server ends by itself once the client has gone.)
+TEST_F(MariadbNative, AStoppedScriptSaysStoppedOnceAndItsStatementLeavesTheServer)
+{
+    const QString busy = "sum(a.seq * b.seq) from seq_1_to_1000000 as a, seq_1_to_1000000 as b";
+    const QString table = "script_stop_" + QString::number(QCoreApplication::applicationPid());
+    fq::Connection::open(nativeConnection())->execute("create table if not exists " + table + " (n decimal(40))");
+    const QString query = "select " + busy + " /* " + table + " */";
+    const QString change = "insert into " + table + " select " + busy;
+    for (const QString& connection : {nativeConnection(), odbcConnection()}) {
+        SCOPED_TRACE(connection.toStdString());
+        fqtest::expectAStoppedScriptSaysStoppedOnce(connection, "select 1 as one", query, "select 2 as two",
+                                                    [&] { return runningOnTheServer(query) > 0; });
+        fqtest::expectAStoppedScriptSaysStoppedOnce(connection, "select 1 as one", change,
+                                                    "insert into " + table + " values (1)",
+                                                    [&] { return runningOnTheServer(change) > 0; });
+    }
+    fq::Connection::open(nativeConnection())->execute("drop table " + table);
 }
 
 // Peak resident memory of a running process in KiB, sampled until it ends.

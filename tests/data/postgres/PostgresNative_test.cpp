@@ -684,6 +684,15 @@ TEST_F(PostgresNative, AStoppedExportsStatementLeavesTheServer)
     fqtest::expectAStoppedExportLeavesTheServer(nativeConnection(), nativeConnection());
 }
 
+// Natively and through psqlODBC.
+TEST_F(PostgresNative, AStoppedScriptSaysStoppedOnceAndItsStatementLeavesTheServer)
+{
+    for (const QString& connection : {nativeConnection(), odbcConnection()}) {
+        SCOPED_TRACE(connection.toStdString());
+        fqtest::expectAStoppedScriptLeavesTheServer(connection, nativeConnection());
+    }
+}
+
 // A server of its own that asks a password of every login but postgres's.
 class PostgresNativePassword : public PostgresNative {
 protected:
