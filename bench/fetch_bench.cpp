@@ -10,8 +10,10 @@
 //   - a Find on the sorted rows, and the same Find on the fetched order;
 //   - a sort on the amount column (numbers), and on the created column (dates).
 //
-//   build/bench/fetch_bench [database [rows [nosort|firstrows]]]
+//   build/bench/fetch_bench [database [rows [nosort|firstrows|sort=COLUMN]]]
 // The database is made on first use with rows rows (default 1,000,000).
+// sort=COLUMN times the fetch and then one sort by that column alone (no
+// Find, no first rows), as a comparison with `order by COLUMN` on one core needs.
 // FORMQUILL_MEMORY_BUDGET (MiB) sets the recordset's budget; the rest of
 // the limits are the program's own.
 #include "data/connection/Connection.h"
@@ -136,8 +138,10 @@ int main(int argc, char** argv)
     std::printf("first rows:         %.3f s%s\n", secondsSince(start), empty ? " (empty!)" : "");
     std::fflush(stdout);
 
+    const std::string mode = argc > 3 ? argv[3] : "";
+    const bool sortAlone = mode.rfind("sort=", 0) == 0;
     // A second into the fetch: the last row so far, as the grid's jump to the end shows it.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::seconds(sortAlone ? 0 : 1));
     auto jump = std::chrono::steady_clock::now();
     const qint64 known = rs.rowsFetched();
     const QVariant last = rs.valueAt(known - 1, 1);
@@ -145,15 +149,17 @@ int main(int argc, char** argv)
                 static_cast<long long>(known), qPrintable(last.toString()));
 
     // A Find of a row near the end, started while the fetch goes on.
-    fq::Recordset finder = rs.clone();
     const QString wanted = QString("name = 'customer %1'").arg(rows - rows / 100);
-    auto find = std::chrono::steady_clock::now();
-    const qint64 fetchedAtFind = rs.rowsFetched();
-    finder.moveFirst();
-    finder.find(wanted, 0, QLocale::c());
-    std::printf("find near the end:  %.2f s (started with %lld rows fetched; found at %lld)\n", secondsSince(find),
-                static_cast<long long>(fetchedAtFind), static_cast<long long>(finder.absolutePosition()));
-    finder.close();
+    if (!sortAlone) {
+        fq::Recordset finder = rs.clone();
+        auto find = std::chrono::steady_clock::now();
+        const qint64 fetchedAtFind = rs.rowsFetched();
+        finder.moveFirst();
+        finder.find(wanted, 0, QLocale::c());
+        std::printf("find near the end:  %.2f s (started with %lld rows fetched; found at %lld)\n", secondsSince(find),
+                    static_cast<long long>(fetchedAtFind), static_cast<long long>(finder.absolutePosition()));
+        finder.close();
+    }
 
     const qint64 count = rs.recordCount();
     std::printf("record count:       %lld, at %.2f s\n", static_cast<long long>(count), secondsSince(start));
@@ -163,8 +169,17 @@ int main(int argc, char** argv)
     std::printf("peak resident:      %.1f MiB (fetch)\n", memory.most());
     std::fflush(stdout);
 
-    if (argc > 3 && std::string(argv[3]) == "nosort")
+    if (mode == "nosort")
         return 0;
+    if (sortAlone) {
+        const QString column = QString::fromStdString(mode.substr(5));
+        auto alone = std::chrono::steady_clock::now();
+        rs.sort(column + " ASC", QLocale(QLocale::English, QLocale::UnitedStates));
+        rs.moveFirst();
+        std::printf("sort by %-11s %.2f s (first: %s), peak resident %.1f MiB\n", qPrintable(column + ":"),
+                    secondsSince(alone), qPrintable(rs.value(rs.fieldIndex(column)).toString()), memory.most());
+        return 0;
+    }
     // What a header click shows first: the rows a window holds, picked
     // before the whole order is made.
     for (const char* criterion : {"name ASC", "amount ASC", "created ASC"}) {
@@ -174,7 +189,7 @@ int main(int argc, char** argv)
         std::printf("first rows by %-7s %.2f s (first: %s)\n", QString(criterion).section(' ', 0, 0).toUtf8().constData(),
                     secondsSince(first), head.empty() ? "none" : qPrintable(rs.fetchedValueAt(head.front(), 0).toString()));
     }
-    if (argc > 3 && std::string(argv[3]) == "firstrows")
+    if (mode == "firstrows")
         return 0;
     auto sort = std::chrono::steady_clock::now();
     rs.sort("name ASC", QLocale(QLocale::English, QLocale::UnitedStates));

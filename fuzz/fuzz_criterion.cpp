@@ -1,6 +1,6 @@
-// The Find criterion parser and evaluator. Input: one byte choosing the
-// field's ADO type and the locale, then lines: the criterion, then cell
-// values to test.
+// The Find criterion parser and evaluator, and the sort keys of the same
+// cells. Input: one byte choosing the field's ADO type and the locale, then
+// lines: the criterion, then cell values to test.
 #include "common/Error.h"
 #include "data/compare/Criteria.h"
 #include "data/compare/SortKey.h"
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -53,8 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QList<QByteArray> lines =
         QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)).split('\n');
     QList<fq::Value> cells;
-    for (qsizetype i = 1; i < lines.size() && i < 4; ++i)
+    std::string key;
+    std::string collatorKey;
+    std::u16string scratch;
+    for (qsizetype i = 1; i < lines.size() && i < 4; ++i) {
         cells << cellsFor(lines[i]);
+        // A text's key, from the table of weights or not, is the collator's.
+        const std::string_view text(lines[i].constData(), static_cast<std::size_t>(lines[i].size()));
+        key.clear();
+        collatorKey.clear();
+        rules.appendTextKey(text, key, scratch);
+        rules.appendCollatorTextKey(text, collatorKey, scratch);
+        if (key != collatorKey)
+            std::abort();
+    }
     fq::SortKeys keys;
     for (const fq::Value& cell : cells)
         keys.add(fq::plainSortKey(cell, type), rules);

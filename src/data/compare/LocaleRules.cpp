@@ -5,12 +5,15 @@
 #include <QRegularExpression>
 
 #include <unicode/ucol.h>
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace fq {
 
@@ -206,12 +209,203 @@ QString cellText(const Value& v)
     return v.toString();
 }
 
+namespace {
+
+// The name ICU knows a locale's collation by.
+std::string collatorName(const QLocale& locale) { return locale.bcp47Name().replace('-', '_').toStdString(); }
+
+// Appends ICU's key of utf8 to out; scratch holds its UTF-16.
+void appendCollatorKey(const UCollator* collator, std::string_view utf8, std::string& out, std::u16string& scratch)
+{
+    // UTF-16 for the collator; text that is not UTF-8 is read as Qt reads it.
+    scratch.resize(std::max(scratch.size(), utf8.size() + 1));
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(reinterpret_cast<UChar*>(scratch.data()), static_cast<int32_t>(scratch.size()), &length, utf8.data(),
+                  static_cast<int32_t>(utf8.size()), &status);
+    if (U_FAILURE(status)) {
+        const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        scratch.assign(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+        length = static_cast<int32_t>(text.size());
+    }
+    const std::size_t start = out.size();
+    // A key takes about two bytes a character at this strength.
+    std::size_t room = 16 + 3 * static_cast<std::size_t>(length);
+    for (;;) {
+        out.resize(start + room);
+        const int32_t size =
+            ucol_getSortKey(collator, reinterpret_cast<const UChar*>(scratch.data()), length,
+                            reinterpret_cast<uint8_t*>(out.data() + start), static_cast<int32_t>(room));
+        if (size <= 0)
+            throw Error("The collator could not make a sort key.");
+        if (static_cast<std::size_t>(size) <= room) {
+            out.resize(start + static_cast<std::size_t>(size));
+            return;
+        }
+        room = static_cast<std::size_t>(size);
+    }
+}
+
+} // namespace
+
+// Most text a sort meets is short ASCII, and ICU writes the key of such
+// text character by character where each character has one collation
+// element of its own: a primary weight written whole (ICU shortens a run of
+// primaries sharing a compressible first byte; these share none), a common
+// secondary weight, and no part in a contraction, an expansion or a context
+// ("ch" in Czech, "aa" in Danish). The key of n such characters is then
+// their primary weights one after another, and after them what every such
+// text of n characters ends in: the level separator, n common secondaries
+// as ICU compresses them, the zero byte. Both are read off the collator
+// once, and every pair of the characters is keyed both ways to confirm it:
+// a character whose pair differs leaves the table, whose keys are thus the
+// collator's own bytes.
+struct LocaleRules::TextKeyTable {
+    static constexpr std::size_t LongestText = 256;
+    struct Weight {
+        std::array<char, 4> bytes{};
+        std::size_t length = 0; // 0: not in the table
+    };
+    std::array<Weight, 256> weights{};
+    std::vector<std::string> ends; // ends[n]: after the weights of n characters
+
+    // Appends utf8's key when every character is in the table.
+    bool append(std::string_view utf8, std::string& out) const
+    {
+        if (utf8.size() >= ends.size())
+            return false;
+        std::array<char, 4 * LongestText> primaries;
+        std::size_t length = 0;
+        for (const char c : utf8) {
+            const Weight& weight = weights[static_cast<unsigned char>(c)];
+            if (weight.length == 0)
+                return false;
+            std::memcpy(primaries.data() + length, weight.bytes.data(), weight.bytes.size());
+            length += weight.length;
+        }
+        out.append(primaries.data(), length);
+        out.append(ends[utf8.size()]);
+        return true;
+    }
+
+    static std::shared_ptr<const TextKeyTable> read(const UCollator* collator);
+    static std::shared_ptr<const TextKeyTable> of(const UCollator* collator, const std::string& name);
+};
+
+std::shared_ptr<const LocaleRules::TextKeyTable> LocaleRules::TextKeyTable::read(const UCollator* collator)
+{
+    auto table = std::make_shared<TextKeyTable>();
+    std::string key;
+    std::u16string scratch;
+    const auto keyOf = [&](std::string_view text) -> const std::string& {
+        key.clear();
+        appendCollatorKey(collator, text, key, scratch);
+        return key;
+    };
+
+    // Printable ASCII, less what takes part in a contraction, expansion or
+    // context made only of ASCII; one with any other character cannot
+    // apply inside ASCII text.
+    std::array<bool, 128> candidate{};
+    for (int c = 0x20; c < 0x7f; ++c)
+        candidate[static_cast<std::size_t>(c)] = true;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<USet, void (*)(USet*)> contractions(uset_openEmpty(), uset_close);
+    const std::unique_ptr<USet, void (*)(USet*)> expansions(uset_openEmpty(), uset_close);
+    ucol_getContractionsAndExpansions(collator, contractions.get(), expansions.get(), true, &status);
+    if (U_FAILURE(status))
+        return table; // an empty table: ICU keys every text
+    for (const USet* set : {contractions.get(), expansions.get()}) {
+        for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
+            UChar32 first = 0;
+            UChar32 last = 0;
+            std::array<UChar, 64> text{};
+            UErrorCode itemStatus = U_ZERO_ERROR;
+            const int32_t length = uset_getItem(set, i, &first, &last, text.data(), text.size(), &itemStatus);
+            if (U_FAILURE(itemStatus))
+                return table;
+            if (length == 0) {
+                for (UChar32 c = first; c <= std::min<UChar32>(last, 0x7f); ++c)
+                    candidate[static_cast<std::size_t>(c)] = false;
+            } else if (std::all_of(text.begin(), text.begin() + length, [](UChar c) { return c < 0x80; })) {
+                for (int32_t j = 0; j < length; ++j)
+                    candidate[text[static_cast<std::size_t>(j)]] = false;
+            }
+        }
+    }
+
+    // A character's weight: its key's bytes before the level separator,
+    // written whole again when it repeats, with one common secondary.
+    std::string oneEnd;
+    for (int c = 0x20; c < 0x7f; ++c) {
+        if (!candidate[static_cast<std::size_t>(c)])
+            continue;
+        const std::string text(2, static_cast<char>(c));
+        const std::string single = keyOf(std::string_view(text).substr(0, 1));
+        const std::size_t length = single.find('\x01');
+        if (length < 1 || length > 4)
+            continue;
+        const std::string weight = single.substr(0, length);
+        if (keyOf(text).compare(0, 2 * length + 1, weight + weight + '\x01') != 0)
+            continue; // compressed, or more than one element
+        if (oneEnd.empty()) {
+            // What a text of n characters ends in, read off this one repeated.
+            oneEnd = single.substr(length);
+            std::string weights;
+            for (std::size_t n = 0; n < LongestText; ++n, weights += weight) {
+                const std::string& repeated = keyOf(std::string(n, static_cast<char>(c)));
+                if (repeated.compare(0, weights.size(), weights) != 0)
+                    return std::make_shared<TextKeyTable>();
+                table->ends.push_back(repeated.substr(weights.size()));
+            }
+        }
+        if (single.compare(length, std::string::npos, oneEnd) != 0)
+            continue; // not a common secondary
+        Weight& entry = table->weights[static_cast<std::size_t>(c)];
+        std::memcpy(entry.bytes.data(), weight.data(), length);
+        entry.length = length;
+    }
+
+    // Every pair, keyed both ways, until none differs.
+    for (bool differed = true; differed;) {
+        differed = false;
+        for (int c = 0x20; c < 0x7f; ++c) {
+            for (int d = 0x20; d < 0x7f && table->weights[static_cast<std::size_t>(c)].length != 0; ++d) {
+                if (table->weights[static_cast<std::size_t>(d)].length == 0)
+                    continue;
+                const char text[2] = {static_cast<char>(c), static_cast<char>(d)};
+                std::string fromTable;
+                table->append(std::string_view(text, 2), fromTable);
+                if (fromTable != keyOf(std::string_view(text, 2))) {
+                    table->weights[static_cast<std::size_t>(c)] = {};
+                    table->weights[static_cast<std::size_t>(d)] = {};
+                    differed = true;
+                }
+            }
+        }
+    }
+    return table;
+}
+
+// Read once per collator name in the process: a few milliseconds of ICU.
+std::shared_ptr<const LocaleRules::TextKeyTable> LocaleRules::TextKeyTable::of(const UCollator* collator,
+                                                                               const std::string& name)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const TextKeyTable>> tables;
+    const std::lock_guard lock(mutex);
+    std::shared_ptr<const TextKeyTable>& table = tables[name];
+    if (!table)
+        table = read(collator);
+    return table;
+}
+
 // Opened and set as QCollator opens and sets its ICU collator, case
 // insensitive: the keys made from it order text as the collator compares it.
-std::shared_ptr<UCollator> openKeyCollator(const QLocale& locale)
+std::shared_ptr<UCollator> openKeyCollator(const QLocale& locale, const std::string& name)
 {
     UErrorCode status = U_ZERO_ERROR;
-    UCollator* collator = ucol_open(locale.bcp47Name().replace('-', '_').toLatin1().constData(), &status);
+    UCollator* collator = ucol_open(name.c_str(), &status);
     if (U_FAILURE(status))
         throw Error(QString("Cannot set up the collation of %1 (ICU error %2).").arg(locale.name()).arg(status));
     const std::pair<UColAttribute, UColAttributeValue> settings[] = {
@@ -230,7 +424,9 @@ std::shared_ptr<UCollator> openKeyCollator(const QLocale& locale)
 }
 
 LocaleRules::LocaleRules(const QLocale& locale)
-    : locale_(locale), collator_(collationLocale(locale)), keyCollator_(openKeyCollator(collationLocale(locale))),
+    : locale_(locale), collator_(collationLocale(locale)),
+      keyCollator_(openKeyCollator(collationLocale(locale), collatorName(collationLocale(locale)))),
+      keyTable_(TextKeyTable::of(keyCollator_.get(), collatorName(collationLocale(locale)))),
       dayOffsets_(std::make_shared<DayOffsets>())
 {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
@@ -276,33 +472,19 @@ int LocaleRules::compareText(const QString& a, const QString& b) const
 
 void LocaleRules::appendTextKey(std::string_view utf8, std::string& out, std::u16string& scratch) const
 {
-    // UTF-16 for the collator; text that is not UTF-8 is read as Qt reads it.
-    scratch.resize(std::max(scratch.size(), utf8.size() + 1));
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(reinterpret_cast<UChar*>(scratch.data()), static_cast<int32_t>(scratch.size()), &length,
-                  utf8.data(), static_cast<int32_t>(utf8.size()), &status);
-    if (U_FAILURE(status)) {
-        const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        scratch.assign(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-        length = static_cast<int32_t>(text.size());
-    }
-    const std::size_t start = out.size();
-    // A key takes about two bytes a character at this strength.
-    std::size_t room = 16 + 3 * static_cast<std::size_t>(length);
-    for (;;) {
-        out.resize(start + room);
-        const int32_t size = ucol_getSortKey(keyCollator_.get(), reinterpret_cast<const UChar*>(scratch.data()),
-                                             length, reinterpret_cast<uint8_t*>(out.data() + start),
-                                             static_cast<int32_t>(room));
-        if (size <= 0)
-            throw Error("The collator could not make a sort key.");
-        if (static_cast<std::size_t>(size) <= room) {
-            out.resize(start + static_cast<std::size_t>(size));
-            return;
-        }
-        room = static_cast<std::size_t>(size);
-    }
+    if (!keyTable_->append(utf8, out))
+        appendCollatorKey(keyCollator_.get(), utf8, out, scratch);
+}
+
+void LocaleRules::appendCollatorTextKey(std::string_view utf8, std::string& out, std::u16string& scratch) const
+{
+    appendCollatorKey(keyCollator_.get(), utf8, out, scratch);
+}
+
+bool LocaleRules::keysFromTable(std::string_view utf8) const
+{
+    std::string key;
+    return keyTable_->append(utf8, key);
 }
 
 std::optional<double> LocaleRules::number(const Value& v) const

@@ -31,7 +31,14 @@ public:
     // Appends the collation key of utf8 to out: bytes that compare as
     // compareText compares the texts, ending in the one zero byte they hold.
     // scratch is the caller's, so that many keys cost no allocation each.
+    // Short text of the ASCII characters the locale gives a weight of their
+    // own is keyed from a table of those weights, without ICU; the bytes
+    // are ICU's either way.
     void appendTextKey(std::string_view utf8, std::string& out, std::u16string& scratch) const;
+    // The same key made by ICU whatever the text: what the table is held to.
+    void appendCollatorTextKey(std::string_view utf8, std::string& out, std::u16string& scratch) const;
+    // Whether appendTextKey keys utf8 from the table.
+    bool keysFromTable(std::string_view utf8) const;
 
     // "1234.5" or "1e3", then the locale's form: "1.234,5" in German,
     // "1,234.5" in English, where "1,5" is no number.
@@ -59,6 +66,10 @@ private:
     // The ICU collator QCollator wraps, set up as Qt sets up its own: keys
     // are made from it straight into a caller's buffer.
     std::shared_ptr<UCollator> keyCollator_;
+    // The weights appendTextKey keys ASCII text from, read off keyCollator_
+    // once per locale in the process.
+    struct TextKeyTable;
+    std::shared_ptr<const TextKeyTable> keyTable_;
     std::vector<DateFormat> dateFormats_;  // none under C or POSIX
     // Each local day's offset from UTC, as Qt gives it, found once a day:
     // Qt's conversion of a local time costs about a microsecond.

@@ -120,6 +120,23 @@ Column trickyTexts(int rows)
     return column;
 }
 
+// Names that share a long beginning and differ only past it, in case,
+// spaces, punctuation and digits, some with an accent or other script at
+// the end: every key shares its first bytes, so the order rests on what
+// follows them.
+Column sharedBeginnings(int rows)
+{
+    Column column;
+    const QString ends[] = {"0", "00", "1", "10", "1 ", "1-", "1_", "1.", "A", "a", "B", "b", "é", "e", "f", "東", "",
+                            "9999999999", "99999999990", "9999999999 ", "99999999999"};
+    const int n = static_cast<int>(std::size(ends));
+    for (int i = 0; i < rows; ++i) {
+        const QString& end = ends[(i * 11) % n];
+        column.cells.push_back((i % 3 == 0 ? QString("CUSTOMER NUMBER 1000") : QString("customer number 1000")) + end);
+    }
+    return column;
+}
+
 // Nulls, then numbers, then text, interleaved, with ties in each.
 Column mixed(int rows)
 {
@@ -161,6 +178,7 @@ struct SortCase {
 const SortCase sortCases[] = {
     {"few texts", fewTexts, 300},
     {"text with collation rules", trickyTexts, 300},
+    {"text sharing a long beginning", sharedBeginnings, 300},
     {"mixed nulls, numbers and text", mixed, 400},
     // 1001 rows: no budget below divides them into equal runs.
     {"numbers", numbers, 1001},
