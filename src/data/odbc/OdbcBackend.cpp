@@ -84,6 +84,11 @@ SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::un
                             const QString& statement, std::vector<OdbcColumnType>& typed)
 {
     const WithoutAddedCursor plain(*handles, statement);
+    // No ";" but at its end: no driver or server can split a second
+    // statement from it, so the call that runs at once runs just what the
+    // prepared one would, in one round trip instead of three or four.
+    if (handles->runsInOneCall && !maySeveralStatements(statement))
+        return SQLExecDirectW(prepared->stmt, wide(statement), SQL_NTS);
     const SQLRETURN rc = prepare(handles, prepared, statement, typed);
     if (!SQL_SUCCEEDED(rc))
         return rc;
@@ -623,6 +628,11 @@ std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Ac
     }
     if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("psqlodbc", Qt::CaseInsensitive))
         handles->nonCharacterTextAsChar = true;
+    // Both run such a call as a prepared statement still, unnamed, in one
+    // send: PostgreSQL's extended protocol, MariaDB's binary one.
+    const QString driverName = infoText(handles->dbc, SQL_DRIVER_NAME);
+    handles->runsInOneCall =
+        driverName.contains("psqlodbc", Qt::CaseInsensitive) || driverName.contains("maodbc", Qt::CaseInsensitive);
     // MDBTools answers SQL_DRIVER_NAME with an error; its DBMS name is its own.
     handles->bindsNothing = infoText(handles->dbc, SQL_DBMS_NAME).compare("MDBTOOLS", Qt::CaseInsensitive) == 0
                          || odbcDriverNamed(ConnectionString(odbcConnectionString), {"mdbtools"});

@@ -85,6 +85,12 @@ public:
     // server's own ASCII text: psqlODBC converts to its locale's character
     // set only character types, and its SQL_C_WCHAR costs a conversion more.
     bool nonCharacterTextAsChar = false;
+    // SQLExecDirect runs a statement in one round trip (psqlODBC: an
+    // unnamed Parse, Bind, Describe, Execute and Sync sent together;
+    // MariaDB's connector: its prepare and execute sent together), where
+    // SQLPrepare and SQLExecute cost a round trip each, a describe between
+    // them and a close after.
+    bool runsInOneCall = false;
     // On PostgreSQL, the digits money has after its point under the
     // session's lc_monetary; -1 elsewhere. psqlODBC reports money as a
     // float and converts it through a double, so it is read as its text.

@@ -543,6 +543,13 @@ TEST_F(Postgres, AScriptWithAFailingLineGoesOnWithKeepGoing)
                                              "does not exist");
 }
 
+TEST_F(Postgres, AScriptsSelectLinesRunOnceEachAsWritten)
+{
+    fqtest::expectAScriptsSelectsRunOnceEach(pgConnection(),
+                                             "script_once_" + QString::number(QCoreApplication::applicationPid()),
+                                             [](const QString& sequence) { return "nextval('" + sequence + "')"; });
+}
+
 TEST_F(Postgres, AScriptsTransactionHoldsItsChanges)
 {
     fqtest::expectAScriptsTransactionHolds(pgConnection(), "script_tx_" + QString::number(QCoreApplication::applicationPid()));
