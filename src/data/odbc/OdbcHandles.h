@@ -79,7 +79,8 @@ public:
     // each record source reads before the driver is given it.
     std::optional<QString> sqliteFile;
     // Text values come as SQL_C_CHAR in UTF-8, the connection's character
-    // set (MariaDB's connector, whose SQL_C_WCHAR lengths are unsound).
+    // set (MariaDB's connector, whose SQL_C_WCHAR lengths are unsound;
+    // psqlODBC in a UTF-8 locale, where that costs it no conversion).
     bool textAsUtf8 = false;
     // Values of types other than character ones come as SQL_C_CHAR, the
     // server's own ASCII text: psqlODBC converts to its locale's character

@@ -532,6 +532,28 @@ TEST_F(Postgres, TheExportWritesEveryTypeAsTheNativePathDoes)
     }
 }
 
+// Text comes as the server's UTF-8 whatever character set the locale the
+// driver converts to has: ASCII (LC_ALL=C), or one PGCLIENTENCODING names.
+TEST_F(Postgres, TheExportWritesTextAsUtf8WhateverTheLocalesCharacterSet)
+{
+    const QStringList settings[] = {{"LC_ALL=C"}, {"LC_ALL=C.UTF-8", "PGCLIENTENCODING=LATIN1"}};
+    for (const QStringList& variables : settings) {
+        SCOPED_TRACE(variables.join(' ').toStdString());
+        QTemporaryDir folder;
+        const QString target = folder.path() + "/every.txt";
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : variables)
+            environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(FORMQUILL_BINARY),
+                      {"export", "--connection", pgConnection(), "--source", EveryTypeToExport, "--output", target});
+        const fqtest::Outcome run = fqtest::finishRun(process);
+        ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(fqtest::sameBytes(everyTypeExported(), fqtest::readBytes(target)));
+    }
+}
+
 TEST_F(Postgres, NumbersReadBackWithTheSeparatorTheFormatAsksFor)
 {
     fqtest::expectNumbersReadBack(pgConnection(), fqtest::PostgresNumbers);
