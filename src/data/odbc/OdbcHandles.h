@@ -129,12 +129,17 @@ public:
     // where a fetch of any failed.
     int ownCursorsInTransaction = 0;
     bool ownCursorFailed = false;
-    void ownCursorEnded(bool failed)
+    // The transaction's end closes the cursor with it, in one round trip;
+    // where another's cursor still holds the transaction, close (its
+    // statement) closes this one alone.
+    void ownCursorEnded(bool failed, const QString& close = {})
     {
         std::lock_guard lock(busy);
         ownCursorFailed = ownCursorFailed || failed;
         if (--ownCursorsInTransaction == 0)
             runApart(ownCursorFailed ? "rollback" : "commit");
+        else if (!close.isEmpty())
+            runApart(close);
     }
     // Runs a statement of the program's own on a statement handle of its
     // own, so another's diagnostics stay; a failure is not reported.

@@ -565,11 +565,16 @@ TEST_F(Postgres, AScriptWithAFailingLineGoesOnWithKeepGoing)
                                              "does not exist");
 }
 
+// Prepared or sent at once, and through the program's own cursor, which
+// begins its transaction with the DECLARE and ends it with the commit.
 TEST_F(Postgres, AScriptsSelectLinesRunOnceEachAsWritten)
 {
-    fqtest::expectAScriptsSelectsRunOnceEach(pgConnection(),
-                                             "script_once_" + QString::number(QCoreApplication::applicationPid()),
-                                             [](const QString& sequence) { return "nextval('" + sequence + "')"; });
+    for (const QString& connection : bothFetchModes(pgConnection())) {
+        SCOPED_TRACE(connection.toStdString());
+        fqtest::expectAScriptsSelectsRunOnceEach(connection,
+                                                 "script_once_" + QString::number(QCoreApplication::applicationPid()),
+                                                 [](const QString& sequence) { return "nextval('" + sequence + "')"; });
+    }
 }
 
 TEST_F(Postgres, AScriptsTransactionHoldsItsChanges)
