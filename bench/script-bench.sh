@@ -4,7 +4,9 @@
 #   - a script that repeats one text (select 1;),
 #   - a script of a different text a line (select x from t where id = N).
 # SQLite always; PostgreSQL and MariaDB through their ODBC drivers beside
-# psql -f and mariadb when run under scripts/with-postgres / with-mariadb:
+# psql -f and mariadb when run under scripts/with-postgres / with-mariadb
+# (psqlODBC both with the test servers' UseDeclareFetch=0 and without it,
+# where the program reads a select through a cursor of its own):
 #   scripts/with-postgres scripts/with-mariadb bench/script-bench.sh build
 # Usage: bench/script-bench.sh [build-dir] [cores, default 2]
 set -euo pipefail
@@ -56,6 +58,10 @@ if [ -n "${FORMQUILL_PG_NATIVE_CONNECTION:-}" ]; then
         fq=$(best_of_three taskset -c "$cores" "$build/formquill" run-script --connection "$FORMQUILL_PG_CONNECTION" "$work/$script.sql")
         sh=$(best_of_three taskset -c "$cores" psql -q -f "$work/$script.sql")
         row "psqlODBC: 30,000 selects ($script text)" "$fq" "$sh"
+        # A string that leaves the fetch to the program: its own cursor.
+        cursor=$(sed -E 's/(^|;)UseDeclareFetch=[^;]*;?/\1/I' <<<"$FORMQUILL_PG_CONNECTION")
+        fq=$(best_of_three taskset -c "$cores" "$build/formquill" run-script --connection "$cursor" "$work/$script.sql")
+        row "psqlODBC, own cursor ($script text)" "$fq" "$sh"
     done
 fi
 if [ -n "${FORMQUILL_MARIADB_SOCKET:-}" ]; then

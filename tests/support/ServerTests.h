@@ -253,6 +253,52 @@ inline void expectAScriptGoesOnWithKeepGoing(const QString& connection, const QS
         << out.toStdString();
 }
 
+// A script's select lines each run once, as written, whichever way they
+// are sent: one with a ";" only at its end, one with a ";" in a string or
+// before a comment, one whose result is empty; a failing line and a line
+// of two statements fail, the second statement never running, and the run
+// goes on. The sequence counts what ran; nextval forms its next value.
+inline void expectAScriptsSelectsRunOnceEach(const QString& connection, const QString& table,
+                                             const std::function<QString(const QString&)>& nextval)
+{
+    QTemporaryDir folder;
+    auto open = fq::Connection::open(connection);
+    const QString sequence = table + "_seq";
+    open->execute("create table " + table + " (n integer)");
+    open->execute("create sequence " + sequence);
+    const QString next = nextval(sequence);
+    const QStringList lines = {
+        "select " + next + ";",
+        "select " + next + " as n, 'a;b' as s",
+        "select n from " + table + " where n < 0;",
+        "select n from " + table + "_missing;",
+        "select " + next + "; insert into " + table + " values (9)",
+        "select " + next + " ; -- the last",
+    };
+    writeBytes(folder.path() + "/script.sql", (lines.join("\n") + "\n").toUtf8());
+    const Outcome run =
+        runFormquill({"run-script", "--keep-going", "--connection", connection, folder.path() + "/script.sql"});
+    EXPECT_EQ(1, run.exitCode) << run.err.toStdString();
+    const QStringList transcript = QString::fromUtf8(run.out).split("\r\n", Qt::SkipEmptyParts);
+    const QStringList expected = {"Success - ", "Success - ", "Success - ", "Failed ", "Failed ", "Success - "};
+    ASSERT_EQ(expected.size() + 2, transcript.size()) << run.out.toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const QString entry = transcript[i].mid(i == 0 ? 1 : 0); // the first starts after the "'"
+        EXPECT_TRUE(entry.startsWith(expected[i]) && entry.endsWith(lines[i])) << entry.toStdString();
+    }
+    EXPECT_TRUE(transcript[4].contains("holds more than one statement")) << transcript[4].toStdString();
+    // The three select lines that ran took a value each, once.
+    fq::Recordset value = open->openRecordset("select " + next + " as n");
+    EXPECT_EQ(4, value.value(0).toLongLong());
+    value.close();
+    fq::Recordset rows = open->openRecordset("select count(*) from " + table);
+    EXPECT_EQ(0, rows.value(0).toLongLong());
+    rows.close();
+    open->execute("drop sequence " + sequence);
+    open->execute("drop table " + table);
+    open->close();
+}
+
 // A script's transactions hold what they commit and drop what they roll
 // back, and a temporary table one line makes is there for the next: the
 // grid's queries share one connection. tableOptions ends the table's create.

@@ -84,6 +84,11 @@ SQLRETURN prepareAndExecute(const std::shared_ptr<OdbcHandles>& handles, std::un
                             const QString& statement, std::vector<OdbcColumnType>& typed)
 {
     const WithoutAddedCursor plain(*handles, statement);
+    // No ";" but at its end: no driver or server can split a second
+    // statement from it, so the call that runs at once runs just what the
+    // prepared one would, in one round trip instead of three or four.
+    if (handles->runsInOneCall && !maySeveralStatements(statement))
+        return SQLExecDirectW(prepared->stmt, wide(statement), SQL_NTS);
     const SQLRETURN rc = prepare(handles, prepared, statement, typed);
     if (!SQL_SUCCEEDED(rc))
         return rc;
@@ -475,6 +480,23 @@ bool resultsInUtf8(const std::shared_ptr<OdbcHandles>& handles)
     return QByteArray(name).startsWith("utf8");
 }
 
+// Whether psqlODBC hands text on as SQL_C_CHAR in the UTF-8 the server
+// sends, which spares it a conversion to UTF-16 a value and the program
+// one back. It converts to the locale's character set instead where that
+// is another (LC_CTYPE, PGCLIENTENCODING), so a value says which it does.
+bool passesTextAsUtf8(const std::shared_ptr<OdbcHandles>& handles)
+{
+    OdbcStatement statement(handles);
+    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.stmt, wide("select chr(233)"), SQL_NTS))
+        || !SQL_SUCCEEDED(SQLFetch(statement.stmt)))
+        return false;
+    char bytes[16] = {};
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(statement.stmt, 1, SQL_C_CHAR, bytes, sizeof bytes, &indicator)))
+        return false;
+    return indicator == 2 && QByteArray(bytes, 2) == "\xC3\xA9";
+}
+
 // psqlODBC fixes DateStyle itself and nothing else; the native path's other
 // settings are made here too, so both paths read one text.
 void fixPostgresSettings(const std::shared_ptr<OdbcHandles>& handles)
@@ -621,8 +643,15 @@ std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Ac
         if (!handles->textAsUtf8)
             handles->getDataExtensions &= ~static_cast<SQLUINTEGER>(SQL_GD_BOUND);
     }
-    if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("psqlodbc", Qt::CaseInsensitive))
+    if (infoText(handles->dbc, SQL_DRIVER_NAME).contains("psqlodbc", Qt::CaseInsensitive)) {
         handles->nonCharacterTextAsChar = true;
+        handles->textAsUtf8 = passesTextAsUtf8(handles);
+    }
+    // Both run such a call as a prepared statement still, unnamed, in one
+    // send: PostgreSQL's extended protocol, MariaDB's binary one.
+    const QString driverName = infoText(handles->dbc, SQL_DRIVER_NAME);
+    handles->runsInOneCall =
+        driverName.contains("psqlodbc", Qt::CaseInsensitive) || driverName.contains("maodbc", Qt::CaseInsensitive);
     // MDBTools answers SQL_DRIVER_NAME with an error; its DBMS name is its own.
     handles->bindsNothing = infoText(handles->dbc, SQL_DBMS_NAME).compare("MDBTOOLS", Qt::CaseInsensitive) == 0
                          || odbcDriverNamed(ConnectionString(odbcConnectionString), {"mdbtools"});

@@ -262,10 +262,10 @@ public:
     {
         std::lock_guard lock(handles_->busy);
         statement_.reset();
-        if (!refetch_.ended.isEmpty())
-            handles_->runApart(refetch_.ended);
         if (refetch_.inOwnTransaction)
-            handles_->ownCursorEnded(failed_);
+            handles_->ownCursorEnded(failed_, refetch_.ended);
+        else if (!refetch_.ended.isEmpty())
+            handles_->runApart(refetch_.ended);
         // The fetch is over: a read-only connection holds no transaction
         // (nor the locks some databases take for it) past its rows.
         handles_->rollback();

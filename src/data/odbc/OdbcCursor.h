@@ -12,9 +12,9 @@ namespace fq {
 
 // A statement run again on the same handle for the next rows once a result
 // of rows rows is read (a server cursor's FETCH); none where statement is empty.
-// As the cursor goes, ended is run on the connection where not empty, and
-// the cursor leaves the program's transaction (OdbcHandles::ownCursorEnded)
-// where it ran in one.
+// As the cursor goes, it leaves the program's transaction where it ran in
+// one (OdbcHandles::ownCursorEnded, given ended to close it while the
+// transaction goes on); elsewhere ended is run on the connection where not empty.
 struct OdbcRefetch {
     QString statement;
     SQLULEN rows = 0;

@@ -79,12 +79,19 @@ public:
     // each record source reads before the driver is given it.
     std::optional<QString> sqliteFile;
     // Text values come as SQL_C_CHAR in UTF-8, the connection's character
-    // set (MariaDB's connector, whose SQL_C_WCHAR lengths are unsound).
+    // set (MariaDB's connector, whose SQL_C_WCHAR lengths are unsound;
+    // psqlODBC in a UTF-8 locale, where that costs it no conversion).
     bool textAsUtf8 = false;
     // Values of types other than character ones come as SQL_C_CHAR, the
     // server's own ASCII text: psqlODBC converts to its locale's character
     // set only character types, and its SQL_C_WCHAR costs a conversion more.
     bool nonCharacterTextAsChar = false;
+    // SQLExecDirect runs a statement in one round trip (psqlODBC: an
+    // unnamed Parse, Bind, Describe, Execute and Sync sent together;
+    // MariaDB's connector: its prepare and execute sent together), where
+    // SQLPrepare and SQLExecute cost a round trip each, a describe between
+    // them and a close after.
+    bool runsInOneCall = false;
     // On PostgreSQL, the digits money has after its point under the
     // session's lc_monetary; -1 elsewhere. psqlODBC reports money as a
     // float and converts it through a double, so it is read as its text.
@@ -122,12 +129,17 @@ public:
     // where a fetch of any failed.
     int ownCursorsInTransaction = 0;
     bool ownCursorFailed = false;
-    void ownCursorEnded(bool failed)
+    // The transaction's end closes the cursor with it, in one round trip;
+    // where another's cursor still holds the transaction, close (its
+    // statement) closes this one alone.
+    void ownCursorEnded(bool failed, const QString& close = {})
     {
         std::lock_guard lock(busy);
         ownCursorFailed = ownCursorFailed || failed;
         if (--ownCursorsInTransaction == 0)
             runApart(ownCursorFailed ? "rollback" : "commit");
+        else if (!close.isEmpty())
+            runApart(close);
     }
     // Runs a statement of the program's own on a statement handle of its
     // own, so another's diagnostics stay; a failure is not reported.

@@ -130,16 +130,14 @@ SQLRETURN openOwnCursor(OdbcHandles& handles, OdbcStatement& statement, const QS
             // Ended as autocommit ends a statement (and as psqlODBC ends its
             // own cursor there): what ran, or was stopped, is committed;
             // what failed is rolled back. A cursor still open in it (a
-            // second recordset of the connection) shares it.
-            if (handles.ownCursorsInTransaction == 0) {
-                rc = run(statement, "begin");
-                if (!SQL_SUCCEEDED(rc))
-                    return rc;
+            // second recordset of the connection) shares it. The BEGIN goes
+            // with the DECLARE and the first FETCH, one round trip.
+            const bool begins = handles.ownCursorsInTransaction == 0;
+            if (begins)
                 handles.ownCursorFailed = false;
-            }
             ++handles.ownCursorsInTransaction;
-            rc = run(statement, declare + ";" + fetch);
-            if (SQL_SUCCEEDED(rc))
+            rc = run(statement, (begins ? "begin;" : "") + declare + ";" + fetch);
+            for (int result = begins ? 2 : 1; result > 0 && SQL_SUCCEEDED(rc); --result)
                 rc = SQLMoreResults(statement.stmt);
             if (SQL_SUCCEEDED(rc))
                 inOwnTransaction = true;

@@ -433,6 +433,12 @@ TEST_F(Mariadb, AScriptWithAFailingLineGoesOnWithKeepGoing)
     fqtest::expectAScriptGoesOnWithKeepGoing(mariadbConnection(), ownTable("script"), "doesn't exist");
 }
 
+TEST_F(Mariadb, AScriptsSelectLinesRunOnceEachAsWritten)
+{
+    fqtest::expectAScriptsSelectsRunOnceEach(mariadbConnection(), ownTable("script_once"),
+                                             [](const QString& sequence) { return "nextval(" + sequence + ")"; });
+}
+
 TEST_F(Mariadb, AScriptsTransactionHoldsItsChanges)
 {
     fqtest::expectAScriptsTransactionHolds(mariadbConnection(), ownTable("script_tx"), " engine=InnoDB");

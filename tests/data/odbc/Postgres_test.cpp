@@ -532,6 +532,28 @@ TEST_F(Postgres, TheExportWritesEveryTypeAsTheNativePathDoes)
     }
 }
 
+// Text comes as the server's UTF-8 whatever character set the locale the
+// driver converts to has: ASCII (LC_ALL=C), or one PGCLIENTENCODING names.
+TEST_F(Postgres, TheExportWritesTextAsUtf8WhateverTheLocalesCharacterSet)
+{
+    const QStringList settings[] = {{"LC_ALL=C"}, {"LC_ALL=C.UTF-8", "PGCLIENTENCODING=LATIN1"}};
+    for (const QStringList& variables : settings) {
+        SCOPED_TRACE(variables.join(' ').toStdString());
+        QTemporaryDir folder;
+        const QString target = folder.path() + "/every.txt";
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : variables)
+            environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(FORMQUILL_BINARY),
+                      {"export", "--connection", pgConnection(), "--source", EveryTypeToExport, "--output", target});
+        const fqtest::Outcome run = fqtest::finishRun(process);
+        ASSERT_EQ(0, run.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(fqtest::sameBytes(everyTypeExported(), fqtest::readBytes(target)));
+    }
+}
+
 TEST_F(Postgres, NumbersReadBackWithTheSeparatorTheFormatAsksFor)
 {
     fqtest::expectNumbersReadBack(pgConnection(), fqtest::PostgresNumbers);
@@ -541,6 +563,18 @@ TEST_F(Postgres, AScriptWithAFailingLineGoesOnWithKeepGoing)
 {
     fqtest::expectAScriptGoesOnWithKeepGoing(pgConnection(), "script_" + QString::number(QCoreApplication::applicationPid()),
                                              "does not exist");
+}
+
+// Prepared or sent at once, and through the program's own cursor, which
+// begins its transaction with the DECLARE and ends it with the commit.
+TEST_F(Postgres, AScriptsSelectLinesRunOnceEachAsWritten)
+{
+    for (const QString& connection : bothFetchModes(pgConnection())) {
+        SCOPED_TRACE(connection.toStdString());
+        fqtest::expectAScriptsSelectsRunOnceEach(connection,
+                                                 "script_once_" + QString::number(QCoreApplication::applicationPid()),
+                                                 [](const QString& sequence) { return "nextval('" + sequence + "')"; });
+    }
 }
 
 TEST_F(Postgres, AScriptsTransactionHoldsItsChanges)
