@@ -187,8 +187,10 @@ MessageAnswer QtPrompter::message(const QString& text, MessageIcon icon, Message
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;
     case QMessageBox::Ok: return MessageAnswer::Ok;
-    case QMessageBox::Save: return MessageAnswer::Save;
-    case QMessageBox::Discard: return MessageAnswer::Discard;
+    case QMessageBox::Save:
+        return MessageAnswer::Save;
+    case QMessageBox::Discard:
+        return MessageAnswer::Discard;
     default: return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
     }
 }
