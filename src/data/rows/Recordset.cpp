@@ -526,6 +526,24 @@ std::vector<qint64> Recordset::firstSortedRows(const QString& criterion, qint64 
         rules, column.descending, stop);
 }
 
+qint64 Recordset::storedRowAt(qint64 position) const
+{
+    requireOpen();
+    if (position < 0 || rowsUpTo(position) <= position)
+        throw Error(NoCurrentRecord);
+    return orderedRow(position);
+}
+
+void Recordset::putRows(const std::vector<std::pair<qint64, std::vector<Value>>>& replaced,
+                        const std::vector<std::vector<Value>>& added, const std::vector<qint64>& removed)
+{
+    requireOpen();
+    (void)replaced;
+    (void)added;
+    (void)removed;
+    throw Error("Rows cannot be put in place yet.");
+}
+
 Value Recordset::fetchedValueAt(qint64 row, int ordinal) const
 {
     requireOpen();
