@@ -1,5 +1,6 @@
 #include "app/controls/Adodc.h"
 
+#include "app/controls/GridEdits.h"
 #include "common/Error.h"
 #include "common/Job.h"
 
@@ -28,7 +29,7 @@ QToolButton* navigationButton(QWidget* parent, const QString& name, const QStrin
 } // namespace
 
 Adodc::Adodc(QWidget* parent)
-    : QWidget(parent), mailbox_(std::make_shared<Mailbox<Adodc>>(this))
+    : QWidget(parent), mailbox_(std::make_shared<Mailbox<Adodc>>(this)), edits_(new GridEdits(this))
 {
     setObjectName("Adodc1");
 
@@ -337,6 +338,25 @@ void Adodc::adoptOrderOf(const fq::Recordset& worked)
             // Not among the rows presented: the first record stays current.
         }
     }
+    emit recordsetChanged();
+    syncCurrent();
+    if (fetchEnded())
+        showCount();
+}
+
+void Adodc::putRows(const std::function<void(fq::Recordset&)>& put)
+{
+    fq::Recordset& rs = control_.recordset();
+    emit recordsetAboutToChange();
+    try {
+        put(rs);
+    } catch (...) {
+        rowsKnown_ = rs.recordCount();
+        emit recordsetChanged();
+        throw;
+    }
+    // The rows presented now: added ones in, removed ones out; the fetch has ended.
+    rowsKnown_ = rs.recordCount();
     emit recordsetChanged();
     syncCurrent();
     if (fetchEnded())
