@@ -1,0 +1,124 @@
+// Editing rows in a grid window on SQLite: the cases every database runs,
+// and SQLite's own (the rowid, a record source of a join).
+
+#include "app/GridEditing.h"
+
+#include <QtTest>
+
+using namespace fq;
+using namespace fqtest;
+
+namespace {
+
+struct SqliteDatabase {
+    QTemporaryDir dir;
+    EditDatabase db{"Provider=SQLite;Data Source=" + dir.filePath("edit.db"), "id integer primary key",
+                    "UNIQUE constraint failed", {}};
+    SqliteDatabase() { makeDatabase(dir.filePath("edit.db"), "create table grid_edit_first (n integer)"); }
+};
+
+} // namespace
+
+class FrmGridEditTest : public QObject {
+    Q_OBJECT
+private slots:
+    void changeAddDeleteNullAndSave() { fqtest::changeAddDeleteNullAndSave(SqliteDatabase().db); }
+    void escDropsAndAnUnreadableValueIsRefused() { fqtest::escDropsAndAnUnreadableValueIsRefused(SqliteDatabase().db); }
+    void discardDropsEveryEdit() { fqtest::discardDropsEveryEdit(SqliteDatabase().db); }
+    void aRowChangedByAnotherConnectionIsReported()
+    {
+        fqtest::aRowChangedByAnotherConnectionIsReported(SqliteDatabase().db);
+    }
+    void aRefusedSaveWritesNothingAndKeepsTheEdits()
+    {
+        fqtest::aRefusedSaveWritesNothingAndKeepsTheEdits(SqliteDatabase().db);
+    }
+    void closingAndSortingAskFirst() { fqtest::closingAndSortingAskFirst(SqliteDatabase().db); }
+    void closingWithSaveSavesThenCloses() { fqtest::closingWithSaveSavesThenCloses(SqliteDatabase().db); }
+
+    // A join is no one table's rows.
+    void aJoinStaysReadOnly()
+    {
+        SqliteDatabase database;
+        makePeople(database.db);
+        EditGrid w(database.db.connectionString, "grid_edit_people");
+        w.grid->Adodc1->setRecordSource("select a.name, b.name from grid_edit_people a join grid_edit_people b"
+                                        " on b.id = a.id + 1");
+        w.grid->Adodc1->Refresh();
+        QTRY_VERIFY(!w.grid->Adodc1->refreshing() && w.grid->Adodc1->fetchEnded() && !w.edits()->checking());
+        QCOMPARE(w.grid->Adodc1->Caption(), QString("3 records"));
+        rowsThatCannotBeEditedSayWhy(w);
+    }
+
+    // SQLite finds a row of a table without a key by its rowid.
+    void aTableWithoutAKeyIsEditedThroughItsRowid()
+    {
+        SqliteDatabase database;
+        runSql(database.db.connectionString, {"create table loose (a integer, b text)",
+                                              "insert into loose values (1, 'one')",
+                                              "insert into loose values (1, 'one')"});
+        EditGrid w(database.db.connectionString, "loose");
+        QVERIFY2(w.edits()->editable(), qPrintable(w.edits()->whyReadOnly()));
+        w.type(1, 1, "two");
+        w.save();
+        QVERIFY2(w.s.prompter.messages().isEmpty(), qPrintable(w.s.prompter.messages().join("; ")));
+        QCOMPARE(rowsOf(database.db.connectionString, "select a, b from loose order by rowid"),
+                 QStringList({"1|one", "1|two"}));
+    }
+
+    // Exit asks about a window's edits after the exit itself; Cancel keeps
+    // the program and the edits.
+    void exitWithEditsPendingAsks()
+    {
+        SqliteDatabase database;
+        makePeople(database.db);
+        EditGrid w(database.db.connectionString, "grid_edit_people");
+        w.type(0, 1, "Smythe");
+        w.s.prompter.answerMessage(MessageAnswer::Yes);
+        w.s.prompter.answerMessage(MessageAnswer::Cancel);
+        QVERIFY(!w.main.close());
+        QCOMPARE(w.s.prompter.asked().size(), 2u);
+        QCOMPARE(w.s.prompter.asked()[0].text, QString("Are you sure to exit program?"));
+        QCOMPARE(w.s.prompter.asked()[1].text, QString("Save the changes before exiting?"));
+        QCOMPARE(w.s.prompter.asked()[1].detail, QString("Not saved: 1 row changed."));
+        QVERIFY(w.main.isVisible());
+        QVERIFY(w.grid->changesPending());
+        // Save: the program ends once the edit is stored.
+        QSignalSpy ended(&w.main, &MDIForm1::programEnded);
+        w.s.prompter.answerMessage(MessageAnswer::Yes);
+        w.s.prompter.answerMessage(MessageAnswer::Save);
+        w.main.close();
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(rowsOf(database.db.connectionString, PeopleRows).first(), QString("1|Smythe|first|10"));
+    }
+
+    // A new table for the window: asked first; Cancel keeps the rows and the picker.
+    void aNewRecordSourceAsksFirst()
+    {
+        SqliteDatabase database;
+        makePeople(database.db);
+        EditGrid w(database.db.connectionString, "grid_edit_people");
+        w.type(0, 1, "Smythe");
+        FrmTable picker(w.s.services, &w.main, &w.main);
+        picker.ConnectionString = database.db.connectionString;
+        picker.FormGrid = w.grid;
+        picker.Form_Load();
+        QTRY_VERIFY(!picker.busy());
+        picker.ListTable->setCurrentItem(picker.ListTable->findItems("grid_edit_first", Qt::MatchExactly).first());
+        w.s.prompter.answerMessage(MessageAnswer::Cancel);
+        picker.cmdOpen_Click();
+        QCOMPARE(w.s.prompter.asked().back().text, QString("Save the changes before opening another table?"));
+        QVERIFY(!picker.busy());
+        QVERIFY(w.grid->Adodc1->RecordSource().contains("grid_edit_people"));
+        QVERIFY(w.grid->changesPending());
+        w.s.prompter.answerMessage(MessageAnswer::Discard);
+        picker.cmdOpen_Click();
+        QTRY_VERIFY(w.grid->Adodc1->RecordSource().contains("grid_edit_first"));
+        QTRY_VERIFY(!picker.busy());
+        QVERIFY(!w.grid->changesPending());
+        QCOMPARE(rowsOf(database.db.connectionString, PeopleRows).first(), QString("1|Smith|first|10"));
+    }
+};
+
+QTEST_MAIN(FrmGridEditTest)
+#include "FrmGridEdit_test.moc"
