@@ -38,6 +38,17 @@ public:
     // a FLOAT or DECIMAL column as a double).
     QString bind(const Parameter& parameter, int ordinal = -1)
     {
+        // SQLite's text with a NUL or bytes that are no UTF-8 goes as the
+        // bytes it is made of, cast to text: the SQLite ODBC driver ends a
+        // text parameter at its first NUL.
+        if (dbms_ == Dbms::SQLite
+            && (parameter.textBytes
+                || (parameter.value.typeId() == QMetaType::QString && parameter.value.toString().contains(QChar(0))))) {
+            const QByteArray bytes = parameter.textBytes ? parameter.value.toByteArray()
+                                                         : parameter.value.toString().toUtf8();
+            parameters.push_back({Value(bytes)});
+            return "cast(" + connection_.parameterMarker(static_cast<int>(parameters.size())) + " as text)";
+        }
         parameters.push_back(parameter);
         const QString marker = connection_.parameterMarker(static_cast<int>(parameters.size()));
         if (dbms_ == Dbms::MariaDB && ordinal >= 0 && !parameter.value.isNull()) {
