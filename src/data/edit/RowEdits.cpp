@@ -31,8 +31,18 @@ RowEdits::ChangedRow& RowEdits::rowOf(const Recordset& rows, qint64 storedRow)
     ChangedRow row;
     const int fields = rows.fieldCount();
     row.read.reserve(static_cast<std::size_t>(fields));
-    for (int i = 0; i < fields; ++i)
-        row.read.push_back(rows.fetchedValueAt(storedRow, i));
+    for (int i = 0; i < fields; ++i) {
+        Value value = rows.fetchedValueAt(storedRow, i);
+        // Text that is no UTF-8 is matched by its bytes, as stored.
+        if (value.typeId() == QMetaType::QString) {
+            const QByteArray bytes = rows.fetchedTextBytesAt(storedRow, i);
+            if (value.toString().toUtf8() != bytes) {
+                value = Value(bytes);
+                row.textBytes.insert(i);
+            }
+        }
+        row.read.push_back(std::move(value));
+    }
     return stored_.emplace(storedRow, std::move(row)).first->second;
 }
 

@@ -39,6 +39,12 @@ struct EditTarget {
     // SQLite, a table without such a key: a row is matched on every value
     // it was read with and written through its rowid.
     bool byRowid = false;
+    // The name its rowid is read by then: "rowid", or "oid" or "_rowid_"
+    // where a column takes that name.
+    QString rowidName;
+    // SQLite: the table has a rowid (it is no WITHOUT ROWID table), by which
+    // a new row is read back.
+    bool hasRowid = false;
     // Each field's default as the database writes it ("0", "CURRENT_TIMESTAMP",
     // "nextval('t_id_seq'::regclass)"); empty when it has none, which is NULL.
     QStringList defaults;

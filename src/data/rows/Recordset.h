@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <stop_token>
 #include <vector>
 
@@ -142,6 +143,9 @@ public:
                                         std::stop_token stop = {}) const;
     // The value at a row of the fetched order (0-based), whatever the sort.
     Value fetchedValueAt(qint64 row, int ordinal) const;
+    // The bytes of a text cell of the fetched order as they are stored (SQLite
+    // keeps text that is no UTF-8); a null QByteArray for any other cell.
+    QByteArray fetchedTextBytesAt(qint64 row, int ordinal) const;
     // The stored row at a position (0-based) of the current order: the row's
     // number in the fetched order, which no sort or filter changes (its
     // bookmark). Raises outside the rows presented.
@@ -212,6 +216,11 @@ private:
     // The order presented: sorted, filtered from sorted_ when filter_ is
     // set, null for the fetched order.
     void presentFiltered(const std::stop_token& stop);
+
+    // The rows of order (null: the fetched order of size rows) without those
+    // gone, then addedCount rows from firstAdded on.
+    std::shared_ptr<const RowOrder> rearranged(const RowOrder* order, qint64 size, const std::set<qint64>& gone,
+                                               qint64 firstAdded, qint64 addedCount) const;
 
     std::shared_ptr<RowStore> store_;
     std::shared_ptr<const RowOrder> order_;  // the order presented; null: fetched order
