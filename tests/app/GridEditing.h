@@ -119,6 +119,13 @@ struct EditGrid {
         QVERIFY2(line, "no editor opened");
         QTest::keyClicks(line, text.mid(1));
         QTest::keyClick(line, end);
+        settle();
+    }
+    // The delegate commits a text after the key that ends its edit, from the event loop.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
@@ -222,6 +229,7 @@ inline void escDropsAndAnUnreadableValueIsRefused(const EditDatabase& db)
     QVERIFY2(w.status().contains("12x"), qPrintable(w.status()));
     QVERIFY(!w.grid->changesPending());
     QTest::keyClick(line, Qt::Key_Escape);
+    w.settle();
     QCOMPARE(w.cell(0, 3), QString("10"));
 
     // F2 edits the cell as it is; a whole number is taken.
@@ -232,6 +240,7 @@ inline void escDropsAndAnUnreadableValueIsRefused(const EditDatabase& db)
     w.editor()->selectAll();
     QTest::keyClicks(w.editor(), "11");
     QTest::keyClick(w.editor(), Qt::Key_Return);
+    w.settle();
     QCOMPARE(w.cell(0, 3), QString("11"));
     QVERIFY(w.grid->changesPending());
     QVERIFY(w.s.prompter.asked().empty());
@@ -374,6 +383,8 @@ inline void rowsThatCannotBeEditedSayWhy(EditGrid& w)
     tried("typing", [&] { QTest::keyClicks(w.view(), "x"); });
     tried("a double-click", [&] {
         const QRect cell = w.view()->visualRect(w.view()->model()->index(0, 0));
+        // As the system sends it: a press, its release, and the second press as the double-click.
+        QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(w.view()->viewport(), Qt::LeftButton, {}, cell.center());
     });
     tried("Insert", [&] { w.key(Qt::Key_Insert); });

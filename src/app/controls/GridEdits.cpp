@@ -343,10 +343,13 @@ QString GridEdits::endSave(Save& save, Outcome outcome)
         emit changed();
         return {};
     }
-    control_->putRows([&](fq::Recordset& rows) { applySavedRows(rows, save.saved, state_->edits); });
-    state_->edits.discard();
-    state_->deleted.clear();
-    recount();
+    // The edits end with the rows put in place: the grid reads both at once.
+    control_->putRows([&](fq::Recordset& rows) {
+        applySavedRows(rows, save.saved, state_->edits);
+        state_->edits.discard();
+        state_->deleted.clear();
+        recount();
+    });
     emit changed();
     return "Saved: " + summaryOf(save.counts) + ".";
 }

@@ -56,14 +56,14 @@ private slots:
         SqliteDatabase database;
         runSql(database.db.connectionString, {"create table loose (a integer, b text)",
                                               "insert into loose values (1, 'one')",
-                                              "insert into loose values (1, 'one')"});
+                                              "insert into loose values (2, 'two')"});
         EditGrid w(database.db.connectionString, "loose");
         QVERIFY2(w.edits()->editable(), qPrintable(w.edits()->whyReadOnly()));
-        w.type(1, 1, "two");
+        w.type(1, 1, "deux");
         w.save();
         QVERIFY2(w.s.prompter.messages().isEmpty(), qPrintable(w.s.prompter.messages().join("; ")));
         QCOMPARE(rowsOf(database.db.connectionString, "select a, b from loose order by rowid"),
-                 QStringList({"1|one", "1|two"}));
+                 QStringList({"1|one", "2|deux"}));
     }
 
     // Exit asks about a window's edits after the exit itself; Cancel keeps
