@@ -106,10 +106,7 @@ struct EditGrid {
     int rows() const { return view()->model()->rowCount(); }
 
     void selectCell(int row, int col) const { view()->setCurrentIndex(view()->model()->index(row, col)); }
-    QLineEdit* editor() const
-    {
-        return qobject_cast<QLineEdit*>(view()->indexWidget(view()->currentIndex()));
-    }
+    QLineEdit* editor() const { return qobject_cast<QLineEdit*>(view()->indexWidget(view()->currentIndex())); }
     // Types text over the cell, as the user does: the first key starts the edit.
     void type(int row, int col, const QString& text, Qt::Key end = Qt::Key_Return) const
     {

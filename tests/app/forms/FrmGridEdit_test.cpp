@@ -1,4 +1,4 @@
-// Editing rows in a grid window on SQLite: the cases every database runs,
+// Editing rows in a grid window on SQLite, natively and through ODBC: the cases every database runs,
 // and SQLite's own (the rowid, a record source of a join).
 
 #include "app/GridEditing.h"
@@ -10,31 +10,75 @@ using namespace fqtest;
 
 namespace {
 
+// A database file reached natively, or through the SQLite ODBC driver.
 struct SqliteDatabase {
     QTemporaryDir dir;
-    EditDatabase db{"Provider=SQLite;Data Source=" + dir.filePath("edit.db"), "id integer primary key",
-                    "UNIQUE constraint failed", {}};
-    SqliteDatabase() { makeDatabase(dir.filePath("edit.db"), "create table grid_edit_first (n integer)"); }
+    EditDatabase db;
+    explicit SqliteDatabase(bool odbc = false)
+        : db{(odbc ? "Driver=SQLite3;Database=" : "Provider=SQLite;Data Source=") + dir.filePath("edit.db"),
+             "id integer primary key",
+             "UNIQUE constraint failed",
+             {}}
+    {
+        makeDatabase(dir.filePath("edit.db"), "create table grid_edit_first (n integer)");
+    }
 };
+
+// Each case on both paths to the file.
+void bothPaths()
+{
+    QTest::addColumn<bool>("odbc");
+    QTest::newRow("native") << false;
+    QTest::newRow("ODBC") << true;
+}
 
 } // namespace
 
 class FrmGridEditTest : public QObject {
     Q_OBJECT
 private slots:
-    void changeAddDeleteNullAndSave() { fqtest::changeAddDeleteNullAndSave(SqliteDatabase().db); }
-    void escDropsAndAnUnreadableValueIsRefused() { fqtest::escDropsAndAnUnreadableValueIsRefused(SqliteDatabase().db); }
-    void discardDropsEveryEdit() { fqtest::discardDropsEveryEdit(SqliteDatabase().db); }
+    void changeAddDeleteNullAndSave_data() { bothPaths(); }
+    void changeAddDeleteNullAndSave()
+    {
+        QFETCH(bool, odbc);
+        fqtest::changeAddDeleteNullAndSave(SqliteDatabase(odbc).db);
+    }
+    void escDropsAndAnUnreadableValueIsRefused_data() { bothPaths(); }
+    void escDropsAndAnUnreadableValueIsRefused()
+    {
+        QFETCH(bool, odbc);
+        fqtest::escDropsAndAnUnreadableValueIsRefused(SqliteDatabase(odbc).db);
+    }
+    void discardDropsEveryEdit_data() { bothPaths(); }
+    void discardDropsEveryEdit()
+    {
+        QFETCH(bool, odbc);
+        fqtest::discardDropsEveryEdit(SqliteDatabase(odbc).db);
+    }
+    void aRowChangedByAnotherConnectionIsReported_data() { bothPaths(); }
     void aRowChangedByAnotherConnectionIsReported()
     {
-        fqtest::aRowChangedByAnotherConnectionIsReported(SqliteDatabase().db);
+        QFETCH(bool, odbc);
+        fqtest::aRowChangedByAnotherConnectionIsReported(SqliteDatabase(odbc).db);
     }
+    void aRefusedSaveWritesNothingAndKeepsTheEdits_data() { bothPaths(); }
     void aRefusedSaveWritesNothingAndKeepsTheEdits()
     {
-        fqtest::aRefusedSaveWritesNothingAndKeepsTheEdits(SqliteDatabase().db);
+        QFETCH(bool, odbc);
+        fqtest::aRefusedSaveWritesNothingAndKeepsTheEdits(SqliteDatabase(odbc).db);
     }
-    void closingAndSortingAskFirst() { fqtest::closingAndSortingAskFirst(SqliteDatabase().db); }
-    void closingWithSaveSavesThenCloses() { fqtest::closingWithSaveSavesThenCloses(SqliteDatabase().db); }
+    void closingAndSortingAskFirst_data() { bothPaths(); }
+    void closingAndSortingAskFirst()
+    {
+        QFETCH(bool, odbc);
+        fqtest::closingAndSortingAskFirst(SqliteDatabase(odbc).db);
+    }
+    void closingWithSaveSavesThenCloses_data() { bothPaths(); }
+    void closingWithSaveSavesThenCloses()
+    {
+        QFETCH(bool, odbc);
+        fqtest::closingWithSaveSavesThenCloses(SqliteDatabase(odbc).db);
+    }
 
     // A join is no one table's rows.
     void aJoinStaysReadOnly()
@@ -54,9 +98,9 @@ private slots:
     void aTableWithoutAKeyIsEditedThroughItsRowid()
     {
         SqliteDatabase database;
-        runSql(database.db.connectionString, {"create table loose (a integer, b text)",
-                                              "insert into loose values (1, 'one')",
-                                              "insert into loose values (2, 'two')"});
+        runSql(database.db.connectionString,
+               {"create table loose (a integer, b text)", "insert into loose values (1, 'one')",
+                "insert into loose values (2, 'two')"});
         EditGrid w(database.db.connectionString, "loose");
         QVERIFY2(w.edits()->editable(), qPrintable(w.edits()->whyReadOnly()));
         w.type(1, 1, "deux");
