@@ -261,7 +261,7 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
         const Value read = value.isNull() ? Value() : pending->read(index.column(), value.toString());
         pending->setValue(first_ + index.row(), index.column(), read);
     } catch (const std::exception& e) {
-        emit cellRefused(describe(e));
+        emit cellRefused(describe(e) + " The cell keeps its value.");
         return false;
     }
     return true;
@@ -409,7 +409,7 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
             case Qt::EditRole:
                 return QString();
             default:
-                return given.isEmpty() ? QString("NULL: the field has no default")
+                return given.isEmpty() ? QString("No default: NULL, unless the database gives a value when the row is saved")
                                        : "The field's default, given when the row is saved: " + given;
             }
         }

@@ -46,6 +46,9 @@ struct GridEdits::State {
     // edits to be settled), so a grid row stays the same row.
     std::set<qint64> deleted;
     bool saving = false;
+    // Batches open, and whether an edit was made in one.
+    int batches = 0;
+    bool batchEdited = false;
     quint64 check = 0;
     QPointer<Job> checkJob;
     LocaleRules rules;
@@ -224,8 +227,27 @@ void GridEdits::setValue(qint64 row, int col, const Value& value)
         state_->edits.setNewValue(newRowOf(row), col, value);
     else
         state_->edits.setValue(control_->Recordset(), storedRowOf(row), col, value);
+    edited();
+}
+
+void GridEdits::edited()
+{
+    if (state_->batches > 0) {
+        state_->batchEdited = true;
+        return;
+    }
     recount();
     emit changed();
+}
+
+GridEdits::Batch::Batch(GridEdits& edits) : edits_(edits) { ++edits_.state_->batches; }
+
+GridEdits::Batch::~Batch()
+{
+    if (--edits_.state_->batches == 0 && edits_.state_->batchEdited) {
+        edits_.state_->batchEdited = false;
+        edits_.edited();
+    }
 }
 
 qint64 GridEdits::addRow()

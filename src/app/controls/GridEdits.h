@@ -59,6 +59,17 @@ public:
     Value read(int col, const QString& text) const;
     // Raises fq::Error when the row cannot take it (a deleted row).
     void setValue(qint64 row, int col, const Value& value);
+    // Values set while one lives are counted and told (changed()) once, at its end.
+    class Batch {
+    public:
+        explicit Batch(GridEdits& edits);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        GridEdits& edits_;
+    };
     // A new row, filled with the fields' defaults; its grid row.
     qint64 addRow();
     // Marks the rows deleted; an added row goes at once. The rows so marked
@@ -94,6 +105,7 @@ signals:
 private:
     void checkEditability();
     void recount();
+    void edited();
     void requireEditing() const;
     int newRowOf(qint64 row) const;
     qint64 storedRowOf(qint64 row) const;

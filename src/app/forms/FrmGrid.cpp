@@ -44,11 +44,11 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
 
     connect(DataGrid1, &DataGrid::HeadClick, this, &FrmGrid::DataGrid1_HeadClick);
     connect(DataGrid1, &DataGrid::editRefused, this, &FrmGrid::refuseEdit);
-    connect(DataGrid1, &DataGrid::cellRefused, this, [this](const QString& why) { showStatus(why); });
+    connect(DataGrid1, &DataGrid::cellRefused, this, &FrmGrid::showRefusal);
     connect(DataGrid1, &DataGrid::addRowRequested, this, &FrmGrid::MnuAddRow_Click);
     connect(DataGrid1, &DataGrid::deleteRowsRequested, this, &FrmGrid::MnuDeleteRows_Click);
     connect(DataGrid1, &DataGrid::setNullRequested, this, &FrmGrid::MnuSetNull_Click);
-    connect(Adodc1->edits(), &GridEdits::changed, this, &FrmGrid::showEditState);
+    connect(Adodc1->edits(), &GridEdits::changed, this, &FrmGrid::editsChanged);
     connect(DataGrid1, &DataGrid::copyRequested, this, &FrmGrid::copySelection);
     DataGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     // A scroll area gives the point in its viewport's coordinates.

@@ -184,10 +184,13 @@ private:
     // Says in the status bar why the current cell cannot be edited.
     void refuseEdit();
     void showStatus(const QString& text, int milliseconds = 10000);
+    // A refusal stays in the status bar until the next edit is taken.
+    void showRefusal(const QString& why);
     // The question of settleChanges: Save, Discard or Cancel.
     MessageAnswer askToSave(const QString& before);
     void saveChanges(std::function<void(bool saved)> afterSave);
     void showEditState();
+    void editsChanged();
     void showNewRows(Outcome outcome);
     void applySort(const QString& criterion);
     void showSortArrow(int col, bool ascending);
@@ -228,6 +231,7 @@ private:
     int popupColumn_ = -1;
     QPointer<Job> copyJob_;
     QPointer<Job> saveJob_;
+    QString refusalShown_;
 
     Services services_;
     MDIForm1* mainWindow_;

@@ -29,20 +29,35 @@ void FrmGrid::showStatus(const QString& text, int milliseconds)
         mainWindow_->statusBar()->showMessage(text, milliseconds);
 }
 
+void FrmGrid::showRefusal(const QString& why)
+{
+    refusalShown_ = why;
+    showStatus(why);
+}
+
 bool FrmGrid::changesPending() const { return Adodc1->edits()->pending(); }
 
 void FrmGrid::refuseEdit()
 {
     const GridEdits* edits = Adodc1->edits();
     if (saving())
-        showStatus("The changes are being saved; edit again when the save has ended.");
+        showRefusal("The changes are being saved; edit again when the save has ended.");
     else if (!edits->editable())
-        showStatus(edits->whyReadOnly());
+        showRefusal(edits->whyReadOnly());
     else if (DataGrid1->currentIndex().isValid()
              && edits->isDeleted(DataGrid1->recordsetModel()->firstRow() + DataGrid1->currentIndex().row()))
-        showStatus("This row is marked to be deleted when the changes are saved; Discard Changes keeps it.");
+        showRefusal("This row is marked to be deleted when the changes are saved; Discard Changes keeps it.");
     else
-        showStatus("This cell cannot be edited while the rows are being sorted.");
+        showRefusal("This cell cannot be edited while the rows are being sorted.");
+}
+
+void FrmGrid::editsChanged()
+{
+    // An edit taken answers the refusal before it.
+    if (mainWindow_ && !refusalShown_.isEmpty() && mainWindow_->statusBar()->currentMessage() == refusalShown_)
+        mainWindow_->statusBar()->clearMessage();
+    refusalShown_.clear();
+    showEditState();
 }
 
 void FrmGrid::showEditState()
@@ -70,8 +85,8 @@ void FrmGrid::MnuSetNull_Click()
         showStatus(QString("Set to NULL takes at most %1 rows at a time.").arg(CopyRowLimit));
         return;
     }
-    qint64 set = 0;
     qint64 skipped = 0;
+    const GridEdits::Batch batch(*edits);
     for (const auto& [first, last] : cells.rowRuns()) {
         for (qint64 row = first; row <= last; ++row) {
             if (edits->isDeleted(row)) {
@@ -84,7 +99,6 @@ void FrmGrid::MnuSetNull_Click()
                 for (int col = range.left; col <= range.right; ++col) {
                     try {
                         edits->setValue(row, col, Value());
-                        ++set;
                     } catch (const std::exception& e) {
                         showStatus(describe(e));
                         return;
@@ -94,7 +108,8 @@ void FrmGrid::MnuSetNull_Click()
         }
     }
     if (skipped > 0)
-        showStatus(QString("%1 rows marked to be deleted were left as they are.").arg(skipped));
+        showStatus(skipped == 1 ? QString("1 row marked to be deleted was left as it is.")
+                                : QString("%1 rows marked to be deleted were left as they are.").arg(skipped));
 }
 
 void FrmGrid::MnuAddRow_Click()
@@ -142,8 +157,9 @@ void FrmGrid::MnuDeleteRows_Click()
         return;
     }
     const QString question = rows.size() == 1 ? QString("Delete 1 row?") : QString("Delete %1 rows?").arg(rows.size());
-    if (services_.prompter.message(question, MessageIcon::Question, MessageButtons::YesNo, {},
-                                   "They are deleted from the database when the changes are saved.")
+    const QString when = rows.size() == 1 ? "It is deleted from the database when the changes are saved."
+                                          : "They are deleted from the database when the changes are saved.";
+    if (services_.prompter.message(question, MessageIcon::Question, MessageButtons::YesNo, {}, when)
         != MessageAnswer::Yes)
         return;
     try {

@@ -80,6 +80,51 @@ private slots:
         fqtest::closingWithSaveSavesThenCloses(SqliteDatabase(odbc).db);
     }
 
+    // Set to NULL takes every chosen cell, told once; a deleted row's cells stay.
+    void setToNullTakesEveryChosenCell()
+    {
+        SqliteDatabase database;
+        makePeople(database.db);
+        EditGrid w(database.db.connectionString, "grid_edit_people");
+        w.selectCell(3, 0);
+        w.s.prompter.answerMessage(MessageAnswer::Yes);
+        w.key(Qt::Key_Delete);
+        QSignalSpy told(w.edits(), &GridEdits::changed);
+        w.view()->selectionModel()->select(QItemSelection(w.view()->model()->index(1, 2),
+                                                          w.view()->model()->index(3, 3)),
+                                           QItemSelectionModel::ClearAndSelect);
+        w.key(Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(w.edits()->summary(), QString("2 rows changed, 1 row deleted"));
+        for (const auto& [row, col] : {std::pair(1, 2), {1, 3}, {2, 3}})
+            QCOMPARE(w.cell(row, col), QString("NULL"));
+        QCOMPARE(w.cell(3, 3), QString("40"));
+        QCOMPARE(w.status(), QString("1 row marked to be deleted was left as it is."));
+    }
+
+    // Leaving a cell with a text that does not read keeps the cell's value
+    // and says so; the next edit taken clears the word.
+    void leavingACellWithAnUnreadableTextKeepsItsValue()
+    {
+        SqliteDatabase database;
+        makePeople(database.db);
+        EditGrid w(database.db.connectionString, "grid_edit_people");
+        w.selectCell(0, 3);
+        QTest::keyClicks(w.view(), "a");
+        QVERIFY(w.editor());
+        QTest::keyClicks(w.editor(), "bc");
+        w.selectCell(1, 3);
+        w.settle();
+        QVERIFY(!w.editor());
+        QCOMPARE(w.cell(0, 3), QString("10"));
+        QVERIFY(!w.grid->changesPending());
+        QVERIFY2(w.status().contains("abc") && w.status().endsWith("The cell keeps its value."),
+                 qPrintable(w.status()));
+        w.type(1, 3, "21");
+        QCOMPARE(w.status(), QString());
+        QCOMPARE(w.cell(1, 3), QString("21"));
+    }
+
     // A join is no one table's rows.
     void aJoinStaysReadOnly()
     {
