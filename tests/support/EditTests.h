@@ -372,6 +372,18 @@ inline void expectValuesExact(const EditPath& path)
                            "2|" + onePointFive + "|NULL|NULL|9223372036854775806"}),
               rowsAsText(*check, "select id, score, born, note, big from " + people + " where id < 3 order by id"));
     EXPECT_EQ("9223372036854775806", rows.fetchedValueAt(grid.rowWhere(0, "2"), big).toString().toStdString());
+
+    // A decimal changed since in a digit a double does not hold is a change.
+    if (!sqlite) {
+        check->execute("update " + people + " set score = '12345678901234.5679' where id = 1");
+        edits.setValue(rows, grid.rowWhere(0, "1"), note, fq::Value(QString("not over theirs")));
+        try {
+            fq::saveRowEdits(*grid.editConnection, edits);
+            ADD_FAILURE() << "saved over a decimal changed since it was read";
+        } catch (const fq::SaveFailed& e) {
+            EXPECT_EQ("1 row was changed by someone else since it was read", e.description().toStdString());
+        }
+    }
 }
 
 } // namespace fqtest
