@@ -75,7 +75,8 @@ int main(int argc, char** argv)
         fq::Recordset& rows = control.recordset();
         rows.waitForFetch();
         const qint64 count = rows.recordCount();
-        std::printf("rows:               %lld, fetched in %.2f s\n", static_cast<long long>(count), secondsSince(start));
+        std::printf("rows:               %lld, fetched in %.2f s\n", static_cast<long long>(count),
+                    secondsSince(start));
         if (sorted) {
             start = std::chrono::steady_clock::now();
             rows.sort("amount ASC");
@@ -97,7 +98,8 @@ int main(int argc, char** argv)
         start = std::chrono::steady_clock::now();
         const qint64 step = std::max<qint64>(count / std::max<long long>(edited, 1), 1);
         for (qint64 i = 0; i < edited && i * step < count; ++i)
-            edits.setValue(rows, rows.storedRowAt(i * step), note, fq::Value("edited " + stamp + " " + QString::number(i)));
+            edits.setValue(rows, rows.storedRowAt(i * step), note,
+                           fq::Value("edited " + stamp + " " + QString::number(i)));
         std::printf("edits made:         %lld rows, %.4f s\n", static_cast<long long>(edits.counts().changed),
                     secondsSince(start));
 

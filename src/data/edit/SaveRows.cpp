@@ -41,8 +41,8 @@ public:
         if (dbms_ == Dbms::SQLite
             && (parameter.textBytes
                 || (parameter.value.typeId() == QMetaType::QString && parameter.value.toString().contains(QChar(0))))) {
-            const QByteArray bytes = parameter.textBytes ? parameter.value.toByteArray()
-                                                         : parameter.value.toString().toUtf8();
+            const QByteArray bytes =
+                parameter.textBytes ? parameter.value.toByteArray() : parameter.value.toString().toUtf8();
             parameters.push_back({Value(bytes)});
             return "cast(" + connection_.parameterMarker(static_cast<int>(parameters.size())) + " as text)";
         }
