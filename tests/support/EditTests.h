@@ -93,15 +93,15 @@ inline QString createPeople(const EditPath& path)
     case EditDialect::SQLite:
         return "create table " + t
             + " (id integer primary key, name text not null unique, score numeric, "
-              "born date, note text default 'none', big integer)";
+              "born date, note text default 'none', big integer, ratio real)";
     case EditDialect::PostgreSQL:
         return "create table " + t
             + " (id serial primary key, name text not null unique, score numeric(20, 4), "
-              "born date, note text default 'none', big bigint)";
+              "born date, note text default 'none', big bigint, ratio real)";
     case EditDialect::MariaDB:
         return "create table " + t
             + " (id int auto_increment primary key, name varchar(100) not null unique, "
-              "score decimal(20, 4), born date, note varchar(100) default 'none', big bigint)";
+              "score decimal(20, 4), born date, note varchar(100) default 'none', big bigint, ratio float)";
     }
     return {};
 }
@@ -121,11 +121,11 @@ inline void makeEditTables(const EditPath& path)
         connection->execute(statement);
     connection->execute(createPeople(path));
     connection->execute("insert into " + people
-                        + " (id, name, score, born, note, big) values "
-                          "(1, 'Ann', '12345678901234.5678', '2024-02-29', 'first', 9223372036854775807), "
-                          "(2, 'Bob', '1.5', null, null, -9223372036854775807), "
-                          "(3, 'Cy', 0, '1999-12-31', 'third', 0), "
-                          "(4, 'Di', null, null, 'fourth', null)");
+                        + " (id, name, score, born, note, big, ratio) values "
+                          "(1, 'Ann', '12345678901234.5678', '2024-02-29', 'first', 9223372036854775807, 0.1), "
+                          "(2, 'Bob', '1.5', null, null, -9223372036854775807, null), "
+                          "(3, 'Cy', 0, '1999-12-31', 'third', 0, 2.5), "
+                          "(4, 'Di', null, null, 'fourth', null, -1e-7)");
     if (path.dialect == EditDialect::PostgreSQL)
         connection->execute("select setval(pg_get_serial_sequence('" + people + "', 'id'), 4)");
     const QString text = path.dialect == EditDialect::MariaDB ? "varchar(50)" : "text";
@@ -344,7 +344,7 @@ inline void expectQuotedNamesSave(const EditPath& path)
 }
 
 // Values are matched and written exactly: the largest integers, a decimal
-// past a double's digits, dates.
+// past a double's digits, dates, a single-precision real.
 inline void expectValuesExact(const EditPath& path)
 {
     makeEditTables(path);
@@ -357,8 +357,10 @@ inline void expectValuesExact(const EditPath& path)
     const int big = fieldOf(rows, "big");
     const int note = fieldOf(rows, "note");
     fq::RowEdits edits(*grid.editability.target);
-    // Matched on values a double would not hold: saved, not a conflict.
+    // Matched on values a double would not hold, and a real of single
+    // precision: saved, not a conflict.
     edits.setValue(rows, grid.rowWhere(0, "1"), note, fq::Value(QString("matched")));
+    edits.setValue(rows, grid.rowWhere(0, "4"), note, fq::Value(QString("matched too")));
     edits.setValue(rows, grid.rowWhere(0, "2"), big, fq::Value(qint64(9223372036854775807LL - 1)));
     const fq::SavedRows saved = fq::saveRowEdits(*grid.editConnection, edits);
     fq::applySavedRows(rows, saved, edits);
@@ -370,6 +372,18 @@ inline void expectValuesExact(const EditPath& path)
                            "2|" + onePointFive + "|NULL|NULL|9223372036854775806"}),
               rowsAsText(*check, "select id, score, born, note, big from " + people + " where id < 3 order by id"));
     EXPECT_EQ("9223372036854775806", rows.fetchedValueAt(grid.rowWhere(0, "2"), big).toString().toStdString());
+
+    // A decimal changed since in a digit a double does not hold is a change.
+    if (!sqlite) {
+        check->execute("update " + people + " set score = '12345678901234.5679' where id = 1");
+        edits.setValue(rows, grid.rowWhere(0, "1"), note, fq::Value(QString("not over theirs")));
+        try {
+            fq::saveRowEdits(*grid.editConnection, edits);
+            ADD_FAILURE() << "saved over a decimal changed since it was read";
+        } catch (const fq::SaveFailed& e) {
+            EXPECT_EQ("1 row was changed by someone else since it was read", e.description().toStdString());
+        }
+    }
 }
 
 } // namespace fqtest

@@ -63,8 +63,10 @@ struct Editability {
 // connection: a record source that reads one whole table (select * from it,
 // as the table picker writes it or as typed by hand), a table with a key.
 // A join, an expression, a view or a table without a key is not editable,
-// with the reason. Reads only the database's catalog. Raises fq::Error
-// when the connection fails, Stopped on a stop.
+// with the reason; so is a table whose catalog cannot be read, with the
+// database's message. Reads only the database's catalog, with bound
+// statements: connection is the edit connection (DataControl::
+// editConnection). Raises Stopped on a stop.
 Editability findEditability(Connection& connection, const QString& recordSource, const std::vector<Field>& fields,
                             const std::stop_token& stop = {});
 
@@ -198,13 +200,16 @@ private:
 // "1 row was changed by someone else since it was read", "3 rows were ...".
 QString changedByOthers(qint64 rows);
 
-// Writes edits in one transaction on connection, which must be read-write
-// and have no fetch running: every statement parameterised, each UPDATE and
+// Writes edits in one transaction on connection, the data control's edit
+// connection (read-write; a read-only one refuses every statement). Save
+// once the rows' fetch has ended: on SQLite a fetch still stepping holds
+// the file, and the rows read again go in place only then (applySavedRows).
+// Every statement is parameterised, each UPDATE and
 // DELETE matched on the row's key and the values it was read with (so a
 // row changed or deleted since is found, not overwritten), each INSERT
 // leaving the defaults to the database. Then reads the written rows again.
-// Raises SaveFailed (rolled back, nothing written), Stopped (rolled back)
-// or, when the connection itself fails, fq::Error. progress, if given, is
+// Raises SaveFailed for any failure, the connection's own too (rolled
+// back, nothing written), or Stopped (rolled back). progress, if given, is
 // called with the rows written so far.
 SavedRows saveRowEdits(Connection& connection, const RowEdits& edits, const std::stop_token& stop = {},
                        const std::function<void(qint64 rowsWritten)>& progress = {});

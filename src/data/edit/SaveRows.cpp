@@ -1,7 +1,6 @@
 #include "data/edit/EditStatements.h"
 #include "data/edit/RowEdits.h"
 
-#include "data/TypeCodes.h"
 #include "data/connection/Connection.h"
 #include "data/rows/Recordset.h"
 
@@ -33,10 +32,8 @@ public:
     QString text;
     std::vector<Parameter> parameters;
 
-    // The marker of a new parameter, cast where the database would compare
-    // the column's value with it in another type (MariaDB reads text beside
-    // a FLOAT or DECIMAL column as a double).
-    QString bind(const Parameter& parameter, int ordinal = -1)
+    // The marker of a new parameter.
+    QString bind(const Parameter& parameter)
     {
         // SQLite's text with a NUL or bytes that are no UTF-8 goes as the
         // bytes it is made of, cast to text: the SQLite ODBC driver ends a
@@ -44,21 +41,13 @@ public:
         if (dbms_ == Dbms::SQLite
             && (parameter.textBytes
                 || (parameter.value.typeId() == QMetaType::QString && parameter.value.toString().contains(QChar(0))))) {
-            const QByteArray bytes = parameter.textBytes ? parameter.value.toByteArray()
-                                                         : parameter.value.toString().toUtf8();
+            const QByteArray bytes =
+                parameter.textBytes ? parameter.value.toByteArray() : parameter.value.toString().toUtf8();
             parameters.push_back({Value(bytes)});
             return "cast(" + connection_.parameterMarker(static_cast<int>(parameters.size())) + " as text)";
         }
         parameters.push_back(parameter);
-        const QString marker = connection_.parameterMarker(static_cast<int>(parameters.size()));
-        if (dbms_ == Dbms::MariaDB && ordinal >= 0 && !parameter.value.isNull()) {
-            const int type = target_.fields[static_cast<std::size_t>(ordinal)].type;
-            if (type == adSingle)
-                return "cast(" + marker + " as float)";
-            if (isDecimalType(type))
-                return "cast(" + marker + " as decimal(65, 30))";
-        }
-        return marker;
+        return connection_.parameterMarker(static_cast<int>(parameters.size()));
     }
 
     // The column at ordinal holds value, NULL holding NULL: SQLite's IS, and
@@ -68,12 +57,12 @@ public:
     {
         const QString& column = target_.quotedFields[ordinal];
         if (dbms_ == Dbms::SQLite)
-            return column + " is " + bind(value, ordinal);
+            return column + " is " + bind(value);
         if (value.value.isNull())
             return column + " is null";
         if (dbms_ == Dbms::MariaDB)
-            return column + " <=> " + bind(value, ordinal);
-        return column + " = " + bind(value, ordinal);
+            return column + " <=> " + bind(value);
+        return column + " = " + bind(value);
     }
 
     Dbms dbms() const { return dbms_; }

@@ -580,7 +580,10 @@ void Recordset::putRows(const std::vector<std::pair<qint64, std::vector<Value>>>
     const std::set<qint64> gone(removed.begin(), removed.end());
 
     // The orders in place lose the removed rows and gain the added ones at
-    // their ends; the fetched order gains them of itself.
+    // their ends; the fetched order gains them of itself. Replaced rows
+    // alone change no order.
+    if (gone.empty() && addedCount == 0)
+        return;
     if (sorted_ || !gone.empty())
         sorted_ = rearranged(sorted_.get(), sorted_ ? sorted_->size() : firstAdded, gone, firstAdded, addedCount);
     if (filter_) {

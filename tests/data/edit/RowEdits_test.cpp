@@ -146,6 +146,22 @@ TEST_P(SqliteEdits, AStoppedSaveWritesNothing)
     EXPECT_TRUE(edits.pending());
 }
 
+// The edit connection is kept for the connection string it was opened on,
+// beside the read-only one the rows came from, and goes with a new string.
+TEST_P(SqliteEdits, TheEditConnectionIsKeptForItsConnectionString)
+{
+    fqtest::makeEditTables(path);
+    fqtest::EditedGrid grid;
+    fqtest::openGrid(grid, path.connectionString, "select * from people");
+    EXPECT_EQ(grid.editConnection, grid.control.editConnection());
+    grid.control.connectionString = fqtest::sqliteConnection(dir.filePath("other.db"));
+    EXPECT_EQ(nullptr, grid.control.editConnection());
+    grid.control.connectionString = path.connectionString;
+    EXPECT_EQ(grid.editConnection, grid.control.editConnection());
+    grid.control.close();
+    EXPECT_EQ(nullptr, grid.control.editConnection());
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, SqliteEdits,
                          ::testing::Values(SqlitePath{"Native", fqtest::sqliteConnection},
                                            SqlitePath{"Odbc", fqtest::odbcConnection}),
