@@ -297,7 +297,9 @@ inline void aRefusedSaveWritesNothingAndKeepsTheEdits(const EditDatabase& db)
     QCOMPARE(w.s.prompter.messages().size(), 1);
     const QString message = w.s.prompter.messages()[0];
     QVERIFY2(message.contains(db.uniqueViolation, Qt::CaseInsensitive), qPrintable(message));
-    QVERIFY2(message.contains("Jones") || message.contains("2"), qPrintable(message));
+    // The row by its key.
+    QVERIFY2(message.contains("id = 2"), qPrintable(message));
+    QCOMPARE(w.s.prompter.asked()[0].detail, QString("Nothing was saved; the changes are still pending."));
     QCOMPARE(w.s.prompter.asked()[0].icon, fq::MessageIcon::Exclamation);
     QVERIFY(w.grid->changesPending());
     QCOMPARE(w.cell(1, 1), QString("Smith"));
@@ -362,11 +364,11 @@ inline void closingWithSaveSavesThenCloses(const EditDatabase& db)
 
 // Rows that cannot be edited stay as they are: each way of trying says why
 // in the status bar, and asks nothing.
-inline void rowsThatCannotBeEditedSayWhy(EditGrid& w)
+inline void rowsThatCannotBeEditedSayWhy(EditGrid& w, const QString& because)
 {
     QVERIFY(!w.edits()->editable());
     const QString why = w.edits()->whyReadOnly();
-    QVERIFY(!why.isEmpty());
+    QVERIFY2(why.contains(because), qPrintable(why));
     QVERIFY(!w.edits()->checking());
     const QString before = w.cell(0, 0);
     const auto tried = [&](const char* how, const std::function<void()>& attempt) {
@@ -397,7 +399,7 @@ inline void aTableWithoutAKeyStaysReadOnly(const EditDatabase& db)
 {
     runSql(db.connectionString, QStringList{"drop table if exists grid_edit_fixed"} + db.readOnlyTable);
     EditGrid w(db.connectionString, "grid_edit_fixed");
-    rowsThatCannotBeEditedSayWhy(w);
+    rowsThatCannotBeEditedSayWhy(w, "no primary key");
 }
 
 } // namespace fqtest

@@ -136,7 +136,7 @@ private slots:
         w.grid->Adodc1->Refresh();
         QTRY_VERIFY(!w.grid->Adodc1->refreshing() && w.grid->Adodc1->fetchEnded() && !w.edits()->checking());
         QCOMPARE(w.grid->Adodc1->Caption(), QString("3 records"));
-        rowsThatCannotBeEditedSayWhy(w);
+        rowsThatCannotBeEditedSayWhy(w, "one whole table");
     }
 
     // SQLite finds a row of a table without a key by its rowid.
