@@ -233,7 +233,10 @@ Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     const GridEdits* pending = edits();
-    if (index.isValid() && pending && pending->editable() && !preview_ && !pending->isDeleted(first_ + index.row()))
+    // Not while the rows are being put in another order, or saved.
+    const bool still = source_ && !source_->sorting() && !source_->filtering() && !preview_;
+    if (index.isValid() && pending && pending->editable() && still && !pending->saving()
+        && !pending->isDeleted(first_ + index.row()))
         flags |= Qt::ItemIsEditable;
     return flags;
 }

@@ -89,10 +89,7 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
             // order; a sort asked for meanwhile waited on the rest.
             if (!pendingSort_.isEmpty()) {
                 pendingSort_.clear();
-                sortFieldName = sortedFieldName_;
-                sortAscending = sortedAscending_;
-                DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
-                showSortArrowOf(sortedFieldName_, sortedAscending_);
+                keepTheOrderShown();
             }
             if (mainWindow_)
                 mainWindow_->statusBar()->showMessage(error, 5000);
@@ -105,7 +102,17 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
         if (!pendingSort_.isEmpty()) {
             const QString criterion = pendingSort_;
             pendingSort_.clear();
-            applySort(criterion);
+            // Edits made while the rows came in are settled before the rows move.
+            const Settled settled = settleChanges("sorting", [this, criterion](bool saved) {
+                if (saved)
+                    applySort(criterion);
+                else
+                    keepTheOrderShown();
+            });
+            if (settled == Settled::Now)
+                applySort(criterion);
+            else if (settled == Settled::Cancelled)
+                keepTheOrderShown();
         }
     });
     // The arrow shows the order the rows are in: any new rows, and a sort
@@ -352,6 +359,14 @@ void FrmGrid::sortByColumn(int col, bool ascending)
         return;
     }
     applySort(criterion);
+}
+
+void FrmGrid::keepTheOrderShown()
+{
+    sortFieldName = sortedFieldName_;
+    sortAscending = sortedAscending_;
+    DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
+    showSortArrowOf(sortedFieldName_, sortedAscending_);
 }
 
 void FrmGrid::showSortArrow(int col, bool ascending)

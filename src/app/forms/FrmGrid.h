@@ -181,7 +181,8 @@ protected:
 
 private:
     void buildMenus();
-    // Says in the status bar why the current cell cannot be edited.
+    // Whether the rows take edits now, and if not, why, in the status bar.
+    bool editsTaken() const;
     void refuseEdit();
     void showStatus(const QString& text, int milliseconds = 10000);
     // A refusal stays in the status bar until the next edit is taken.
@@ -194,6 +195,8 @@ private:
     void showNewRows(Outcome outcome);
     void applySort(const QString& criterion);
     void showSortArrow(int col, bool ascending);
+    // The rows keep the order they have: the last sort's arrow and field.
+    void keepTheOrderShown();
     // On the column of that name, if the grid shows one.
     void showSortArrowOf(const QString& fieldName, bool ascending);
     void reportFetchFailure(const QString& error);

@@ -37,6 +37,11 @@ void FrmGrid::showRefusal(const QString& why)
 
 bool FrmGrid::changesPending() const { return Adodc1->edits()->pending(); }
 
+bool FrmGrid::editsTaken() const
+{
+    return !saving() && Adodc1->edits()->editable() && !Adodc1->sorting() && !Adodc1->filtering();
+}
+
 void FrmGrid::refuseEdit()
 {
     const GridEdits* edits = Adodc1->edits();
@@ -48,7 +53,7 @@ void FrmGrid::refuseEdit()
              && edits->isDeleted(DataGrid1->recordsetModel()->firstRow() + DataGrid1->currentIndex().row()))
         showRefusal("This row is marked to be deleted when the changes are saved; Discard Changes keeps it.");
     else
-        showRefusal("This cell cannot be edited while the rows are being sorted.");
+        showRefusal("The rows cannot be edited while they are being sorted or filtered.");
 }
 
 void FrmGrid::editsChanged()
@@ -74,7 +79,7 @@ void FrmGrid::showEditState()
 void FrmGrid::MnuSetNull_Click()
 {
     GridEdits* edits = Adodc1->edits();
-    if (saving() || !edits->editable()) {
+    if (!editsTaken()) {
         refuseEdit();
         return;
     }
@@ -115,7 +120,7 @@ void FrmGrid::MnuSetNull_Click()
 void FrmGrid::MnuAddRow_Click()
 {
     GridEdits* edits = Adodc1->edits();
-    if (saving() || !edits->editable()) {
+    if (!editsTaken()) {
         refuseEdit();
         return;
     }
@@ -136,7 +141,7 @@ void FrmGrid::MnuAddRow_Click()
 void FrmGrid::MnuDeleteRows_Click()
 {
     GridEdits* edits = Adodc1->edits();
-    if (saving() || !edits->editable()) {
+    if (!editsTaken()) {
         refuseEdit();
         return;
     }
