@@ -2,6 +2,7 @@
 // and SQLite's own (the rowid, a record source of a join).
 
 #include "app/GridEditing.h"
+#include "data/rows/RowFormat.h"
 
 #include <QtTest>
 
@@ -123,6 +124,58 @@ private slots:
         w.type(1, 3, "21");
         QCOMPARE(w.status(), QString());
         QCOMPARE(w.cell(1, 3), QString("21"));
+    }
+
+    // A save puts the rows read back in their places: the filter, the sort,
+    // the rows in sight and the current cell stay, a deleted row above them
+    // taken out, and nothing is fetched again.
+    void aSaveKeepsTheViewTheSortAndTheFilter()
+    {
+        SqliteDatabase database;
+        runSql(database.db.connectionString,
+               {"create table many (id integer primary key, grp integer, name text)",
+                "with recursive c(x) as (select 1 union all select x + 1 from c where x < 400)"
+                " insert into many select x, x % 2, 'n' || printf('%03d', x) from c"});
+        EditGrid w(database.db.connectionString, "many");
+        Adodc* adodc = w.grid->Adodc1;
+        w.grid->filterByValue(1, 1); // id 2: grp 0
+        QTRY_VERIFY(!adodc->filtering());
+        w.grid->sortByColumn(2, false);
+        QTRY_VERIFY(!adodc->sorting());
+        QCOMPARE(adodc->Caption(), QString("200 of 400 records"));
+        QCOMPARE(w.cell(0, 2), QString("n400"));
+        w.view()->rowScrollBar()->setValue(50);
+        QCOMPARE(w.view()->topRow(), 50);
+        w.s.prompter.answerMessage(MessageAnswer::Yes);
+        w.selectCell(10, 0); // n380, above the rows in sight
+        w.key(Qt::Key_Delete);
+        w.view()->rowScrollBar()->setValue(50);
+        w.type(53, 2, "n300 changed"); // was n294
+        QCOMPARE(w.view()->currentIndex().row(), 53);
+        const int connections = connectionsOpenedForTesting();
+        w.save();
+        QCOMPARE(w.s.prompter.messages(), QStringList({"Delete 1 row?"}));
+        QCOMPARE(connectionsOpenedForTesting(), connections);
+        QCOMPARE(adodc->Recordset().sortCriterion(), QString("name DESC"));
+        QVERIFY(adodc->filtered());
+        QCOMPARE(adodc->Caption(), QString("199 of 399 records"));
+        QCOMPARE(w.view()->topRow(), 49);
+        QCOMPARE(w.view()->currentIndex().row(), 52);
+        QCOMPARE(w.view()->currentIndex().column(), 2);
+        QCOMPARE(w.cell(52, 2), QString("n300 changed"));
+        QCOMPARE(w.cell(10, 2), QString("n378"));
+        QCOMPARE(rowsOf(database.db.connectionString, "select name from many where id in (294, 380) order by id"),
+                 QStringList({"n300 changed"}));
+        // What the export and the generators walk: the rows as stored, the deleted one gone.
+        Recordset clone = adodc->Recordset().clone();
+        clone.moveFirst();
+        QStringList walked;
+        clone.forEachRecord([&](const std::vector<CellView>& cells) {
+            walked << QString::fromUtf8(cells[2].bytes.data(), qsizetype(cells[2].bytes.size()));
+        });
+        QCOMPARE(walked.size(), 199);
+        QVERIFY(!walked.contains("n380"));
+        QVERIFY(walked.contains("n300 changed"));
     }
 
     // A join is no one table's rows.
