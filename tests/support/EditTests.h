@@ -332,15 +332,19 @@ inline void expectQuotedNamesSave(const EditPath& path)
     fq::Recordset& rows = grid.rows();
     fq::RowEdits edits(*grid.editability.target);
     edits.setValue(rows, grid.rowWhere(0, "1"), 1, fq::Value(QString("it's \"one\"")));
+    // A changed key: the row is read back by the key it has now.
+    edits.setValue(rows, grid.rowWhere(0, "1"), 0, fq::Value(qint64(10)));
     edits.deleteRows(rows, {grid.rowWhere(0, "2")});
     const int added = edits.addRow();
     edits.setNewValue(added, 0, fq::Value(qint64(3)));
     edits.setNewValue(added, 1, fq::Value(QString("three")));
     const fq::SavedRows saved = fq::saveRowEdits(*grid.editConnection, edits);
     fq::applySavedRows(rows, saved, edits);
-    EXPECT_EQ((QStringList{"1|it's \"one\"", "3|three"}),
+    EXPECT_EQ((QStringList{"3|three", "10|it's \"one\""}),
               rowsAsText(*check, "select * from " + path.q(path.table("with space")) + " order by 1"));
-    EXPECT_EQ(2, rows.recordCount());
+    ASSERT_EQ(2, rows.recordCount());
+    EXPECT_EQ("10", rows.valueAt(0, 0).toString().toStdString());
+    EXPECT_EQ("it's \"one\"", rows.valueAt(0, 1).toString().toStdString());
 }
 
 // Values are matched and written exactly: the largest integers, a decimal

@@ -27,10 +27,7 @@ Error notRunForNoRows(const QString& recordSource)
                  + "\" was not run: it shows no rows, and here a record source can only read rows.");
 }
 
-Error readOnlyRunsNoWrites()
-{
-    return Error("This connection only reads: it runs no statement that writes.");
-}
+Error readOnlyRunsNoWrites() { return Error("This connection only reads: it runs no statement that writes."); }
 
 namespace {
 

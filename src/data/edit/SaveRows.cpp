@@ -129,9 +129,11 @@ public:
     {
         SavedRows saved;
         qint64 written = 0;
-        const auto step = [&] {
+        const auto before = [&] {
             if (stop.stop_requested())
                 throw Stopped();
+        };
+        const auto after = [&] {
             ++written;
             if (progress)
                 progress(written);
@@ -141,25 +143,30 @@ public:
         for (const auto& [storedRow, row] : edits_.storedRows()) {
             if (!row.deleted)
                 continue;
-            step();
+            before();
             if (remove(storedRow, row))
                 saved.removed.push_back(storedRow);
+            after();
         }
         for (const auto& [storedRow, row] : edits_.storedRows()) {
             if (row.deleted || row.changed.empty())
                 continue;
-            step();
+            before();
             if (auto values = update(storedRow, row))
                 saved.replaced.push_back({storedRow, std::move(*values)});
             else if (conflicted_.count(storedRow) == 0)
-                saved.removed.push_back(storedRow); // written, and no longer read back where it was
+                saved.removed.push_back(storedRow);  // written, and no longer read back where it was
+            after();
         }
         int number = 0;
         for (const auto& row : edits_.newRows()) {
             ++number;
-            step();
+            before();
             saved.added.push_back(insert(number, row));
+            after();
         }
+        // A stop during the last row still keeps the whole save from being kept.
+        before();
         return saved;
     }
 

@@ -394,7 +394,8 @@ private:
                                           bytes_[i].data(), lengths_[i], &lengths_[i]);
                 } else if (handles.textAsUtf8 || parameters[i].textBytes) {
                     // UTF-8 where the driver reads text so; bytes as they are.
-                    bytes_[i] = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+                    bytes_[i] =
+                        value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
                     lengths_[i] = bytes_[i].size();
                     rc = SQLBindParameter(statement.stmt, at, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_LONGVARCHAR,
                                           static_cast<SQLULEN>(std::max<qsizetype>(bytes_[i].size(), 1)), 0,

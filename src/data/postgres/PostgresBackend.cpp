@@ -207,10 +207,10 @@ public:
         auto lock = session->acquire();
         const BoundValues bound(parameters);
         const QByteArray text = statement.toUtf8();
-        const std::unique_ptr<PGresult, decltype(&PQclear)> result(
-            PQexecParams(session->connection, text.constData(), bound.count(), nullptr, bound.values(),
-                         bound.lengths(), bound.formats(), 0),
-            &PQclear);
+        const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexecParams(session->connection, text.constData(),
+                                                                                bound.count(), nullptr, bound.values(),
+                                                                                bound.lengths(), bound.formats(), 0),
+                                                                   &PQclear);
         const ExecStatusType status = PQresultStatus(result.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             throw Error(session->message(result.get()));
@@ -292,7 +292,7 @@ private:
                     formats_.push_back(0);
                 } else {
                     texts_.push_back(value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                                           : value.toString().toUtf8());
+                                                                             : value.toString().toUtf8());
                     formats_.push_back(0);
                 }
             }

@@ -545,8 +545,10 @@ std::vector<qint64> Recordset::firstSortedRows(const QString& criterion, qint64 
         return {};
     const int type = store_->fields[static_cast<std::size_t>(column.ordinal)].type;
     const LocaleRules rules(locale);
-    return fq::firstSortedRows(
-        store_->count(), count,
+    // Rows a save removed are asked for too, and left out after.
+    const std::set<qint64> removed = store_->removedRows();
+    std::vector<qint64> first = fq::firstSortedRows(
+        store_->count(), count + static_cast<qint64>(removed.size()),
         [&](qint64 first, qint64 n, PlainSortKey* keys) {
             std::vector<CellView> cells(static_cast<std::size_t>(n));
             store_->columnCells(first, n, column.ordinal, cells.data());
@@ -554,6 +556,11 @@ std::vector<qint64> Recordset::firstSortedRows(const QString& criterion, qint64 
                 *keys++ = plainSortKey(cell, type, rules);
         },
         rules, column.descending, stop);
+    if (!removed.empty())
+        std::erase_if(first, [&](qint64 row) { return removed.count(row) > 0; });
+    if (static_cast<qint64>(first.size()) > count)
+        first.resize(static_cast<std::size_t>(count));
+    return first;
 }
 
 qint64 Recordset::storedRowAt(qint64 position) const

@@ -478,10 +478,10 @@ private:
                 case QMetaType::QByteArray: {
                     const QByteArray bytes = value.toByteArray();
                     rc = parameters[i].textBytes
-                           ? sqlite3_bind_text64(stmt, at, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                                                 SQLITE_TRANSIENT, SQLITE_UTF8)
-                           : sqlite3_bind_blob64(stmt, at, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                                                 SQLITE_TRANSIENT);
+                        ? sqlite3_bind_text64(stmt, at, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                              SQLITE_TRANSIENT, SQLITE_UTF8)
+                        : sqlite3_bind_blob64(stmt, at, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                              SQLITE_TRANSIENT);
                     break;
                 }
                 default: {

@@ -129,8 +129,8 @@ TEST_P(SqliteEdits, TheSortAndTheFilterStay)
     EXPECT_EQ((QStringList{"Aaron", "Zed", "Yan"}), names());
 }
 
-// A save's statements go through the edit connection only: the grid's own
-// connection is read only, and a save stopped before it starts writes nothing.
+// A save stopped before it starts, or part way, writes nothing; the
+// changes stay, and save later.
 TEST_P(SqliteEdits, AStoppedSaveWritesNothing)
 {
     fqtest::makeEditTables(path);
@@ -144,6 +144,21 @@ TEST_P(SqliteEdits, AStoppedSaveWritesNothing)
     auto check = Connection::open(path.connectionString);
     EXPECT_EQ((QStringList{"Ann"}), fqtest::rowsAsText(*check, "select name from people where id = 1"));
     EXPECT_TRUE(edits.pending());
+
+    // Stopped part way: the row written before the stop is rolled back too.
+    edits.setValue(grid.rows(), 1, 1, Value(QString("Stopped too")));
+    std::stop_source midway;
+    EXPECT_THROW(saveRowEdits(*grid.editConnection, edits, midway.get_token(),
+                              [&](qint64 written) {
+                                  if (written == 2)
+                                      midway.request_stop();
+                              }),
+                 Stopped);
+    EXPECT_EQ((QStringList{"Ann", "Bob"}), fqtest::rowsAsText(*check, "select name from people where id < 3 order by id"));
+    EXPECT_EQ(2, edits.counts().changed);
+    applySavedRows(grid.rows(), saveRowEdits(*grid.editConnection, edits), edits);
+    EXPECT_EQ((QStringList{"Stopped", "Stopped too"}),
+              fqtest::rowsAsText(*check, "select name from people where id < 3 order by id"));
 }
 
 // The edit connection is kept for the connection string it was opened on,

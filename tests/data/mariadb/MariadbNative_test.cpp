@@ -761,7 +761,10 @@ fqtest::EditPath editPath() { return {nativeConnection(), fqtest::EditDialect::M
 
 TEST_F(MariadbNative, EditsSave) { fqtest::expectChangesSave(editPath()); }
 TEST_F(MariadbNative, EditsConflictsAreReported) { fqtest::expectConflictsReported(editPath()); }
-TEST_F(MariadbNative, EditsAFailingSaveRollsBack) { fqtest::expectAFailingSaveRollsBack(editPath(), "Duplicate entry"); }
+TEST_F(MariadbNative, EditsAFailingSaveRollsBack)
+{
+    fqtest::expectAFailingSaveRollsBack(editPath(), "Duplicate entry");
+}
 TEST_F(MariadbNative, EditsReadOnlySourcesSayWhy) { fqtest::expectReadOnlySourcesSayWhy(editPath()); }
 TEST_F(MariadbNative, EditsQuotedNamesSave) { fqtest::expectQuotedNamesSave(editPath()); }
 TEST_F(MariadbNative, EditsValuesAreExact) { fqtest::expectValuesExact(editPath()); }

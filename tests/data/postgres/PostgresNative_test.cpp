@@ -813,7 +813,10 @@ fqtest::EditPath editPath() { return {nativeConnection(), fqtest::EditDialect::P
 
 TEST_F(PostgresNative, EditsSave) { fqtest::expectChangesSave(editPath()); }
 TEST_F(PostgresNative, EditsConflictsAreReported) { fqtest::expectConflictsReported(editPath()); }
-TEST_F(PostgresNative, EditsAFailingSaveRollsBack) { fqtest::expectAFailingSaveRollsBack(editPath(), "duplicate key value"); }
+TEST_F(PostgresNative, EditsAFailingSaveRollsBack)
+{
+    fqtest::expectAFailingSaveRollsBack(editPath(), "duplicate key value");
+}
 TEST_F(PostgresNative, EditsReadOnlySourcesSayWhy) { fqtest::expectReadOnlySourcesSayWhy(editPath()); }
 TEST_F(PostgresNative, EditsQuotedNamesSave) { fqtest::expectQuotedNamesSave(editPath()); }
 TEST_F(PostgresNative, EditsValuesAreExact) { fqtest::expectValuesExact(editPath()); }
