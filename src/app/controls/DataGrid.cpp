@@ -420,6 +420,9 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
             // Set apart from an empty text, greyed as a word that is not the data.
             if (role == Qt::DisplayRole)
                 return QString(NullText);
+            // The editor starts empty; left so, the cell stays NULL.
+            if (role == Qt::EditRole)
+                return QString();
             return role == Qt::ForegroundRole ? QVariant(nullColor()) : QVariant();
         }
         if (role == Qt::ForegroundRole)
@@ -431,9 +434,11 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
             return QString(text).replace('\n', ' ').remove('\r');
         if (role == TextRole)
             return text;
-        // What the editor starts from: the text as shown, a blob's size aside.
+        // What the editor starts from: the text as shown, a blob as its bytes
+        // in hexadecimal digits, as a typed one is read.
         if (role == Qt::EditRole)
-            return value.typeId() == QMetaType::QByteArray ? QVariant() : QVariant(text);
+            return value.typeId() == QMetaType::QByteArray ? "0x" + QString::fromLatin1(value.toByteArray().toHex())
+                                                           : text;
         const QString tip = toolTipText(text);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     } catch (const std::exception&) {

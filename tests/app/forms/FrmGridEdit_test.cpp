@@ -178,6 +178,30 @@ private slots:
         QVERIFY(walked.contains("n300 changed"));
     }
 
+    // F2 starts from the value whole: a blob as its hexadecimal digits, a
+    // memo with its line break, each kept as it was but for what was typed.
+    void anEditStartsFromTheWholeValue()
+    {
+        SqliteDatabase database;
+        runSql(database.db.connectionString,
+               {"create table things (id integer primary key, data blob, memo text)",
+                "insert into things values (1, x'0a1b', 'one' || char(10) || 'two')"});
+        EditGrid w(database.db.connectionString, "things");
+        for (const int col : {1, 2}) {
+            w.selectCell(0, col);
+            w.key(Qt::Key_F2);
+            QVERIFY(w.editor());
+            QTest::keyClick(w.editor(), Qt::Key_End);
+            QTest::keyClicks(w.editor(), col == 1 ? "ff" : "!");
+            QTest::keyClick(w.editor(), Qt::Key_Return);
+            w.settle();
+        }
+        w.save();
+        QVERIFY2(w.s.prompter.messages().isEmpty(), qPrintable(w.s.prompter.messages().join("; ")));
+        QCOMPARE(rowsOf(database.db.connectionString, "select hex(data), replace(memo, char(10), '/') from things"),
+                 QStringList({"0A1BFF|one/two!"}));
+    }
+
     // A join is no one table's rows.
     void aJoinStaysReadOnly()
     {
