@@ -202,6 +202,25 @@ private slots:
                  QStringList({"0A1BFF|one/two!"}));
     }
 
+    // A number is read in the regional form too, as Find reads it.
+    void aNumberIsReadInTheRegionalForm()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        SqliteDatabase database;
+        runSql(database.db.connectionString,
+               {"create table measures (id integer primary key, ratio real)", "insert into measures values (1, 1.5)",
+                "insert into measures values (2, 2.5)"});
+        EditGrid w(database.db.connectionString, "measures");
+        w.type(0, 1, "1.234,5");
+        w.type(1, 1, "0.25");
+        w.save();
+        QVERIFY2(w.s.prompter.messages().isEmpty(), qPrintable(w.s.prompter.messages().join("; ")));
+        QCOMPARE(rowsOf(database.db.connectionString, "select ratio from measures order by id"),
+                 QStringList({"1234.5", "0.25"}));
+    }
+
     // A join is no one table's rows.
     void aJoinStaysReadOnly()
     {
