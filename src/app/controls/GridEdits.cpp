@@ -336,12 +336,12 @@ std::shared_ptr<GridEdits::Save> GridEdits::beginSave()
     return save;
 }
 
-void GridEdits::runSave(Save& save, std::stop_token stop)
+void GridEdits::runSave(Save& save, std::stop_token stop, const std::function<void(qint64 rows)>& progress)
 {
     if (!save.connection)
         save.connection = DataControl::openEditConnection(save.connectionString);
     try {
-        save.saved = saveRowEdits(*save.connection, save.edits, stop);
+        save.saved = saveRowEdits(*save.connection, save.edits, stop, progress);
     } catch (const SaveFailed& e) {
         save.conflicted = e.conflictedRows();
         throw;

@@ -87,7 +87,8 @@ public:
     // takes the rows read back and the edits end.
     struct Save;
     std::shared_ptr<Save> beginSave();
-    static void runSave(Save& save, std::stop_token stop);
+    // progress is called with the rows written so far.
+    static void runSave(Save& save, std::stop_token stop, const std::function<void(qint64 rows)>& progress = {});
     // On this thread once the work has ended: Done puts the rows read back
     // in place and ends the edits, saying what was saved, in words for the
     // status bar; otherwise the edits stay as they were.

@@ -270,7 +270,11 @@ void FrmGrid::saveChanges(std::function<void(bool saved)> afterSave)
         services_.prompter.message(describe(e), MessageIcon::Exclamation);
         return;
     }
-    auto* job = new Job([save](Job::Control& control) { GridEdits::runSave(*save, control.stopToken()); }, this);
+    auto* job = new Job(
+        [save](Job::Control& control) {
+            GridEdits::runSave(*save, control.stopToken(), [&control](qint64 rows) { control.progress(rows); });
+        },
+        this);
     saveJob_ = job;
     connect(job, &Job::finished, this, [this, job, save, afterSave](Outcome outcome, const QString& error) {
         job->deleteLater();
@@ -316,7 +320,7 @@ void FrmGrid::saveChanges(std::function<void(bool saved)> afterSave)
     job->start();
     showEditState();
     if (mainWindow_)
-        mainWindow_->track(job, "Saving the changes");
+        mainWindow_->track(job, "Saving the changes", "rows");
 }
 
 } // namespace fq
