@@ -2,6 +2,7 @@
 // and SQLite's own (the rowid, a record source of a join).
 
 #include "app/GridEditing.h"
+#include "app/forms/FrmSQL.h"
 #include "data/rows/RowFormat.h"
 
 #include <QtTest>
@@ -219,6 +220,32 @@ private slots:
         QVERIFY2(w.s.prompter.messages().isEmpty(), qPrintable(w.s.prompter.messages().join("; ")));
         QCOMPARE(rowsOf(database.db.connectionString, "select ratio from measures order by id"),
                  QStringList({"1234.5", "0.25"}));
+    }
+
+    // A statement of the Single Statement window that gives the grid new
+    // rows asks first; Cancel runs nothing, Save runs it once saved.
+    void aStatementForTheGridAsksFirst()
+    {
+        SqliteDatabase database;
+        makePeople(database.db);
+        EditGrid w(database.db.connectionString, "grid_edit_people");
+        w.type(0, 1, "Smythe");
+        auto* single = new FrmSQL(w.s.services, w.grid);
+        QStringList reported;
+        const auto report = [&](const QString& text) { reported << text; };
+        w.s.prompter.answerMessage(MessageAnswer::Cancel);
+        single->RunStatement("select * from grid_edit_first", report);
+        QCOMPARE(w.s.prompter.asked().back().text, QString("Save the changes before running the statement?"));
+        QVERIFY(!w.grid->Adodc1->refreshing());
+        QVERIFY(w.grid->Adodc1->RecordSource().contains("grid_edit_people"));
+        QVERIFY(w.grid->changesPending());
+        w.s.prompter.answerMessage(MessageAnswer::Save);
+        single->RunStatement("select * from grid_edit_first", report);
+        QTRY_COMPARE(w.grid->Adodc1->RecordSource(), QString("select * from grid_edit_first"));
+        QTRY_VERIFY(!w.grid->Adodc1->refreshing());
+        QVERIFY(reported.isEmpty());
+        QCOMPARE(rowsOf(database.db.connectionString, PeopleRows).first(), QString("1|Smythe|first|10"));
+        single->close();
     }
 
     // A join is no one table's rows.
