@@ -1,5 +1,6 @@
 #include "app/controls/Adodc.h"
 
+#include "app/controls/GridEdits.h"
 #include "common/Error.h"
 #include "common/Job.h"
 
@@ -28,7 +29,7 @@ QToolButton* navigationButton(QWidget* parent, const QString& name, const QStrin
 } // namespace
 
 Adodc::Adodc(QWidget* parent)
-    : QWidget(parent), mailbox_(std::make_shared<Mailbox<Adodc>>(this))
+    : QWidget(parent), mailbox_(std::make_shared<Mailbox<Adodc>>(this)), edits_(new GridEdits(this))
 {
     setObjectName("Adodc1");
 
@@ -136,6 +137,7 @@ void Adodc::adopt(quint64 refresh, DataControl::Pending&& pending)
     generation_ = refresh;
     ++orderVersion_;
     rowsKnown_ = 0;
+    rowsTakenOut_ = 0;
     fetchEnded_ = false;
     captionPending_ = false;
     lastPending_ = false;
@@ -198,10 +200,10 @@ void Adodc::showCount()
     if (!fetchEnded_)
         setCaption(QString("Fetching... %1 rows").arg(rowsKnown_));
     else if (rs.filtered())
-        setCaption(QString("%1 of %2 records").arg(rs.recordCount()).arg(rs.rowsFetched()));
+        setCaption(QString("%1 of %2 records").arg(rs.recordCount()).arg(rs.rowsFetched() - rowsTakenOut_));
     // A fetch stopped, or cut short by a failure (a lost server), keeps the rows before.
     else if (rs.fetchStopped() || !rs.fetchError().isEmpty())
-        setCaption(QString::number(rs.rowsFetched()) + " records (partial)");
+        setCaption(QString::number(rs.rowsFetched() - rowsTakenOut_) + " records (partial)");
     else
         setCaption(QString::number(rs.recordCount()) + " records");
 }
@@ -337,6 +339,27 @@ void Adodc::adoptOrderOf(const fq::Recordset& worked)
             // Not among the rows presented: the first record stays current.
         }
     }
+    emit recordsetChanged();
+    syncCurrent();
+    if (fetchEnded())
+        showCount();
+}
+
+void Adodc::putRows(const std::function<void(fq::Recordset&)>& put, qint64 removed)
+{
+    fq::Recordset& rs = control_.recordset();
+    // The store keeps a removed row's place: the fetched rows still count it.
+    rowsTakenOut_ += removed;
+    emit recordsetAboutToChange();
+    try {
+        put(rs);
+    } catch (...) {
+        rowsKnown_ = rs.recordCount();
+        emit recordsetChanged();
+        throw;
+    }
+    // The rows presented now: added ones in, removed ones out; the fetch has ended.
+    rowsKnown_ = rs.recordCount();
     emit recordsetChanged();
     syncCurrent();
     if (fetchEnded())

@@ -9,12 +9,15 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QToolButton;
 
 namespace fq {
+
+class GridEdits;
 
 // What refreshEnded(), sortEnded() and a statement window say of work that
 // was stopped: words for the user, never compared to tell what happened.
@@ -100,6 +103,20 @@ public:
     // Call after moving Recordset() directly, so the bound grid follows.
     void syncCurrent();
 
+    // The edits pending for the rows shown; they end with those rows.
+    GridEdits* edits() const { return edits_; }
+    // The read-write connection the edits are checked and saved on
+    // (DataControl::editConnection), kept on this thread.
+    std::shared_ptr<Connection> editConnection() const { return control_.editConnection(); }
+    void keepEditConnection(std::shared_ptr<Connection> connection)
+    {
+        control_.keepEditConnection(std::move(connection));
+    }
+    // Changes the rows in place (put: a save's rows read back, removed of
+    // them taken out), the bound grid following; the sort, the filter and
+    // the current record stay.
+    void putRows(const std::function<void(fq::Recordset&)>& put, qint64 removed);
+
     // Rows reported so far (while a filter is on, the rows it keeps), and
     // whether the fetch has ended (and no Refresh runs); never waits.
     qint64 rowsKnown() const;
@@ -163,6 +180,7 @@ private:
 
     DataControl control_;
     std::shared_ptr<Mailbox<Adodc>> mailbox_;
+    GridEdits* edits_;
     quint64 generation_ = 0;
     quint64 latestRefresh_ = 0;
     bool refreshing_ = false;
@@ -182,6 +200,8 @@ private:
     QString shownRecordSource_;
     Access shownAccess_ = Access::ReadWrite;
     qint64 rowsKnown_ = 0;
+    // Rows saves have taken out of the rows fetched.
+    qint64 rowsTakenOut_ = 0;
     bool fetchEnded_ = true;
     bool captionPending_ = false;
     bool lastPending_ = false;

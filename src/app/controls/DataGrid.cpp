@@ -1,6 +1,7 @@
 #include "app/controls/DataGrid.h"
 
 #include "app/controls/Adodc.h"
+#include "app/controls/GridEdits.h"
 #include "common/Error.h"
 #include "data/TypeCodes.h"
 #include "export/TextExport.h"
@@ -11,6 +12,8 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <climits>
@@ -104,13 +107,16 @@ void RecordsetModel::setSource(Adodc* source)
             resetting_ = false;
             columns_ = sourceOpen() ? source_->Recordset().fieldCount() : 0;
             preview_.reset();
-            total_ = sourceOpen() ? source_->rowsKnown() : 0;
+            total_ = sourceOpen() ? source_->rowsKnown() + source_->edits()->addedRows() : 0;
             first_ = 0;
             rows_ = rowsInWindow();
             endResetModel();
             emit totalRowsChanged(total_);
         });
         connect(source_, &Adodc::rowsArrived, this, &RecordsetModel::grow);
+        connect(source_->edits(), &GridEdits::changed, this, &RecordsetModel::followEdits);
+        connect(source_->edits(), &GridEdits::rowsAdded, this, &RecordsetModel::addRows);
+        connect(source_->edits(), &GridEdits::rowsRemoved, this, &RecordsetModel::removeRows);
         connect(source_, &Adodc::sortPreview, this, &RecordsetModel::setPreview);
         connect(source_, &Adodc::sortEnded, this, [this] { setPreview(nullptr); });
     }
@@ -127,11 +133,141 @@ void RecordsetModel::reload()
     beginResetModel();
     columns_ = sourceOpen() ? source_->Recordset().fieldCount() : 0;
     preview_.reset();
-    total_ = sourceOpen() ? source_->rowsKnown() : 0;
+    total_ = sourceOpen() ? source_->rowsKnown() + source_->edits()->addedRows() : 0;
     first_ = 0;
     rows_ = rowsInWindow();
     endResetModel();
     emit totalRowsChanged(total_);
+}
+
+GridEdits* RecordsetModel::edits() const { return source_ ? source_->edits() : nullptr; }
+
+void RecordsetModel::followEdits()
+{
+    // Any cell of the window may have changed its value or its mark.
+    if (rows_ > 0 && columns_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+    if (rows_ > 0)
+        emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
+}
+
+void RecordsetModel::addRows(qint64 first, qint64 last)
+{
+    // Rows are added at the end, once every row has arrived.
+    total_ += last - first + 1;
+    const int rows = rowsInWindow();
+    if (rows > rows_) {
+        beginInsertRows({}, rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
+    }
+    emit totalRowsChanged(total_);
+}
+
+void RecordsetModel::removeRows(qint64 first, qint64 last)
+{
+    // Added rows taken away again: they were the last ones.
+    const qint64 removed = last - first + 1;
+    total_ = std::max<qint64>(0, total_ - removed);
+    const qint64 inFirst = std::max(first, first_) - first_;
+    const qint64 inLast = std::min<qint64>(last, first_ + rows_ - 1) - first_;
+    if (inFirst <= inLast) {
+        beginRemoveRows({}, static_cast<int>(inFirst), static_cast<int>(inLast));
+        rows_ -= static_cast<int>(inLast - inFirst + 1);
+        endRemoveRows();
+    }
+    const int rows = rowsInWindow();
+    if (rows != rows_) {
+        // The window moved back over the rows before it.
+        beginResetModel();
+        rows_ = rows;
+        endResetModel();
+    }
+    emit totalRowsChanged(total_);
+}
+
+RecordsetModel::Pending RecordsetModel::pendingAt(qint64 row, int column) const
+{
+    const GridEdits* pending = edits();
+    if (!pending || !pending->pending())
+        return NotPending;
+    if (pending->isAdded(row))
+        return AddedRow;
+    if (pending->isDeleted(row))
+        return DeletedRow;
+    if (column < 0)
+        return pending->isChanged(row, -1) ? ChangedRow : NotPending;
+    return pending->isChanged(row, column) ? ChangedCell : NotPending;
+}
+
+QColor RecordsetModel::pendingColor(Pending pending)
+{
+    switch (pending) {
+    case ChangedCell:
+        return QColor(255, 236, 153);
+    case AddedRow:
+        return QColor(204, 238, 204);
+    case DeletedRow:
+        return QColor(242, 204, 204);
+    default:
+        return {};
+    }
+}
+
+QString RecordsetModel::pendingSign(Pending pending)
+{
+    switch (pending) {
+    case ChangedRow:
+    case ChangedCell:
+        return "*";
+    case AddedRow:
+        return "+";
+    case DeletedRow:
+        return QString(QChar(0x2212)); // minus sign
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const GridEdits* pending = edits();
+    // Not while the rows are being put in another order, or saved.
+    const bool still = source_ && !source_->sorting() && !source_->filtering() && !preview_;
+    if (index.isValid() && pending && pending->editable() && still && !pending->saving()
+        && !pending->isDeleted(first_ + index.row()))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QString RecordsetModel::refusal(const QModelIndex& index, const QString& text) const
+{
+    const GridEdits* pending = edits();
+    if (!index.isValid() || !pending)
+        return "This cell cannot be edited.";
+    try {
+        pending->read(index.column(), text);
+    } catch (const std::exception& e) {
+        return describe(e);
+    }
+    return {};
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    GridEdits* pending = edits();
+    if (role != Qt::EditRole || !index.isValid() || !pending || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    try {
+        // A null value is a NULL; a text is read in the field's type.
+        const Value read = value.isNull() ? Value() : pending->read(index.column(), value.toString());
+        pending->setValue(first_ + index.row(), index.column(), read);
+    } catch (const std::exception& e) {
+        emit cellRefused(describe(e) + " The cell keeps its value.");
+        return false;
+    }
+    return true;
 }
 
 int RecordsetModel::rowsInWindow() const
@@ -246,22 +382,51 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
 {
     if (!sourceOpen() || row < 0 || row >= total_ || column < 0 || column >= columns_)
         return {};
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole && role != TextRole)
+    if (role == PendingRole)
+        return preview_ ? int(NotPending) : int(pendingAt(row, column));
+    if (role == Qt::BackgroundRole) {
+        const QColor color = preview_ ? QColor() : pendingColor(pendingAt(row, column));
+        return color.isValid() ? QVariant(color) : QVariant();
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::ForegroundRole && role != TextRole
+        && role != Qt::EditRole)
         return {};
     try {
         if (preview_ && row >= static_cast<qint64>(preview_->size()))
             return {};  // not sorted yet
+        const GridEdits* pending = edits();
         const QVariant value = preview_
             ? source_->Recordset().fetchedValueAt((*preview_)[static_cast<std::size_t>(row)], column)
-            : source_->Recordset().valueAt(row, column);
+            : pending && pending->pending() ? pending->valueAt(row, column)
+                                            : source_->Recordset().valueAt(row, column);
+        // A marked cell's own background is light: its text stays dark on it.
+        const bool marked = !preview_ && pendingAt(row, column) != NotPending;
+        // A new row's cell left to the database shows the default it will get, greyed.
+        if (!preview_ && pending && pending->isAdded(row) && pending->isDefault(row, column)) {
+            const QString given = pending->defaultOf(column);
+            switch (role) {
+            case Qt::DisplayRole:
+                return given.isEmpty() ? QString(NullText) : given;
+            case Qt::ForegroundRole:
+                return nullColor();
+            case Qt::EditRole:
+                return QString();
+            default:
+                return given.isEmpty() ? QString("No default: NULL, unless the database gives a value when the row is saved")
+                                       : "The field's default, given when the row is saved: " + given;
+            }
+        }
         if (value.isNull()) {
             // Set apart from an empty text, greyed as a word that is not the data.
             if (role == Qt::DisplayRole)
                 return QString(NullText);
+            // The editor starts empty; left so, the cell stays NULL.
+            if (role == Qt::EditRole)
+                return QString();
             return role == Qt::ForegroundRole ? QVariant(nullColor()) : QVariant();
         }
         if (role == Qt::ForegroundRole)
-            return {};
+            return marked ? QVariant(QColor(Qt::black)) : QVariant();
         const Field& field = source_->Recordset().field(column);
         const QString text = displayText(value, field.type, regional_, field.numberText);
         // Line breaks would make a memo cell as tall as its text.
@@ -269,6 +434,11 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
             return QString(text).replace('\n', ' ').remove('\r');
         if (role == TextRole)
             return text;
+        // What the editor starts from: the text as shown, a blob as its bytes
+        // in hexadecimal digits, as a typed one is read.
+        if (role == Qt::EditRole)
+            return value.typeId() == QMetaType::QByteArray ? "0x" + QString::fromLatin1(value.toByteArray().toHex())
+                                                           : text;
         const QString tip = toolTipText(text);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     } catch (const std::exception&) {
@@ -286,7 +456,61 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
             return {};
         return source_->Recordset().field(section).name;
     }
-    return {};
+    // A row's heading signs what is pending for it.
+    if (!sourceOpen() || section >= rows_ || preview_)
+        return {};
+    const GridEdits* pending = edits();
+    if (pending && pending->isConflicted(first_ + section))
+        return QString("!");
+    const QString sign = pendingSign(pendingAt(first_ + section, -1));
+    return sign.isEmpty() ? QVariant() : QVariant(sign);
+}
+
+void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(RecordsetModel::PendingRole).toInt() == RecordsetModel::DeletedRow)
+        option->font.setStrikeOut(true);
+}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor)
+        editor->setProperty("cell", QVariant::fromValue(QPersistentModelIndex(index)));
+    return editor;
+}
+
+void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    // Only what the user changed: passing through a cell, or leaving a NULL
+    // as it showed, keeps the value.
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line || !line->isModified())
+        return;
+    model->setData(index, line->text(), Qt::EditRole);
+}
+
+bool CellDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* line = qobject_cast<QLineEdit*>(object);
+    if (line && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        const auto index = line->property("cell").value<QPersistentModelIndex>();
+        const auto* model = qobject_cast<const RecordsetModel*>(index.model());
+        if ((enter || tab) && line->isModified() && model) {
+            // Refused at its cell: the editor stays open with what was typed.
+            const QString why = model->refusal(index, line->text());
+            if (!why.isEmpty()) {
+                QToolTip::showText(line->mapToGlobal(QPoint(0, line->height())), why, line);
+                emit refused(why);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 DataGrid::DataGrid(QWidget* parent)
@@ -323,7 +547,14 @@ DataGrid::DataGrid(QWidget* parent)
     // chooses columns).
     disconnect(horizontalHeader(), SIGNAL(sectionPressed(int)), this, nullptr);
     disconnect(horizontalHeader(), SIGNAL(sectionEntered(int)), this, nullptr);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The model says which cells can be edited; a try on one that cannot is
+    // told (editRefused), never silently ignored.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    auto* delegate = new CellDelegate(this);
+    setItemDelegate(delegate);
+    connect(delegate, &CellDelegate::refused, this, &DataGrid::cellRefused);
+    connect(model_, &RecordsetModel::cellRefused, this, &DataGrid::cellRefused);
     setWordWrap(false);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
@@ -622,8 +853,39 @@ bool DataGrid::viewportEvent(QEvent* event)
     return true;
 }
 
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool asked = trigger == DoubleClicked || trigger == EditKeyPressed || trigger == AnyKeyPressed;
+    if (asked && index.isValid() && !(model_->flags(index) & Qt::ItemIsEditable)) {
+        // Typing is a try only with a character that would go into the cell.
+        const auto* key = trigger == AnyKeyPressed ? static_cast<const QKeyEvent*>(event) : nullptr;
+        if (trigger == AnyKeyPressed && (!key || key->text().isEmpty() || !key->text().front().isPrint()))
+            return false;
+        emit editRefused();
+        return false;
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Insert) {
+        emit addRowRequested();
+        return;
+    }
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Delete) {
+        emit deleteRowsRequested();
+        return;
+    }
+    // Ctrl+Shift+0 as the layout gives it: the 0 key shifted is ")" on most,
+    // "=" on some.
+    const int key = event->key();
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier)
+        && (key == Qt::Key_0 || key == Qt::Key_ParenRight || key == Qt::Key_Equal)) {
+        emit setNullRequested();
+        return;
+    }
     // Before the view's own copy, which takes the current cell alone.
     if (event->matches(QKeySequence::Copy)) {
         emit copyRequested(false);
@@ -684,6 +946,63 @@ void DataGrid::selectCurrentRows()
     for (const int row : chosen)
         rows.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
     selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+std::vector<qint64> DataGrid::selectedRows() const
+{
+    std::vector<qint64> rows;
+    for (const CellRange& range : selectedCells().ranges) {
+        for (qint64 row = range.top; row <= range.bottom; ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void DataGrid::goToCell(qint64 row, int col)
+{
+    if (row < 0 || row >= model_->totalRows())
+        return;
+    if (row < model_->firstRow() || row >= model_->firstRow() + model_->rowCount())
+        centreWindowOn(row);
+    const QModelIndex index = model_->index(static_cast<int>(row - model_->firstRow()), col);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+DataGrid::View DataGrid::view() const
+{
+    const QModelIndex current = currentIndex();
+    return {topRow(), current.isValid() ? model_->firstRow() + current.row() : -1, Col(),
+            horizontalScrollBar()->value()};
+}
+
+void DataGrid::showView(const View& view)
+{
+    const qint64 total = model_->totalRows();
+    if (total == 0)
+        return;
+    const qint64 top = std::clamp<qint64>(view.top, 0, total - 1);
+    updateGeometries();
+    if (top < model_->firstRow() || top >= model_->firstRow() + model_->rowCount())
+        centreWindowOn(top);
+    else
+        verticalScrollBar()->setValue(static_cast<int>(top - model_->firstRow()));
+    horizontalScrollBar()->setValue(view.left);
+    if (view.row < 0)
+        return;
+    const qint64 row = std::clamp<qint64>(view.row, 0, total - 1);
+    const qint64 first = model_->firstRow();
+    if (row < first || row >= first + model_->rowCount())
+        return;
+    const int col = std::clamp(view.column, 0, std::max(0, model_->columnCount() - 1));
+    // The view stays where it was put: the current cell is set without scrolling to it.
+    const int value = verticalScrollBar()->value();
+    selectionModel()->setCurrentIndex(model_->index(static_cast<int>(row - first), col),
+                                      QItemSelectionModel::ClearAndSelect);
+    verticalScrollBar()->setValue(value);
+    horizontalScrollBar()->setValue(view.left);
 }
 
 CellSelection DataGrid::selectedCells() const

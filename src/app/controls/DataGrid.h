@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <memory>
@@ -18,10 +19,13 @@
 namespace fq {
 
 class Adodc;
+class GridEdits;
 
 // The rows of a data control's recordset, as many as have arrived: the row
 // count grows while the fetch goes on, so the grid shows rows at once and
 // stays responsive on large tables.
+// After them come the rows added and not yet saved; while edits are pending
+// a cell shows its pending value, marked (PendingRole).
 //
 // The model holds a window of at most windowRows() rows starting at
 // firstRow(), not the whole recordset: Qt's views keep a record and an int
@@ -56,6 +60,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // data() for a recordset row, in the window or not.
     QVariant dataAt(qint64 row, int column, int role) const;
+    // A cell is editable when its data control's rows are and its row is not
+    // deleted. Setting its EditRole reads the text in the field's type; a
+    // text that does not read changes nothing, and cellRefused() says why.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Why text would not be taken in that cell; empty when it would.
+    QString refusal(const QModelIndex& index, const QString& text) const;
+    GridEdits* edits() const;
 
     // The text a cell shows for a value of a field of the given ADO type:
     // a number as the text export writes it (numberText: Field::numberText).
@@ -68,6 +80,14 @@ public:
     static QString toolTipText(const QString& text, const QFontMetrics* metrics = nullptr, int width = 0);
     // The role of a cell's whole text, line breaks and all, as it goes into its tooltip.
     static constexpr int TextRole = Qt::UserRole;
+    // What is pending for a cell: Pending below, as an int.
+    static constexpr int PendingRole = Qt::UserRole + 1;
+    enum Pending { NotPending = 0, ChangedCell, AddedRow, DeletedRow, ChangedRow };
+    // The marks of pending edits: the background of a changed cell, an added
+    // and a deleted row (struck out, by the grid's delegate), and the row
+    // heading's sign.
+    static QColor pendingColor(Pending pending);
+    static QString pendingSign(Pending pending);
 
     // What a NULL shows in the grid, and in which colour; the export, Find
     // and the generators know nothing of it.
@@ -77,9 +97,15 @@ public:
 signals:
     // The total grew (or a reset changed it) without the window's size changing.
     void totalRowsChanged(qint64 total);
+    // A text typed in a cell was not taken: why.
+    void cellRefused(const QString& why);
 
 private:
     void grow(qint64 rowsKnown);
+    void followEdits();
+    void addRows(qint64 first, qint64 last);
+    void removeRows(qint64 first, qint64 last);
+    Pending pendingAt(qint64 row, int column) const;
     void setPreview(std::shared_ptr<const std::vector<qint64>> rows);
     bool sourceOpen() const;
     int rowsInWindow() const;
@@ -93,6 +119,26 @@ private:
     bool resetting_ = false;
     std::shared_ptr<const std::vector<qint64>> preview_;
     RegionalSettings regional_ = RegionalSettings::system();
+};
+
+// Edits a cell in a line: Enter keeps a text that reads in the field's type
+// and leaves the editor open on one that does not, saying why at the cell;
+// Esc drops the edit. A text left unchanged changes nothing (a NULL stays
+// NULL). A deleted row is drawn struck out.
+class CellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+signals:
+    void refused(const QString& why) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    bool eventFilter(QObject* editor, QEvent* event) override;
 };
 
 // The grid bound to a data control (DataGrid1).
@@ -140,13 +186,38 @@ public:
     void selectCurrentColumns();
     void selectCurrentRows();
     void selectAll() override;
+    // The rows of the chosen cells (recordset rows, then added ones), in order.
+    std::vector<qint64> selectedRows() const;
+    // Makes cell (row, col) current, the window moved to it.
+    void goToCell(qint64 row, int col);
+
+    // What the user sees of the rows: the top row, and the current cell.
+    struct View {
+        qint64 top = 0;
+        qint64 row = -1;
+        int column = 0;
+        int left = 0; // the horizontal scroll
+    };
+    View view() const;
+    // Shows the rows from top again with the current cell at (row,
+    // column), as far as the rows now there allow.
+    void showView(const View& view);
 
 signals:
     void HeadClick(int col);
     // Ctrl+C, and Ctrl+Shift+C for the copy with the field names.
     void copyRequested(bool withNames);
+    // Keys of editing: Insert, Delete, Ctrl+Shift+0.
+    void addRowRequested();
+    void deleteRowsRequested();
+    void setNullRequested();
+    // F2, a double-click or typing on rows that cannot be edited.
+    void editRefused();
+    // A text typed in a cell was not taken: why.
+    void cellRefused(const QString& why);
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     // Shows a cell's tooltip in lines that fit the screen.
     bool viewportEvent(QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "app/controls/Adodc.h"
 #include "app/controls/DataGrid.h"
+#include "app/controls/GridEdits.h"
 #include "app/forms/FrmTable.h"
 #include "app/forms/MDIForm1.h"
 #include "app/controls/Twips.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QStatusBar>
@@ -41,6 +43,12 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
     setMinimumSize(1, 1);
 
     connect(DataGrid1, &DataGrid::HeadClick, this, &FrmGrid::DataGrid1_HeadClick);
+    connect(DataGrid1, &DataGrid::editRefused, this, &FrmGrid::refuseEdit);
+    connect(DataGrid1, &DataGrid::cellRefused, this, &FrmGrid::showRefusal);
+    connect(DataGrid1, &DataGrid::addRowRequested, this, &FrmGrid::MnuAddRow_Click);
+    connect(DataGrid1, &DataGrid::deleteRowsRequested, this, &FrmGrid::MnuDeleteRows_Click);
+    connect(DataGrid1, &DataGrid::setNullRequested, this, &FrmGrid::MnuSetNull_Click);
+    connect(Adodc1->edits(), &GridEdits::changed, this, &FrmGrid::editsChanged);
     connect(DataGrid1, &DataGrid::copyRequested, this, &FrmGrid::copySelection);
     DataGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     // A scroll area gives the point in its viewport's coordinates.
@@ -81,10 +89,7 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
             // order; a sort asked for meanwhile waited on the rest.
             if (!pendingSort_.isEmpty()) {
                 pendingSort_.clear();
-                sortFieldName = sortedFieldName_;
-                sortAscending = sortedAscending_;
-                DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
-                showSortArrowOf(sortedFieldName_, sortedAscending_);
+                keepTheOrderShown();
             }
             if (mainWindow_)
                 mainWindow_->statusBar()->showMessage(error, 5000);
@@ -97,7 +102,17 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
         if (!pendingSort_.isEmpty()) {
             const QString criterion = pendingSort_;
             pendingSort_.clear();
-            applySort(criterion);
+            // Edits made while the rows came in are settled before the rows move.
+            const Settled settled = settleChanges("sorting", [this, criterion](bool saved) {
+                if (saved)
+                    applySort(criterion);
+                else
+                    keepTheOrderShown();
+            });
+            if (settled == Settled::Now)
+                applySort(criterion);
+            else if (settled == Settled::Cancelled)
+                keepTheOrderShown();
         }
     });
     // The arrow shows the order the rows are in: any new rows, and a sort
@@ -108,6 +123,7 @@ FrmGrid::FrmGrid(const Services& services, MDIForm1* mainWindow)
     });
     buildMenus();
     buildGridPopup();
+    showEditState();
 }
 
 // The caption, the count and the window's title describe the rows shown:
@@ -168,6 +184,20 @@ void FrmGrid::buildMenus()
     MnuFind->setShortcut(QKeySequence("Ctrl+F"));
     MnuFindNext = MnuEdit->addAction("Find &Next");
     MnuFindNext->setShortcut(QKeySequence("Ctrl+N"));
+    MnuEdit->addSeparator();
+    MnuSetNull = MnuEdit->addAction("Set to N&ULL");
+    MnuSetNull->setShortcut(QKeySequence("Ctrl+Shift+0"));
+    MnuAddRow = MnuEdit->addAction("&Add Row");
+    MnuAddRow->setShortcut(QKeySequence(Qt::Key_Insert));
+    MnuDeleteRows = MnuEdit->addAction("&Delete Rows");
+    MnuDeleteRows->setShortcut(QKeySequence(Qt::Key_Delete));
+    // The keys show beside the items; the grid takes them, so a text box
+    // keeps its own Delete and Insert.
+    for (QAction* action : {MnuSetNull, MnuAddRow, MnuDeleteRows})
+        action->setShortcutContext(Qt::WidgetShortcut);
+    MnuSaveChanges = MnuEdit->addAction("Save &Changes");
+    MnuDiscardChanges = MnuEdit->addAction("D&iscard Changes");
+    MnuEdit->addSeparator();
     MnuSQL = MnuEdit->addMenu("&SQL");
     MnuSinglStatement = MnuSQL->addAction("&Single Statement");
     MnuSinglStatement->setShortcut(QKeySequence("Ctrl+S"));
@@ -190,21 +220,44 @@ void FrmGrid::buildMenus()
     MnuAbout = MnuHelp->addAction("&About");
 
     menus_ = {MnuFile, MnuEdit, MnuFormat, MnuWindows, MnuHelp};
-    const QList<QPair<QObject*, const char*>> names = {
-        {MnuFile, "MnuFile"}, {MnuOpen, "MnuOpen"}, {MnuConnectionString, "MnuConnectionString"},
-        {MnuExport, "MnuExport"}, {MnuExportTextFile, "MnuExportTextFile"},
-        {MnuCodeGen, "MnuCodeGen"}, {MnuASP, "MnuASP"}, {MnuASPBlankForm, "MnuASPBlankForm"},
-        {MnuASPEditForm, "MnuASPEditForm"}, {MnuASPSpreadSheet, "MnuASPSpreadSheet"},
-        {MnuWebReport, "MnuWebReport"}, {MnuExportVisualBasic6Form, "MnuExportVisualBasic6Form"},
-        {MnuVBEditForm, "MnuVBEditForm"}, {MnuVBLookupForm, "MnuVBLookupForm"},
-        {MnuSeperator1, "MnuSeperator1"}, {MnuExit, "MnuExit"}, {MnuEdit, "MnuEdit"},
-        {MnuFind, "MnuFind"}, {MnuFindNext, "MnuFindNext"}, {MnuSQL, "MnuSQL"},
-        {MnuSinglStatement, "MnuSinglStatement"}, {MnuMultipleStatement, "MnuMultipleStatement"},
-        {MnuTable, "MnuTable"}, {MnuFormat, "MnuFormat"}, {MnuFonts, "MnuFonts"},
-        {MnuApperance, "MnuApperance"}, {MnuWindows, "MnuWindows"},
-        {MnuTileHorizontally, "MnuTileHorizontally"}, {MnuTileVertically, "MnuTileVertically"},
-        {MnuCascade, "MnuCascade"}, {MnuHelp, "MnuHelp"},
-        {MnuTechinicalSupport, "MnuTechinicalSupport"}, {MnuAbout, "MnuAbout"}};
+    const QList<QPair<QObject*, const char*>> names = {{MnuFile, "MnuFile"},
+                                                       {MnuOpen, "MnuOpen"},
+                                                       {MnuConnectionString, "MnuConnectionString"},
+                                                       {MnuExport, "MnuExport"},
+                                                       {MnuExportTextFile, "MnuExportTextFile"},
+                                                       {MnuCodeGen, "MnuCodeGen"},
+                                                       {MnuASP, "MnuASP"},
+                                                       {MnuASPBlankForm, "MnuASPBlankForm"},
+                                                       {MnuASPEditForm, "MnuASPEditForm"},
+                                                       {MnuASPSpreadSheet, "MnuASPSpreadSheet"},
+                                                       {MnuWebReport, "MnuWebReport"},
+                                                       {MnuExportVisualBasic6Form, "MnuExportVisualBasic6Form"},
+                                                       {MnuVBEditForm, "MnuVBEditForm"},
+                                                       {MnuVBLookupForm, "MnuVBLookupForm"},
+                                                       {MnuSeperator1, "MnuSeperator1"},
+                                                       {MnuExit, "MnuExit"},
+                                                       {MnuEdit, "MnuEdit"},
+                                                       {MnuFind, "MnuFind"},
+                                                       {MnuFindNext, "MnuFindNext"},
+                                                       {MnuSetNull, "MnuSetNull"},
+                                                       {MnuAddRow, "MnuAddRow"},
+                                                       {MnuDeleteRows, "MnuDeleteRows"},
+                                                       {MnuSaveChanges, "MnuSaveChanges"},
+                                                       {MnuDiscardChanges, "MnuDiscardChanges"},
+                                                       {MnuSQL, "MnuSQL"},
+                                                       {MnuSinglStatement, "MnuSinglStatement"},
+                                                       {MnuMultipleStatement, "MnuMultipleStatement"},
+                                                       {MnuTable, "MnuTable"},
+                                                       {MnuFormat, "MnuFormat"},
+                                                       {MnuFonts, "MnuFonts"},
+                                                       {MnuApperance, "MnuApperance"},
+                                                       {MnuWindows, "MnuWindows"},
+                                                       {MnuTileHorizontally, "MnuTileHorizontally"},
+                                                       {MnuTileVertically, "MnuTileVertically"},
+                                                       {MnuCascade, "MnuCascade"},
+                                                       {MnuHelp, "MnuHelp"},
+                                                       {MnuTechinicalSupport, "MnuTechinicalSupport"},
+                                                       {MnuAbout, "MnuAbout"}};
     for (const auto& [object, name] : names)
         object->setObjectName(name);
 
@@ -221,6 +274,11 @@ void FrmGrid::buildMenus()
     connect(MnuVBLookupForm, &QAction::triggered, this, &FrmGrid::MnuVBLookupForm_Click);
     connect(MnuFind, &QAction::triggered, this, &FrmGrid::MnuFind_Click);
     connect(MnuFindNext, &QAction::triggered, this, &FrmGrid::MnuFindNext_Click);
+    connect(MnuSetNull, &QAction::triggered, this, &FrmGrid::MnuSetNull_Click);
+    connect(MnuAddRow, &QAction::triggered, this, &FrmGrid::MnuAddRow_Click);
+    connect(MnuDeleteRows, &QAction::triggered, this, &FrmGrid::MnuDeleteRows_Click);
+    connect(MnuSaveChanges, &QAction::triggered, this, &FrmGrid::MnuSaveChanges_Click);
+    connect(MnuDiscardChanges, &QAction::triggered, this, &FrmGrid::MnuDiscardChanges_Click);
     connect(MnuSinglStatement, &QAction::triggered, this, &FrmGrid::MnuSinglStatement_Click);
     connect(MnuMultipleStatement, &QAction::triggered, this, &FrmGrid::MnuMultipleStatement_Click);
     connect(MnuTable, &QAction::triggered, this, &FrmGrid::MnuTable_Click);
@@ -285,6 +343,11 @@ void FrmGrid::DataGrid1_HeadClick(int col)
 
 void FrmGrid::sortByColumn(int col, bool ascending)
 {
+    // The edits are of the rows as they stand: settled before they move.
+    if (changesPending() || saving()) {
+        whenSettled("sorting", [this, col, ascending] { sortByColumn(col, ascending); });
+        return;
+    }
     const QString n = DataGrid1->columnCaption(col);
     sortFieldName = n;
     sortAscending = ascending;
@@ -296,6 +359,14 @@ void FrmGrid::sortByColumn(int col, bool ascending)
         return;
     }
     applySort(criterion);
+}
+
+void FrmGrid::keepTheOrderShown()
+{
+    sortFieldName = sortedFieldName_;
+    sortAscending = sortedAscending_;
+    DataGrid1->horizontalHeader()->setSortIndicatorShown(false);
+    showSortArrowOf(sortedFieldName_, sortedAscending_);
 }
 
 void FrmGrid::showSortArrow(int col, bool ascending)
@@ -346,17 +417,27 @@ void FrmGrid::buildGridPopup()
 {
     gridPopup_ = new QMenu(this);
     gridPopup_->setObjectName("gridPopup");
-    popupCopy_ = gridPopup_->addAction("Copy");
+    popupCopy_ = gridPopup_->addAction("&Copy");
     popupCopy_->setShortcut(QKeySequence::Copy);
-    popupCopyWithNames_ = gridPopup_->addAction("Copy with names");
+    popupCopyWithNames_ = gridPopup_->addAction("Copy with &names");
     popupCopyWithNames_->setShortcut(QKeySequence("Ctrl+Shift+C"));
     gridPopup_->addSeparator();
-    popupFilter_ = gridPopup_->addAction("Filter by this value");
-    popupClearFilter_ = gridPopup_->addAction("Clear filter");
+    popupFilter_ = gridPopup_->addAction("&Filter by this value");
+    popupClearFilter_ = gridPopup_->addAction("C&lear filter");
     gridPopup_->addSeparator();
-    popupSortAscending_ = gridPopup_->addAction("Sort ascending");
-    popupSortDescending_ = gridPopup_->addAction("Sort descending");
-    popupFind_ = gridPopup_->addAction("Find");
+    popupSortAscending_ = gridPopup_->addAction("Sort &ascending");
+    popupSortDescending_ = gridPopup_->addAction("Sort &descending");
+    popupFind_ = gridPopup_->addAction("F&ind");
+    gridPopup_->addSeparator();
+    popupSetNull_ = gridPopup_->addAction("Set to N&ULL");
+    popupSetNull_->setShortcut(QKeySequence("Ctrl+Shift+0"));
+    popupAddRow_ = gridPopup_->addAction("Add &row");
+    popupAddRow_->setShortcut(QKeySequence(Qt::Key_Insert));
+    popupDeleteRows_ = gridPopup_->addAction("Dele&te rows");
+    popupDeleteRows_->setShortcut(QKeySequence(Qt::Key_Delete));
+    gridPopup_->addSeparator();
+    popupSaveChanges_ = gridPopup_->addAction("&Save changes");
+    popupDiscardChanges_ = gridPopup_->addAction("Discard chan&ges");
     // The keys show beside the items; the grid itself takes them.
     for (QAction* action : gridPopup_->actions())
         action->setShortcutContext(Qt::WidgetShortcut);
@@ -367,6 +448,11 @@ void FrmGrid::buildGridPopup()
     connect(popupSortAscending_, &QAction::triggered, this, [this] { sortByColumn(popupColumn_, true); });
     connect(popupSortDescending_, &QAction::triggered, this, [this] { sortByColumn(popupColumn_, false); });
     connect(popupFind_, &QAction::triggered, this, &FrmGrid::MnuFind_Click);
+    connect(popupSetNull_, &QAction::triggered, this, &FrmGrid::MnuSetNull_Click);
+    connect(popupAddRow_, &QAction::triggered, this, &FrmGrid::MnuAddRow_Click);
+    connect(popupDeleteRows_, &QAction::triggered, this, &FrmGrid::MnuDeleteRows_Click);
+    connect(popupSaveChanges_, &QAction::triggered, this, &FrmGrid::MnuSaveChanges_Click);
+    connect(popupDiscardChanges_, &QAction::triggered, this, &FrmGrid::MnuDiscardChanges_Click);
 }
 
 QMenu* FrmGrid::gridPopupAt(const QPoint& at)
@@ -391,6 +477,7 @@ QMenu* FrmGrid::gridPopupAt(const QPoint& at)
     popupSortAscending_->setEnabled(!busy);
     popupSortDescending_->setEnabled(!busy);
     popupFind_->setEnabled(!searching());
+    showEditState();
     return gridPopup_;
 }
 
@@ -448,15 +535,19 @@ void FrmGrid::filterByValue(qint64 row, int col)
     fq::Recordset& rs = Adodc1->Recordset();
     Value value;
     try {
-        value = rs.valueAt(row, col);
+        // The value as the cell shows it, a pending one included.
+        value = changesPending() ? Adodc1->edits()->valueAt(row, col) : rs.valueAt(row, col);
     } catch (const std::exception& e) {
         services_.prompter.message(describe(e), MessageIcon::Exclamation);
         return;
     }
-    Adodc1->setFilter(col, value);
+    whenSettled("filtering", [this, col, value] { Adodc1->setFilter(col, value); });
 }
 
-void FrmGrid::clearFilter() { Adodc1->clearFilter(); }
+void FrmGrid::clearFilter()
+{
+    whenSettled("clearing the filter", [this] { Adodc1->clearFilter(); });
+}
 
 void FrmGrid::reportFetchFailure(const QString& error)
 {

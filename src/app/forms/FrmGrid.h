@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QMenu;
 class QAction;
 
@@ -59,6 +61,33 @@ public:
     // not); the right-click shows it.
     QMenu* gridPopupAt(const QPoint& at);
     QMenu* gridPopup() const { return gridPopup_; }
+
+    // Editing, where the data control's rows can be edited (GridEdits);
+    // elsewhere each says why not in the status bar and changes nothing.
+    // Insert: a row of the fields' defaults after the last one. Delete: the
+    // rows of the chosen cells, after one question that says how many.
+    // Set to NULL: the chosen cells.
+    void MnuAddRow_Click();
+    void MnuDeleteRows_Click();
+    void MnuSetNull_Click();
+    // Saves every pending edit in one transaction, in the background with
+    // Stop; a failure says why and keeps the edits. The rows saved are read
+    // back and shown where they were, the view, order and filter kept.
+    void MnuSaveChanges_Click() { saveChanges({}); }
+    void MnuDiscardChanges_Click();
+    bool changesPending() const;
+    bool saving() const { return saveJob_ != nullptr; }
+
+    // Before work that would drop the pending edits (closing, a new record
+    // source, a sort, a filter): asks Save, Discard or Cancel when there are
+    // any. Now: nothing is pending (any were discarded), go on. AfterSave: a
+    // save has started; afterSave(true) follows once it has saved, (false)
+    // when it failed or was stopped. Cancelled: the user chose to keep the
+    // edits, or a save is running; leave everything as it is.
+    enum class Settled { Now, AfterSave, Cancelled };
+    Settled settleChanges(const QString& before, std::function<void(bool saved)> afterSave);
+    // The same for work that goes on as then once the edits are settled.
+    void whenSettled(const QString& before, std::function<void()> then);
 
     // Format commands.
     void MnuFonts_Click();
@@ -125,6 +154,11 @@ public:
     QMenu* MnuEdit;
     QAction* MnuFind;
     QAction* MnuFindNext;
+    QAction* MnuSetNull;
+    QAction* MnuAddRow;
+    QAction* MnuDeleteRows;
+    QAction* MnuSaveChanges;
+    QAction* MnuDiscardChanges;
     QMenu* MnuSQL;
     QAction* MnuSinglStatement;  // "Singl": the item's name as it is known, kept
     QAction* MnuMultipleStatement;
@@ -142,12 +176,27 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // With edits pending, asks Save, Discard or Cancel first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenus();
+    // Whether the rows take edits now, and if not, why, in the status bar.
+    bool editsTaken() const;
+    void refuseEdit();
+    void showStatus(const QString& text, int milliseconds = 10000);
+    // A refusal stays in the status bar until the next edit is taken.
+    void showRefusal(const QString& why);
+    // The question of settleChanges: Save, Discard or Cancel.
+    MessageAnswer askToSave(const QString& before);
+    void saveChanges(std::function<void(bool saved)> afterSave);
+    void showEditState();
+    void editsChanged();
     void showNewRows(Outcome outcome);
     void applySort(const QString& criterion);
     void showSortArrow(int col, bool ascending);
+    // The rows keep the order they have: the last sort's arrow and field.
+    void keepTheOrderShown();
     // On the column of that name, if the grid shows one.
     void showSortArrowOf(const QString& fieldName, bool ascending);
     void reportFetchFailure(const QString& error);
@@ -175,10 +224,17 @@ private:
     QAction* popupSortAscending_ = nullptr;
     QAction* popupSortDescending_ = nullptr;
     QAction* popupFind_ = nullptr;
+    QAction* popupSetNull_ = nullptr;
+    QAction* popupAddRow_ = nullptr;
+    QAction* popupDeleteRows_ = nullptr;
+    QAction* popupSaveChanges_ = nullptr;
+    QAction* popupDiscardChanges_ = nullptr;
     // The cell the popup was opened on: recordset row and column.
     qint64 popupRow_ = -1;
     int popupColumn_ = -1;
     QPointer<Job> copyJob_;
+    QPointer<Job> saveJob_;
+    QString refusalShown_;
 
     Services services_;
     MDIForm1* mainWindow_;

@@ -347,6 +347,14 @@ void FrmSQL::RunStatement(const QString& statement, const std::function<void(con
         report("The grid window of this statement window has been closed.");
         return;
     }
+    // New rows for the grid: its edits of the rows it shows are settled first.
+    const QPointer<FrmSQL> self(this);
+    const auto settled = grid->settleChanges("running the statement", [self, statement, report](bool saved) {
+        if (self && saved)
+            self->RunStatement(statement, report);
+    });
+    if (settled != FrmGrid::Settled::Now)
+        return;
     grid->Adodc1->setCommandType(Adodc::adCmdText);
     grid->Adodc1->setRecordSource(statement);
     // The grid shows the new rows, title and count itself; this window only

@@ -315,6 +315,22 @@ void FrmStoredProcedure::runQueryForRun(const QString& line,
         done(Outcome::Failed, "The grid window of this script window has been closed.");
         return;
     }
+    // New rows for the grid: its edits of the rows it shows are settled first.
+    const QPointer<FrmStoredProcedure> self(this);
+    const auto settled = FormGrid->settleChanges("running the script's query", [self, line, done](bool saved) {
+        if (!self)
+            done(Outcome::Failed, "The script window has been closed.");
+        else if (saved)
+            self->runQueryForRun(line, done);
+        else
+            done(Outcome::Failed, "The grid's changes could not be saved, so the query did not run.");
+    });
+    if (settled == FrmGrid::Settled::Cancelled) {
+        done(Outcome::Failed, "The grid has changes not saved, so the query did not run.");
+        return;
+    }
+    if (settled == FrmGrid::Settled::AfterSave)
+        return;
     Adodc* control = FormGrid->Adodc1;
     control->setCommandType(Adodc::adCmdText);
     control->setRecordSource(line);

@@ -179,6 +179,16 @@ void FrmTable::cmdOpen_Click()
 {
     if (busy())
         return;
+    // The grid's edits are of the rows it shows now: settled before others come.
+    if (FormGrid) {
+        const QPointer<FrmTable> self(this);
+        const auto settled = FormGrid->settleChanges("opening another table", [self](bool saved) {
+            if (self && saved)
+                self->cmdOpen_Click();
+        });
+        if (settled != FrmGrid::Settled::Now)
+            return;
+    }
     const QListWidgetItem* selected = ListTable->currentItem();
     const QString table = selected && selected->isSelected() ? selected->data(Qt::UserRole).toString() : QString();
     if (!FormGrid)

@@ -334,9 +334,27 @@ void MDIForm1::endProgram()
 
 bool MDIForm1::confirmAndEnd()
 {
-    if (!confirmExit())
+    if (!confirmExit() || !settleEveryGrid())
         return false;
     endProgram();
+    return true;
+}
+
+bool MDIForm1::settleEveryGrid()
+{
+    for (FrmGrid* grid : gridWindows()) {
+        if (!grid->changesPending() && !grid->saving())
+            continue;
+        // The question is about the window in front.
+        showGridWindow(grid);
+        const QPointer<MDIForm1> self(this);
+        const FrmGrid::Settled settled = grid->settleChanges("exiting", [self](bool saved) {
+            if (self && saved && self->settleEveryGrid())
+                self->endProgram();
+        });
+        if (settled != FrmGrid::Settled::Now)
+            return false;
+    }
     return true;
 }
 
@@ -349,7 +367,9 @@ bool MDIForm1::confirmExit()
 
 void MDIForm1::closeEvent(QCloseEvent* event)
 {
-    if (!ending_ && !confirmExit()) {
+    // Edits not saved are settled after the exit is confirmed; a save ends
+    // the program when it has saved.
+    if (!ending_ && !(confirmExit() && settleEveryGrid())) {
         event->ignore();
         return;
     }

@@ -79,6 +79,10 @@ public:
     void endProgram();
     // The session is ending: asks once, and on Yes ends the program. True on Yes.
     bool confirmAndEnd();
+    // Asks Save, Discard or Cancel of each grid window with edits pending.
+    // True when none is left pending; false on Cancel, or while a save
+    // runs, which ends the program once everything is saved.
+    bool settleEveryGrid();
 
     // Shows long work in the status bar while it runs, with a Stop button,
     // and the busy pointer over the main window. Call once the job has started.

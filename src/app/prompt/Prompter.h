@@ -13,8 +13,9 @@ namespace fq {
 inline const char* const ApplicationTitle = "Formquill";
 
 enum class MessageIcon { None, Information, Exclamation, Critical, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MessageAnswer { Ok, Cancel, Yes, No };
+// SaveDiscardCancel: before work that would drop changes not yet saved.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No, Save, Discard };
 enum class FileDialogKind { Open, Save };
 
 // Everything a window asks the user goes through a prompter, so tests can

@@ -27,6 +27,8 @@ public:
     // By default the program's locale, which is the system's unless set.
     explicit LocaleRules(const QLocale& locale = QLocale());
 
+    const QLocale& locale() const { return locale_; }
+
     int compareText(const QString& a, const QString& b) const;
     // Appends the collation key of utf8 to out: bytes that compare as
     // compareText compares the texts, ending in the one zero byte they hold.

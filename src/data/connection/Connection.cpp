@@ -27,6 +27,29 @@ Error notRunForNoRows(const QString& recordSource)
                  + "\" was not run: it shows no rows, and here a record source can only read rows.");
 }
 
+Error readOnlyRunsNoWrites() { return Error("This connection only reads: it runs no statement that writes."); }
+
+namespace {
+
+Error noBoundStatements(const QString& dbms)
+{
+    return Error("Rows cannot be written on " + dbms + " here: it takes no statements with parameters.");
+}
+
+} // namespace
+
+QString Connection::parameterMarker(int) const { return QStringLiteral("?"); }
+
+qint64 Connection::executeBound(const QString&, const std::vector<Parameter>&) { throw noBoundStatements(dbmsName()); }
+
+Recordset Connection::openBound(const QString&, const std::vector<Parameter>&) { throw noBoundStatements(dbmsName()); }
+
+void Connection::beginTransaction() { throw noBoundStatements(dbmsName()); }
+
+void Connection::commitTransaction() { throw noBoundStatements(dbmsName()); }
+
+void Connection::rollbackTransaction() { throw noBoundStatements(dbmsName()); }
+
 Error notADatabaseFile(const QString& path)
 {
     struct stat st {};

@@ -46,6 +46,15 @@ inline QString connectFailure(const QString& failure, std::chrono::steady_clock:
     return "The database server did not answer for " + QString::number(waited) + " seconds: " + failure;
 }
 
+// A value bound to a statement's parameter, never spliced into its text: a
+// null Value binds NULL, an integer, a real, text, or bytes.
+struct Parameter {
+    Value value;
+    // A QByteArray bound as text of those bytes, not as bytes: SQLite's
+    // text that is no UTF-8, matched as it is stored.
+    bool textBytes = false;
+};
+
 // An open connection to a database, opened from a connection string (see
 // ConnectionString.h for the backends). Every failure raises fq::Error with
 // the database's own message.
@@ -96,6 +105,27 @@ public:
 
     virtual void close() = 0;
 
+    // Statements with bound parameters, in a transaction of the program's
+    // own: what a save of a grid's edits runs, and nothing else writes
+    // through them. A read-only connection refuses every one of them.
+    //
+    // The text that stands for parameter index (1-based) in a statement:
+    // "?", or PostgreSQL's "$1".
+    virtual QString parameterMarker(int index) const;
+    // Runs one statement with parameters bound to its markers; the records
+    // it affected (-1 when unknown). Raises fq::Error with the database's
+    // message.
+    virtual qint64 executeBound(const QString& statement, const std::vector<Parameter>& parameters);
+    // Opens one statement with parameters bound as a recordset whose rows
+    // are read as openRecordset reads them, every one before it returns
+    // (a save reads few).
+    virtual Recordset openBound(const QString& statement, const std::vector<Parameter>& parameters);
+    // Begins a transaction, and ends it: every bound statement between
+    // is kept, or none is.
+    virtual void beginTransaction();
+    virtual void commitTransaction();
+    virtual void rollbackTransaction();
+
     // Cancels the statement running on this connection now, and the fetch
     // of its recordsets: callable from any thread, at any time (nothing
     // when nothing runs, or once closed). What it cuts short fails with the
@@ -136,6 +166,9 @@ Error holdsMoreThanOneStatement(const QString& recordSource);
 // What a read-only connection says of a statement it did not run because it
 // shows no rows (attach, begin).
 Error notRunForNoRows(const QString& recordSource);
+// What a read-only connection says of a bound statement or a transaction of
+// the program's own: it runs none.
+Error readOnlyRunsNoWrites();
 // What a database path that is not a regular file is: missing, a folder,
 // a pipe or a device.
 Error notADatabaseFile(const QString& path);

@@ -105,11 +105,32 @@ void DataControl::endRefresh(Pending&& pending)
     fetchDone_ = std::move(pending.fetchDone);
 }
 
+std::shared_ptr<Connection> DataControl::editConnection() const
+{
+    return editConnectionString_ == connectionString ? editConnection_ : nullptr;
+}
+
+std::shared_ptr<Connection> DataControl::openEditConnection(const QString& connectionString)
+{
+    return Connection::open(connectionString, Access::ReadWrite);
+}
+
+void DataControl::keepEditConnection(std::shared_ptr<Connection> connection)
+{
+    if (editConnection_ && editConnection_ != connection)
+        closeQuietly(std::move(editConnection_));
+    editConnection_ = std::move(connection);
+    editConnectionString_ = editConnection_ ? connectionString : QString();
+}
+
 void DataControl::close()
 {
     recordset_.close();
     fetchDone_.reset();
     dropConnection();
+    if (editConnection_)
+        closeQuietly(std::move(editConnection_));
+    editConnection_.reset();
 }
 
 void DataControl::dropConnection()

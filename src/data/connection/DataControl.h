@@ -73,6 +73,15 @@ public:
     // old one; on a failure the old one stays and the connection goes.
     void endRefresh(Pending&& pending);
 
+    // The read-write connection a grid's edits are checked and saved on, one
+    // of their own beside the one the rows come from (which may be read only,
+    // and busy with their fetch): null until one is kept for the present
+    // connection string. Open one on a job's thread (openEditConnection) and
+    // keep it on the control's (keepEditConnection).
+    std::shared_ptr<Connection> editConnection() const;
+    static std::shared_ptr<Connection> openEditConnection(const QString& connectionString);
+    void keepEditConnection(std::shared_ptr<Connection> connection);
+
     Recordset& recordset() { return recordset_; }
     const Recordset& recordset() const { return recordset_; }
 
@@ -93,6 +102,8 @@ private:
 
     Recordset recordset_;
     std::shared_ptr<Connection> connection_;
+    std::shared_ptr<Connection> editConnection_;
+    QString editConnectionString_;
     ConnectionKey connectionKey_;
     // Set by the fetch of the latest recordset once its statement is closed;
     // until then a clone may still be reading from connection_.

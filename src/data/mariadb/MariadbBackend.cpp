@@ -11,6 +11,8 @@
 #include <mysql.h>
 
 #include <mutex>
+#include <utility>
+#include <vector>
 #include <optional>
 
 namespace fq {
@@ -166,7 +168,130 @@ public:
         return fields;
     }
 
+    qint64 executeBound(const QString& statement, const std::vector<Parameter>& parameters) override
+    {
+        auto session = writable();
+        auto lock = session->acquire();
+        Prepared prepared(*session, statement, parameters);
+        const qint64 affected = static_cast<qint64>(mysql_stmt_affected_rows(prepared.statement));
+        if (MYSQL_RES* metadata = mysql_stmt_result_metadata(prepared.statement)) {
+            mysql_stmt_store_result(prepared.statement);
+            mysql_free_result(metadata);
+        }
+        return affected;
+    }
+
+    Recordset openBound(const QString& statement, const std::vector<Parameter>& parameters) override
+    {
+        auto session = writable();
+        auto lock = session->acquire();
+        Prepared prepared(*session, statement, parameters);
+        MYSQL_RES* metadata = mysql_stmt_result_metadata(prepared.statement);
+        if (metadata == nullptr)
+            return Recordset();
+        // Stored whole, with each column's longest length: a save reads few.
+        const my_bool updateMaxLength = 1;
+        mysql_stmt_attr_set(prepared.statement, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+        if (mysql_stmt_store_result(prepared.statement) != 0) {
+            mysql_free_result(metadata);
+            throw Error(QString::fromUtf8(mysql_stmt_error(prepared.statement)));
+        }
+        Recordset rows(makeMariadbStatementCursor(prepared.release(), metadata), statement);
+        rows.waitForFetch();
+        return rows;
+    }
+
+    void beginTransaction() override { runOwn("start transaction"); }
+    void commitTransaction() override { runOwn("commit"); }
+    void rollbackTransaction() override { runOwn("rollback"); }
+
 private:
+    std::shared_ptr<MariadbSession> writable() const
+    {
+        auto session = live();
+        if (session->readOnly)
+            throw readOnlyRunsNoWrites();
+        return session;
+    }
+
+    void runOwn(const char* statement)
+    {
+        auto session = writable();
+        auto lock = session->acquire();
+        session->run(QString::fromLatin1(statement));
+    }
+
+    // A statement prepared on the server, its parameters bound and run.
+    class Prepared {
+    public:
+        Prepared(MariadbSession& session, const QString& text, const std::vector<Parameter>& parameters)
+            : statement(mysql_stmt_init(session.connection))
+        {
+            if (statement == nullptr)
+                throw Error(session.message());
+            const QByteArray sql = text.toUtf8();
+            if (mysql_stmt_prepare(statement, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+                fail();
+            binds_.assign(parameters.size(), MYSQL_BIND{});
+            integers_.assign(parameters.size(), 0);
+            reals_.assign(parameters.size(), 0);
+            bytes_.resize(parameters.size());
+            lengths_.assign(parameters.size(), 0);
+            for (std::size_t i = 0; i < parameters.size(); ++i) {
+                const Value& value = parameters[i].value;
+                MYSQL_BIND& bind = binds_[i];
+                if (value.isNull()) {
+                    bind.buffer_type = MYSQL_TYPE_NULL;
+                } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
+                           || value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::Bool) {
+                    integers_[i] = value.toLongLong();
+                    bind.buffer_type = MYSQL_TYPE_LONGLONG;
+                    bind.buffer = &integers_[i];
+                } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+                    reals_[i] = value.toDouble();
+                    bind.buffer_type = MYSQL_TYPE_DOUBLE;
+                    bind.buffer = &reals_[i];
+                } else {
+                    const bool bytes = value.typeId() == QMetaType::QByteArray;
+                    bytes_[i] = bytes ? value.toByteArray() : value.toString().toUtf8();
+                    lengths_[i] = static_cast<unsigned long>(bytes_[i].size());
+                    bind.buffer_type = bytes && !parameters[i].textBytes ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+                    bind.buffer = bytes_[i].data();
+                    bind.buffer_length = lengths_[i];
+                    bind.length = &lengths_[i];
+                }
+            }
+            if (!binds_.empty() && mysql_stmt_bind_param(statement, binds_.data()) != 0)
+                fail();
+            if (mysql_stmt_execute(statement) != 0)
+                fail();
+        }
+        ~Prepared()
+        {
+            if (statement != nullptr)
+                mysql_stmt_close(statement);
+        }
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+        MYSQL_STMT* release() { return std::exchange(statement, nullptr); }
+
+        MYSQL_STMT* statement;
+
+    private:
+        [[noreturn]] void fail()
+        {
+            const QString failure = QString::fromUtf8(mysql_stmt_error(statement));
+            mysql_stmt_close(statement);
+            statement = nullptr;
+            throw Error(failure);
+        }
+        std::vector<MYSQL_BIND> binds_;
+        std::vector<long long> integers_;
+        std::vector<double> reals_;
+        std::vector<QByteArray> bytes_;
+        std::vector<unsigned long> lengths_;
+    };
+
     // Refused before anything is sent, as on every other path; the server,
     // asked for no batches, refuses a second statement besides.
     static void refuseBeforeSending(MariadbSession& session, const QString& recordSource)

@@ -5,7 +5,9 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <charconv>
+#include <string>
 
 namespace fq {
 
@@ -113,7 +115,120 @@ private:
     bool ended_ = false;
 };
 
+class MariadbStatementCursor : public Cursor {
+public:
+    MariadbStatementCursor(MYSQL_STMT* statement, MYSQL_RES* metadata) : statement_(statement), metadata_(metadata)
+    {
+        const unsigned int count = mysql_num_fields(metadata_);
+        const MYSQL_FIELD* fields = mysql_fetch_fields(metadata_);
+        fields_ = mariadbFields(fields, count);
+        binds_.assign(count, MYSQL_BIND{});
+        integers_.assign(count, 0);
+        reals_.assign(count, 0);
+        singles_.assign(count, 0);
+        buffers_.resize(count);
+        lengths_.assign(count, 0);
+        nulls_.assign(count, 0);
+        for (unsigned int i = 0; i < count; ++i) {
+            const MariadbCell cell = columnType(fields[i]).cell;
+            cells_.push_back(cell);
+            MYSQL_BIND& bind = binds_[i];
+            bind.is_null = &nulls_[i];
+            bind.length = &lengths_[i];
+            switch (cell) {
+            case MariadbCell::Integer:
+                bind.buffer_type = MYSQL_TYPE_LONGLONG;
+                bind.buffer = &integers_[i];
+                bind.is_unsigned = (fields[i].flags & UNSIGNED_FLAG) != 0;
+                break;
+            case MariadbCell::Real:
+                bind.buffer_type = MYSQL_TYPE_DOUBLE;
+                bind.buffer = &reals_[i];
+                break;
+            case MariadbCell::Single:
+                bind.buffer_type = MYSQL_TYPE_FLOAT;
+                bind.buffer = &singles_[i];
+                break;
+            default:
+                buffers_[i].resize(std::max<unsigned long>(fields[i].max_length, 1));
+                bind.buffer_type = cell == MariadbCell::Text ? MYSQL_TYPE_STRING : MYSQL_TYPE_BLOB;
+                bind.buffer = buffers_[i].data();
+                bind.buffer_length = static_cast<unsigned long>(buffers_[i].size());
+                break;
+            }
+        }
+        if (mysql_stmt_bind_result(statement_, binds_.data()) != 0)
+            throw Error(QString::fromUtf8(mysql_stmt_error(statement_)));
+    }
+    ~MariadbStatementCursor() override
+    {
+        mysql_free_result(metadata_);
+        mysql_stmt_close(statement_);
+    }
+
+    const std::vector<Field>& fields() const override { return fields_; }
+
+    bool fetch(RowWriter& row) override
+    {
+        const int rc = mysql_stmt_fetch(statement_);
+        if (rc == MYSQL_NO_DATA)
+            return false;
+        if (rc == 1)
+            throw Error(QString::fromUtf8(mysql_stmt_error(statement_)));
+        for (std::size_t i = 0; i < cells_.size(); ++i) {
+            if (nulls_[i]) {
+                row.null();
+                continue;
+            }
+            switch (cells_[i]) {
+            case MariadbCell::Integer:
+                if (binds_[i].is_unsigned && static_cast<unsigned long long>(integers_[i]) > quint64(INT64_MAX))
+                    row.text(std::to_string(static_cast<unsigned long long>(integers_[i])));
+                else
+                    row.integer(integers_[i]);
+                break;
+            case MariadbCell::Real:
+                row.real(reals_[i]);
+                break;
+            case MariadbCell::Single:
+                row.real(static_cast<double>(singles_[i]));
+                break;
+            case MariadbCell::Bit: {
+                const std::string_view bytes(buffers_[i].data(), lengths_[i]);
+                row.integer(!bytes.empty() && bytes.back() != '\0' ? 1 : 0);
+                break;
+            }
+            case MariadbCell::Text:
+                row.text(std::string_view(buffers_[i].data(), lengths_[i]));
+                break;
+            case MariadbCell::Binary:
+                row.blob(std::string_view(buffers_[i].data(), lengths_[i]));
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    MYSQL_STMT* statement_;
+    MYSQL_RES* metadata_;
+    std::vector<Field> fields_;
+    std::vector<MariadbCell> cells_;
+    std::vector<MYSQL_BIND> binds_;
+    std::vector<long long> integers_;
+    std::vector<double> reals_;
+    std::vector<float> singles_;
+    std::vector<std::vector<char>> buffers_;
+    std::vector<unsigned long> lengths_;
+    std::vector<my_bool> nulls_;
+};
+
 } // namespace
+
+std::unique_ptr<Cursor> makeMariadbStatementCursor(MYSQL_STMT* statement, MYSQL_RES* metadata)
+{
+    return std::make_unique<MariadbStatementCursor>(statement, metadata);
+}
 
 std::vector<Field> mariadbFields(const MYSQL_FIELD* fields, unsigned int count)
 {

@@ -296,7 +296,134 @@ public:
         handles_.reset();
     }
 
+    qint64 executeBound(const QString& text, const std::vector<Parameter>& parameters) override
+    {
+        auto handles = writable();
+        std::lock_guard lock(handles->busy);
+        OdbcStatement statement(handles);
+        BoundParameters bound(*handles, statement, parameters);
+        const SQLRETURN rc = SQLExecDirectW(statement.stmt, wide(text), SQL_NTS);
+        if (rc == SQL_NO_DATA)
+            return 0;
+        statement.checked(rc, "Running the statement");
+        SQLLEN affected = -1;
+        SQLRowCount(statement.stmt, &affected);
+        return affected;
+    }
+
+    Recordset openBound(const QString& text, const std::vector<Parameter>& parameters) override
+    {
+        auto handles = writable();
+        std::lock_guard lock(handles->busy);
+        const WithoutAddedCursor plain(*handles, text);
+        auto statement = std::make_unique<OdbcStatement>(handles);
+        BoundParameters bound(*handles, *statement, parameters);
+        const SQLRETURN rc = SQLExecDirectW(statement->stmt, wide(text), SQL_NTS);
+        if (rc != SQL_NO_DATA)
+            statement->checked(rc, "Running the statement");
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(statement->stmt, &columns);
+        if (columns == 0)
+            return Recordset();
+        Recordset rows(makeOdbcCursor(handles, std::move(statement), text), text);
+        rows.waitForFetch();
+        return rows;
+    }
+
+    void beginTransaction() override
+    {
+        auto handles = writable();
+        std::lock_guard lock(handles->busy);
+        check(SQLSetConnectAttr(handles->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_HANDLE_DBC, handles->dbc, "Beginning a transaction");
+    }
+    void commitTransaction() override { endTransaction(SQL_COMMIT); }
+    void rollbackTransaction() override { endTransaction(SQL_ROLLBACK); }
+
 private:
+    // The handles of a connection that may write; a read-only one refuses.
+    std::shared_ptr<OdbcHandles> writable() const
+    {
+        auto handles = live();
+        if (handles->readOnly)
+            throw readOnlyRunsNoWrites();
+        return handles;
+    }
+
+    void endTransaction(SQLSMALLINT completion)
+    {
+        auto handles = writable();
+        std::lock_guard lock(handles->busy);
+        const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, handles->dbc, completion);
+        const QString failure =
+            SQL_SUCCEEDED(rc) ? QString() : diagnostics(SQL_HANDLE_DBC, handles->dbc, "Ending the transaction failed.");
+        // Back in autocommit, as every other statement of the connection runs.
+        SQLSetConnectAttr(handles->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        if (!failure.isEmpty())
+            throw Error(failure);
+    }
+
+    // A statement's parameters bound, the buffers they are read from kept
+    // until it has run.
+    class BoundParameters {
+    public:
+        BoundParameters(const OdbcHandles& handles, OdbcStatement& statement, const std::vector<Parameter>& parameters)
+        {
+            const std::size_t n = parameters.size();
+            integers_.resize(n);
+            reals_.resize(n);
+            bytes_.resize(n);
+            lengths_.resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const Value& value = parameters[i].value;
+                const auto at = static_cast<SQLUSMALLINT>(i + 1);
+                SQLRETURN rc;
+                if (value.isNull()) {
+                    lengths_[i] = SQL_NULL_DATA;
+                    rc = SQLBindParameter(statement.stmt, at, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr,
+                                          0, &lengths_[i]);
+                } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
+                           || value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::UInt) {
+                    integers_[i] = value.toLongLong();
+                    rc = SQLBindParameter(statement.stmt, at, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                                          &integers_[i], 0, nullptr);
+                } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+                    reals_[i] = value.toDouble();
+                    rc = SQLBindParameter(statement.stmt, at, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                                          &reals_[i], 0, nullptr);
+                } else if (value.typeId() == QMetaType::QByteArray && !parameters[i].textBytes) {
+                    bytes_[i] = value.toByteArray();
+                    lengths_[i] = bytes_[i].size();
+                    rc = SQLBindParameter(statement.stmt, at, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                          static_cast<SQLULEN>(std::max<qsizetype>(bytes_[i].size(), 1)), 0,
+                                          bytes_[i].data(), lengths_[i], &lengths_[i]);
+                } else if (handles.textAsUtf8 || parameters[i].textBytes) {
+                    // UTF-8 where the driver reads text so; bytes as they are.
+                    bytes_[i] =
+                        value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+                    lengths_[i] = bytes_[i].size();
+                    rc = SQLBindParameter(statement.stmt, at, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_LONGVARCHAR,
+                                          static_cast<SQLULEN>(std::max<qsizetype>(bytes_[i].size(), 1)), 0,
+                                          bytes_[i].data(), lengths_[i], &lengths_[i]);
+                } else {
+                    const QString text = value.toString();
+                    bytes_[i] = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+                    lengths_[i] = bytes_[i].size();
+                    rc = SQLBindParameter(statement.stmt, at, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WLONGVARCHAR,
+                                          static_cast<SQLULEN>(std::max<qsizetype>(text.size(), 1)), 0,
+                                          bytes_[i].data(), lengths_[i], &lengths_[i]);
+                }
+                statement.checked(rc, "Binding a parameter");
+            }
+        }
+
+    private:
+        std::vector<SQLBIGINT> integers_;
+        std::vector<double> reals_;
+        std::vector<QByteArray> bytes_;
+        std::vector<SQLLEN> lengths_;
+    };
+
     std::shared_ptr<OdbcHandles> live() const
     {
         std::lock_guard lock(handlesMutex_);

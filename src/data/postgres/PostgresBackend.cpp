@@ -199,7 +199,120 @@ public:
 
     std::shared_ptr<PostgresSession> session() const { return session_; }
 
+    QString parameterMarker(int index) const override { return "$" + QString::number(index); }
+
+    qint64 executeBound(const QString& statement, const std::vector<Parameter>& parameters) override
+    {
+        auto session = writable();
+        auto lock = session->acquire();
+        const BoundValues bound(parameters);
+        const QByteArray text = statement.toUtf8();
+        const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexecParams(session->connection, text.constData(),
+                                                                                bound.count(), nullptr, bound.values(),
+                                                                                bound.lengths(), bound.formats(), 0),
+                                                                   &PQclear);
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw Error(session->message(result.get()));
+        const char* affected = PQcmdTuples(result.get());
+        return *affected == '\0' ? -1 : QByteArray(affected).toLongLong();
+    }
+
+    // Sent as openRecordset sends a record source, so its rows read the same.
+    Recordset openBound(const QString& statement, const std::vector<Parameter>& parameters) override
+    {
+        auto session = writable();
+        auto lock = session->acquire();
+        const BoundValues bound(parameters);
+        const QByteArray text = statement.toUtf8();
+        if (PQsendQueryParams(session->connection, text.constData(), bound.count(), nullptr, bound.values(),
+                              bound.lengths(), bound.formats(), 0)
+                == 0
+            || PQsetSingleRowMode(session->connection) == 0) {
+            const QString failure = session->message(nullptr);
+            session->startStream();
+            session->endStream();
+            throw Error(failure);
+        }
+        session->startStream();
+        PGresult* first = PQgetResult(session->connection);
+        const ExecStatusType status = first != nullptr ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+            lock.unlock();
+            Recordset rows(makePostgresCursor(session, first, statement), statement);
+            rows.waitForFetch();
+            return rows;
+        }
+        QString failure;
+        if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
+            failure = session->message(first);
+        PQclear(first);
+        session->endStream();
+        if (!failure.isEmpty())
+            throw Error(failure);
+        return Recordset();
+    }
+
+    void beginTransaction() override { runOwn("begin"); }
+    void commitTransaction() override { runOwn("commit"); }
+    void rollbackTransaction() override { runOwn("rollback"); }
+
 private:
+    std::shared_ptr<PostgresSession> writable() const
+    {
+        auto session = live();
+        if (session->readOnly)
+            throw readOnlyRunsNoWrites();
+        return session;
+    }
+
+    void runOwn(const char* statement)
+    {
+        auto session = writable();
+        auto lock = session->acquire();
+        session->run(statement);
+    }
+
+    // Parameters as libpq takes them: each value's text, its type left to
+    // the server to take from where it stands; bytes in binary.
+    class BoundValues {
+    public:
+        explicit BoundValues(const std::vector<Parameter>& parameters)
+        {
+            for (const Parameter& parameter : parameters) {
+                const Value& value = parameter.value;
+                if (value.isNull()) {
+                    texts_.emplace_back();
+                    formats_.push_back(0);
+                } else if (value.typeId() == QMetaType::QByteArray && !parameter.textBytes) {
+                    texts_.push_back(value.toByteArray());
+                    formats_.push_back(1);
+                } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+                    texts_.push_back(QByteArray::number(value.toDouble(), 'g', 17));
+                    formats_.push_back(0);
+                } else {
+                    texts_.push_back(value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                             : value.toString().toUtf8());
+                    formats_.push_back(0);
+                }
+            }
+            for (std::size_t i = 0; i < parameters.size(); ++i) {
+                values_.push_back(parameters[i].value.isNull() ? nullptr : texts_[i].constData());
+                lengths_.push_back(static_cast<int>(texts_[i].size()));
+            }
+        }
+        int count() const { return static_cast<int>(values_.size()); }
+        const char* const* values() const { return values_.data(); }
+        const int* lengths() const { return lengths_.data(); }
+        const int* formats() const { return formats_.data(); }
+
+    private:
+        std::vector<QByteArray> texts_;
+        std::vector<const char*> values_;
+        std::vector<int> lengths_;
+        std::vector<int> formats_;
+    };
+
     static void refuseBeforeSending(const PostgresSession& session, const QString& recordSource)
     {
         const SqlReading reading = sessionReading(session);

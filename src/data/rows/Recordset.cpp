@@ -141,8 +141,35 @@ struct Recordset::Filter {
     std::vector<quint64> marks;
     qint64 matches = 0;
 
-    bool marked(qint64 row) const { return (marks[static_cast<std::size_t>(row / 64)] >> (row % 64)) & 1; }
+    bool marked(qint64 row) const
+    {
+        const auto word = static_cast<std::size_t>(row / 64);
+        return word < marks.size() && ((marks[word] >> (row % 64)) & 1);
+    }
 };
+
+namespace {
+
+// Visits the rows of an order (null: the fetched order of size rows) in turn,
+// reading a spilled order a window at a time.
+void forEachOrdered(const RowOrder* order, qint64 size, const std::function<void(qint64)>& visit)
+{
+    if (!order) {
+        for (qint64 row = 0; row < size; ++row)
+            visit(row);
+        return;
+    }
+    constexpr qint64 Block = 65536;
+    std::vector<qint64> rows(static_cast<std::size_t>(std::min(Block, std::max<qint64>(size, 1))));
+    for (qint64 first = 0; first < size; first += Block) {
+        const qint64 count = std::min(Block, size - first);
+        order->rowsAt(first, count, rows.data());
+        for (qint64 i = 0; i < count; ++i)
+            visit(rows[static_cast<std::size_t>(i)]);
+    }
+}
+
+} // namespace
 
 Recordset::Recordset() = default;
 
@@ -214,7 +241,7 @@ QString Recordset::source() const
 qint64 Recordset::recordCount() const
 {
     waitForFetch();
-    return filter_ ? order_->size() : store_->count();
+    return order_ ? order_->size() : store_->count();
 }
 
 qint64 Recordset::rowsFetched() const
@@ -261,8 +288,8 @@ bool Recordset::fetchStopped() const
 
 qint64 Recordset::rowsUpTo(qint64 row) const
 {
-    // A filter waited for every row.
-    return filter_ ? order_->size() : store_->waitForRow(row);
+    // A filter or a sort waited for every row.
+    return order_ ? order_->size() : store_->waitForRow(row);
 }
 
 // Rows known to exist at position_ or beyond; waits only as far as needed.
@@ -456,8 +483,9 @@ void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_
 {
     requireOpen();
     if (criterion.trimmed().isEmpty()) {
-        sorted_.reset();
-        order_.reset();
+        const qint64 n = store_->count();
+        sorted_ = store_->hasRemoved() ? rearranged(nullptr, n, store_->removedRows(), n, 0) : nullptr;
+        order_ = sorted_;
         if (filter_)
             presentFiltered({});
         sortCriterion_.clear();
@@ -492,6 +520,8 @@ void Recordset::sort(const QString& criterion, const QLocale& locale, std::stop_
         column.descending, sortLimits);
     if (!order)
         return;  // stopped: the order stays as it was
+    if (store_->hasRemoved())
+        order = rearranged(order.get(), order->size(), store_->removedRows(), n, 0);
     const std::shared_ptr<const RowOrder> sortedBefore = sorted_;
     const std::shared_ptr<const RowOrder> presentedBefore = order_;
     sorted_ = std::move(order);
@@ -517,8 +547,10 @@ std::vector<qint64> Recordset::firstSortedRows(const QString& criterion, qint64 
         return {};
     const int type = store_->fields[static_cast<std::size_t>(column.ordinal)].type;
     const LocaleRules rules(locale);
-    return fq::firstSortedRows(
-        store_->count(), count,
+    // Rows a save removed are asked for too, and left out after.
+    const std::set<qint64> removed = store_->removedRows();
+    std::vector<qint64> first = fq::firstSortedRows(
+        store_->count(), count + static_cast<qint64>(removed.size()),
         [&](qint64 first, qint64 n, PlainSortKey* keys) {
             std::vector<CellView> cells(static_cast<std::size_t>(n));
             store_->columnCells(first, n, column.ordinal, cells.data());
@@ -526,6 +558,97 @@ std::vector<qint64> Recordset::firstSortedRows(const QString& criterion, qint64 
                 *keys++ = plainSortKey(cell, type, rules);
         },
         rules, column.descending, stop);
+    if (!removed.empty())
+        std::erase_if(first, [&](qint64 row) { return removed.count(row) > 0; });
+    if (static_cast<qint64>(first.size()) > count)
+        first.resize(static_cast<std::size_t>(count));
+    return first;
+}
+
+qint64 Recordset::storedRowAt(qint64 position) const
+{
+    requireOpen();
+    if (position < 0 || rowsUpTo(position) <= position)
+        throw Error(NoCurrentRecord);
+    return orderedRow(position);
+}
+
+void Recordset::putRows(const std::vector<std::pair<qint64, std::vector<Value>>>& replaced,
+                        const std::vector<std::vector<Value>>& added, const std::vector<qint64>& removed)
+{
+    requireOpen();
+    if (!store_->isFinished())
+        throw Error("The rows are still arriving: saved rows go in place once every row is there.");
+    const qint64 presented = order_ ? order_->size() : store_->count();
+    const qint64 current = position_ >= 0 && position_ < presented ? orderedRow(position_) : -1;
+    for (const auto& [row, values] : replaced)
+        store_->replaceRow(row, values);
+    const qint64 firstAdded = store_->appendRows(added);
+    const auto addedCount = static_cast<qint64>(added.size());
+    store_->removeRows(removed);
+    const std::set<qint64> gone(removed.begin(), removed.end());
+
+    // The orders in place lose the removed rows and gain the added ones at
+    // their ends; the fetched order gains them of itself. Replaced rows
+    // alone change no order.
+    if (gone.empty() && addedCount == 0)
+        return;
+    if (sorted_ || !gone.empty())
+        sorted_ = rearranged(sorted_.get(), sorted_ ? sorted_->size() : firstAdded, gone, firstAdded, addedCount);
+    if (filter_) {
+        auto filter = std::make_shared<Filter>(*filter_);
+        filter->marks.resize(static_cast<std::size_t>((store_->count() + 63) / 64), 0);
+        for (qint64 row = firstAdded; row < firstAdded + addedCount; ++row)
+            filter->marks[static_cast<std::size_t>(row / 64)] |= quint64(1) << (row % 64);
+        for (const qint64 row : gone)
+            filter->marks[static_cast<std::size_t>(row / 64)] &= ~(quint64(1) << (row % 64));
+        order_ = rearranged(order_.get(), order_->size(), gone, firstAdded, addedCount);
+        filter->matches = order_->size();
+        filter_ = std::move(filter);
+    } else {
+        order_ = sorted_;
+    }
+    const qint64 now = order_ ? order_->size() : store_->count();
+    if (current >= 0 && gone.count(current) == 0)
+        position_ = order_ ? order_->positionOf(current) : current;
+    else if (position_ >= 0)
+        position_ = std::min(position_, now);
+}
+
+std::shared_ptr<const RowOrder> Recordset::rearranged(const RowOrder* order, qint64 size, const std::set<qint64>& gone,
+                                                      qint64 firstAdded, qint64 addedCount) const
+{
+    qint64 kept = size;
+    if (!gone.empty()) {
+        kept = 0;
+        forEachOrdered(order, size, [&](qint64 row) { kept += gone.count(row) == 0 ? 1 : 0; });
+    }
+    const RecordsetLimits limits = recordsetLimits();
+    SortLimits orderLimits;
+    orderLimits.memoryBudget = orderBudget(*store_, limits.memoryBudget);
+    orderLimits.folder = limits.spillFolder;
+    RowOrderWriter writer(kept + addedCount, orderLimits);
+    forEachOrdered(order, size, [&](qint64 row) {
+        if (gone.empty() || gone.count(row) == 0)
+            writer.append(row);
+    });
+    for (qint64 row = firstAdded; row < firstAdded + addedCount; ++row)
+        writer.append(row);
+    return writer.finish();
+}
+
+QByteArray Recordset::fetchedTextBytesAt(qint64 row, int ordinal) const
+{
+    requireOpen();
+    field(ordinal);
+    if (row < 0 || store_->waitForRow(row) <= row)
+        throw Error(NoCurrentRecord);
+    std::vector<CellView> cells;
+    store_->cells(row, cells);
+    const CellView& cell = cells.at(static_cast<std::size_t>(ordinal));
+    if (cell.tag != RowWriter::Text)
+        return {};
+    return QByteArray(cell.bytes.data(), static_cast<qsizetype>(cell.bytes.size()));
 }
 
 Value Recordset::fetchedValueAt(qint64 row, int ordinal) const
@@ -554,7 +677,6 @@ void Recordset::takeOrderOf(const Recordset& sorted)
 void Recordset::presentFiltered(const std::stop_token& stop)
 {
     const Filter& filter = *filter_;
-    const qint64 n = store_->count();
     const RecordsetLimits limits = recordsetLimits();
     SortLimits orderLimits;
     orderLimits.memoryBudget = orderBudget(*store_, limits.memoryBudget);
@@ -571,12 +693,14 @@ void Recordset::presentFiltered(const std::stop_token& stop)
         }
     } else {
         // The sorted order is read a window at a time: it may be in a spill file.
+        // Without the rows a save removed, it may be shorter than the rows stored.
+        const qint64 size = sorted_->size();
         constexpr qint64 Block = 65536;
-        std::vector<qint64> rows(static_cast<std::size_t>(std::min(Block, n)));
-        for (qint64 first = 0; first < n; first += Block) {
+        std::vector<qint64> rows(static_cast<std::size_t>(std::max<qint64>(std::min(Block, size), 1)));
+        for (qint64 first = 0; first < size; first += Block) {
             if (stop.stop_requested())
                 return;
-            const qint64 count = std::min(Block, n - first);
+            const qint64 count = std::min(Block, size - first);
             sorted_->rowsAt(first, count, rows.data());
             for (qint64 i = 0; i < count; ++i) {
                 const qint64 row = rows[static_cast<std::size_t>(i)];
@@ -634,6 +758,12 @@ void Recordset::filter(int ordinal, const Value& value, std::stop_token stop)
     if (stopped)
         return;
     filter->matches = matches;
+    for (const qint64 row : store_->removedRows()) {
+        if (row < n && filter->marked(row)) {
+            filter->marks[static_cast<std::size_t>(row / 64)] &= ~(quint64(1) << (row % 64));
+            --filter->matches;
+        }
+    }
 
     const std::shared_ptr<const Filter> filterBefore = filter_;
     const std::shared_ptr<const RowOrder> presentedBefore = order_;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <stop_token>
 #include <vector>
 
@@ -142,6 +143,22 @@ public:
                                         std::stop_token stop = {}) const;
     // The value at a row of the fetched order (0-based), whatever the sort.
     Value fetchedValueAt(qint64 row, int ordinal) const;
+    // The bytes of a text cell of the fetched order as they are stored (SQLite
+    // keeps text that is no UTF-8); a null QByteArray for any other cell.
+    QByteArray fetchedTextBytesAt(qint64 row, int ordinal) const;
+    // The stored row at a position (0-based) of the current order: the row's
+    // number in the fetched order, which no sort or filter changes (its
+    // bookmark). Raises outside the rows presented.
+    qint64 storedRowAt(qint64 position) const;
+    // The rows a save read again, put in place without fetching: each
+    // replaced row keeps its place, each added one goes to the end of the
+    // order (and of the fetched order, as stored row count(), count()+1, ...),
+    // each removed one leaves the order; the sort criterion and the filter
+    // stay. Every cursor over the same rows reads the new values; this one
+    // presents the new order, and stays on its record when it is still
+    // there. Call with the fetch ended.
+    void putRows(const std::vector<std::pair<qint64, std::vector<Value>>>& replaced,
+                 const std::vector<std::vector<Value>>& added, const std::vector<qint64>& removed);
     // Takes the order and filter of another cursor over the same rows,
     // sorted or filtered elsewhere (on another thread); the first record
     // becomes current.
@@ -199,6 +216,11 @@ private:
     // The order presented: sorted, filtered from sorted_ when filter_ is
     // set, null for the fetched order.
     void presentFiltered(const std::stop_token& stop);
+
+    // The rows of order (null: the fetched order of size rows) without those
+    // gone, then addedCount rows from firstAdded on.
+    std::shared_ptr<const RowOrder> rearranged(const RowOrder* order, qint64 size, const std::set<qint64>& gone,
+                                               qint64 firstAdded, qint64 addedCount) const;
 
     std::shared_ptr<RowStore> store_;
     std::shared_ptr<const RowOrder> order_;  // the order presented; null: fetched order

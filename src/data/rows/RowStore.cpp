@@ -212,8 +212,85 @@ bool RowStore::fetchStopped() const
     return stopped_;
 }
 
+void RowStore::replaceRow(qint64 row, const std::vector<Value>& values)
+{
+    auto bytes = std::make_unique<std::string>();
+    RowWriter writer(*bytes);
+    for (const Value& v : values)
+        writer.value(v);
+    std::lock_guard lock(mutex_);
+    if (row < 0 || row >= published_)
+        throw Error("There is no such row.");
+    patched_[row] = bytes.get();
+    patches_.push_back(std::move(bytes));
+    hasPatches_ = true;
+}
+
+qint64 RowStore::appendRows(const std::vector<std::vector<Value>>& rows)
+{
+    auto chunk = std::make_shared<Chunk>();
+    for (const auto& row : rows) {
+        chunk->ownOffsets.push_back(static_cast<quint32>(chunk->bytes.size()));
+        RowWriter writer(chunk->bytes);
+        for (const Value& v : row)
+            writer.value(v);
+    }
+    chunk->rows = static_cast<qint64>(chunk->ownOffsets.size());
+    chunk->ownOffsets.push_back(static_cast<quint32>(chunk->bytes.size()));
+    chunk->data = chunk->bytes.data();
+    chunk->offsets = chunk->ownOffsets.data();
+    std::lock_guard lock(mutex_);
+    const qint64 first = published_;
+    if (rows.empty())
+        return first;
+    chunk->firstRow = first;
+    chunk->index = static_cast<qint64>(chunks_.size());
+    resident_ += chunk->memoryBytes();
+    chunks_.push_back(std::move(chunk));
+    published_ += static_cast<qint64>(rows.size());
+    fetchState_.total = published_;
+    return first;
+}
+
+void RowStore::removeRows(const std::vector<qint64>& rows)
+{
+    std::lock_guard lock(mutex_);
+    for (const qint64 row : rows)
+        removed_.insert(row);
+    hasRemoved_ = !removed_.empty();
+}
+
+std::set<qint64> RowStore::removedRows() const
+{
+    std::lock_guard lock(mutex_);
+    return removed_;
+}
+
+void RowStore::patchesIn(qint64 from, qint64 to, Patches& out) const
+{
+    out.clear();
+    if (!hasPatches_)
+        return;
+    std::lock_guard lock(mutex_);
+    for (auto it = patched_.lower_bound(from); it != patched_.end() && it->first < to; ++it)
+        out.emplace_back(it->first, it->second);
+}
+
+const std::string* RowStore::patchOf(qint64 row) const
+{
+    if (!hasPatches_)
+        return nullptr;
+    std::lock_guard lock(mutex_);
+    const auto found = patched_.find(row);
+    return found == patched_.end() ? nullptr : found->second;
+}
+
 void RowStore::cells(qint64 row, std::vector<CellView>& out) const
 {
+    if (const std::string* patch = patchOf(row)) {
+        viewCells(patch->data(), patch->data() + patch->size(), out);
+        return;
+    }
     const ChunkPtr chunk = chunkOf(row);
     const auto [begin, end] = chunk->row(row);
     viewCells(begin, end, out);
@@ -222,12 +299,20 @@ void RowStore::cells(qint64 row, std::vector<CellView>& out) const
 void RowStore::visitRange(qint64 from, qint64 to, std::vector<CellView>& cells,
                 const std::function<void(const std::vector<CellView>&)>& visit)
 {
+    Patches patches;
     while (from < to) {
         const ChunkPtr chunk = chunkOf(from);
         const qint64 last = std::min(to, chunk->firstRow + chunk->rows);
+        patchesIn(from, last, patches);
+        auto patch = patches.begin();
         for (; from < last; ++from) {
-            const auto [begin, end] = chunk->row(from);
-            viewCells(begin, end, cells);
+            if (patch != patches.end() && patch->first == from) {
+                viewCells(patch->second->data(), patch->second->data() + patch->second->size(), cells);
+                ++patch;
+            } else {
+                const auto [begin, end] = chunk->row(from);
+                viewCells(begin, end, cells);
+            }
             visit(cells);
         }
         release(from);
@@ -236,6 +321,8 @@ void RowStore::visitRange(qint64 from, qint64 to, std::vector<CellView>& cells,
 
 Value RowStore::cell(qint64 row, int ordinal) const
 {
+    if (const std::string* patch = patchOf(row))
+        return readCell(patch->data(), patch->data() + patch->size(), ordinal);
     const ChunkPtr chunk = chunkOf(row);
     const auto [begin, end] = chunk->row(row);
     return readCell(begin, end, ordinal);
@@ -244,10 +331,18 @@ Value RowStore::cell(qint64 row, int ordinal) const
 void RowStore::columnCells(qint64 first, qint64 count, int ordinal, CellView* cells) const
 {
     const qint64 to = first + count;
+    Patches patches;
     while (first < to) {
         const ChunkPtr chunk = chunkOf(first);
         const qint64 last = std::min(to, chunk->firstRow + chunk->rows);
+        patchesIn(first, last, patches);
+        auto patch = patches.begin();
         for (; first < last; ++first) {
+            if (patch != patches.end() && patch->first == first) {
+                *cells++ = viewCell(patch->second->data(), patch->second->data() + patch->second->size(), ordinal);
+                ++patch;
+                continue;
+            }
             const auto [begin, end] = chunk->row(first);
             *cells++ = viewCell(begin, end, ordinal);
         }

@@ -13,6 +13,8 @@
 #include <condition_variable>
 #include <functional>
 #include <list>
+#include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -40,6 +42,17 @@ public:
     // from rows given at once.
     void startFetch(std::unique_ptr<Cursor> cursor, Recordset::FetchListener listener);
     void addRows(const std::vector<std::vector<Value>>& rows);
+
+    // Rows a save read again, once the fetch has ended: a replaced row reads
+    // its new cells from now on (views of its old ones stay good); added
+    // rows go after the last, in memory. appendRows gives the first's row.
+    void replaceRow(qint64 row, const std::vector<Value>& values);
+    qint64 appendRows(const std::vector<std::vector<Value>>& rows);
+    // Rows a save deleted: still stored, never presented again by an order
+    // made from now on.
+    void removeRows(const std::vector<qint64>& rows);
+    std::set<qint64> removedRows() const;
+    bool hasRemoved() const { return hasRemoved_; }
 
     void setForwardOnly();
     // A forward-only store lets go of the chunks before row.
@@ -112,6 +125,11 @@ private:
 
     ChunkPtr chunkOf(qint64 row) const;
 
+    // The replaced rows among rows from to to, in order; none without any.
+    using Patches = std::vector<std::pair<qint64, const std::string*>>;
+    void patchesIn(qint64 from, qint64 to, Patches& out) const;
+    const std::string* patchOf(qint64 row) const;
+
     // Keeps the pages of the spilled chunks read lately; the pages of the
     // one read longest ago go back to the system past the limit.
     void touch(const Chunk& chunk) const;
@@ -135,6 +153,14 @@ private:
         qint64 length = 0;
         std::shared_ptr<const char> map;
     };
+
+    // The replaced rows, by row; every replacement ever made is kept, so a
+    // view of one stays good while the store lives. Under mutex_.
+    std::map<qint64, const std::string*> patched_;
+    std::vector<std::unique_ptr<const std::string>> patches_;
+    std::atomic<bool> hasPatches_{false};
+    std::set<qint64> removed_;
+    std::atomic<bool> hasRemoved_{false};
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

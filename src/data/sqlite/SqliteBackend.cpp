@@ -378,6 +378,50 @@ public:
         return "select * from " + bracketedName(table, "SQLite");
     }
 
+    qint64 executeBound(const QString& statement, const std::vector<Parameter>& parameters) override
+    {
+        const std::shared_ptr<SqliteDatabase> database = live();
+        std::lock_guard lock(database->busy);
+        const QByteArray sql = sqlText(statement);
+        sqlite3_stmt* stmt = prepareBound(*database, sql, parameters);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const QString error = message(database->db);
+            database->keep(sql, stmt);
+            throw Error(error);
+        }
+        database->keep(sql, stmt);
+        return sqlite3_changes64(database->db);
+    }
+
+    Recordset openBound(const QString& statement, const std::vector<Parameter>& parameters) override
+    {
+        const std::shared_ptr<SqliteDatabase> database = live();
+        std::unique_lock lock(database->busy);
+        QByteArray sql = sqlText(statement);
+        sqlite3_stmt* stmt = prepareBound(*database, sql, parameters);
+        lock.unlock();
+        auto cursor = std::make_unique<SqliteCursor>(database, stmt, std::move(sql));
+        Recordset rows(std::move(cursor), statement);
+        rows.waitForFetch();
+        return rows;
+    }
+
+    // Immediate: the write lock is taken now, so a save never meets another
+    // writer half way through.
+    void beginTransaction() override { runOwn("begin immediate"); }
+    void commitTransaction() override { runOwn("commit"); }
+    void rollbackTransaction() override
+    {
+        const std::shared_ptr<SqliteDatabase> database = live();
+        std::lock_guard lock(database->busy);
+        // Nothing to end where a failure has ended it already.
+        if (sqlite3_get_autocommit(database->db) == 0)
+            runOwn("rollback");
+    }
+
     void close() override
     {
         std::lock_guard lock(databaseMutex_);
@@ -386,6 +430,76 @@ public:
 
 private:
     sqlite3* handle() const { return live()->db; }
+
+    void runOwn(const char* statement)
+    {
+        if (access_ == Access::ReadOnly)
+            throw readOnlyRunsNoWrites();
+        const std::shared_ptr<SqliteDatabase> database = live();
+        std::lock_guard lock(database->busy);
+        if (sqlite3_exec(database->db, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw Error(message(database->db));
+    }
+
+    // The statement of sql, kept or prepared, its parameters bound; the
+    // lock held. One statement only.
+    sqlite3_stmt* prepareBound(SqliteDatabase& database, const QByteArray& sql,
+                               const std::vector<Parameter>& parameters)
+    {
+        if (access_ == Access::ReadOnly)
+            throw readOnlyRunsNoWrites();
+        sqlite3_stmt* stmt = database.takeKept(sql);
+        if (stmt == nullptr) {
+            const char* tail = nullptr;
+            if (sqlite3_prepare_v2(database.db, sql.constData(), static_cast<int>(sql.size()), &stmt, &tail)
+                != SQLITE_OK)
+                throw Error(message(database.db));
+            if (stmt == nullptr)
+                throw Error("There is no statement to run.");
+        }
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            const int at = static_cast<int>(i) + 1;
+            const Value& value = parameters[i].value;
+            int rc = SQLITE_OK;
+            if (value.isNull()) {
+                rc = sqlite3_bind_null(stmt, at);
+            } else {
+                switch (value.typeId()) {
+                case QMetaType::LongLong:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int64(stmt, at, value.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(stmt, at, value.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray bytes = value.toByteArray();
+                    rc = parameters[i].textBytes
+                        ? sqlite3_bind_text64(stmt, at, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                              SQLITE_TRANSIENT, SQLITE_UTF8)
+                        : sqlite3_bind_blob64(stmt, at, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                              SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray text = value.toString().toUtf8();
+                    rc = sqlite3_bind_text64(stmt, at, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                             SQLITE_TRANSIENT, SQLITE_UTF8);
+                    break;
+                }
+                }
+            }
+            if (rc != SQLITE_OK) {
+                const QString error = message(database.db);
+                sqlite3_finalize(stmt);
+                throw Error(error);
+            }
+        }
+        return stmt;
+    }
 
     // The open database; raises once the connection is closed.
     std::shared_ptr<SqliteDatabase> live() const

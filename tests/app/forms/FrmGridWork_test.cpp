@@ -28,10 +28,11 @@ const char* const ValuesSql = "create table people (id integer, name varchar(50)
                               "insert into people values (3, 'Smith', 'say \"hi\"', 10);"
                               "insert into people values (4, 'Brown', null, 10);";
 
+// An item by its caption as drawn: an access key's "&" shows only as the underline.
 QAction* popupItem(FrmGrid* grid, const QString& text)
 {
     for (QAction* action : grid->gridPopup()->actions()) {
-        if (action->text() == text)
+        if (QString(action->text()).remove('&') == text)
             return action;
     }
     qWarning("no popup item %s", qPrintable(text));
@@ -204,11 +205,12 @@ private slots:
         QStringList items;
         for (QAction* action : popup->actions()) {
             if (!action->isSeparator())
-                items << action->text();
+                items << QString(action->text()).remove('&');
         }
         QCOMPARE(items,
                  QStringList({"Copy", "Copy with names", "Filter by this value", "Clear filter", "Sort ascending",
-                              "Sort descending", "Find"}));
+                              "Sort descending", "Find", "Set to NULL", "Add row", "Delete rows", "Save changes",
+                              "Discard changes"}));
         QVERIFY(!popupItem(w.grid, "Clear filter")->isEnabled());
         popupItem(w.grid, "Filter by this value")->trigger();
         QTRY_VERIFY(!adodc->filtering());

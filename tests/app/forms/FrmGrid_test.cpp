@@ -94,7 +94,8 @@ private slots:
         QVERIFY(grid.MnuFile->actions().contains(main.MnuCompactDatabase));
         QVERIFY(grid.MnuFile->actions().contains(main.MnuRecentConnections->menuAction()));
         QCOMPARE(captions(grid.MnuEdit),
-                 QStringList({"Find\tCtrl+F", "Find Next\tCtrl+N",
+                 QStringList({"Find\tCtrl+F", "Find Next\tCtrl+N", "-", "Set to NULL\tCtrl+Shift+0", "Add Row\tIns",
+                              "Delete Rows\tDel", "Save Changes", "Discard Changes", "-",
                               "SQL > Single Statement\tCtrl+S, Stored Procedures\tCtrl+P", "Table\tCtrl+T"}));
         QCOMPARE(captions(grid.MnuFormat), QStringList({"Fonts", "Apperance"}));
         QCOMPARE(captions(grid.MnuWindows), QStringList({"Tile Horizontally", "Tile Vertically", "Cascade"}));
@@ -104,6 +105,9 @@ private slots:
                                  grid.MnuVBLookupForm, grid.MnuFind, grid.MnuFindNext,
                                  grid.MnuSinglStatement, grid.MnuMultipleStatement, grid.MnuTable})
             QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
+        // Nothing is pending in a new window: nothing to save or discard.
+        QVERIFY(!grid.MnuSaveChanges->isEnabled());
+        QVERIFY(!grid.MnuDiscardChanges->isEnabled());
         QCOMPARE(grid.MnuSinglStatement->objectName(), QString("MnuSinglStatement"));
         QCOMPARE(grid.MnuTechinicalSupport->objectName(), QString("MnuTechinicalSupport"));
     }

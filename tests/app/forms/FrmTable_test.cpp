@@ -1,6 +1,7 @@
 #include "app/AppTestSupport.h"
 
 #include "app/controls/Adodc.h"
+#include "app/controls/GridEdits.h"
 #include "app/controls/DataGrid.h"
 #include "app/forms/FrmGrid.h"
 #include "app/forms/FrmSQL.h"
@@ -238,7 +239,11 @@ private slots:
         picker.cmdOpen_Click();
         QVERIFY(settled(picker));
         QTRY_COMPARE(grid->Adodc1->Caption(), QString("6 records"));
-        QCOMPARE(connectionsOpenedForTesting() - before, 1);
+        // Beside them only the edits' own read-write connection, once they
+        // have checked what can be edited.
+        QTRY_VERIFY(!grid->Adodc1->edits()->checking());
+        QVERIFY(grid->Adodc1->editConnection());
+        QCOMPARE(connectionsOpenedForTesting() - before, 2);
     }
 
     // One line a name, in the form `tables` prints; Open reads the table itself.

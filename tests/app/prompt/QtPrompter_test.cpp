@@ -156,6 +156,43 @@ private slots:
         QCOMPARE(detail, QString("first\nsecond\n\nfourth"));
     }
 
+    // Changes not yet saved: the buttons say what each does, Save first, and
+    // each answer comes back as itself; Esc is Cancel.
+    void saveDiscardCancelAnswersAsTheButtonPressed_data()
+    {
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Save") << int(QMessageBox::Save) << int(MessageAnswer::Save);
+        QTest::newRow("Discard") << int(QMessageBox::Discard) << int(MessageAnswer::Discard);
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << int(MessageAnswer::Cancel);
+        QTest::newRow("Esc") << -1 << int(MessageAnswer::Cancel);
+    }
+
+    void saveDiscardCancelAnswersAsTheButtonPressed()
+    {
+        QFETCH(int, pressed);
+        QFETCH(int, answer);
+        QStringList buttons;
+        QString defaultButton;
+        fqtest::whenModalShows<QMessageBox>([&](QMessageBox* box) {
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text().remove('&');
+            if (box->defaultButton())
+                defaultButton = box->defaultButton()->text();
+            if (pressed < 0)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(QMessageBox::StandardButton(pressed))->click();
+        });
+        QtPrompter prompter;
+        const MessageAnswer given =
+            prompter.message("Save?", MessageIcon::Question, MessageButtons::SaveDiscardCancel, {});
+        QCOMPARE(int(given), answer);
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"Cancel", "Discard", "Save"}));
+        QVERIFY2(defaultButton.contains("Save"), qPrintable(defaultButton));
+    }
+
     // The offscreen screen is small (800 x 800): each of these dialogs has
     // more to show than it holds.
     void everyDialogFitsTheScreen_data()

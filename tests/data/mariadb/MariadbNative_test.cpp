@@ -13,6 +13,7 @@
 #include "sql/Statements.h"
 #include "support/RunFormquill.h"
 #include "support/GeneratedCode.h"
+#include "support/EditTests.h"
 #include "support/ServerTests.h"
 #include "support/StoppedRuns.h"
 #include "support/SqliteFixture.h"
@@ -784,5 +785,19 @@ TEST_F(MariadbNativeServerLoss, ACommandWaitingOnTheServerEndsWithAnError)
 {
     fqtest::expectAWaitingCommandEnds(connection_, "select sleep(600)", [this] { server_.stop(); });
 }
+
+// Editing the grid's rows: change, add, delete, NULL, conflicts, a failing
+// save, read-only record sources, quoted names and exact values.
+fqtest::EditPath editPath() { return {nativeConnection(), fqtest::EditDialect::MariaDB, "edit_native_"}; }
+
+TEST_F(MariadbNative, EditsSave) { fqtest::expectChangesSave(editPath()); }
+TEST_F(MariadbNative, EditsConflictsAreReported) { fqtest::expectConflictsReported(editPath()); }
+TEST_F(MariadbNative, EditsAFailingSaveRollsBack)
+{
+    fqtest::expectAFailingSaveRollsBack(editPath(), "Duplicate entry");
+}
+TEST_F(MariadbNative, EditsReadOnlySourcesSayWhy) { fqtest::expectReadOnlySourcesSayWhy(editPath()); }
+TEST_F(MariadbNative, EditsQuotedNamesSave) { fqtest::expectQuotedNamesSave(editPath()); }
+TEST_F(MariadbNative, EditsValuesAreExact) { fqtest::expectValuesExact(editPath()); }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "support/FieldsWithoutRows.h"
 #include "support/OdbcBlockRows.h"
 #include "support/RunFormquill.h"
+#include "support/EditTests.h"
 #include "support/ServerTests.h"
 #include "support/TestSupport.h"
 
@@ -603,5 +604,16 @@ TEST_F(Mariadb, FieldsAreReadWithoutTheRows)
                                     fqtest::mariadbEndlessSource());
     fqtest::expectGenerateReadsNoRows(mariadbConnection(), fqtest::mariadbEndlessSource());
 }
+
+// Editing the grid's rows: change, add, delete, NULL, conflicts, a failing
+// save, read-only record sources, quoted names and exact values.
+fqtest::EditPath editPath() { return {mariadbConnection(), fqtest::EditDialect::MariaDB, "edit_odbc_"}; }
+
+TEST_F(Mariadb, EditsSave) { fqtest::expectChangesSave(editPath()); }
+TEST_F(Mariadb, EditsConflictsAreReported) { fqtest::expectConflictsReported(editPath()); }
+TEST_F(Mariadb, EditsAFailingSaveRollsBack) { fqtest::expectAFailingSaveRollsBack(editPath(), "Duplicate entry"); }
+TEST_F(Mariadb, EditsReadOnlySourcesSayWhy) { fqtest::expectReadOnlySourcesSayWhy(editPath()); }
+TEST_F(Mariadb, EditsQuotedNamesSave) { fqtest::expectQuotedNamesSave(editPath()); }
+TEST_F(Mariadb, EditsValuesAreExact) { fqtest::expectValuesExact(editPath()); }
 
 } // namespace

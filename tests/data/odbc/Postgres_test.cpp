@@ -15,6 +15,7 @@
 #include "data/connection/TableList.h"
 #include "support/OdbcBlockRows.h"
 #include "support/PostgresTests.h"
+#include "support/EditTests.h"
 #include "support/ServerTests.h"
 #include "support/TestSupport.h"
 
@@ -666,5 +667,16 @@ TEST_F(Postgres, FieldsAreReadWithoutTheRows)
                                     fqtest::postgresEndlessSource());
     fqtest::expectGenerateReadsNoRows(pgConnection(), fqtest::postgresEndlessSource());
 }
+
+// Editing the grid's rows: change, add, delete, NULL, conflicts, a failing
+// save, read-only record sources, quoted names and exact values.
+fqtest::EditPath editPath() { return {pgConnection(), fqtest::EditDialect::PostgreSQL, "edit_odbc_"}; }
+
+TEST_F(Postgres, EditsSave) { fqtest::expectChangesSave(editPath()); }
+TEST_F(Postgres, EditsConflictsAreReported) { fqtest::expectConflictsReported(editPath()); }
+TEST_F(Postgres, EditsAFailingSaveRollsBack) { fqtest::expectAFailingSaveRollsBack(editPath(), "duplicate key value"); }
+TEST_F(Postgres, EditsReadOnlySourcesSayWhy) { fqtest::expectReadOnlySourcesSayWhy(editPath()); }
+TEST_F(Postgres, EditsQuotedNamesSave) { fqtest::expectQuotedNamesSave(editPath()); }
+TEST_F(Postgres, EditsValuesAreExact) { fqtest::expectValuesExact(editPath()); }
 
 } // namespace

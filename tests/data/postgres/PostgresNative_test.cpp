@@ -13,6 +13,7 @@
 #include "support/PostgresTests.h"
 #include "support/RunFormquill.h"
 #include "support/GeneratedCode.h"
+#include "support/EditTests.h"
 #include "support/ServerTests.h"
 #include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
@@ -814,5 +815,19 @@ TEST_F(PostgresNative, FieldsAreReadWithoutTheRows)
                                     fqtest::postgresEndlessSource());
     fqtest::expectGenerateReadsNoRows(nativeConnection(), fqtest::postgresEndlessSource());
 }
+
+// Editing the grid's rows: change, add, delete, NULL, conflicts, a failing
+// save, read-only record sources, quoted names and exact values.
+fqtest::EditPath editPath() { return {nativeConnection(), fqtest::EditDialect::PostgreSQL, "edit_native_"}; }
+
+TEST_F(PostgresNative, EditsSave) { fqtest::expectChangesSave(editPath()); }
+TEST_F(PostgresNative, EditsConflictsAreReported) { fqtest::expectConflictsReported(editPath()); }
+TEST_F(PostgresNative, EditsAFailingSaveRollsBack)
+{
+    fqtest::expectAFailingSaveRollsBack(editPath(), "duplicate key value");
+}
+TEST_F(PostgresNative, EditsReadOnlySourcesSayWhy) { fqtest::expectReadOnlySourcesSayWhy(editPath()); }
+TEST_F(PostgresNative, EditsQuotedNamesSave) { fqtest::expectQuotedNamesSave(editPath()); }
+TEST_F(PostgresNative, EditsValuesAreExact) { fqtest::expectValuesExact(editPath()); }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/SpillFile.h"
 #include "data/connection/Connection.h"
 #include "data/rows/Cursor.h"
+#include "data/rows/RowFormat.h"
 #include "support/SqliteFixture.h"
 #include "export/TextExport.h"
 #include "support/OpenFiles.h"
@@ -218,6 +219,60 @@ TEST_F(RecordsetSpill, WaitingForAForwardOnlyFetchNobodyReadsEnds)
     Recordset rs = open(qint64(256) << 20, WideRows);
     rs.setForwardOnly();
     EXPECT_EQ(rs.recordCount(), 150000);
+}
+
+// Rows a save put in place read as any other, spilled or not: in the grid,
+// through a later sort, filter and Find, in the export and in a clone; a
+// removed row is in no order made since.
+TEST_F(RecordsetSpill, RowsPutInPlaceReadAsTheStoredOnes)
+{
+    constexpr qint64 Budget = 64 * 1024;
+    Recordset rs = open(Budget);
+    ASSERT_EQ(30000, rs.recordCount());
+    ASSERT_GT(rs.storage().spilledBytes, 0);
+    Recordset clone = rs.clone();
+    const auto row = [](qint64 id, const char* name) {
+        return std::vector<Value>{Value(id), Value(QString(name)), Value(), Value(QString("put")), Value()};
+    };
+    // Row 29000 is spilled; 10 and 20 are removed; two rows are added.
+    rs.putRows({{29000, row(29001, "aaa first")}}, {row(30001, "zzz last"), row(30002, "name 1")}, {10, 20});
+    EXPECT_EQ(30000, rs.recordCount());
+    EXPECT_EQ("aaa first", rs.valueAt(28998, 1).toString()); // in its place, the two before it gone
+    EXPECT_EQ("zzz last", rs.valueAt(29998, 1).toString());
+    EXPECT_EQ("aaa first", clone.fetchedValueAt(29000, 1).toString());
+
+    const std::vector<qint64> preview = rs.firstSortedRows("id ASC", 10);
+    EXPECT_EQ((std::vector<qint64>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), preview);
+    EXPECT_EQ(11, rs.firstSortedRows("id ASC", 11).back());
+    setRecordsetLimits({Budget, spillFolder});
+    rs.sort("name ASC");
+    setRecordsetLimits({});
+    EXPECT_EQ(30000, rs.recordCount());
+    EXPECT_EQ("aaa first", rs.valueAt(0, 1).toString());
+    EXPECT_EQ("zzz last", rs.valueAt(29999, 1).toString());
+    for (qint64 p = 0; p < rs.recordCount(); ++p) {
+        const qint64 stored = rs.storedRowAt(p);
+        ASSERT_TRUE(stored != 10 && stored != 20) << p;
+    }
+
+    rs.filter(3, Value(QString("put")));
+    EXPECT_EQ(3, rs.recordCount());
+    rs.clearFilter();
+    rs.moveFirst();
+    rs.find("name = 'name 1'");
+    ASSERT_FALSE(rs.eof());
+    rs.sort("");
+    EXPECT_EQ(30000, rs.recordCount());
+
+    qint64 exported = 0;
+    bool sawPut = false;
+    rs.moveFirst();
+    rs.forEachRecord([&](const std::vector<CellView>& cells) {
+        ++exported;
+        sawPut = sawPut || cells[1].bytes == "aaa first";
+    });
+    EXPECT_EQ(30000, exported);
+    EXPECT_TRUE(sawPut);
 }
 
 } // namespace
