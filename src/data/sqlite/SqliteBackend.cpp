@@ -333,7 +333,7 @@ public:
         (void)stop; // the progress handler and cancel() interrupt the steps
         const std::shared_ptr<SqliteDatabase> database = live();
         std::unique_lock lock(database->busy, std::defer_lock);
-        QByteArray sql = sqlText(recordSource);
+        const QByteArray sql = sqlText(recordSource);
         const bool keepable = access_ == Access::ReadWrite;
         sqlite3_stmt* stmt = nullptr;
         if (keepable) {
