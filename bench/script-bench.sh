@@ -2,29 +2,39 @@
 # 30,000 one-row selects through run-script beside the database's own shell,
 # best of three, both pinned to the same cores:
 #   - a script that repeats one text (select 1;),
-#   - a script of a different text a line (select x from t where id = N).
+#   - a script of a different text a line (select x from t where id = N),
+#   - one of a different text and row a line (select N as n, 'line N' as
+#     text;, as compare-with-sqlite3.sh runs it), at 30,000 lines and at
+#     300,000, where the per-line cost shows apart from the start.
 # SQLite always; PostgreSQL and MariaDB through their ODBC drivers beside
 # psql -f and mariadb when run under scripts/with-postgres / with-mariadb
 # (psqlODBC both with the test servers' UseDeclareFetch=0 and without it,
 # where the program reads a select through a cursor of its own):
 #   scripts/with-postgres scripts/with-mariadb bench/script-bench.sh build
-# Usage: bench/script-bench.sh [build-dir] [cores, default 2]
+# Usage: bench/script-bench.sh [build-dir] [cores, default 2] [build-dir before]
+# With a third build folder, its formquill runs beside the first, alternated.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 cores=${2:-2}
+before=${3:+$(realpath "$3")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 
-echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'),"\
-     "load average $(cut -d' ' -f1-3 /proc/loadavg); pinned to core(s) $cores"
+# shellcheck source=bench/machine.sh
+. "$(dirname "$0")/machine.sh"
+echo "$(print_machine); pinned to core(s) $cores"
 
 # Prints the seconds of the best (fastest) of three runs.
 best_of_three() {
     local best="" s
     for _ in 1 2 3; do
-        /usr/bin/time -o "$work/time" -f '%e' "$@" >/dev/null 2>&1
-        s=$(tail -n 1 "$work/time")
+        # To the millisecond: time(1)'s hundredths are a seventh of a 30,000-line run.
+        local t0 t1
+        t0=$(date +%s%N)
+        "$@" >/dev/null 2>&1
+        t1=$(date +%s%N)
+        s=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
         if [ -z "$best" ] || awk -v a="$s" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$s; fi
     done
     echo "$best"
@@ -35,6 +45,8 @@ row() { printf '%-40s %10s %10s %8s\n' "$1" "$2" "$3" "$(ratio "$2" "$3")"; }
 lines=30000
 seq 1 $lines | sed 's/.*/select 1;/' > "$work/same.sql"
 seq 1 $lines | sed 's/.*/select x from t where id = &;/' > "$work/each.sql"
+seq 1 $lines | sed "s/.*/select & as n, 'line &' as text;/" > "$work/rows.sql"
+seq 1 $((lines * 10)) | sed "s/.*/select & as n, 'line &' as text;/" > "$work/rows300k.sql"
 
 db=$work/script.db
 sqlite3 "$db" "create table t (id integer primary key, x varchar(20));
@@ -42,11 +54,23 @@ sqlite3 "$db" "create table t (id integer primary key, x varchar(20));
   insert into t select i, 'value ' || i from n;"
 
 printf '%-40s %10s %10s %8s\n' task formquill shell ratio
-for script in same each; do
+for script in same each rows rows300k; do
+    if [ -n "$before" ]; then
+        was=$(best_of_three taskset -c "$cores" "$before/formquill" run-script --connection "Provider=SQLite;Data Source=$db" "$work/$script.sql")
+    fi
     fq=$(best_of_three taskset -c "$cores" "$build/formquill" run-script --connection "Provider=SQLite;Data Source=$db" "$work/$script.sql")
     sh=$(best_of_three taskset -c "$cores" sh -c "sqlite3 '$db' < '$work/$script.sql'")
-    row "sqlite: 30,000 selects ($script text)" "$fq" "$sh"
+    row "sqlite: $(wc -l < "$work/$script.sql") selects ($script text)" "$fq" "$sh"
+    if [ -n "$before" ]; then row "  the same, before" "$was" "$sh"; fi
 done
+# The start alone: a script of one line, best of twenty, to the millisecond.
+head -n 1 "$work/rows.sql" > "$work/one.sql"
+start() { perf stat -r 20 -x, -e task-clock "$@" 2>&1 >/dev/null | awk -F, '{ printf "%.4f", $1 / 1000 }'; }
+if command -v perf >/dev/null; then
+    row "start: a one-line script, task-clock" \
+        "$(start taskset -c "$cores" "$build/formquill" run-script --connection "Provider=SQLite;Data Source=$db" "$work/one.sql")" \
+        "$(start taskset -c "$cores" sh -c "sqlite3 '$db' < '$work/one.sql'")"
+fi
 
 if [ -n "${FORMQUILL_PG_NATIVE_CONNECTION:-}" ]; then
     # The server's port, from the connection string the script exported.

@@ -503,24 +503,12 @@ public:
 
     ~CommandLineScriptHost() override { stopFlushing(); }
 
+    // Nobody reads a line's rows here (the transcript names the line only),
+    // so they are read to their end and none is kept.
     void runQuery(const QString& line) override
     {
         control_.recordSource = line;
-        control_.refresh({}, commandStop().get_token());
-        if (!control_.recordset().isOpen())
-            return;
-        try {
-            const StopFetchOnSignal stopFetch(control_.recordset());
-            control_.recordset().waitForFetch();
-        } catch (const std::exception&) {
-            // The engine's words for the cancel the stop sent are no failure of the line.
-            if (commandStop().stop_requested())
-                throw Stopped();
-            throw;
-        }
-        // Rows the stop cut short: the line did not run to its end.
-        if (control_.recordset().fetchStopped())
-            throw Stopped();
+        control_.runToEnd(commandStop().get_token());
     }
 
     bool askToContinue(const QString&) override

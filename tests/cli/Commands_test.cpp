@@ -161,6 +161,47 @@ TEST_F(CommandLine, ScriptThatRunsCleanlyExitsZero)
                        " ------------------ Summary ------------------ \r\nExecuted: 1 Lines\r\n");
 }
 
+// A script's queries: a row after the first that fails is the line's
+// failure, as one whose first row fails is; a result of many rows is read to
+// its end; a temporary table made by a line outlives a later row's failure
+// (the connection stays) but not a failed open (the next line opens anew).
+TEST_F(CommandLine, AScriptsQueryLinesSucceedOrFailAsTheirRowsDo)
+{
+    const QString path = script("create temp table kept as select 7 as x\n"
+                                "select 1 as n, 'line 1' as text;\n"
+                                "select 1 union all select abs(-9223372036854775808)\n"
+                                "select x from kept\n"
+                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000)"
+                                " select i, 'row ' || i from n\n"
+                                "select name from items where id = 1\n"
+                                "update items set name = 'ink' where id = 1\n"
+                                "select name from items where id = 1\n"
+                                "select abs(-9223372036854775808)\n"
+                                "select x from kept\n"
+                                "select * from items\n");
+    const Outcome run =
+        runFormquill({"run-script", "--keep-going", "--connection", fqtest::sqliteConnection(db), path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(fqtest::sameBytes("'Success - create temp table kept as select 7 as x\r\n\r\n"
+                                  "Success - select 1 as n, 'line 1' as text;\r\n\r\n"
+                                  "Failed integer overflow- select 1 union all select abs(-9223372036854775808)\r\n"
+                                  "Success - select x from kept\r\n\r\n"
+                                  "Success - with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                                  "100000) select i, 'row ' || i from n\r\n\r\n"
+                                  "Success - select name from items where id = 1\r\n\r\n"
+                                  "Success - update items set name = 'ink' where id = 1\r\n\r\n"
+                                  "Success - select name from items where id = 1\r\n\r\n"
+                                  "Failed integer overflow- select abs(-9223372036854775808)\r\n"
+                                  "Failed no such table: kept- select x from kept\r\n"
+                                  "Success - select * from items\r\n\r\n"
+                                  " ------------------ Summary ------------------ \r\nExecuted: 11 Lines\r\n",
+                                  run.out));
+    EXPECT_EQ(run.err,
+              "Failed integer overflow- select 1 union all select abs(-9223372036854775808)\n"
+              "Failed integer overflow- select abs(-9223372036854775808)\n"
+              "Failed no such table: kept- select x from kept\n");
+}
+
 // Runs the binary with input on its standard input (a pipe) and, when
 // budget is given, FORMQUILL_MEMORY_BUDGET set to it.
 Outcome runWithInput(const QStringList& arguments, const QByteArray& input,

@@ -485,17 +485,24 @@ TEST_F(HostileInput, NoThreadToSpareIsAClearFailureAndWhatNeedsNoneStillRuns)
     EXPECT_EQ(0, tables.exitCode) << tables.err.toStdString();
     EXPECT_EQ("t\n", tables.out);
 
-    const QStringList reads[] = {
-        {"export", "--connection", connection, "--table", "t", "--output", "-"},
-        {"run-script", "--connection", connection, "--source", "select * from t", "/dev/null"},
-    };
-    for (const QStringList& arguments : reads) {
-        const CommandRun run = formquillLimited({"--nproc=1"}, arguments, true);
-        ASSERT_TRUE(run.finished) << arguments[0].toStdString() << ": " << run.err.toStdString();
-        EXPECT_EQ(1, run.exitCode) << arguments[0].toStdString();
-        EXPECT_TRUE(run.err.contains("Cannot start a thread: "))
-            << arguments[0].toStdString() << ": " << run.err.toStdString();
-    }
+    // A script reads a query's rows to their end without a thread of its own,
+    // keeping none: the grid's record source before the run, and a line of it.
+    const QString path = file("all.sql");
+    fqtest::writeBytes(path, "select * from t\n");
+    const CommandRun script =
+        formquillLimited({"--nproc=1"}, {"run-script", "--connection", connection, "--source", "select * from t", path},
+                         true);
+    ASSERT_TRUE(script.finished) << script.err.toStdString();
+    EXPECT_EQ(0, script.exitCode) << script.err.toStdString();
+    EXPECT_EQ("'Success - select * from t\r\n\r\n ------------------ Summary ------------------ \r\n"
+              "Executed: 1 Lines\r\n",
+              script.out);
+
+    const QStringList arguments = {"export", "--connection", connection, "--table", "t", "--output", "-"};
+    const CommandRun run = formquillLimited({"--nproc=1"}, arguments, true);
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_TRUE(run.err.contains("Cannot start a thread: ")) << run.err.toStdString();
 }
 
 // Under every address-space limit from one the program cannot even load in

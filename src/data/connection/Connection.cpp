@@ -71,6 +71,22 @@ std::vector<Field> Connection::fieldsOf(const QString& recordSource)
     return fields;
 }
 
+QString Connection::readToEnd(const QString& recordSource, const std::stop_token& stop)
+{
+    Recordset rows = openRecordset(recordSource);
+    if (!rows.isOpen())
+        return {};
+    const std::stop_callback stopFetch(stop, [&rows] { rows.stopFetch(); });
+    try {
+        rows.waitForFetch();
+    } catch (const std::exception& e) {
+        return describe(e);
+    }
+    if (rows.fetchStopped())
+        return Stopped().description();
+    return {};
+}
+
 CancelOnStop::CancelOnStop(const std::stop_token& stop, std::shared_ptr<Connection> connection)
     : connection_(std::move(connection)),
       callback_(stop, std::function<void()>([connection = connection_] {

@@ -91,6 +91,15 @@ public:
     virtual Recordset openRecordset(const QString& recordSource,
                                     Recordset::FetchListener listener = {}) = 0;
 
+    // Runs a record source as openRecordset does and reads its rows to the
+    // end without keeping any, for a caller that only needs to know it ran.
+    // What openRecordset raises this raises; a row after the first that
+    // fails is no raise but its words, returned (empty when every row was
+    // read), as a recordset's fetch would tell it. A stop cancels the read
+    // as it cancels a fetch. This fallback fetches a recordset and lets it
+    // go; a backend that can step a statement by itself overrides it.
+    virtual QString readToEnd(const QString& recordSource, const std::stop_token& stop);
+
     // The fields a recordset on the record source would have, in its order,
     // with the names, types and sizes openRecordset gives them, learnt
     // without fetching its rows (what a generator needs). Refuses what

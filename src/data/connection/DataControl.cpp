@@ -53,6 +53,44 @@ DataControl::Pending DataControl::beginRefresh(std::shared_ptr<Connection> hande
 
 void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener, const std::stop_token& stop)
 {
+    runOpen(pending, stop, [&listener](Pending& p) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto tracked = [done, inner = std::move(listener)](qint64 rows, bool finished) {
+            if (finished)
+                done->store(true);
+            if (inner)
+                inner(rows, finished);
+        };
+        p.recordset = p.connection->openRecordset(p.recordSource, std::move(tracked));
+        if (p.recordset.isOpen())
+            p.fetchDone = std::move(done);
+    });
+}
+
+void DataControl::runToEnd(const std::stop_token& stop)
+{
+    recordset_.close();
+    Pending pending = beginRefresh();
+    QString laterFailure;
+    runOpen(pending, stop,
+            [&laterFailure, &stop](Pending& p) { laterFailure = p.connection->readToEnd(p.recordSource, stop); });
+    const Outcome outcome = pending.outcome;
+    const QString error = pending.error;
+    endRefresh(std::move(pending));
+    if (outcome == Outcome::Stopped)
+        throw Stopped(error);
+    if (outcome == Outcome::Failed)
+        throw Error(error);
+    if (laterFailure.isEmpty())
+        return;
+    // The engine's words for the cancel a stop sent are no failure.
+    if (stop.stop_requested())
+        throw Stopped();
+    throw Error(laterFailure);
+}
+
+void DataControl::runOpen(Pending& pending, const std::stop_token& stop, const std::function<void(Pending&)>& open)
+{
     // The rows shown stay until the new ones are there, so a fetch of
     // theirs may still hold a statement on the kept connection; many
     // drivers allow one statement at a time, so that one stays with it and
@@ -63,17 +101,8 @@ void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener
     try {
         if (!pending.connection)
             pending.connection = Connection::open(pending.connectionString, pending.access);
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        auto tracked = [done, inner = std::move(listener)](qint64 rows, bool finished) {
-            if (finished)
-                done->store(true);
-            if (inner)
-                inner(rows, finished);
-        };
         const CancelOnStop cancel(stop, pending.connection);
-        pending.recordset = pending.connection->openRecordset(pending.recordSource, std::move(tracked));
-        if (pending.recordset.isOpen())
-            pending.fetchDone = std::move(done);
+        open(pending);
     } catch (const Stopped& e) {
         pending.outcome = Outcome::Stopped;
         pending.error = describe(e);

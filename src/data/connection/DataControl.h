@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stop_token>
 
@@ -47,6 +48,14 @@ public:
     // leaves a closed recordset. Raises fq::Error.
     // A stop requested while the statement runs cancels it in the engine.
     void refresh(Recordset::FetchListener listener = {}, const std::stop_token& stop = {});
+
+    // Runs the record source as refresh does, on the same kept connection,
+    // and reads its rows to the end without keeping them: for a caller that
+    // shows none (a script on the command line). Leaves a closed recordset.
+    // Raises what refresh raises, and fq::Error for a row after the first
+    // that fails, which leaves the connection kept as a failed fetch does;
+    // a stop requested meanwhile raises Stopped.
+    void runToEnd(const std::stop_token& stop = {});
 
     // What one refresh carries from begin to end.
     struct Pending {
@@ -98,6 +107,9 @@ private:
     };
     ConnectionKey wantedKey() const { return {connectionString, access}; }
     void dropConnection();
+    // Opens pending's connection where it has none and runs open on it, a
+    // stop cancelling it; how that ended goes into pending.
+    static void runOpen(Pending& pending, const std::stop_token& stop, const std::function<void(Pending&)>& open);
     static void closeQuietly(std::shared_ptr<Connection> connection);
 
     Recordset recordset_;

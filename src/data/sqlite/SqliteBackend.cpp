@@ -7,6 +7,7 @@
 #include "data/TypeCodes.h"
 #include "sql/Statements.h"
 
+#include <QHashFunctions>
 
 #include <sqlite3.h>
 
@@ -44,8 +45,8 @@ public:
     explicit SqliteDatabase(sqlite3* db) : db(db) { sqlite3_progress_handler(db, ProgressSteps, &askStop, this); }
     ~SqliteDatabase()
     {
-        for (const auto& [sql, statement] : kept_)
-            sqlite3_finalize(statement);
+        for (const Kept& kept : kept_)
+            sqlite3_finalize(kept.statement);
         sqlite3_close_v2(db);
     }
     sqlite3* const db;
@@ -54,9 +55,12 @@ public:
     // The kept statement of sql, taken out of the cache; null when none is kept.
     sqlite3_stmt* takeKept(const QByteArray& sql)
     {
+        // A script of a different text a line looks through the whole
+        // cache each time: the hash rules out most texts at once.
+        const std::size_t hash = qHash(sql);
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-            if (it->first == sql) {
-                sqlite3_stmt* statement = it->second;
+            if (it->hash == hash && it->sql == sql) {
+                sqlite3_stmt* statement = it->statement;
                 kept_.erase(it);
                 return statement;
             }
@@ -70,9 +74,9 @@ public:
     {
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
-        kept_.emplace_front(sql, statement);
+        kept_.push_front({qHash(sql), sql, statement});
         if (kept_.size() > KeptStatements) {
-            sqlite3_finalize(kept_.back().second);
+            sqlite3_finalize(kept_.back().statement);
             kept_.pop_back();
         }
     }
@@ -86,7 +90,12 @@ public:
 private:
     static constexpr int ProgressSteps = 1000;
     static constexpr std::size_t KeptStatements = 32;
-    std::list<std::pair<QByteArray, sqlite3_stmt*>> kept_;
+    struct Kept {
+        std::size_t hash;
+        QByteArray sql;
+        sqlite3_stmt* statement;
+    };
+    std::list<Kept> kept_;
     // Non-zero interrupts the statement.
     static int askStop(void* database)
     {
@@ -308,12 +317,52 @@ public:
             stmt = database->takeKept(sql);
         }
         if (stmt == nullptr)
-            stmt = prepareRecordSource(recordSource, lock);
+            stmt = prepareRecordSource(recordSource, sql, lock);
         if (stmt == nullptr)
             return Recordset();
         lock.unlock();
         auto cursor = std::make_unique<SqliteCursor>(database, stmt, keepable ? std::move(sql) : QByteArray());
         return Recordset(std::move(cursor), recordSource, std::move(listener));
+    }
+
+    // Stepped here, with no cursor, store or fields: a script's line reads
+    // its rows only to know they all came. The statement goes back to the
+    // cache as a cursor's would.
+    QString readToEnd(const QString& recordSource, const std::stop_token& stop) override
+    {
+        (void)stop; // the progress handler and cancel() interrupt the steps
+        const std::shared_ptr<SqliteDatabase> database = live();
+        std::unique_lock lock(database->busy, std::defer_lock);
+        const QByteArray sql = sqlText(recordSource);
+        const bool keepable = access_ == Access::ReadWrite;
+        sqlite3_stmt* stmt = nullptr;
+        if (keepable) {
+            lock.lock();
+            stmt = database->takeKept(sql);
+        }
+        if (stmt == nullptr)
+            stmt = prepareRecordSource(recordSource, sql, lock);
+        if (stmt == nullptr)
+            return {};
+        if (!lock.owns_lock())
+            lock.lock();
+        // The first row's failure is the open's, as a cursor's first step is.
+        int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const QString error = message(database->db);
+            sqlite3_finalize(stmt);
+            throw Error(error);
+        }
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(stmt);
+        QString failure;
+        if (rc != SQLITE_DONE)
+            failure = describe(Error(message(database->db)));
+        if (keepable)
+            database->keep(sql, stmt);
+        else
+            sqlite3_finalize(stmt);
+        return failure;
     }
 
     // Prepared, and stepped once only where a column has no declared type.
@@ -347,6 +396,12 @@ public:
     // is run where it may change things and gives no statement.
     sqlite3_stmt* prepareRecordSource(const QString& recordSource, std::unique_lock<std::recursive_mutex>& lock)
     {
+        return prepareRecordSource(recordSource, sqlText(recordSource), lock);
+    }
+    // The same, given the record source's text as SQLite is given it.
+    sqlite3_stmt* prepareRecordSource(const QString& recordSource, const QByteArray& sql,
+                                      std::unique_lock<std::recursive_mutex>& lock)
+    {
         sqlite3* db = handle();
         // The same scanner as every other path; SQLite's own reading of the
         // tail below stays as a second proof.
@@ -354,8 +409,7 @@ public:
             throw holdsMoreThanOneStatement(recordSource);
         if (!lock.owns_lock())
             lock.lock();
-        sqlite3_stmt* stmt =
-            prepareSqliteRecordSource(db, sqlText(recordSource), recordSource, access_ == Access::ReadOnly);
+        sqlite3_stmt* stmt = prepareSqliteRecordSource(db, sql, recordSource, access_ == Access::ReadOnly);
         if (sqlite3_column_count(stmt) == 0) {
             // Run where it may change things; a read-only statement without
             // rows (BEGIN, ATTACH) has nothing to show, so it is not run,

@@ -79,6 +79,83 @@ TEST_F(DataControlTest, AConnectionThatFailedToOpenIsNotKept)
     EXPECT_EQ(control.recordset().recordCount(), 1);
 }
 
+// Reading a record source to its end without its rows fails where a
+// refresh and its fetch fail, with the same words, and keeps the connection
+// where a refresh keeps it: a failure of the open drops it, a row after the
+// first that fails does not. Both SQLite's own read and the fallback every
+// other backend takes are held to what a refresh does.
+TEST_F(DataControlTest, ReadingToTheEndFailsAndKeepsTheConnectionAsARefreshAndItsFetchDo)
+{
+    const QString overflow = "select abs(-9223372036854775808)";
+    const struct {
+        QString source;
+        QString failure; // empty: every row read
+        bool connectionKept;
+    } cases[] = {
+        {"select 1 as n, 'line 1' as text", "", true},
+        {"select * from t", "", true}, // 20,000 rows: more than a chunk
+        {"select 1 union all " + overflow, "integer overflow", true},
+        {"select id from t union all " + overflow, "integer overflow", true},
+        {overflow, "integer overflow", false},
+        {"bogus", "near \"bogus\": syntax error", false},
+        {"select 1; select 2",
+         "The record source \"select 1; select 2\" holds more than one statement; a record source is one statement.",
+         false},
+        {"create table made_here (x)", "", true},
+    };
+    // How a refresh, and then the wait for its rows, end.
+    const auto byRefresh = [this](const QString& source) {
+        control.recordSource = source;
+        try {
+            control.refresh();
+            if (control.recordset().isOpen())
+                control.recordset().waitForFetch();
+        } catch (const Error& e) {
+            return describe(e);
+        }
+        return QString();
+    };
+    const auto byReading = [this](const QString& source) {
+        control.recordSource = source;
+        try {
+            control.runToEnd();
+        } catch (const Error& e) {
+            return describe(e);
+        }
+        EXPECT_FALSE(control.recordset().isOpen());
+        return QString();
+    };
+    for (const auto& c : cases) {
+        for (const bool reading : {false, true}) {
+            SCOPED_TRACE((reading ? "read: " : "refresh: ") + c.source.toStdString());
+            control.close();
+            makeTempTable();
+            EXPECT_EQ(reading ? byReading(c.source) : byRefresh(c.source), c.failure);
+            EXPECT_EQ(tempTableSeen(), c.connectionKept);
+            control.recordSource = "drop table if exists made_here";
+            control.refresh();
+        }
+    }
+
+    // The fallback, on the same connection as SQLite's own read.
+    const auto connection = Connection::open(fqtest::sqliteConnection(db));
+    for (const auto& c : cases) {
+        SCOPED_TRACE("fallback: " + c.source.toStdString());
+        const auto read = [&](bool fallback) {
+            try {
+                return fallback ? connection->Connection::readToEnd(c.source, {}) : connection->readToEnd(c.source, {});
+            } catch (const Error& e) {
+                return "raised " + describe(e);
+            }
+        };
+        const QString own = read(false);
+        EXPECT_EQ(own, c.connectionKept ? c.failure : "raised " + c.failure);
+        connection->execute("drop table if exists made_here");
+        EXPECT_EQ(read(true), own);
+        connection->execute("drop table if exists made_here");
+    }
+}
+
 TEST_F(DataControlTest, AStillFetchingCloneDoesNotDisturbTheNextRefresh)
 {
     control.recordSource = "select * from t";
