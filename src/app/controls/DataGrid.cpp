@@ -116,7 +116,7 @@ void RecordsetModel::setSource(Adodc* source)
         connect(source_, &Adodc::rowsArrived, this, &RecordsetModel::grow);
         connect(source_->edits(), &GridEdits::changed, this, &RecordsetModel::followEdits);
         connect(source_->edits(), &GridEdits::rowsAdded, this, &RecordsetModel::addRows);
-        connect(source_->edits(), &GridEdits::rowsRemoved, this, &RecordsetModel::removeRows);
+        connect(source_->edits(), &GridEdits::rowsRemoved, this, &RecordsetModel::dropRows);
         connect(source_, &Adodc::sortPreview, this, &RecordsetModel::setPreview);
         connect(source_, &Adodc::sortEnded, this, [this] { setPreview(nullptr); });
     }
@@ -164,7 +164,7 @@ void RecordsetModel::addRows(qint64 first, qint64 last)
     emit totalRowsChanged(total_);
 }
 
-void RecordsetModel::removeRows(qint64 first, qint64 last)
+void RecordsetModel::dropRows(qint64 first, qint64 last)
 {
     // Added rows taken away again: they were the last ones.
     const qint64 removed = last - first + 1;

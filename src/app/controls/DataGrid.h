@@ -104,7 +104,7 @@ private:
     void grow(qint64 rowsKnown);
     void followEdits();
     void addRows(qint64 first, qint64 last);
-    void removeRows(qint64 first, qint64 last);
+    void dropRows(qint64 first, qint64 last);
     Pending pendingAt(qint64 row, int column) const;
     void setPreview(std::shared_ptr<const std::vector<qint64>> rows);
     bool sourceOpen() const;
