@@ -36,6 +36,18 @@ SQLRETURN execDirect(const OdbcHandles& handles, SQLHSTMT stmt, const QString& s
     return SQLExecDirectW(stmt, wide(statement), SQL_NTS);
 }
 
+// The rows a statement that ran changed; a change that matched none gives
+// SQL_NO_DATA.
+qint64 rowsAffected(const OdbcStatement& statement, SQLRETURN rc)
+{
+    if (rc == SQL_NO_DATA)
+        return 0;
+    statement.checked(rc, "Running the statement");
+    SQLLEN affected = -1;
+    SQLRowCount(statement.stmt, &affected);
+    return affected;
+}
+
 // A record source is sent prepared where the driver takes that: a server
 // that prepares (PostgreSQL's extended protocol) runs one statement only,
 // so a second one the scanner missed fails instead of running. typed gets
@@ -150,12 +162,7 @@ public:
         if (isTransactionStatement(statementText))
             handles->transactionStatementsRun = true;
         const SQLRETURN rc = execDirect(*handles, statement.stmt, statementText);
-        if (rc == SQL_NO_DATA)
-            return 0;
-        statement.checked(rc, "Running the statement");
-        SQLLEN affected = -1;
-        SQLRowCount(statement.stmt, &affected);
-        return affected;
+        return rowsAffected(statement, rc);
     }
 
     std::vector<TableInfo> tables() override
@@ -306,12 +313,7 @@ public:
         OdbcStatement statement(handles);
         BoundParameters bound(*handles, statement, parameters);
         const SQLRETURN rc = SQLExecDirectW(statement.stmt, wide(text), SQL_NTS);
-        if (rc == SQL_NO_DATA)
-            return 0;
-        statement.checked(rc, "Running the statement");
-        SQLLEN affected = -1;
-        SQLRowCount(statement.stmt, &affected);
-        return affected;
+        return rowsAffected(statement, rc);
     }
 
     Recordset openBound(const QString& text, const std::vector<Parameter>& parameters) override
