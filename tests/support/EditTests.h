@@ -71,6 +71,13 @@ inline void openGrid(EditedGrid& grid, const QString& connectionString, const QS
     grid.editability = fq::findEditability(*grid.editConnection, recordSource, grid.rows().fields());
 }
 
+// A grid on one of the path's tables, whose rows must take edits.
+inline void openEditableGrid(EditedGrid& grid, const EditPath& path, fq::Connection& connection, const QString& table)
+{
+    openGrid(grid, path.connectionString, connection.recordSourceForTable(path.table(table)));
+    ASSERT_TRUE(grid.editability.editable()) << grid.editability.reason.toStdString();
+}
+
 // Every row of a statement, each cell as text (NULL as "NULL"), cells
 // joined by "|".
 inline QStringList rowsAsText(fq::Connection& connection, const QString& statement)
@@ -151,8 +158,7 @@ inline void expectChangesSave(const EditPath& path)
     makeEditTables(path);
     auto check = fq::Connection::open(path.connectionString, fq::Access::ReadWrite);
     EditedGrid grid;
-    openGrid(grid, path.connectionString, check->recordSourceForTable(path.table("people")));
-    ASSERT_TRUE(grid.editability.editable()) << grid.editability.reason.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openEditableGrid(grid, path, *check, "people"));
     const fq::EditTarget& target = *grid.editability.target;
     ASSERT_EQ(std::vector<int>{0}, target.keyFields);
     EXPECT_FALSE(target.byRowid);
@@ -214,8 +220,7 @@ inline void expectConflictsReported(const EditPath& path)
     auto other = fq::Connection::open(path.connectionString, fq::Access::ReadWrite);
     const QString people = path.q(path.table("people"));
     EditedGrid grid;
-    openGrid(grid, path.connectionString, other->recordSourceForTable(path.table("people")));
-    ASSERT_TRUE(grid.editability.editable()) << grid.editability.reason.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openEditableGrid(grid, path, *other, "people"));
     fq::Recordset& rows = grid.rows();
     const int note = fieldOf(rows, "note");
     fq::RowEdits edits(*grid.editability.target);
@@ -260,8 +265,7 @@ inline void expectAFailingSaveRollsBack(const EditPath& path, const QString& dat
     auto other = fq::Connection::open(path.connectionString, fq::Access::ReadWrite);
     const QString people = path.q(path.table("people"));
     EditedGrid grid;
-    openGrid(grid, path.connectionString, other->recordSourceForTable(path.table("people")));
-    ASSERT_TRUE(grid.editability.editable()) << grid.editability.reason.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openEditableGrid(grid, path, *other, "people"));
     fq::Recordset& rows = grid.rows();
     const int name = fieldOf(rows, "name");
     const int note = fieldOf(rows, "note");
@@ -327,8 +331,7 @@ inline void expectQuotedNamesSave(const EditPath& path)
     makeEditTables(path);
     auto check = fq::Connection::open(path.connectionString, fq::Access::ReadWrite);
     EditedGrid grid;
-    openGrid(grid, path.connectionString, check->recordSourceForTable(path.table("with space")));
-    ASSERT_TRUE(grid.editability.editable()) << grid.editability.reason.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openEditableGrid(grid, path, *check, "with space"));
     fq::Recordset& rows = grid.rows();
     fq::RowEdits edits(*grid.editability.target);
     edits.setValue(rows, grid.rowWhere(0, "1"), 1, fq::Value(QString("it's \"one\"")));
@@ -355,8 +358,7 @@ inline void expectValuesExact(const EditPath& path)
     auto check = fq::Connection::open(path.connectionString, fq::Access::ReadWrite);
     const QString people = path.q(path.table("people"));
     EditedGrid grid;
-    openGrid(grid, path.connectionString, check->recordSourceForTable(path.table("people")));
-    ASSERT_TRUE(grid.editability.editable()) << grid.editability.reason.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openEditableGrid(grid, path, *check, "people"));
     fq::Recordset& rows = grid.rows();
     const int big = fieldOf(rows, "big");
     const int note = fieldOf(rows, "note");

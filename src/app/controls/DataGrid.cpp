@@ -123,10 +123,7 @@ void RecordsetModel::setSource(Adodc* source)
     reload();
 }
 
-bool RecordsetModel::sourceOpen() const
-{
-    return source_ && source_->Recordset().isOpen();
-}
+bool RecordsetModel::sourceOpen() const { return source_ && source_->Recordset().isOpen(); }
 
 void RecordsetModel::reload()
 {
@@ -155,13 +152,7 @@ void RecordsetModel::addRows(qint64 first, qint64 last)
 {
     // Rows are added at the end, once every row has arrived.
     total_ += last - first + 1;
-    const int rows = rowsInWindow();
-    if (rows > rows_) {
-        beginInsertRows({}, rows_, rows - 1);
-        rows_ = rows;
-        endInsertRows();
-    }
-    emit totalRowsChanged(total_);
+    showNewRows();
 }
 
 void RecordsetModel::dropRows(qint64 first, qint64 last)
@@ -270,6 +261,17 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
     return true;
 }
 
+void RecordsetModel::showNewRows()
+{
+    const int rows = rowsInWindow();
+    if (rows > rows_) {
+        beginInsertRows({}, rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
+    }
+    emit totalRowsChanged(total_);
+}
+
 int RecordsetModel::rowsInWindow() const
 {
     return static_cast<int>(std::clamp<qint64>(total_ - first_, 0, windowRows_));
@@ -280,13 +282,7 @@ void RecordsetModel::grow(qint64 rowsKnown)
     if (resetting_ || rowsKnown <= total_ || columns_ == 0)
         return;
     total_ = rowsKnown;
-    const int rows = rowsInWindow();
-    if (rows > rows_) {
-        beginInsertRows({}, rows_, rows - 1);
-        rows_ = rows;
-        endInsertRows();
-    }
-    emit totalRowsChanged(total_);
+    showNewRows();
 }
 
 void RecordsetModel::setFirstRow(qint64 first)
@@ -320,15 +316,9 @@ void RecordsetModel::setWindowRows(int rows)
     emit totalRowsChanged(total_);
 }
 
-int RecordsetModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : rows_;
-}
+int RecordsetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
-int RecordsetModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : columns_;
-}
+int RecordsetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
 QString RecordsetModel::displayText(const QVariant& value, int adoType, const RegionalSettings& regional,
                                     bool numberText)
@@ -393,7 +383,7 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
         return {};
     try {
         if (preview_ && row >= static_cast<qint64>(preview_->size()))
-            return {};  // not sorted yet
+            return {}; // not sorted yet
         const GridEdits* pending = edits();
         const QVariant value = preview_
             ? source_->Recordset().fetchedValueAt((*preview_)[static_cast<std::size_t>(row)], column)
@@ -412,8 +402,9 @@ QVariant RecordsetModel::dataAt(qint64 row, int column, int role) const
             case Qt::EditRole:
                 return QString();
             default:
-                return given.isEmpty() ? QString("No default: NULL, unless the database gives a value when the row is saved")
-                                       : "The field's default, given when the row is saved: " + given;
+                return given.isEmpty()
+                    ? QString("No default: NULL, unless the database gives a value when the row is saved")
+                    : "The field's default, given when the row is saved: " + given;
             }
         }
         if (value.isNull()) {
@@ -563,17 +554,16 @@ DataGrid::DataGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setFixedWidth(16);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::HeadClick);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& changed) {
-                // The window may have moved on while the view handled the change
-                // first; the selection model has the index as it is now.
-                const QModelIndex current = changed.isValid() ? selectionModel()->currentIndex() : changed;
-                if (shifting_ || !current.isValid() || model_->previewing())
-                    return;
-                currentRow_ = model_->firstRow() + current.row();
-                if (!following_ && source_)
-                    source_->moveToRow(currentRow_);
-            });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& changed) {
+        // The window may have moved on while the view handled the change
+        // first; the selection model has the index as it is now.
+        const QModelIndex current = changed.isValid() ? selectionModel()->currentIndex() : changed;
+        if (shifting_ || !current.isValid() || model_->previewing())
+            return;
+        currentRow_ = model_->firstRow() + current.row();
+        if (!following_ && source_)
+            source_->moveToRow(currentRow_);
+    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!choosingEveryRow_)
             everyRow_ = false;
@@ -657,7 +647,8 @@ int DataGrid::fittedWidth(int col, const std::vector<qint64>& rows, const QStyle
     cell.features |= QStyleOptionViewItem::HasDisplay;
     for (const qint64 row : rows) {
         cell.text = model_->dataAt(row, col, Qt::DisplayRole).toString();
-        width = std::max(width, style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), this).width() + grid);
+        width =
+            std::max(width, style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), this).width() + grid);
         if (width >= widest)
             return widest;
     }
@@ -737,10 +728,7 @@ void DataGrid::followCurrent(qint64 row)
     following_ = false;
 }
 
-qint64 DataGrid::topRow() const
-{
-    return model_->firstRow() + verticalScrollBar()->value();
-}
+qint64 DataGrid::topRow() const { return model_->firstRow() + verticalScrollBar()->value(); }
 
 void DataGrid::centreWindowOn(qint64 row)
 {
@@ -786,8 +774,8 @@ void DataGrid::viewScrolled(int value)
     const int margin = std::max(verticalScrollBar()->pageStep() * 2, 2);
     const qint64 first = model_->firstRow();
     const bool nearTop = value < margin && first > 0;
-    const bool nearEnd = value > verticalScrollBar()->maximum() - margin
-                         && first + model_->rowCount() < model_->totalRows();
+    const bool nearEnd =
+        value > verticalScrollBar()->maximum() - margin && first + model_->rowCount() < model_->totalRows();
     if (nearTop || nearEnd)
         centreWindowOn(first + value);
     else
@@ -1037,10 +1025,7 @@ int DataGrid::Col() const
                                     : std::clamp(column_, 0, std::max(0, model_->columnCount() - 1));
 }
 
-QString DataGrid::columnCaption(int col) const
-{
-    return model_->headerData(col, Qt::Horizontal).toString();
-}
+QString DataGrid::columnCaption(int col) const { return model_->headerData(col, Qt::Horizontal).toString(); }
 
 QColor DataGrid::ForeColor() const { return palette().color(QPalette::Text); }
 

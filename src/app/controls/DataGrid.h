@@ -109,6 +109,8 @@ private:
     void setPreview(std::shared_ptr<const std::vector<qint64>> rows);
     bool sourceOpen() const;
     int rowsInWindow() const;
+    // The rows of a grown total inserted as far as the window reaches.
+    void showNewRows();
 
     QPointer<Adodc> source_;
     qint64 total_ = 0;
@@ -246,7 +248,7 @@ private:
     bool following_ = false;
     bool sized_ = false;
     bool fitting_ = false;
-    int column_ = 0;  // the current column when the model was last reset
+    int column_ = 0; // the current column when the model was last reset
     // The widths of the rows shown before a reset, by the source and field
     // names they came from: the same statement run again (or sorted) keeps them.
     struct Widths {

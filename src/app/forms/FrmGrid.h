@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 class QAction;
@@ -21,6 +22,7 @@ class MDIForm1;
 class Job;
 class Recordset;
 struct GeneratorKind;
+struct CellSelection;
 
 // A grid window: one record source of one connection, shown by the grid
 // DataGrid1 bound to the data control Adodc1. A child of the main window.
@@ -149,7 +151,7 @@ public:
     QMenu* MnuExportVisualBasic6Form;
     QAction* MnuVBEditForm;
     QAction* MnuVBLookupForm;
-    QAction* MnuSeperator1;  // "Seperator": the name the menu is known by, kept as it is spelt
+    QAction* MnuSeperator1; // "Seperator": the name the menu is known by, kept as it is spelt
     QAction* MnuExit;
     QMenu* MnuEdit;
     QAction* MnuFind;
@@ -160,18 +162,18 @@ public:
     QAction* MnuSaveChanges;
     QAction* MnuDiscardChanges;
     QMenu* MnuSQL;
-    QAction* MnuSinglStatement;  // "Singl": the item's name as it is known, kept
+    QAction* MnuSinglStatement; // "Singl": the item's name as it is known, kept
     QAction* MnuMultipleStatement;
     QAction* MnuTable;
     QMenu* MnuFormat;
     QAction* MnuFonts;
-    QAction* MnuApperance;  // "Apperance": its caption is spelt so too, kept
+    QAction* MnuApperance; // "Apperance": its caption is spelt so too, kept
     QMenu* MnuWindows;
     QAction* MnuTileHorizontally;
     QAction* MnuTileVertically;
     QAction* MnuCascade;
     QMenu* MnuHelp;
-    QAction* MnuTechinicalSupport;  // "Techinical": the item's name as it is known, kept
+    QAction* MnuTechinicalSupport; // "Techinical": the item's name as it is known, kept
     QAction* MnuAbout;
 
 protected:
@@ -184,6 +186,9 @@ private:
     // Whether the rows take edits now, and if not, why, in the status bar.
     bool editsTaken() const;
     void refuseEdit();
+    // The selection an edit of command takes, none when edits are refused,
+    // nothing is selected or it spans more than CopyRowLimit rows.
+    std::optional<CellSelection> cellsToEdit(const QString& command);
     void showStatus(const QString& text, int milliseconds = 10000);
     // A refusal stays in the status bar until the next edit is taken.
     void showRefusal(const QString& why);

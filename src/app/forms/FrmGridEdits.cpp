@@ -76,20 +76,29 @@ void FrmGrid::showEditState()
     }
 }
 
+std::optional<CellSelection> FrmGrid::cellsToEdit(const QString& command)
+{
+    if (!editsTaken()) {
+        refuseEdit();
+        return std::nullopt;
+    }
+    CellSelection cells = DataGrid1->selectedCells();
+    if (cells.empty())
+        return std::nullopt;
+    if (cells.rowCount() > CopyRowLimit) {
+        showStatus(QString("%1 takes at most %2 rows at a time.").arg(command).arg(CopyRowLimit));
+        return std::nullopt;
+    }
+    return cells;
+}
+
 void FrmGrid::MnuSetNull_Click()
 {
     GridEdits* edits = Adodc1->edits();
-    if (!editsTaken()) {
-        refuseEdit();
+    const std::optional<CellSelection> selected = cellsToEdit("Set to NULL");
+    if (!selected)
         return;
-    }
-    const CellSelection cells = DataGrid1->selectedCells();
-    if (cells.empty())
-        return;
-    if (cells.rowCount() > CopyRowLimit) {
-        showStatus(QString("Set to NULL takes at most %1 rows at a time.").arg(CopyRowLimit));
-        return;
-    }
+    const CellSelection& cells = *selected;
     qint64 skipped = 0;
     const GridEdits::Batch batch(*edits);
     for (const auto& [first, last] : cells.rowRuns()) {
@@ -141,17 +150,8 @@ void FrmGrid::MnuAddRow_Click()
 void FrmGrid::MnuDeleteRows_Click()
 {
     GridEdits* edits = Adodc1->edits();
-    if (!editsTaken()) {
-        refuseEdit();
+    if (!cellsToEdit("Delete Rows"))
         return;
-    }
-    const CellSelection cells = DataGrid1->selectedCells();
-    if (cells.empty())
-        return;
-    if (cells.rowCount() > CopyRowLimit) {
-        showStatus(QString("Delete Rows takes at most %1 rows at a time.").arg(CopyRowLimit));
-        return;
-    }
     std::vector<qint64> rows;
     for (const qint64 row : DataGrid1->selectedRows()) {
         if (!edits->isDeleted(row))

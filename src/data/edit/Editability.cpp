@@ -12,7 +12,7 @@ namespace fq {
 
 namespace {
 
-enum class Dbms { SQLite, PostgreSQL, MariaDB, Other };
+using Dbms = EditDbms;
 
 // A name part as the database reads it: a quoted one without its quotes
 // (a doubled quote inside as one), a bare one as written.
@@ -61,17 +61,6 @@ std::optional<QStringList> wholeTableRead(const QString& recordSource, const Sql
     return parts;
 }
 
-Dbms dbmsOf(const QString& name)
-{
-    if (name.compare("SQLite", Qt::CaseInsensitive) == 0)
-        return Dbms::SQLite;
-    if (name.compare("PostgreSQL", Qt::CaseInsensitive) == 0)
-        return Dbms::PostgreSQL;
-    if (name.compare("MariaDB", Qt::CaseInsensitive) == 0 || name.compare("MySQL", Qt::CaseInsensitive) == 0)
-        return Dbms::MariaDB;
-    return Dbms::Other;
-}
-
 std::vector<std::vector<Value>> rowsOf(Connection& connection, const QString& statement,
                                        const std::vector<Parameter>& parameters)
 {
@@ -111,6 +100,43 @@ struct Catalog {
     std::vector<Column> columns;
     std::vector<Key> keys;
 };
+
+// A catalog's boolean as its text reads.
+bool isTrue(const Value& v)
+{
+    const QString text = textOf(v);
+    return text == "1" || text == "t" || text == "true";
+}
+
+// The keys of rows that list the columns of unique indexes in order, one
+// row a column: the index first, then the column, NULL for an expression,
+// which makes the index no key.
+template <typename PrimaryOf>
+std::vector<Key> keysOf(const std::vector<std::vector<Value>>& rows, PrimaryOf primaryOf)
+{
+    std::vector<Key> keys;
+    Key key;
+    QString index;
+    bool expression = false;
+    const auto flush = [&] {
+        if (!index.isEmpty() && !expression)
+            keys.push_back(key);
+        key = Key{};
+        expression = false;
+    };
+    for (const auto& row : rows) {
+        if (textOf(row[0]) != index) {
+            flush();
+            index = textOf(row[0]);
+            key.primary = primaryOf(row);
+        }
+        if (row[1].isNull())
+            expression = true;
+        key.columns << textOf(row[1]);
+    }
+    flush();
+    return keys;
+}
 
 // Plain "?" markers, as the SQLite ODBC driver counts them.
 Catalog sqliteCatalog(Connection& connection, const QStringList& parts)
@@ -179,39 +205,18 @@ Catalog postgresCatalog(Connection& connection, const QStringList& parts)
                                   "and d.adnum = a.attnum where a.attrelid = "
                                       + relation + " and a.attnum > 0 and not a.attisdropped order by a.attnum",
                                   {{written}})) {
-        const QString boolText = textOf(row[2]);
-        catalog.columns.push_back(
-            {textOf(row[0]), textOf(row[1]), boolText == "1" || boolText == "t" || boolText == "true"});
+        catalog.columns.push_back({textOf(row[0]), textOf(row[1]), isTrue(row[2])});
     }
-    Key key;
-    QString index;
-    bool expression = false;
-    const auto flush = [&] {
-        if (!index.isEmpty() && !expression)
-            catalog.keys.push_back(key);
-        key = Key{};
-        expression = false;
-    };
-    for (const auto& row : rowsOf(connection,
-                                  "select i.indexrelid::text, i.indisprimary, a.attname from pg_index i "
-                                  "cross join lateral unnest(i.indkey::int2[]) with ordinality as k(n, o) "
-                                  "left join pg_attribute a on a.attrelid = i.indrelid and a.attnum = k.n "
-                                  "where i.indrelid = "
-                                      + relation
-                                      + " and i.indisunique and i.indimmediate and i.indpred is null "
-                                        "order by i.indisprimary desc, i.indexrelid, k.o",
-                                  {{written}})) {
-        if (textOf(row[0]) != index) {
-            flush();
-            index = textOf(row[0]);
-            const QString primary = textOf(row[1]);
-            key.primary = primary == "1" || primary == "t" || primary == "true";
-        }
-        if (row[2].isNull())
-            expression = true;
-        key.columns << textOf(row[2]);
-    }
-    flush();
+    catalog.keys = keysOf(rowsOf(connection,
+                                 "select i.indexrelid::text, a.attname, i.indisprimary from pg_index i "
+                                 "cross join lateral unnest(i.indkey::int2[]) with ordinality as k(n, o) "
+                                 "left join pg_attribute a on a.attrelid = i.indrelid and a.attnum = k.n "
+                                 "where i.indrelid = "
+                                     + relation
+                                     + " and i.indisunique and i.indimmediate and i.indpred is null "
+                                       "order by i.indisprimary desc, i.indexrelid, k.o",
+                                 {{written}}),
+                          [](const std::vector<Value>& row) { return isTrue(row[2]); });
     return catalog;
 }
 
@@ -237,30 +242,12 @@ Catalog mariadbCatalog(Connection& connection, const QStringList& parts)
             defaultText.clear();
         catalog.columns.push_back({textOf(row[0]), defaultText, textOf(row[2]) == "NO"});
     }
-    Key key;
-    QString index;
-    bool expression = false;
-    const auto flush = [&] {
-        if (!index.isEmpty() && !expression)
-            catalog.keys.push_back(key);
-        key = Key{};
-        expression = false;
-    };
-    for (const auto& row : rowsOf(connection,
-                                  "select index_name, column_name from information_schema.statistics where " + where
-                                      + " and non_unique = 0 order by index_name = 'PRIMARY' desc, index_name, "
-                                        "seq_in_index",
-                                  {{schema}, {table}})) {
-        if (textOf(row[0]) != index) {
-            flush();
-            index = textOf(row[0]);
-            key.primary = index == "PRIMARY";
-        }
-        if (row[1].isNull())
-            expression = true;
-        key.columns << textOf(row[1]);
-    }
-    flush();
+    catalog.keys = keysOf(rowsOf(connection,
+                                 "select index_name, column_name from information_schema.statistics where " + where
+                                     + " and non_unique = 0 order by index_name = 'PRIMARY' desc, index_name, "
+                                       "seq_in_index",
+                                 {{schema}, {table}}),
+                          [](const std::vector<Value>& row) { return textOf(row[0]) == "PRIMARY"; });
     return catalog;
 }
 
@@ -268,10 +255,21 @@ QString quoteOf(Dbms dbms) { return dbms == Dbms::MariaDB ? QStringLiteral("`") 
 
 } // namespace
 
+EditDbms editDbmsOf(const QString& dbmsName)
+{
+    if (dbmsName.compare("SQLite", Qt::CaseInsensitive) == 0)
+        return EditDbms::SQLite;
+    if (dbmsName.compare("PostgreSQL", Qt::CaseInsensitive) == 0)
+        return EditDbms::PostgreSQL;
+    if (dbmsName.compare("MariaDB", Qt::CaseInsensitive) == 0 || dbmsName.compare("MySQL", Qt::CaseInsensitive) == 0)
+        return EditDbms::MariaDB;
+    return EditDbms::Other;
+}
+
 QString quotedForEdits(const QString& name, const QString& dbmsName)
 {
     IdentifierRules rules;
-    rules.quote = quoteOf(dbmsOf(dbmsName));
+    rules.quote = quoteOf(editDbmsOf(dbmsName));
     rules.quoteEvery = true;
     return quotedIdentifier(name, rules);
 }
@@ -280,7 +278,7 @@ Editability findEditability(Connection& connection, const QString& recordSource,
                             const std::stop_token& stop)
 {
     const QString dbmsName = connection.dbmsName();
-    const Dbms dbms = dbmsOf(dbmsName);
+    const Dbms dbms = editDbmsOf(dbmsName);
     const auto parts = wholeTableRead(recordSource, connection.sqlReading());
     if (!parts)
         return {std::nullopt,

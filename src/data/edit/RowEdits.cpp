@@ -82,13 +82,6 @@ void RowEdits::deleteRows(const Recordset& rows, const std::vector<qint64>& stor
     }
 }
 
-void RowEdits::undeleteRow(qint64 storedRow)
-{
-    auto found = stored_.find(storedRow);
-    if (found != stored_.end() && found->second.deleted)
-        stored_.erase(found);
-}
-
 int RowEdits::addRow()
 {
     requireEditable();
@@ -102,12 +95,6 @@ void RowEdits::setNewValue(int newRow, int ordinal, const Value& value)
     NewCell& cell = newRows_.at(static_cast<std::size_t>(newRow)).at(static_cast<std::size_t>(ordinal));
     cell.isDefault = false;
     cell.value = value;
-}
-
-void RowEdits::setNewDefault(int newRow, int ordinal)
-{
-    requireEditable();
-    newRows_.at(static_cast<std::size_t>(newRow)).at(static_cast<std::size_t>(ordinal)) = NewCell{};
 }
 
 void RowEdits::deleteNewRows(std::vector<int> newRows)

@@ -98,14 +98,10 @@ public:
     void setValue(const Recordset& rows, qint64 storedRow, int ordinal, const Value& value);
     // Marks stored rows deleted, dropping their changes.
     void deleteRows(const Recordset& rows, const std::vector<qint64>& storedRows);
-    // Takes a deletion mark away.
-    void undeleteRow(qint64 storedRow);
 
     // Adds a new row, every cell at its default; its number.
     int addRow();
     void setNewValue(int newRow, int ordinal, const Value& value);
-    // Sets a new row's cell back to its default.
-    void setNewDefault(int newRow, int ordinal);
     // Drops new rows (never saved, so nothing to delete); the later ones
     // move up.
     void deleteNewRows(std::vector<int> newRows);

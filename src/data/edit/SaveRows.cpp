@@ -8,17 +8,14 @@ namespace fq {
 
 namespace {
 
-enum class Dbms { SQLite, PostgreSQL, MariaDB };
+using Dbms = EditDbms;
 
 Dbms dbmsOf(const QString& name)
 {
-    if (name.compare("SQLite", Qt::CaseInsensitive) == 0)
-        return Dbms::SQLite;
-    if (name.compare("PostgreSQL", Qt::CaseInsensitive) == 0)
-        return Dbms::PostgreSQL;
-    if (name.compare("MariaDB", Qt::CaseInsensitive) == 0 || name.compare("MySQL", Qt::CaseInsensitive) == 0)
-        return Dbms::MariaDB;
-    throw SaveFailed("Rows cannot be saved on " + name + ".");
+    const Dbms dbms = editDbmsOf(name);
+    if (dbms == Dbms::Other)
+        throw SaveFailed("Rows cannot be saved on " + name + ".");
+    return dbms;
 }
 
 // One statement being written: its text and its parameters, in order.
@@ -155,7 +152,7 @@ public:
             if (auto values = update(storedRow, row))
                 saved.replaced.push_back({storedRow, std::move(*values)});
             else if (conflicted_.count(storedRow) == 0)
-                saved.removed.push_back(storedRow);  // written, and no longer read back where it was
+                saved.removed.push_back(storedRow); // written, and no longer read back where it was
             after();
         }
         int number = 0;

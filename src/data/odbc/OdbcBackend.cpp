@@ -36,6 +36,18 @@ SQLRETURN execDirect(const OdbcHandles& handles, SQLHSTMT stmt, const QString& s
     return SQLExecDirectW(stmt, wide(statement), SQL_NTS);
 }
 
+// The rows a statement that ran changed; a change that matched none gives
+// SQL_NO_DATA.
+qint64 rowsAffected(const OdbcStatement& statement, SQLRETURN rc)
+{
+    if (rc == SQL_NO_DATA)
+        return 0;
+    statement.checked(rc, "Running the statement");
+    SQLLEN affected = -1;
+    SQLRowCount(statement.stmt, &affected);
+    return affected;
+}
+
 // A record source is sent prepared where the driver takes that: a server
 // that prepares (PostgreSQL's extended protocol) runs one statement only,
 // so a second one the scanner missed fails instead of running. typed gets
@@ -65,7 +77,8 @@ SQLRETURN prepare(const std::shared_ptr<OdbcHandles>& handles, std::unique_ptr<O
                 typed = std::move(*types);
             } else {
                 prepared = std::make_unique<OdbcStatement>(handles);
-                SQLSetStmtAttr(prepared->stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
+                SQLSetStmtAttr(prepared->stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC),
+                               0);
                 rc = SQLPrepareW(prepared->stmt, wide(statement), SQL_NTS);
                 // Read whole as the driver types it: its cells are not wrapped.
                 return rc;
@@ -149,12 +162,7 @@ public:
         if (isTransactionStatement(statementText))
             handles->transactionStatementsRun = true;
         const SQLRETURN rc = execDirect(*handles, statement.stmt, statementText);
-        if (rc == SQL_NO_DATA)
-            return 0;
-        statement.checked(rc, "Running the statement");
-        SQLLEN affected = -1;
-        SQLRowCount(statement.stmt, &affected);
-        return affected;
+        return rowsAffected(statement, rc);
     }
 
     std::vector<TableInfo> tables() override
@@ -200,15 +208,17 @@ public:
         OdbcRefetch refetch;
         SQLRETURN rc = SQL_ERROR;
         try {
-            rc = readsThroughOwnCursor(*handles, recordSource) ? openOwnCursor(*handles, *statement, recordSource, refetch)
-                                                               : prepareAndExecute(handles, statement, recordSource, typed);
+            rc = readsThroughOwnCursor(*handles, recordSource)
+                ? openOwnCursor(*handles, *statement, recordSource, refetch)
+                : prepareAndExecute(handles, statement, recordSource, typed);
         } catch (const Error&) {
             statement.reset();
             handles->rollback();
             throw;
         }
         if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
-            const QString description = diagnostics(SQL_HANDLE_STMT, statement->stmt, "Opening the record source failed.");
+            const QString description =
+                diagnostics(SQL_HANDLE_STMT, statement->stmt, "Opening the record source failed.");
             statement.reset();
             handles->rollback();
             throw Error(description);
@@ -278,11 +288,11 @@ public:
             return "select * from " + identifierForListed(table, tables, identifierRules(handles));
         }
         SQLUSMALLINT identifierCase = SQL_IC_SENSITIVE;
-        if (!SQL_SUCCEEDED(SQLGetInfoW(handles->dbc, SQL_IDENTIFIER_CASE, &identifierCase, sizeof identifierCase,
-                                       nullptr)))
+        if (!SQL_SUCCEEDED(
+                SQLGetInfoW(handles->dbc, SQL_IDENTIFIER_CASE, &identifierCase, sizeof identifierCase, nullptr)))
             identifierCase = SQL_IC_SENSITIVE;
         const UnquotedNames unquoted = identifierCase == SQL_IC_LOWER ? UnquotedNames::Lowered
-                                     : identifierCase == SQL_IC_UPPER ? UnquotedNames::Uppered
+            : identifierCase == SQL_IC_UPPER                          ? UnquotedNames::Uppered
                                                                       : UnquotedNames::KeptAsWritten;
         // Asked only where brackets do not serve: MDBTools leaves its quote
         // character unterminated, and the driver manager reads on past it.
@@ -303,12 +313,7 @@ public:
         OdbcStatement statement(handles);
         BoundParameters bound(*handles, statement, parameters);
         const SQLRETURN rc = SQLExecDirectW(statement.stmt, wide(text), SQL_NTS);
-        if (rc == SQL_NO_DATA)
-            return 0;
-        statement.checked(rc, "Running the statement");
-        SQLLEN affected = -1;
-        SQLRowCount(statement.stmt, &affected);
-        return affected;
+        return rowsAffected(statement, rc);
     }
 
     Recordset openBound(const QString& text, const std::vector<Parameter>& parameters) override
@@ -553,7 +558,8 @@ private:
     {
         SQLWCHAR buffer[1024] = {};
         SQLLEN indicator = 0;
-        statement.checked(SQLGetData(statement.stmt, n, SQL_C_WCHAR, buffer, sizeof buffer, &indicator), "Reading a value");
+        statement.checked(SQLGetData(statement.stmt, n, SQL_C_WCHAR, buffer, sizeof buffer, &indicator),
+                          "Reading a value");
         if (indicator == SQL_NULL_DATA)
             return {};
         return fromWideTerminated(buffer, std::size(buffer) - 1);
@@ -577,7 +583,7 @@ void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
     const QString dbms = infoText(handles->dbc, SQL_DBMS_NAME);
     QString statement;
     if (dbms.compare("SQLite", Qt::CaseInsensitive) == 0)
-        statement = "pragma query_only = 1";  // SQLite then refuses every change itself
+        statement = "pragma query_only = 1"; // SQLite then refuses every change itself
     else if (dbms.compare("PostgreSQL", Qt::CaseInsensitive) == 0)
         statement = "set session characteristics as transaction read only";
     else if (dbms.compare("MySQL", Qt::CaseInsensitive) == 0 || dbms.compare("MariaDB", Qt::CaseInsensitive) == 0)
@@ -589,22 +595,30 @@ void askServerForReadOnly(const std::shared_ptr<OdbcHandles>& handles)
     SQLExecDirectW(set.stmt, wide(statement), SQL_NTS);
 }
 
+// The first value of a query's first row as the driver's SQL_C_CHAR bytes,
+// a short value whole; none for NULL or a query that fails.
+std::optional<QByteArray> firstValueBytes(const std::shared_ptr<OdbcHandles>& handles, const char* query)
+{
+    OdbcStatement statement(handles);
+    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.stmt, wide(query), SQL_NTS))
+        || !SQL_SUCCEEDED(SQLFetch(statement.stmt)))
+        return std::nullopt;
+    char bytes[64] = {};
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(statement.stmt, 1, SQL_C_CHAR, bytes, sizeof bytes, &indicator))
+        || indicator == SQL_NULL_DATA)
+        return std::nullopt;
+    return QByteArray(bytes, static_cast<qsizetype>(qstrnlen(bytes, sizeof bytes - 1)));
+}
+
 // Whether the server sends text in UTF-8 (utf8mb4, or utf8mb3), as the
 // connection's character set (CHARSET) makes it: then SQL_C_CHAR gives a
 // value's bytes as they are, where the connector's SQL_C_WCHAR gives short
 // lengths. Whatever set it, a DSN or the string, the server says.
 bool resultsInUtf8(const std::shared_ptr<OdbcHandles>& handles)
 {
-    OdbcStatement statement(handles);
-    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.stmt, wide("select @@character_set_results"), SQL_NTS))
-        || !SQL_SUCCEEDED(SQLFetch(statement.stmt)))
-        return false;
-    char name[64] = {};
-    SQLLEN indicator = 0;
-    if (!SQL_SUCCEEDED(SQLGetData(statement.stmt, 1, SQL_C_CHAR, name, sizeof name, &indicator))
-        || indicator == SQL_NULL_DATA)
-        return false;
-    return QByteArray(name).startsWith("utf8");
+    const auto name = firstValueBytes(handles, "select @@character_set_results");
+    return name && name->startsWith("utf8");
 }
 
 // Whether psqlODBC hands text on as SQL_C_CHAR in the UTF-8 the server
@@ -613,15 +627,7 @@ bool resultsInUtf8(const std::shared_ptr<OdbcHandles>& handles)
 // is another (LC_CTYPE, PGCLIENTENCODING), so a value says which it does.
 bool passesTextAsUtf8(const std::shared_ptr<OdbcHandles>& handles)
 {
-    OdbcStatement statement(handles);
-    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.stmt, wide("select chr(233)"), SQL_NTS))
-        || !SQL_SUCCEEDED(SQLFetch(statement.stmt)))
-        return false;
-    char bytes[16] = {};
-    SQLLEN indicator = 0;
-    if (!SQL_SUCCEEDED(SQLGetData(statement.stmt, 1, SQL_C_CHAR, bytes, sizeof bytes, &indicator)))
-        return false;
-    return indicator == 2 && QByteArray(bytes, 2) == "\xC3\xA9";
+    return firstValueBytes(handles, "select chr(233)") == QByteArray("\xC3\xA9");
 }
 
 // psqlODBC fixes DateStyle itself and nothing else; the native path's other
@@ -726,9 +732,9 @@ std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Ac
         const QByteArray bytes = toPathBytes(odbcConnectionString);
         SQLCHAR complete[4096] = {};
         SQLSMALLINT completeLength = 0;
-        rc = SQLDriverConnect(handles->dbc, nullptr,
-                              reinterpret_cast<SQLCHAR*>(const_cast<char*>(bytes.constData())), SQL_NTS, complete,
-                              static_cast<SQLSMALLINT>(std::size(complete)), &completeLength, SQL_DRIVER_NOPROMPT);
+        rc = SQLDriverConnect(handles->dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(bytes.constData())),
+                              SQL_NTS, complete, static_cast<SQLSMALLINT>(std::size(complete)), &completeLength,
+                              SQL_DRIVER_NOPROMPT);
         if (completeLength > 0)
             completeString = fromPathBytes(QByteArray(reinterpret_cast<const char*>(complete),
                                                       std::min<qsizetype>(completeLength, std::size(complete) - 1)));
@@ -781,7 +787,7 @@ std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Ac
         driverName.contains("psqlodbc", Qt::CaseInsensitive) || driverName.contains("maodbc", Qt::CaseInsensitive);
     // MDBTools answers SQL_DRIVER_NAME with an error; its DBMS name is its own.
     handles->bindsNothing = infoText(handles->dbc, SQL_DBMS_NAME).compare("MDBTOOLS", Qt::CaseInsensitive) == 0
-                         || odbcDriverNamed(ConnectionString(odbcConnectionString), {"mdbtools"});
+        || odbcDriverNamed(ConnectionString(odbcConnectionString), {"mdbtools"});
     // Committed at once: no transaction has begun yet.
     fixPostgresSettings(handles);
     if (access == Access::ReadOnly) {
@@ -795,8 +801,8 @@ std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Ac
         else if (sqlite)
             handles->rolledBack = handles->ownTransaction = true;
         else
-            handles->rolledBack = SQL_SUCCEEDED(
-                SQLSetConnectAttr(handles->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+            handles->rolledBack = SQL_SUCCEEDED(SQLSetConnectAttr(handles->dbc, SQL_ATTR_AUTOCOMMIT,
+                                                                  reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
         if (handles->ownTransaction)
             handles->beginOwnTransaction();
         // A driver without transactions (a read-only Access driver) still
@@ -806,7 +812,7 @@ std::shared_ptr<Connection> openOdbcWith(const QString& userConnectionString, Ac
             LogError("Connection", "Open",
                      "The driver takes no transaction, so a read-only connection relies on refusing every "
                      "statement that may change the database and on the driver's read-only mode: "
-                     + diagnostics(SQL_HANDLE_DBC, handles->dbc, "autocommit cannot be turned off."));
+                         + diagnostics(SQL_HANDLE_DBC, handles->dbc, "autocommit cannot be turned off."));
         }
     }
     return std::make_shared<OdbcConnection>(completeString, std::move(handles), namesAs);

@@ -117,32 +117,12 @@ public:
         // and is rolled back when they end.
         if (session->readOnly)
             session->run("begin read only");
-        // The extended protocol: one statement, never a batch behind it.
-        const QByteArray text = recordSource.toUtf8();
-        if (PQsendQueryParams(session->connection, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 0
-            || PQsetSingleRowMode(session->connection) == 0) {
-            const QString failure = session->message(nullptr);
-            session->startStream();
-            session->endStream();
-            throw Error(failure);
-        }
-        session->startStream();
-        PGresult* first = PQgetResult(session->connection);
-        const ExecStatusType status = first != nullptr ? PQresultStatus(first) : PGRES_FATAL_ERROR;
-        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
-            lock.unlock();
-            return Recordset(makePostgresCursor(session, first, recordSource), recordSource, std::move(listener));
-        }
-        QString failure;
-        if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
-            failure = refusesSecondStatement(first) ? holdsMoreThanOneStatement(recordSource).description()
-                                                    : session->message(first);
-        PQclear(first);
-        session->endStream();
-        if (!failure.isEmpty())
-            throw Error(failure);
+        PGresult* first = sendForRows(*session, recordSource, BoundValues(std::vector<Parameter>{}), true);
         // A statement that returns no columns: run, and a closed recordset.
-        return Recordset();
+        if (first == nullptr)
+            return Recordset();
+        lock.unlock();
+        return Recordset(makePostgresCursor(session, first, recordSource), recordSource, std::move(listener));
     }
 
     // Prepared unnamed and described: the server plans the statement and
@@ -223,34 +203,13 @@ public:
     {
         auto session = writable();
         auto lock = session->acquire();
-        const BoundValues bound(parameters);
-        const QByteArray text = statement.toUtf8();
-        if (PQsendQueryParams(session->connection, text.constData(), bound.count(), nullptr, bound.values(),
-                              bound.lengths(), bound.formats(), 0)
-                == 0
-            || PQsetSingleRowMode(session->connection) == 0) {
-            const QString failure = session->message(nullptr);
-            session->startStream();
-            session->endStream();
-            throw Error(failure);
-        }
-        session->startStream();
-        PGresult* first = PQgetResult(session->connection);
-        const ExecStatusType status = first != nullptr ? PQresultStatus(first) : PGRES_FATAL_ERROR;
-        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
-            lock.unlock();
-            Recordset rows(makePostgresCursor(session, first, statement), statement);
-            rows.waitForFetch();
-            return rows;
-        }
-        QString failure;
-        if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
-            failure = session->message(first);
-        PQclear(first);
-        session->endStream();
-        if (!failure.isEmpty())
-            throw Error(failure);
-        return Recordset();
+        PGresult* first = sendForRows(*session, statement, BoundValues(parameters), false);
+        if (first == nullptr)
+            return Recordset();
+        lock.unlock();
+        Recordset rows(makePostgresCursor(session, first, statement), statement);
+        rows.waitForFetch();
+        return rows;
     }
 
     void beginTransaction() override { runOwn("begin"); }
@@ -313,6 +272,41 @@ private:
         std::vector<int> formats_;
     };
 
+    // Sent by the extended protocol, one statement and never a batch behind
+    // it, its rows streamed one at a time: the first result when it holds
+    // rows, the stream left open for a cursor; null when the statement ran
+    // without rows. A failure is thrown, a refused second statement named as
+    // such when nameSecondStatement.
+    static PGresult* sendForRows(PostgresSession& session, const QString& statement, const BoundValues& bound,
+                                 bool nameSecondStatement)
+    {
+        const QByteArray text = statement.toUtf8();
+        if (PQsendQueryParams(session.connection, text.constData(), bound.count(), nullptr, bound.values(),
+                              bound.lengths(), bound.formats(), 0)
+                == 0
+            || PQsetSingleRowMode(session.connection) == 0) {
+            const QString failure = session.message(nullptr);
+            session.startStream();
+            session.endStream();
+            throw Error(failure);
+        }
+        session.startStream();
+        PGresult* first = PQgetResult(session.connection);
+        const ExecStatusType status = first != nullptr ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK)
+            return first;
+        QString failure;
+        if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
+            failure = nameSecondStatement && refusesSecondStatement(first)
+                ? holdsMoreThanOneStatement(statement).description()
+                : session.message(first);
+        PQclear(first);
+        session.endStream();
+        if (!failure.isEmpty())
+            throw Error(failure);
+        return nullptr;
+    }
+
     static void refuseBeforeSending(const PostgresSession& session, const QString& recordSource)
     {
         const SqlReading reading = sessionReading(session);
@@ -346,10 +340,7 @@ private:
         return rows;
     }
 
-    std::vector<CatalogTable> catalog()
-    {
-        return catalogFromRows(rowsOf(PostgresCatalogStatement));
-    }
+    std::vector<CatalogTable> catalog() { return catalogFromRows(rowsOf(PostgresCatalogStatement)); }
 
     // Asked once: the words do not change while the server runs.
     const IdentifierRules& identifierRules()
@@ -420,7 +411,8 @@ std::shared_ptr<Connection> openPostgresWith(const ConnectionString& given, Acce
     }
     // The server's notices ("table exists, skipping") are not errors and
     // would otherwise go to standard error.
-    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
     auto session = std::make_shared<PostgresSession>(connection, access == Access::ReadOnly);
     // Dates, intervals and floats in one text whatever the server, a role,
     // the options keyword or PGOPTIONS set, as the ODBC path has them.
@@ -470,9 +462,8 @@ std::unique_ptr<StopCancel> cancelPostgresOnStop(Connection& connection, std::st
         return nullptr;
     // The session, not the connection object: a closed connection's
     // statement still running on its session is still cancelled.
-    return std::make_unique<StopCancel>(std::move(stop), std::function<void()>([session] {
-        session->canceller.cancel();
-    }));
+    return std::make_unique<StopCancel>(std::move(stop),
+                                        std::function<void()>([session] { session->canceller.cancel(); }));
 }
 
 } // namespace fq

@@ -28,6 +28,17 @@ constexpr qint64 SegmentBytes = qint64(256) << 20;
 
 qint64 roundUp(qint64 n, qint64 to) { return (n + to - 1) / to * to; }
 
+// Rows written one after another, where each one starts in offsets.
+void writeRows(const std::vector<std::vector<Value>>& rows, std::string& bytes, std::vector<quint32>& offsets)
+{
+    for (const auto& row : rows) {
+        offsets.push_back(static_cast<quint32>(bytes.size()));
+        RowWriter writer(bytes);
+        for (const Value& v : row)
+            writer.value(v);
+    }
+}
+
 } // namespace
 
 RowStore::RowStore(std::vector<Field> fields, QString source)
@@ -62,7 +73,7 @@ void RowStore::startFetch(std::unique_ptr<Cursor> cursor, Recordset::FetchListen
     // The first chunk here: a result that fits it, as most of a script's
     // statements do, needs no thread at all.
     if (!fetchChunks(*cursor, listener, 1)) {
-        cursor.reset();  // closes the statement: no read lock outlives the fetch
+        cursor.reset(); // closes the statement: no read lock outlives the fetch
         notifyFinished(listener);
         return;
     }
@@ -91,12 +102,7 @@ void RowStore::startFetch(std::unique_ptr<Cursor> cursor, Recordset::FetchListen
 void RowStore::addRows(const std::vector<std::vector<Value>>& rows)
 {
     auto chunk = std::make_shared<Chunk>();
-    for (const auto& row : rows) {
-        chunk->ownOffsets.push_back(static_cast<quint32>(chunk->bytes.size()));
-        RowWriter writer(chunk->bytes);
-        for (const Value& v : row)
-            writer.value(v);
-    }
+    writeRows(rows, chunk->bytes, chunk->ownOffsets);
     qint64 total = 0;
     publish(std::move(chunk), total);
     finished_ = true;
@@ -229,12 +235,7 @@ void RowStore::replaceRow(qint64 row, const std::vector<Value>& values)
 qint64 RowStore::appendRows(const std::vector<std::vector<Value>>& rows)
 {
     auto chunk = std::make_shared<Chunk>();
-    for (const auto& row : rows) {
-        chunk->ownOffsets.push_back(static_cast<quint32>(chunk->bytes.size()));
-        RowWriter writer(chunk->bytes);
-        for (const Value& v : row)
-            writer.value(v);
-    }
+    writeRows(rows, chunk->bytes, chunk->ownOffsets);
     chunk->rows = static_cast<qint64>(chunk->ownOffsets.size());
     chunk->ownOffsets.push_back(static_cast<quint32>(chunk->bytes.size()));
     chunk->data = chunk->bytes.data();
@@ -297,7 +298,7 @@ void RowStore::cells(qint64 row, std::vector<CellView>& out) const
 }
 
 void RowStore::visitRange(qint64 from, qint64 to, std::vector<CellView>& cells,
-                const std::function<void(const std::vector<CellView>&)>& visit)
+                          const std::function<void(const std::vector<CellView>&)>& visit)
 {
     Patches patches;
     while (from < to) {
@@ -355,7 +356,7 @@ RowStore::ChunkPtr RowStore::chunkOf(qint64 row) const
     {
         std::lock_guard lock(mutex_);
         auto it = std::upper_bound(chunks_.begin() + static_cast<std::ptrdiff_t>(releasedChunks_), chunks_.end(), row,
-            [](qint64 r, const ChunkPtr& c) { return r < c->firstRow; });
+                                   [](qint64 r, const ChunkPtr& c) { return r < c->firstRow; });
         if (it == chunks_.begin() + static_cast<std::ptrdiff_t>(releasedChunks_))
             throw Error(NotBackward);
         chunk = *(it - 1);
@@ -417,7 +418,7 @@ bool RowStore::fetchChunks(Cursor& cursor, Recordset::FetchListener& listener, i
                 try {
                     more = cursor.fetch(writer);
                 } catch (...) {
-                    chunk->bytes.resize(start);  // drop the half-written row
+                    chunk->bytes.resize(start); // drop the half-written row
                     throw;
                 }
                 if (!more) {
@@ -456,9 +457,8 @@ bool RowStore::fetchChunks(Cursor& cursor, Recordset::FetchListener& listener, i
 void RowStore::waitForRoom(qint64 total)
 {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] {
-        return cancelled_ || !forwardOnly_ || draining_ || total - consumed_ < ForwardOnlyAheadRows;
-    });
+    changed_.wait(lock,
+                  [&] { return cancelled_ || !forwardOnly_ || draining_ || total - consumed_ < ForwardOnlyAheadRows; });
 }
 
 std::string RowStore::takeSpare()
@@ -477,8 +477,10 @@ void RowStore::publish(std::shared_ptr<Chunk> chunk, qint64& total)
     bool spill;
     {
         std::lock_guard lock(mutex_);
-        spill = !forwardOnly_ && resident_ + chunk->memoryBytes() > limits_.memoryBudget - touchedLimit_ - orderShare(limits_.memoryBudget) &&
-                total > 0;
+        spill = !forwardOnly_
+            && resident_ + chunk->memoryBytes()
+                > limits_.memoryBudget - touchedLimit_ - orderShare(limits_.memoryBudget)
+            && total > 0;
     }
     if (spill) {
         spillChunk(*chunk);

@@ -1,6 +1,6 @@
 // Editing rows in a grid window on PostgreSQL, natively and through its ODBC driver: the cases every database runs.
 
-#include "app/GridEditing.h"
+#include "app/GridEditCases.h"
 
 #include <QtTest>
 
@@ -18,72 +18,15 @@ EditDatabase database(bool odbc)
              "insert into grid_edit_fixed values (1, 'one')"}};
 }
 
-void bothPaths()
-{
-    QTest::addColumn<bool>("odbc");
-    QTest::newRow("native") << false;
-    QTest::newRow("ODBC") << true;
-}
-
 } // namespace
 
-class FrmGridEditPostgresTest : public QObject {
+class FrmGridEditPostgresTest : public GridEditCases {
     Q_OBJECT
-private slots:
-    void init()
+public:
+    FrmGridEditPostgresTest()
+        : GridEditCases(database,
+                        "FORMQUILL_PG_NATIVE_CONNECTION or its ODBC one is not set; run under scripts/with-postgres")
     {
-        QFETCH(bool, odbc);
-        if (database(odbc).connectionString.isEmpty())
-            QSKIP("FORMQUILL_PG_NATIVE_CONNECTION or its ODBC one is not set; run under scripts/with-postgres");
-    }
-
-    void changeAddDeleteNullAndSave_data() { bothPaths(); }
-    void changeAddDeleteNullAndSave()
-    {
-        QFETCH(bool, odbc);
-        fqtest::changeAddDeleteNullAndSave(database(odbc));
-    }
-    void escDropsAndAnUnreadableValueIsRefused_data() { bothPaths(); }
-    void escDropsAndAnUnreadableValueIsRefused()
-    {
-        QFETCH(bool, odbc);
-        fqtest::escDropsAndAnUnreadableValueIsRefused(database(odbc));
-    }
-    void discardDropsEveryEdit_data() { bothPaths(); }
-    void discardDropsEveryEdit()
-    {
-        QFETCH(bool, odbc);
-        fqtest::discardDropsEveryEdit(database(odbc));
-    }
-    void aRowChangedByAnotherConnectionIsReported_data() { bothPaths(); }
-    void aRowChangedByAnotherConnectionIsReported()
-    {
-        QFETCH(bool, odbc);
-        fqtest::aRowChangedByAnotherConnectionIsReported(database(odbc));
-    }
-    void aRefusedSaveWritesNothingAndKeepsTheEdits_data() { bothPaths(); }
-    void aRefusedSaveWritesNothingAndKeepsTheEdits()
-    {
-        QFETCH(bool, odbc);
-        fqtest::aRefusedSaveWritesNothingAndKeepsTheEdits(database(odbc));
-    }
-    void closingAndSortingAskFirst_data() { bothPaths(); }
-    void closingAndSortingAskFirst()
-    {
-        QFETCH(bool, odbc);
-        fqtest::closingAndSortingAskFirst(database(odbc));
-    }
-    void closingWithSaveSavesThenCloses_data() { bothPaths(); }
-    void closingWithSaveSavesThenCloses()
-    {
-        QFETCH(bool, odbc);
-        fqtest::closingWithSaveSavesThenCloses(database(odbc));
-    }
-    void aTableWithoutAKeyStaysReadOnly_data() { bothPaths(); }
-    void aTableWithoutAKeyStaysReadOnly()
-    {
-        QFETCH(bool, odbc);
-        fqtest::aTableWithoutAKeyStaysReadOnly(database(odbc));
     }
 };
 
