@@ -137,7 +137,6 @@ void Adodc::adopt(quint64 refresh, DataControl::Pending&& pending)
     generation_ = refresh;
     ++orderVersion_;
     rowsKnown_ = 0;
-    rowsTakenOut_ = 0;
     fetchEnded_ = false;
     captionPending_ = false;
     lastPending_ = false;
@@ -200,10 +199,10 @@ void Adodc::showCount()
     if (!fetchEnded_)
         setCaption(QString("Fetching... %1 rows").arg(rowsKnown_));
     else if (rs.filtered())
-        setCaption(QString("%1 of %2 records").arg(rs.recordCount()).arg(rs.rowsFetched() - rowsTakenOut_));
+        setCaption(QString("%1 of %2 records").arg(rs.recordCount()).arg(rs.rowsKept()));
     // A fetch stopped, or cut short by a failure (a lost server), keeps the rows before.
     else if (rs.fetchStopped() || !rs.fetchError().isEmpty())
-        setCaption(QString::number(rs.rowsFetched() - rowsTakenOut_) + " records (partial)");
+        setCaption(QString::number(rs.rowsKept()) + " records (partial)");
     else
         setCaption(QString::number(rs.recordCount()) + " records");
 }
@@ -345,11 +344,9 @@ void Adodc::adoptOrderOf(const fq::Recordset& worked)
         showCount();
 }
 
-void Adodc::putRows(const std::function<void(fq::Recordset&)>& put, qint64 removed)
+void Adodc::putRows(const std::function<void(fq::Recordset&)>& put)
 {
     fq::Recordset& rs = control_.recordset();
-    // The store keeps a removed row's place: the fetched rows still count it.
-    rowsTakenOut_ += removed;
     emit recordsetAboutToChange();
     try {
         put(rs);

@@ -112,10 +112,9 @@ public:
     {
         control_.keepEditConnection(std::move(connection));
     }
-    // Changes the rows in place (put: a save's rows read back, removed of
-    // them taken out), the bound grid following; the sort, the filter and
-    // the current record stay.
-    void putRows(const std::function<void(fq::Recordset&)>& put, qint64 removed);
+    // Changes the rows in place (put: a save's rows read back), the bound
+    // grid following; the sort, the filter and the current record stay.
+    void putRows(const std::function<void(fq::Recordset&)>& put);
 
     // Rows reported so far (while a filter is on, the rows it keeps), and
     // whether the fetch has ended (and no Refresh runs); never waits.
@@ -200,8 +199,6 @@ private:
     QString shownRecordSource_;
     Access shownAccess_ = Access::ReadWrite;
     qint64 rowsKnown_ = 0;
-    // Rows saves have taken out of the rows fetched.
-    qint64 rowsTakenOut_ = 0;
     bool fetchEnded_ = true;
     bool captionPending_ = false;
     bool lastPending_ = false;

@@ -371,7 +371,7 @@ QString GridEdits::endSave(Save& save, Outcome outcome)
         state_->edits.discard();
         state_->deleted.clear();
         recount();
-    }, static_cast<qint64>(save.saved.removed.size()));
+    });
     emit changed();
     return "Saved: " + summaryOf(save.counts) + ".";
 }

@@ -250,6 +250,12 @@ qint64 Recordset::rowsFetched() const
     return store_->count();
 }
 
+qint64 Recordset::rowsKept() const
+{
+    requireOpen();
+    return store_->count() - store_->removedCount();
+}
+
 bool Recordset::fetchFinished() const
 {
     requireOpen();

@@ -76,6 +76,9 @@ public:
     qint64 recordCount() const;
     // Rows fetched so far, and whether that is all of them; never waits.
     qint64 rowsFetched() const;
+    // The rows fetched and added, less those a save removed: the rows there
+    // are now, whatever the order or filter presents; never waits.
+    qint64 rowsKept() const;
     bool fetchFinished() const;
     // Waits for the fetch to end. Raises the fetch's error, if it failed.
     void waitForFetch() const;

@@ -267,6 +267,12 @@ std::set<qint64> RowStore::removedRows() const
     return removed_;
 }
 
+qint64 RowStore::removedCount() const
+{
+    std::lock_guard lock(mutex_);
+    return static_cast<qint64>(removed_.size());
+}
+
 void RowStore::patchesIn(qint64 from, qint64 to, Patches& out) const
 {
     out.clear();

@@ -52,6 +52,7 @@ public:
     // made from now on.
     void removeRows(const std::vector<qint64>& rows);
     std::set<qint64> removedRows() const;
+    qint64 removedCount() const;
     bool hasRemoved() const { return hasRemoved_; }
 
     void setForwardOnly();
