@@ -13,11 +13,16 @@ DataControl& DataControl::operator=(DataControl&&) noexcept = default;
 
 void DataControl::refresh(Recordset::FetchListener listener, const std::stop_token& stop)
 {
+    runHere([&](Pending& pending) { runRefresh(pending, std::move(listener), stop); });
+}
+
+void DataControl::runHere(const std::function<void(Pending&)>& run)
+{
     // Closing the last cursor on the rows stops their fetch and waits for it,
     // so its statement is gone before the next one runs on the connection.
     recordset_.close();
     Pending pending = beginRefresh();
-    runRefresh(pending, std::move(listener), stop);
+    run(pending);
     const Outcome outcome = pending.outcome;
     const QString error = pending.error;
     endRefresh(std::move(pending));
@@ -69,18 +74,11 @@ void DataControl::runRefresh(Pending& pending, Recordset::FetchListener listener
 
 void DataControl::runToEnd(const std::stop_token& stop)
 {
-    recordset_.close();
-    Pending pending = beginRefresh();
     QString laterFailure;
-    runOpen(pending, stop,
-            [&laterFailure, &stop](Pending& p) { laterFailure = p.connection->readToEnd(p.recordSource, stop); });
-    const Outcome outcome = pending.outcome;
-    const QString error = pending.error;
-    endRefresh(std::move(pending));
-    if (outcome == Outcome::Stopped)
-        throw Stopped(error);
-    if (outcome == Outcome::Failed)
-        throw Error(error);
+    runHere([&](Pending& pending) {
+        runOpen(pending, stop,
+                [&laterFailure, &stop](Pending& p) { laterFailure = p.connection->readToEnd(p.recordSource, stop); });
+    });
     if (laterFailure.isEmpty())
         return;
     // The engine's words for the cancel a stop sent are no failure.

@@ -110,6 +110,9 @@ private:
     // Opens pending's connection where it has none and runs open on it, a
     // stop cancelling it; how that ended goes into pending.
     static void runOpen(Pending& pending, const std::stop_token& stop, const std::function<void(Pending&)>& open);
+    // A refresh begun, run and ended on this thread; raises Stopped or
+    // fq::Error as it ended.
+    void runHere(const std::function<void(Pending&)>& run);
     static void closeQuietly(std::shared_ptr<Connection> connection);
 
     Recordset recordset_;

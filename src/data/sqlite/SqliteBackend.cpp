@@ -308,16 +308,8 @@ public:
         const std::shared_ptr<SqliteDatabase> database = live();
         std::unique_lock lock(database->busy, std::defer_lock);
         QByteArray sql = sqlText(recordSource);
-        // A read-only connection proves each text anew, never trusting a
-        // statement SQLite may have prepared again since.
-        const bool keepable = access_ == Access::ReadWrite;
-        sqlite3_stmt* stmt = nullptr;
-        if (keepable) {
-            lock.lock();
-            stmt = database->takeKept(sql);
-        }
-        if (stmt == nullptr)
-            stmt = prepareRecordSource(recordSource, sql, lock);
+        const bool keepable = keepsStatements();
+        sqlite3_stmt* stmt = keptOrPrepared(*database, recordSource, sql, lock);
         if (stmt == nullptr)
             return Recordset();
         lock.unlock();
@@ -334,14 +326,8 @@ public:
         const std::shared_ptr<SqliteDatabase> database = live();
         std::unique_lock lock(database->busy, std::defer_lock);
         const QByteArray sql = sqlText(recordSource);
-        const bool keepable = access_ == Access::ReadWrite;
-        sqlite3_stmt* stmt = nullptr;
-        if (keepable) {
-            lock.lock();
-            stmt = database->takeKept(sql);
-        }
-        if (stmt == nullptr)
-            stmt = prepareRecordSource(recordSource, sql, lock);
+        const bool keepable = keepsStatements();
+        sqlite3_stmt* stmt = keptOrPrepared(*database, recordSource, sql, lock);
         if (stmt == nullptr)
             return {};
         if (!lock.owns_lock())
@@ -394,6 +380,23 @@ public:
     // The record source prepared, lock held on the database; what a
     // read-only connection refuses raises, and a statement without columns
     // is run where it may change things and gives no statement.
+    // A read-only connection proves each text anew, never trusting a
+    // statement SQLite may have prepared again since.
+    bool keepsStatements() const { return access_ == Access::ReadWrite; }
+
+    // The statement for a record source: the cache's where the connection
+    // keeps them, else prepared (and proven); null for a text with none.
+    sqlite3_stmt* keptOrPrepared(SqliteDatabase& database, const QString& recordSource, const QByteArray& sql,
+                                 std::unique_lock<std::recursive_mutex>& lock)
+    {
+        if (keepsStatements()) {
+            lock.lock();
+            if (sqlite3_stmt* kept = database.takeKept(sql))
+                return kept;
+        }
+        return prepareRecordSource(recordSource, sql, lock);
+    }
+
     sqlite3_stmt* prepareRecordSource(const QString& recordSource, std::unique_lock<std::recursive_mutex>& lock)
     {
         return prepareRecordSource(recordSource, sqlText(recordSource), lock);
