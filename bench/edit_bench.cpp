@@ -6,6 +6,7 @@
 //   build/bench/edit_bench PATH [ROWS [nosort]]
 // PATH holds table big (bench/make-big-db.sh); its notes are changed.
 // Run it pinned: taskset -c 14 build/bench/edit_bench ...
+#include "BenchSupport.h"
 #include "common/Error.h"
 #include "data/connection/DataControl.h"
 #include "data/edit/RowEdits.h"
@@ -19,33 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <thread>
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void printMachine()
-{
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    std::string line, model = "unknown";
-    while (std::getline(cpuinfo, line)) {
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
-        }
-    }
-    std::ifstream loadavg("/proc/loadavg");
-    std::string one, five, fifteen;
-    loadavg >> one >> five >> fifteen;
-    std::printf("machine:            %u cores, %s, load average %s %s %s\n", std::thread::hardware_concurrency(),
-                model.c_str(), one.c_str(), five.c_str(), fifteen.c_str());
-}
+using fqbench::printMachine;
+using fqbench::secondsSince;
 
 } // namespace
 

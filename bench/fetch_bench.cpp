@@ -16,6 +16,7 @@
 // Find, no first rows), as a comparison with `order by COLUMN` on one core needs.
 // FORMQUILL_MEMORY_BUDGET (MiB) sets the recordset's budget; the rest of
 // the limits are the program's own.
+#include "BenchSupport.h"
 #include "data/connection/Connection.h"
 
 #include <QCoreApplication>
@@ -28,12 +29,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+using fqbench::printMachine;
+using fqbench::residentMiB;
+using fqbench::secondsSince;
 
 void makeDatabase(const char* path, long long rows)
 {
@@ -51,23 +55,6 @@ void makeDatabase(const char* path, long long rows)
         " FROM n;";
     sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// VmRSS, in MiB.
-double residentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
 }
 
 // The most resident memory seen, sampled every 50 ms.
@@ -98,24 +85,6 @@ private:
     std::atomic<double> most_{0};
     std::thread thread_;
 };
-
-// The machine, as the results note it: cores, model, load.
-void printMachine()
-{
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    std::string line, model = "unknown";
-    while (std::getline(cpuinfo, line)) {
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
-        }
-    }
-    std::ifstream loadavg("/proc/loadavg");
-    std::string one, five, fifteen;
-    loadavg >> one >> five >> fifteen;
-    std::printf("machine:            %u cores, %s, load average %s %s %s\n", std::thread::hardware_concurrency(),
-                model.c_str(), one.c_str(), five.c_str(), fifteen.c_str());
-}
 
 } // namespace
 

@@ -5,14 +5,12 @@
 //   build/bench/filter_bench [rows]
 // Default 10,000,000 rows; FORMQUILL_MEMORY_BUDGET (MiB) sets the budget,
 // past which rows and the filtered order spill.
+#include "BenchSupport.h"
 #include "data/rows/Cursor.h"
 #include "data/rows/Recordset.h"
 
-#include <QFile>
 #include <QString>
 
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,26 +19,9 @@
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double peakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-double residentMiB()
-{
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> pages = statm.readAll().split(' ');
-    return pages.size() > 1 ? pages[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
-}
+using fqbench::peakMiB;
+using fqbench::residentMiB;
+using fqbench::secondsSince;
 
 class GeneratedRows : public fq::Cursor {
 public:

@@ -3,13 +3,11 @@
 // memory: resident now and at its peak.
 //   build/bench/sort_bench [rows] [budget in MiB] [folder]
 // Defaults: 10,000,000 rows, the sort's default budget, the temporary folder.
+#include "BenchSupport.h"
 #include "data/rows/RowOrder.h"
 
-#include <QFile>
 #include <QString>
 
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,26 +15,9 @@
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double peakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-double residentMiB()
-{
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> pages = statm.readAll().split(' ');
-    return pages.size() > 1 ? pages[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
-}
+using fqbench::peakMiB;
+using fqbench::residentMiB;
+using fqbench::secondsSince;
 
 } // namespace
 
